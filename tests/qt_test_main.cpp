@@ -1,11 +1,25 @@
 // GoogleTest main for suites that need a Qt event loop (QCoreApplication).
 // Coroutines are driven with QCoro::waitFor, which spins a nested loop.
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 int main(int argc, char **argv)
 {
+    // Inside the harness every test process gets its own config and data
+    // directories, so suites running in parallel never share preference files.
+    std::unique_ptr<QTemporaryDir> home;
+    if (qEnvironmentVariableIsSet("TAVIN_HARNESS_INNER")) {
+        home = std::make_unique<QTemporaryDir>(qEnvironmentVariable("TAVIN_HARNESS_WORK") + "/proc-XXXXXX");
+        QDir(home->path()).mkpath("config");
+        QDir(home->path()).mkpath("data");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home->path() + "/config"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home->path() + "/data"));
+    }
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

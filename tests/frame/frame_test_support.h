@@ -1,0 +1,43 @@
+#pragma once
+
+// Shared set-up of the frame suites: preferences and secure storage are real
+// (an INI file, the harness's gnome-keyring), so the suites run only inside
+// scripts/lib/harness, where both are private to the run.
+
+#include "frame/preferences_store.h"
+#include "frame/secure_storage.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace tavin::test {
+
+inline bool insideHarness() { return qEnvironmentVariableIsSet("TAVIN_HARNESS_INNER"); }
+
+// Secure entries of this process live under their own service name, so suites
+// running in parallel against one keyring never see each other's values.
+inline QString testKeychainService()
+{
+    return QStringLiteral("tavin-vpn-test-%1").arg(QCoreApplication::applicationPid());
+}
+
+inline void useTestKeychain() { setSecureStorage(std::make_shared<KeychainSecureStorage>(testKeychainService())); }
+
+inline QByteArray preferencesFileText()
+{
+    QFile file(PreferencesStore::defaultFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+#define TAVIN_REQUIRE_HARNESS()                                                                \
+    do {                                                                                       \
+        if (!::tavin::test::insideHarness())                                                   \
+            GTEST_SKIP() << "needs scripts/lib/harness (private keyring and config directory)"; \
+    } while (0)
+
+} // namespace tavin::test
