@@ -2,6 +2,8 @@
 //   settings_probe read-all                 every reader's result as one JSON object
 //   settings_probe read-secure KEY [migrate] the value (or "<none>"), exit 3 on failure
 //   settings_probe write-secure KEY VALUE    exit 3 on failure
+//   settings_probe current-language          the language the application would use
+#include "frame/app_localizations.h"
 #include "frame/secure_storage.h"
 #include "frame/secure_values.h"
 #include "frame/settings_store.h"
@@ -62,6 +64,10 @@ int main(int argc, char **argv)
     try {
         if (args.value(0) == "read-all")
             return readAll();
+        if (args.value(0) == "current-language") {
+            std::printf("%s\n", currentAppLocalizations().localeName().toUtf8().constData());
+            return 0;
+        }
         if (args.value(0) == "read-secure" && args.size() >= 2) {
             const auto value = runSync(readSecureValue(args[1], args.value(2) == "migrate"));
             std::printf("%s\n", value ? value->toUtf8().constData() : "<none>");
