@@ -1,5 +1,7 @@
 #include "tun_config_adapter.h"
 
+#include "xray_json.h"
+
 #include "core/app_exception.h"
 
 #include <arpa/inet.h>
@@ -86,21 +88,13 @@ std::optional<int> probeOnce(const QString &host, bool udpCheck)
     return port;
 }
 
-const Json &member(const Json &object, const char *key)
-{
-    static const Json null;
-    if (!object.is_object())
-        return null;
-    const auto it = object.find(key);
-    return it == object.end() ? null : *it;
-}
 
 bool anyEntryTagged(const Json &list, const char *tag)
 {
     if (!list.is_array())
         return false;
     for (const Json &entry : list) {
-        if (member(entry, "tag") == tag)
+        if (memberOf(entry, "tag") == tag)
             return true;
     }
     return false;
@@ -108,10 +102,10 @@ bool anyEntryTagged(const Json &list, const char *tag)
 
 void ensureTunRule(Json &config)
 {
-    Json routing = member(config, "routing").is_object() ? config["routing"] : Json::object();
-    Json rules = member(routing, "rules").is_array() ? routing["rules"] : Json::array();
+    Json routing = memberOf(config, "routing").is_object() ? config["routing"] : Json::object();
+    Json rules = memberOf(routing, "rules").is_array() ? routing["rules"] : Json::array();
     for (const Json &rule : rules) {
-        const Json &inbound = member(rule, "inboundTag");
+        const Json &inbound = memberOf(rule, "inboundTag");
         if (inbound.is_array() && std::find(inbound.begin(), inbound.end(), Json("tun")) != inbound.end())
             return;
     }
@@ -145,7 +139,7 @@ int LocalPortAllocator::allocateUniquePort(const QString &host, bool udpCheck)
 
 std::optional<QString> adaptConfigForTun(Json &config, const TunAdaptationOptions &options)
 {
-    if (!member(config, "inbounds").is_array())
+    if (!memberOf(config, "inbounds").is_array())
         return std::nullopt;
 
     Json inbounds = config["inbounds"];
@@ -153,8 +147,8 @@ std::optional<QString> adaptConfigForTun(Json &config, const TunAdaptationOption
     const TunAddresses addresses = tunAddressesForName(name);
     const Json addressList = Json::array({toStd(addresses.ipv4), toStd(addresses.ipv6)});
 
-    if (!anyEntryTagged(member(config, "outbounds"), "outDns")) {
-        Json outbounds = member(config, "outbounds").is_array() ? config["outbounds"] : Json::array();
+    if (!anyEntryTagged(memberOf(config, "outbounds"), "outDns")) {
+        Json outbounds = memberOf(config, "outbounds").is_array() ? config["outbounds"] : Json::array();
         outbounds.push_back(Json{{"protocol", "freedom"}, {"tag", "outDns"}});
         config["outbounds"] = std::move(outbounds);
     }
@@ -163,13 +157,13 @@ std::optional<QString> adaptConfigForTun(Json &config, const TunAdaptationOption
 
     Json *tun = nullptr;
     for (Json &entry : inbounds) {
-        if (member(entry, "protocol") == "tun") {
+        if (memberOf(entry, "protocol") == "tun") {
             tun = &entry;
             break;
         }
     }
     if (tun) {
-        Json settings = member(*tun, "settings").is_object() ? (*tun)["settings"] : Json::object();
+        Json settings = memberOf(*tun, "settings").is_object() ? (*tun)["settings"] : Json::object();
         settings["name"] = toStd(name);
         settings["autoRoute"] = false;
         settings["auto_route"] = false;
@@ -213,8 +207,8 @@ std::optional<QString> adaptConfigForTun(Json &config, const TunAdaptationOption
         {"inDns", allocator.allocateUniquePort(v4, true)},
     };
     for (Json &entry : config["inbounds"]) {
-        const Json &tag = member(entry, "tag");
-        if (!tag.is_string() || member(entry, "protocol") == "tun")
+        const Json &tag = memberOf(entry, "tag");
+        if (!tag.is_string() || memberOf(entry, "protocol") == "tun")
             continue;
         for (const auto &[key, port] : ports) {
             if (tag == key)

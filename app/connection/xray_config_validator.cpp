@@ -1,5 +1,7 @@
 #include "xray_config_validator.h"
 
+#include "xray_json.h"
+
 #include "core/app_exception.h"
 
 namespace tavin {
@@ -8,14 +10,6 @@ namespace {
 
 [[noreturn]] void fail(const QString &message) { throw FormatException(message); }
 
-const Json &member(const Json &object, const char *key)
-{
-    static const Json null;
-    if (!object.is_object())
-        return null;
-    const auto it = object.find(key);
-    return it == object.end() ? null : *it;
-}
 
 QString textOf(const Json &value) { return textFormOfJson(value).value_or(QString()); }
 
@@ -43,9 +37,9 @@ bool firstServerUsable(const Json &list)
 {
     if (!list.is_array() || list.empty() || !list.front().is_object())
         return false;
-    const Json &address = member(list.front(), "address");
+    const Json &address = memberOf(list.front(), "address");
     return address.is_string() && !fromStd(address.get<std::string>()).trimmed().isEmpty()
-           && validPort(member(list.front(), "port"));
+           && validPort(memberOf(list.front(), "port"));
 }
 
 } // namespace
@@ -56,13 +50,13 @@ void XrayConfigValidator::validate(Json &config) const
     if (bytes > maxConfigBytes)
         fail(QStringLiteral("Xray config is too large: %1 bytes (max %2)").arg(bytes).arg(maxConfigBytes));
 
-    const Json &inbounds = member(config, "inbounds");
+    const Json &inbounds = memberOf(config, "inbounds");
     if (inbounds.is_array() && inbounds.size() > maxInbounds)
         fail(QStringLiteral("Xray config has too many inbounds: %1").arg(inbounds.size()));
-    const Json &outbounds = member(config, "outbounds");
+    const Json &outbounds = memberOf(config, "outbounds");
     if (outbounds.is_array() && outbounds.size() > maxOutbounds)
         fail(QStringLiteral("Xray config has too many outbounds: %1").arg(outbounds.size()));
-    const Json &rules = member(member(config, "routing"), "rules");
+    const Json &rules = memberOf(memberOf(config, "routing"), "rules");
     if (rules.is_array() && rules.size() > maxRoutingRules)
         fail(QStringLiteral("Xray config has too many routing rules: %1").arg(rules.size()));
 
@@ -71,30 +65,30 @@ void XrayConfigValidator::validate(Json &config) const
     for (Json &entry : config["inbounds"]) {
         if (!entry.is_object())
             fail(QStringLiteral("Xray inbound must be an object"));
-        const QString protocol = textOf(member(entry, "protocol"));
+        const QString protocol = textOf(memberOf(entry, "protocol"));
         if (protocol == u"tun")
             continue;
-        const QString listen = textOf(member(entry, "listen")).trimmed();
+        const QString listen = textOf(memberOf(entry, "listen")).trimmed();
         if (listen.isEmpty()) {
             entry["listen"] = "127.0.0.1";
         } else if (!isLoopback(listen)) {
-            const Json &tag = member(entry, "tag");
+            const Json &tag = memberOf(entry, "tag");
             const QString name = tag.is_null() ? protocol : textOf(tag);
             fail(QStringLiteral("Inbound \"%1\" listens on non-loopback address \"%2\"").arg(name, listen));
         }
     }
 
-    const Json &api = member(config, "api");
+    const Json &api = memberOf(config, "api");
     if (!api.is_null()) {
         if (!api.is_object())
             fail(QStringLiteral("Xray api section must be an object"));
-        const QString apiTag = textOf(member(api, "tag"));
+        const QString apiTag = textOf(memberOf(api, "tag"));
         if (apiTag.isEmpty())
             fail(QStringLiteral("Xray api section must define a tag"));
         for (const Json &entry : config["inbounds"]) {
-            if (!entry.is_object() || textFormOfJson(member(entry, "tag")) != apiTag)
+            if (!entry.is_object() || textFormOfJson(memberOf(entry, "tag")) != apiTag)
                 continue;
-            if (!isLoopback(textOf(member(entry, "listen"))))
+            if (!isLoopback(textOf(memberOf(entry, "listen"))))
                 fail(QStringLiteral("Xray api inbound \"%1\" must be loopback-only").arg(apiTag));
         }
     }
@@ -102,10 +96,10 @@ void XrayConfigValidator::validate(Json &config) const
     if (!outbounds.is_array())
         fail(QStringLiteral("Xray config must contain outbounds list"));
     for (const Json &entry : outbounds) {
-        if (!entry.is_object() || member(entry, "tag") != "proxy" || !member(entry, "settings").is_object())
+        if (!entry.is_object() || memberOf(entry, "tag") != "proxy" || !memberOf(entry, "settings").is_object())
             continue;
-        const Json &settings = member(entry, "settings");
-        if (firstServerUsable(member(settings, "vnext")) || firstServerUsable(member(settings, "servers")))
+        const Json &settings = memberOf(entry, "settings");
+        if (firstServerUsable(memberOf(settings, "vnext")) || firstServerUsable(memberOf(settings, "servers")))
             return;
     }
     fail(QStringLiteral("Xray config must contain proxy outbound endpoint"));

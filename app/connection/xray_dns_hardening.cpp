@@ -2,37 +2,17 @@
 
 #include "base_xray_config.h"
 #include "connection_settings.h"
+#include "xray_json.h"
 
 namespace tavin {
 
-bool tagMatches(const Json &value, const char *tag)
-{
-    if (value.is_string())
-        return value.get<std::string>() == tag;
-    if (value.is_array()) {
-        for (const Json &item : value) {
-            if (item.is_string() && item.get<std::string>() == tag)
-                return true;
-        }
-    }
-    return false;
-}
-
 namespace {
 
-const Json &member(const Json &object, const char *key)
-{
-    static const Json null;
-    if (!object.is_object())
-        return null;
-    const auto it = object.find(key);
-    return it == object.end() ? null : *it;
-}
 
 void replaceDnsSection(Json &config)
 {
-    const Json &old = member(config, "dns");
-    const Json hosts = old.is_object() ? member(old, "hosts") : Json();
+    const Json &old = memberOf(config, "dns");
+    const Json hosts = old.is_object() ? memberOf(old, "hosts") : Json();
 
     Json servers = Json::array();
     for (const QString &address : xrayDnsResolvers())
@@ -51,15 +31,15 @@ void replaceDnsSection(Json &config)
 
 void pointDnsInboundsAtResolver(Json &config)
 {
-    const Json &inbounds = member(config, "inbounds");
+    const Json &inbounds = memberOf(config, "inbounds");
     if (!inbounds.is_array())
         return;
     Json copy = inbounds;
     bool changed = false;
     for (Json &entry : copy) {
-        if (!entry.is_object() || member(entry, "tag") != "inDns")
+        if (!entry.is_object() || memberOf(entry, "tag") != "inDns")
             continue;
-        Json settings = member(entry, "settings").is_object() ? entry["settings"] : Json::object();
+        Json settings = memberOf(entry, "settings").is_object() ? entry["settings"] : Json::object();
         settings["address"] = toStd(firstIpv4DnsResolver());
         settings["port"] = 53;
         entry["settings"] = std::move(settings);
@@ -71,12 +51,12 @@ void pointDnsInboundsAtResolver(Json &config)
 
 void ensureDnsOutbound(Json &config)
 {
-    Json outbounds = member(config, "outbounds").is_array() ? config["outbounds"] : Json::array();
+    Json outbounds = memberOf(config, "outbounds").is_array() ? config["outbounds"] : Json::array();
     bool found = false;
     for (Json &entry : outbounds) {
-        if (!entry.is_object() || member(entry, "tag") != "outDns")
+        if (!entry.is_object() || memberOf(entry, "tag") != "outDns")
             continue;
-        Json settings = member(entry, "settings").is_object() ? entry["settings"] : Json::object();
+        Json settings = memberOf(entry, "settings").is_object() ? entry["settings"] : Json::object();
         settings["domainStrategy"] = "UseIP";
         entry["protocol"] = "freedom";
         entry["settings"] = std::move(settings);
@@ -90,9 +70,9 @@ void ensureDnsOutbound(Json &config)
 
 bool isResolverDnsRule(const Json &rule)
 {
-    if (member(rule, "outboundTag") != "outDns" || !member(rule, "ip").is_array())
+    if (memberOf(rule, "outboundTag") != "outDns" || !memberOf(rule, "ip").is_array())
         return false;
-    const auto port = textFormOfJson(member(rule, "port"));
+    const auto port = textFormOfJson(memberOf(rule, "port"));
     return port && *port == u"53";
 }
 
@@ -100,18 +80,18 @@ bool isFixedDnsRule(const Json &rule)
 {
     if (!rule.is_object())
         return false;
-    const Json &outbound = member(rule, "outboundTag");
+    const Json &outbound = memberOf(rule, "outboundTag");
     if (isResolverDnsRule(rule))
         return true;
-    if (outbound == "outDns" && tagMatches(member(rule, "inboundTag"), "inDns"))
+    if (outbound == "outDns" && tagMatches(memberOf(rule, "inboundTag"), "inDns"))
         return true;
-    return outbound == "proxy" && tagMatches(member(rule, "inboundTag"), "dnsQuery");
+    return outbound == "proxy" && tagMatches(memberOf(rule, "inboundTag"), "dnsQuery");
 }
 
 void rewriteDnsRules(Json &config)
 {
-    Json routing = member(config, "routing").is_object() ? config["routing"] : Json::object();
-    const Json &oldRules = member(routing, "rules");
+    Json routing = memberOf(config, "routing").is_object() ? config["routing"] : Json::object();
+    const Json &oldRules = memberOf(routing, "rules");
 
     Json rules = Json::array();
     rules.push_back(Json{{"type", "field"}, {"ip", jsonTextArray(xrayDnsResolvers())}, {"port", "53"}, {"outboundTag", "outDns"}});
@@ -124,7 +104,7 @@ void rewriteDnsRules(Json &config)
         }
     }
     routing["rules"] = std::move(rules);
-    if (member(routing, "domainStrategy").is_null())
+    if (memberOf(routing, "domainStrategy").is_null())
         routing["domainStrategy"] = "IPIfNonMatch";
     config["routing"] = std::move(routing);
 }

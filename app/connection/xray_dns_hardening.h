@@ -10,7 +10,4 @@ namespace tavin {
 // rules first. Idempotent; never fails on a JSON object.
 void hardenXrayDns(Json &config);
 
-// True when `value` is the text `tag` or a list that contains it.
-bool tagMatches(const Json &value, const char *tag);
-
 } // namespace tavin
