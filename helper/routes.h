@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavin::helper {
+
+struct DefaultRouteInfo {
+  std::string gateway;
+  std::string device;
+  bool present() const { return !gateway.empty() && !device.empty(); }
+};
+
+struct ResolvedAddresses {
+  std::vector<std::string> ipv4;
+  std::vector<std::string> ipv6;
+};
+
+// The IPv4 default route (destination and mask 0) of a /proc/net/route text.
+// Values that fail validation give an empty record.
+DefaultRouteInfo ParseProcNetRoute(std::string_view text);
+DefaultRouteInfo ReadDefaultRoute();
+// The first line of "ip -6 route show default".
+DefaultRouteInfo ParseIpv6DefaultRoute(std::string_view text);
+DefaultRouteInfo ReadDefaultRouteV6();
+ResolvedAddresses ResolveHostAddresses(const std::string& host);
+// True when the kernel has IPv6 and it is not disabled on every interface.
+bool HostHasIpv6();
+
+// One line of an `ip -batch` run; warning is written to standard error when
+// the line fails (empty: silent).
+struct IpBatchLine {
+  std::string line;
+  std::string warning;
+};
+
+// Indexes of the lines that failed. A tool that cannot run fails every line.
+std::vector<size_t> FailedBatchLines(std::string_view ipStderr, size_t lineCount, int status,
+                                     std::string* otherOutput);
+std::vector<size_t> RunIpBatch(const std::vector<IpBatchLine>& lines, bool quiet);
+
+struct TunRouteSet {
+  std::string tun;
+  std::string endpoint;
+  DefaultRouteInfo default4;
+  DefaultRouteInfo default6;
+  ResolvedAddresses endpointAddresses;
+  std::vector<std::string> bypass;
+};
+
+std::vector<IpBatchLine> TunRouteLines(const TunRouteSet& routes);
+std::vector<IpBatchLine> TunRouteRemovalLines(const TunRouteSet& routes);
+
+// Installs the split default routes into the TUN device and the bypass and
+// endpoint routes through the host's gateway. A failed bypass route is a
+// warning; a failed or impossible split route fails the call.
+bool ApplyTunRoutes(const TunRouteSet& routes, std::string& error);
+void CleanupTunRoutes(const TunRouteSet& routes);
+
+void ApplyIcmpBypass(const DefaultRouteInfo& default4);
+void CleanupIcmpBypass();
+
+}  // namespace tavin::helper
