@@ -12,10 +12,30 @@ namespace {
 
 const char* Tool(bool ipv6) { return ipv6 ? "ip6tables" : "iptables"; }
 
+// Removes the chain and every jump to it; true when nothing is left.
+bool CleanupHalf(bool ipv6) {
+  const std::string tool = Tool(ipv6);
+  CommandResult listing = RunCommand({tool, "-S"}, WithOutput(Output::capture, Output::discard));
+  if (listing.ok()) {
+    std::string removal = KillSwitchRemovalScript(listing.out);
+    if (removal.empty()) return true;
+    CommandOptions options = WithOutput(Output::discard, Output::discard);
+    options.feedInput = true;
+    options.input = removal;
+    if (RunCommand({tool + "-restore", "--noflush"}, options).ok()) return true;
+  }
+  // The chain is referenced from elsewhere, or the tool failed: one command
+  // at a time, so that whatever can go, goes.
+  RunQuiet({tool, "-D", "OUTPUT", "-j", kKillSwitchChain});
+  RunQuiet({tool, "-F", kKillSwitchChain});
+  RunQuiet({tool, "-X", kKillSwitchChain});
+  return false;
+}
+
 bool InstallHalf(bool ipv6, const std::string& tun, const std::vector<std::string>& addresses,
                  const std::vector<std::string>& bypass, std::string& error) {
   const std::string tool = Tool(ipv6);
-  bool jumpExists = RunQuiet({tool, "-C", "OUTPUT", "-j", kKillSwitchChain});
+  bool jumpExists = !CleanupHalf(ipv6) && RunQuiet({tool, "-C", "OUTPUT", "-j", kKillSwitchChain});
   std::vector<RestoreLine> script = KillSwitchRestoreScript(ipv6, tun, addresses, bypass, !jumpExists);
   CommandOptions options;
   options.feedInput = true;
@@ -31,14 +51,21 @@ bool InstallHalf(bool ipv6, const std::string& tun, const std::vector<std::strin
   return false;
 }
 
-void CleanupHalf(bool ipv6) {
-  const std::string tool = Tool(ipv6);
-  RunQuiet({tool, "-D", "OUTPUT", "-j", kKillSwitchChain});
-  RunQuiet({tool, "-F", kKillSwitchChain});
-  RunQuiet({tool, "-X", kKillSwitchChain});
-}
 
 }  // namespace
+
+std::string KillSwitchRemovalScript(std::string_view listing) {
+  const std::string chain = kKillSwitchChain;
+  const std::string jump = "-A OUTPUT -j " + chain;
+  bool exists = false;
+  std::string removal;
+  for (const std::string& line : SplitLines(listing)) {
+    if (line == "-N " + chain) exists = true;
+    if (line == jump) removal += "-D OUTPUT -j " + chain + "\n";
+  }
+  if (exists) removal += "-F " + chain + "\n-X " + chain + "\n";
+  return removal.empty() ? removal : "*filter\n" + removal + "COMMIT\n";
+}
 
 std::vector<RestoreLine> KillSwitchRestoreScript(bool ipv6, const std::string& tun,
                                                  const std::vector<std::string>& endpointAddresses,
@@ -89,12 +116,14 @@ bool ApplyKillSwitchPolicy(const std::string& tun, const ResolvedAddresses& endp
     error = "invalid TUN interface name for kill switch";
     return false;
   }
-  CleanupKillSwitchPolicy();
   if (!InstallHalf(false, tun, endpoint.ipv4, bypass, error)) {
     CleanupKillSwitchPolicy();
     return false;
   }
-  if (!ipv6 && endpoint.ipv6.empty()) return true;
+  if (!ipv6 && endpoint.ipv6.empty()) {
+    CleanupHalf(true);
+    return true;
+  }
   std::string ipv6Error;
   if (!InstallHalf(true, tun, endpoint.ipv6, {}, ipv6Error)) {
     CleanupHalf(true);

@@ -20,6 +20,9 @@ struct RestoreLine {
 std::vector<RestoreLine> KillSwitchRestoreScript(bool ipv6, const std::string& tun,
                                                  const std::vector<std::string>& endpointAddresses,
                                                  const std::vector<std::string>& bypass, bool insertJump);
+// The iptables-restore transaction that removes the chain and every jump to
+// it from OUTPUT, given the tool's "-S" listing; empty when nothing is there.
+std::string KillSwitchRemovalScript(std::string_view listing);
 // The command text of the line that iptables-restore reports as failed.
 std::string FailedRestoreCommand(const std::vector<RestoreLine>& script, std::string_view restoreStderr,
                                  bool ipv6);

@@ -370,3 +370,13 @@ TEST(KillSwitchScript, RulesInOrderAndFailureNames) {
                        }));
   EXPECT_EQ(FailedRestoreCommand(v6, "Error occurred at line: 2", true), "ip6tables -N TAVIN_KILLSWITCH");
 }
+
+TEST(KillSwitchScript, RemovalFromListing) {
+  EXPECT_EQ(KillSwitchRemovalScript("-P INPUT ACCEPT\n-P OUTPUT ACCEPT\n"), "");
+  EXPECT_EQ(KillSwitchRemovalScript("-P OUTPUT ACCEPT\n-N TAVIN_KILLSWITCH\n-A OUTPUT -j TAVIN_KILLSWITCH\n"
+                                    "-A OUTPUT -j TAVIN_KILLSWITCH\n-A TAVIN_KILLSWITCH -j REJECT\n"
+                                    "-A OUTPUT -j TAVIN_KILLSWITCH_OTHER\n"),
+            "*filter\n-D OUTPUT -j TAVIN_KILLSWITCH\n-D OUTPUT -j TAVIN_KILLSWITCH\n"
+            "-F TAVIN_KILLSWITCH\n-X TAVIN_KILLSWITCH\nCOMMIT\n");
+  EXPECT_EQ(KillSwitchRemovalScript("-A OUTPUT -j TAVIN_KILLSWITCH\n"), "*filter\n-D OUTPUT -j TAVIN_KILLSWITCH\nCOMMIT\n");
+}
