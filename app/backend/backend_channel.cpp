@@ -1,0 +1,134 @@
+#include "backend/backend_channel.h"
+
+#include <grpc/grpc.h>
+#include <grpcpp/create_channel.h>
+#include <grpcpp/security/credentials.h>
+
+#include <google/protobuf/descriptor.h>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <climits>
+
+namespace tavin {
+
+QCoro::Task<std::shared_ptr<grpc::ChannelCredentials>> backendChannelCredentials()
+{
+    // Empty root certificates select grpc's default roots: the system store
+    // (GRPC_DEFAULT_SSL_ROOTS_FILE_PATH replaces it, which is how tests trust
+    // their own CA).
+    grpc::SslCredentialsOptions options;
+    co_return grpc::SslCredentials(options);
+}
+
+grpc::ChannelArguments backendChannelArguments(const QString &host)
+{
+    grpc::ChannelArguments args;
+    // The authority sent in HTTP/2 and checked against the certificate: the bare host.
+    args.SetString(GRPC_ARG_DEFAULT_AUTHORITY, host.toStdString());
+    // Without a channel-local pool, channels to one target share one TCP connection.
+    args.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+    // Idle timeout 300 s.
+    args.SetInt(GRPC_ARG_CLIENT_IDLE_TIMEOUT_MS, 300 * 1000);
+    // Reconnect back-off: first delay 1 s, growing by grpc's fixed factor 1.6
+    // with a jitter of 0.2, never above 120 s. (grpc's "min reconnect
+    // backoff" is really the connect-attempt time limit; it keeps its default.)
+    args.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, 1000);
+    args.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 120 * 1000);
+    // No keep-alive pings; a ping that is sent anyway waits 20 s for its
+    // answer; no pings while no call is active.
+    args.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, INT_MAX);
+    args.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, 20 * 1000);
+    args.SetInt(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 0);
+    // The connection lifetime of 3000 s needs no setting: a channel and its
+    // one connection end with the operation that opened them. The user agent
+    // stays grpc's own.
+    return args;
+}
+
+grpc::experimental::Interceptor *
+BackendCallInterceptorFactory::CreateClientInterceptor(grpc::experimental::ClientRpcInfo *)
+{
+    return new BackendCallInterceptor();
+}
+
+std::vector<std::unique_ptr<grpc::experimental::ClientInterceptorFactoryInterface>> clientInterceptors()
+{
+    std::vector<std::unique_ptr<grpc::experimental::ClientInterceptorFactoryInterface>> list;
+    list.push_back(std::make_unique<BackendCallInterceptorFactory>());
+    return list;
+}
+
+BackendChannel::BackendChannel(std::shared_ptr<grpc::Channel> channel, BackendEndpoint endpoint)
+    : m_channel(std::move(channel)), m_endpoint(std::move(endpoint))
+{
+}
+
+BackendChannel::~BackendChannel() = default;
+
+QCoro::Task<std::shared_ptr<BackendChannel>> BackendChannel::open(BackendEndpoint endpoint)
+{
+    installGrpcLogBridge();
+    auto credentials = co_await backendChannelCredentials();
+    auto channel = grpc::experimental::CreateCustomChannelWithInterceptors(
+        endpoint.target(), credentials, backendChannelArguments(endpoint.host), clientInterceptors());
+    co_return std::make_shared<BackendChannel>(std::move(channel), std::move(endpoint));
+}
+
+QCoro::Task<> BackendChannel::shutdown()
+{
+    // Calls hold their own reference only until they complete on this
+    // thread, so dropping ours here destroys the channel and closes its
+    // connection.
+    m_channel.reset();
+    co_return;
+}
+
+namespace detail {
+
+void checkMethodTypes(const QString &methodPath, const google::protobuf::Descriptor *request,
+                      const google::protobuf::Descriptor *response)
+{
+    // "/package.Service/Method" -> "package.Service.Method"
+    const QStringList parts = methodPath.split(QLatin1Char('/'));
+    const google::protobuf::MethodDescriptor *method = nullptr;
+    if (parts.size() == 3 && parts[0].isEmpty()) {
+        method = google::protobuf::DescriptorPool::generated_pool()->FindMethodByName(
+            (parts[1] + QLatin1Char('.') + parts[2]).toStdString());
+    }
+    if (!method)
+        throw StateError(QStringLiteral("Unknown backend method %1").arg(methodPath));
+    if (method->input_type() != request || method->output_type() != response)
+        throw StateError(QStringLiteral("Wrong message types for backend method %1").arg(methodPath));
+}
+
+void applyToContext(grpc::ClientContext &context, const CallMetadata &metadata,
+                    std::chrono::system_clock::time_point deadline)
+{
+    context.set_deadline(deadline);
+    for (const auto &[name, value] : metadata.entries())
+        context.AddMetadata(name.toStdString(), value.toStdString());
+}
+
+GrpcStatusError statusErrorOf(const grpc::Status &status)
+{
+    const std::string &message = status.error_message();
+    return GrpcStatusError(int(status.error_code()),
+                           message.empty() ? std::nullopt : std::optional<QString>(QString::fromStdString(message)));
+}
+
+void resumeOnQtThread(std::shared_ptr<void> keepAlive, std::coroutine_handle<> waiter)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [keepAlive = std::move(keepAlive), waiter]() mutable {
+            waiter.resume();
+            keepAlive.reset();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace detail
+
+} // namespace tavin
