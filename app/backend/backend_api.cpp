@@ -1,5 +1,7 @@
 #include "backend/backend_api.h"
 
+#include "frame/secure_values.h"
+
 namespace tavin {
 
 BackendApi &BackendApi::instance()
@@ -70,7 +72,7 @@ CallOptions BackendApi::authorizedCallOptions(std::chrono::milliseconds deadline
 
 QCoro::Task<std::optional<QString>> BackendApi::readStoredAccessToken()
 {
-    return m_store->read(QString::fromLatin1(accessTokenKey), true);
+    return m_store->read(QString::fromLatin1(secure_keys::accessToken), true);
 }
 
 } // namespace tavin

@@ -20,9 +20,6 @@ namespace tavin {
 // every call. It holds the session's access token for the Bearer header.
 class BackendApi {
 public:
-    // Secure-storage key of the access token.
-    static constexpr char accessTokenKey[] = "grpc_access_token";
-
     // The process-wide instance, for the build's endpoint and secure storage.
     static BackendApi &instance();
 

@@ -1,5 +1,7 @@
 #include "backend/client_identity.h"
 
+#include "frame/secure_values.h"
+
 #include <openssl/rand.h>
 
 namespace tavin {
@@ -94,7 +96,7 @@ QCoro::Task<ClientIdentity> ClientIdentityProvider::load()
 
 QCoro::Task<QString> ClientIdentityProvider::rolloutHash()
 {
-    const auto stored = co_await m_store->read(QString::fromLatin1(client_identity::rolloutHashKey), false);
+    const auto stored = co_await m_store->read(QString::fromLatin1(secure_keys::clientVersionRolloutHash), false);
     if (stored && !stored->trimmed().isEmpty())
         co_return *stored;
 
@@ -123,7 +125,7 @@ QCoro::Task<QString> ClientIdentityProvider::createRolloutHash()
 {
     // A use that read before an earlier creation was stored would otherwise
     // replace that hash: look once more now that this creation holds the slot.
-    const QString key = QString::fromLatin1(client_identity::rolloutHashKey);
+    const QString key = QString::fromLatin1(secure_keys::clientVersionRolloutHash);
     const auto stored = co_await m_store->read(key, false);
     if (stored && !stored->trimmed().isEmpty())
         co_return *stored;

@@ -30,8 +30,6 @@ inline constexpr char version[] = "1.0.0";
 inline constexpr int buildNumber = 5;
 inline constexpr int protocolVersion = 1;
 inline constexpr int xrayConfigSchemaVersion = 1;
-// Secure-storage key of the install rollout hash.
-inline constexpr char rolloutHashKey[] = "client_version_rollout_hash";
 } // namespace client_identity
 
 // The 18 feature labels this client supports, in their fixed order.

@@ -6,6 +6,9 @@
 
 #include <QRegularExpression>
 
+#include <QStringList>
+
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
@@ -57,9 +60,15 @@ GrpcLogRedaction::GrpcLogRedaction(const CallMetadata &metadata)
 {
     std::lock_guard lock(registryMutex());
     for (const auto &[name, value] : metadata.entries()) {
-        if (value.size() >= kMinRedactedLength) {
-            ++registry()[value];
-            m_values.push_back(value);
+        // The whole value and its words ("Bearer <token>" is logged as the token alone too).
+        QStringList pieces = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (pieces.size() != 1)
+            pieces.prepend(value);
+        for (const QString &piece : pieces) {
+            if (piece.size() >= kMinRedactedLength) {
+                ++registry()[piece];
+                m_values.push_back(piece);
+            }
         }
     }
 }
@@ -81,7 +90,12 @@ QString redactGrpcLogMessage(const QString &message)
     QString redacted = message;
     {
         std::lock_guard lock(registryMutex());
+        // Longest first, so a whole value goes before its words.
+        std::vector<QString> values;
         for (const auto &[value, count] : registry())
+            values.push_back(value);
+        std::sort(values.begin(), values.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        for (const auto &value : values)
             redacted.replace(value, QStringLiteral("[redacted]"));
     }
     redacted.replace(bearer, QStringLiteral("\\1 [redacted]"));
