@@ -123,8 +123,11 @@ void resumeOnQtThread(std::shared_ptr<void> keepAlive, std::coroutine_handle<> w
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [keepAlive = std::move(keepAlive), waiter]() mutable {
-            waiter.resume();
+            // The coroutine holds the call state itself; dropping this
+            // reference first lets the call's context, and with it the
+            // channel, die as soon as the coroutine is done with them.
             keepAlive.reset();
+            waiter.resume();
         },
         Qt::QueuedConnection);
 }

@@ -8,6 +8,7 @@
 #include <grpcpp/channel.h>
 #include <grpcpp/client_context.h>
 #include <grpcpp/generic/generic_stub.h>
+#include <grpcpp/impl/codegen/proto_utils.h>
 #include <grpcpp/security/credentials.h>
 #include <grpcpp/support/channel_arguments.h>
 #include <grpcpp/support/client_interceptor.h>
@@ -95,6 +96,8 @@ inline QCoro::Task<> shutdownBackendConnection(const std::shared_ptr<BackendChan
 // Opens a connection, runs `body` on it, shuts the connection down whatever
 // happened, then returns the body's result or rethrows its very failure.
 // A failure to open propagates: there is nothing to shut down yet.
+// Pass `body` as a named object, never as a lambda written inside a co_await
+// expression: g++ 12 destroys such a lambda temporary twice.
 template <typename T>
 struct TaskResult;
 template <typename T>
@@ -177,7 +180,9 @@ QCoro::Task<Response> BackendChannel::unary(QString methodPath, Request request,
     detail::applyToContext(state->context, metadata, deadline);
     {
         GrpcLogRedaction redaction(metadata);
-        co_await detail::UnaryCallAwaiter<Request, Response>{m_channel, methodPath.toStdString(), state};
+        // A named awaiter: g++ 12 destroys temporaries of a co_await operand twice.
+        detail::UnaryCallAwaiter<Request, Response> awaiter{m_channel, methodPath.toStdString(), state};
+        co_await awaiter;
     }
     if (!state->status.ok())
         throw detail::statusErrorOf(state->status);
