@@ -81,8 +81,9 @@ TEST(CallOptions, HeadersGrpcWouldRefuseFailWithoutTheirValue)
             runSync(resolveCallMetadata(options, QString()));
             ADD_FAILURE() << "accepted";
         } catch (const InvalidCallMetadataError &error) {
-            if (!c.value.isEmpty() && c.value != QLatin1String("v"))
+            if (!c.value.isEmpty() && c.value != QLatin1String("v")) {
                 EXPECT_FALSE(error.message().contains(c.value));
+            }
             EXPECT_FALSE(error.message().contains(QLatin1String("secret")));
         }
     }

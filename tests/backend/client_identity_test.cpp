@@ -3,6 +3,7 @@
 #include "run_sync.h"
 
 #include "backend/backend_api.h"
+#include "backend/backend_build_settings.h"
 #include "backend/client_identity.h"
 
 #include <QRegularExpression>
@@ -45,7 +46,7 @@ TEST(ClientIdentity, DistributionChannelRule)
     };
     for (const auto &[setting, channel] : cases)
         EXPECT_EQ(distributionChannelFor(setting), channel) << setting.toStdString();
-    EXPECT_EQ(distributionChannel(), "direct");
+    EXPECT_EQ(distributionChannel(), distributionChannelFor(QString::fromUtf8(build::distributionChannelSetting)));
 }
 
 TEST(ClientIdentity, HexAndHashForm)
