@@ -14,6 +14,10 @@
 #include <grpc/support/log.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -369,4 +373,44 @@ TEST(BackendTransport, GrpcLogReachesTheApplicationLogWithoutMetadataValues)
     const QString all = lines.join(QLatin1Char('\n'));
     EXPECT_TRUE(all.contains(QLatin1String("metadata: authorization="))) << all.toStdString();
     EXPECT_FALSE(all.contains(QLatin1String("very-secret"))) << all.toStdString();
+}
+
+TEST(BackendTransport, StandaloneServerServesItsScript)
+{
+    const auto &pki = TestPki::instance();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString script = dir.filePath(QStringLiteral("answers.json"));
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"/usermanager.UserManager/GetMe": [
+            {"response": {"success": true, "login": "first", "trafficBalanceBytes": "0"}},
+            {"status": 5, "message": "gone"}]})");
+    }
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(QStringLiteral(TAVIN_TEST_BACKEND_SERVER),
+                 {QStringLiteral("--script"), script, QStringLiteral("--cert"),
+                  QString::fromStdString(pki.serverCertificateFile), QStringLiteral("--key"),
+                  QString::fromStdString(pki.serverKeyFile)});
+    ASSERT_TRUE(server.waitForStarted());
+    QString banner;
+    while (!banner.contains(QLatin1Char('\n')) && server.waitForReadyRead(10000))
+        banner += QString::fromUtf8(server.readAll());
+    const auto match = QRegularExpression(QStringLiteral("localhost:(\\d+)")).match(banner);
+    ASSERT_TRUE(match.hasMatch()) << banner.toStdString();
+    const BackendEndpoint endpoint{QStringLiteral("localhost"), match.captured(1).toInt()};
+
+    const auto first = runSync(getMe(endpoint, CallOptions::plain(5s)));
+    EXPECT_EQ(first.login(), "first");
+    EXPECT_TRUE(first.has_traffic_balance_bytes());
+    // The last answer keeps being served.
+    EXPECT_EQ(statusOf([&] { runSync(getMe(endpoint, CallOptions::plain(5s))); }), 5);
+    EXPECT_EQ(statusOf([&] { runSync(getMe(endpoint, CallOptions::plain(5s))); }), 5);
+
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(10000));
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.exitCode(), 0);
 }
