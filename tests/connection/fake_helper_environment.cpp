@@ -1,0 +1,204 @@
+#include "fake_helper_environment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace tavin::test {
+
+ScopedEnv::~ScopedEnv()
+{
+    for (const auto &[name, value] : m_saved) {
+        if (value)
+            qputenv(name.constData(), *value);
+        else
+            qunsetenv(name.constData());
+    }
+}
+
+void ScopedEnv::set(const char *name, const QByteArray &value)
+{
+    if (!m_saved.count(name))
+        m_saved[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    qputenv(name, value);
+}
+
+void ScopedEnv::unset(const char *name)
+{
+    if (!m_saved.count(name))
+        m_saved[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    qunsetenv(name);
+}
+
+namespace {
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+} // namespace
+
+FakeHelperEnvironment::FakeHelperEnvironment()
+{
+    const QString base = root.path();
+    executableDirectory = base + QStringLiteral("/bin");
+    supportDirectory = base + QStringLiteral("/support");
+    tempDirectory = base + QStringLiteral("/tmp");
+    homeDirectory = base + QStringLiteral("/home");
+    logPath = base + QStringLiteral("/helper.log");
+    for (const QString &dir : {executableDirectory, supportDirectory, tempDirectory, homeDirectory})
+        QDir().mkpath(dir);
+    const QString helper = executableDirectory + QStringLiteral("/tavin_vpn_vpn_helper");
+    if (!QFile::copy(QStringLiteral(FAKE_HELPER_PATH), helper))
+        qFatal("cannot copy the fake helper");
+    libraryPath = executableDirectory + QStringLiteral("/data/tavin_assets/assets/xray/linux/libXray.so");
+    writeFile(libraryPath, "stand-in core");
+    writeFile(executableDirectory + QStringLiteral("/data/tavin_assets/assets/xray/common/geoip.dat"), "geoip");
+    writeFile(executableDirectory + QStringLiteral("/data/tavin_assets/assets/xray/common/geosite.dat"), "geosite");
+
+    env.set("PATH", QByteArray(TAVIN_TEST_TOOLS_DIR) + ':' + qgetenv("PATH"));
+    env.set("TMPDIR", tempDirectory.toUtf8());
+    env.set("HOME", homeDirectory.toUtf8());
+    env.set("TAVIN_FAKE_UID", "0");
+    env.set("FAKE_HELPER_LOG", logPath.toUtf8());
+    env.unset("FAKE_HELPER_SCRIPT");
+    env.unset("FAKE_HELPER_CLEANUP_SCRIPT");
+}
+
+LinuxHelperLocations FakeHelperEnvironment::locations() const
+{
+    LinuxHelperLocations::Overrides overrides;
+    overrides.executableDirectory = executableDirectory;
+    overrides.applicationSupportDirectory = supportDirectory;
+    return LinuxHelperLocations(overrides);
+}
+
+std::vector<HelperRun> FakeHelperEnvironment::runs() const
+{
+    std::vector<HelperRun> result;
+    std::map<qint64, size_t> byPid;
+    QFile file(logPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        const qsizetype blank = line.indexOf(QLatin1Char(' '));
+        if (blank <= 0)
+            continue;
+        const qint64 pid = line.left(blank).toLongLong();
+        const QString text = line.mid(blank + 1);
+        if (text.startsWith(QLatin1String("start"))) {
+            QStringList parts = text.split(QChar(0x1f));
+            parts.removeFirst();
+            byPid[pid] = result.size();
+            result.push_back(HelperRun{pid, parts, {}});
+        } else if (byPid.count(pid)) {
+            result[byPid[pid]].events.append(text);
+        }
+    }
+    return result;
+}
+
+std::vector<HelperRun> FakeHelperEnvironment::sessionRuns() const
+{
+    std::vector<HelperRun> sessions;
+    for (const HelperRun &run : runs()) {
+        if (!run.isCleanup())
+            sessions.push_back(run);
+    }
+    return sessions;
+}
+
+LinuxVpnSessionSteps fakeSessionSteps(std::shared_ptr<bool> killSwitch)
+{
+    LinuxVpnSessionSteps steps;
+    steps.validateConfig = [](Json &config) {
+        if (!config.is_object())
+            throw FormatException(QStringLiteral("Xray config must be a JSON object."));
+    };
+    steps.hardenDns = [](Json &config) { config["hardened"] = true; };
+    steps.adaptConfigForTun = [](Json &config) -> std::optional<QString> {
+        config["tun"] = "vara42";
+        return QStringLiteral("vara42");
+    };
+    steps.buildBypassPrefixes = []() -> QCoro::Task<QStringList> {
+        co_return QStringList{QStringLiteral("198.51.100.7/32"), QStringLiteral("203.0.113.0/24")};
+    };
+    steps.readBypassSelection = []() -> QCoro::Task<BypassSelection> { co_return BypassSelection{}; };
+    steps.appRoutingPolicyJson = []() -> QCoro::Task<QString> { co_return QString::fromLatin1(kDisabledPolicy); };
+    steps.readKillSwitch = [killSwitch]() -> QCoro::Task<bool> { co_return *killSwitch; };
+    steps.baseConfig = []() { return testConfig(0); };
+    steps.resolveHost = [](QString host) -> QCoro::Task<QStringList> {
+        co_return QStringList{host + QStringLiteral("/32")};
+    };
+    return steps;
+}
+
+std::unique_ptr<LinuxVpnService> makeService(const FakeHelperEnvironment &environment, const ServiceSetup &setup)
+{
+    LinuxVpnServiceOptions options;
+    options.locations = environment.locations();
+    options.steps = fakeSessionSteps(setup.killSwitch);
+    options.timings = setup.timings;
+    options.postConnectChecks = false;
+    options.clock = setup.clock;
+    return std::make_unique<LinuxVpnService>(std::move(options));
+}
+
+StreamRecorder::StreamRecorder(LinuxVpnService &service)
+{
+    QObject::connect(&service, &LinuxVpnService::statusStream, &service, [this](bool value) { statuses.push_back(value); });
+    QObject::connect(&service, &LinuxVpnService::stopRequestStream, &service, [this]() { ++stopRequests; });
+}
+
+LogCapture::LogCapture()
+{
+    m_sink = Logger::instance().addSink([this](const QString &line) {
+        std::lock_guard lock(m_mutex);
+        m_lines.append(line);
+    });
+}
+
+LogCapture::~LogCapture() { Logger::instance().removeSink(m_sink); }
+
+QStringList LogCapture::lines() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lines;
+}
+
+QStringList LogCapture::linesStartingWith(const QString &prefix) const
+{
+    QStringList result;
+    for (const QString &line : lines()) {
+        if (line.startsWith(prefix))
+            result.append(line);
+    }
+    return result;
+}
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+void drainEvents()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+Json testConfig(int marker)
+{
+    Json config = Json::object();
+    config["marker"] = marker;
+    config["outbounds"] = Json::array();
+    return config;
+}
+
+} // namespace tavin::test

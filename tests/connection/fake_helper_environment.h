@@ -1,0 +1,111 @@
+#pragma once
+
+// A throw-away installation for the desktop VPN service's tests: an
+// executable directory holding the fake helper as the packaged helper, a core
+// library file, geo data assets, private TMPDIR and HOME, and the stand-in
+// tools first on PATH. Environment variables are restored afterwards.
+
+#include "connection/linux_vpn_service.h"
+
+#include "core/logger.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace tavin::test {
+
+struct HelperRun {
+    qint64 pid = 0;
+    QStringList arguments;
+    QStringList events; // "signal TERM", "exit 0"
+    bool isCleanup() const { return arguments == QStringList{QStringLiteral("--cleanup")}; }
+};
+
+class ScopedEnv {
+public:
+    ~ScopedEnv();
+    void set(const char *name, const QByteArray &value);
+    void unset(const char *name);
+
+private:
+    std::map<QByteArray, std::optional<QByteArray>> m_saved;
+};
+
+class FakeHelperEnvironment {
+public:
+    FakeHelperEnvironment();
+
+    LinuxHelperLocations locations() const;
+    void setScript(const QString &script) { env.set("FAKE_HELPER_SCRIPT", script.toUtf8()); }
+    void setCleanupScript(const QString &script) { env.set("FAKE_HELPER_CLEANUP_SCRIPT", script.toUtf8()); }
+
+    // Every helper run so far, in start order.
+    std::vector<HelperRun> runs() const;
+    std::vector<HelperRun> sessionRuns() const;
+
+    QTemporaryDir root;
+    QString executableDirectory;
+    QString supportDirectory;
+    QString tempDirectory;
+    QString homeDirectory;
+    QString libraryPath;
+    QString logPath;
+    ScopedEnv env;
+};
+
+// Steps that stand in for the configuration code: the configuration is
+// marked as hardened and adapted (device "vara42"), fixed bypass prefixes,
+// the disabled application-routing policy.
+LinuxVpnSessionSteps fakeSessionSteps(std::shared_ptr<bool> killSwitch = std::make_shared<bool>(false));
+
+inline constexpr const char *kDisabledPolicy = R"({"enabled":false,"mode":"disabled","apps":[]})";
+
+struct ServiceSetup {
+    LinuxHelperTimings timings{std::chrono::milliseconds(3000), std::chrono::milliseconds(500),
+                               std::chrono::milliseconds(10)};
+    std::shared_ptr<bool> killSwitch = std::make_shared<bool>(false);
+    const Clock *clock = &Clock::system();
+};
+
+std::unique_ptr<LinuxVpnService> makeService(const FakeHelperEnvironment &environment, const ServiceSetup &setup = {});
+
+// Records what a service publishes on its streams.
+struct StreamRecorder {
+    explicit StreamRecorder(LinuxVpnService &service);
+    std::vector<bool> statuses;
+    int stopRequests = 0;
+};
+
+// Collects log lines while alive.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    QStringList lines() const;
+    QStringList linesStartingWith(const QString &prefix) const;
+    bool contains(const QString &line) const { return lines().contains(line); }
+
+private:
+    int m_sink;
+    mutable std::mutex m_mutex;
+    QStringList m_lines;
+};
+
+// Runs the event loop until `condition` holds or `timeoutMs` passed.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+// Lets queued deliveries run.
+void drainEvents();
+
+// A Json configuration with a marker, enough for the fake steps.
+Json testConfig(int marker = 1);
+
+} // namespace tavin::test
