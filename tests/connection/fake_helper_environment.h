@@ -9,6 +9,8 @@
 
 #include "core/logger.h"
 
+#include "qt_printers.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
