@@ -126,18 +126,30 @@ QCoro::Task<> LinuxVpnService::connect(Json config)
     // Built outside the awaited expression: g++ 12 mishandles temporaries
     // with destructors there.
     std::function<QCoro::Task<>()> body = [this, generation, config = std::move(config)]() {
-        return connectBody(generation, config);
+        return connectBody(generation, config, std::nullopt);
     };
     co_await enqueue(std::move(body));
 }
 
-QCoro::Task<> LinuxVpnService::connectBody(quint64 generation, Json config)
+QCoro::Task<> LinuxVpnService::connectToLocation(std::optional<ServerLocation> location)
+{
+    const quint64 generation = ++m_operationGeneration;
+    clearStopRequest();
+    const ServerLocation tray = location.value_or(ServerLocation::germany);
+    std::function<QCoro::Task<>()> body = [this, generation, tray]() { return connectBody(generation, std::nullopt, tray); };
+    co_await enqueue(std::move(body));
+}
+
+QCoro::Task<> LinuxVpnService::connectBody(quint64 generation, std::optional<Json> requested,
+                                           std::optional<ServerLocation> trayLocation)
 {
     if (!isLatest(generation) || m_quitting)
         co_return;
+    Json config = requested ? std::move(*requested) : m_options.steps.baseConfig();
     if (m_running)
         co_await stopSession();
     co_await m_conflicts.detectNetworkConflicts(config);
+    m_trayLocation = trayLocation;
     if (!isLatest(generation) || m_quitting)
         co_return;
     std::exception_ptr error;

@@ -11,6 +11,7 @@
 #include "connection/linux_helper_process.h"
 #include "connection/linux_vpn_session_steps.h"
 #include "connection/network_conflict_probe.h"
+#include "connection/server_location.h"
 
 #include "core/async.h"
 #include "core/clock.h"
@@ -62,12 +63,17 @@ public:
     bool running() const { return m_running; }
     const QString &interfaceName() const { return m_interfaceName; }
     bool stopRequested() const { return m_stopRequested; }
+    // The location last connected from the tray; none after a plain connect.
+    const std::optional<ServerLocation> &trayLocation() const { return m_trayLocation; }
     // Path of the current session's configuration file (tests, diagnostics).
     const std::optional<QString> &tempConfigPath() const { return m_tempConfigPath; }
 
     // Queued; the latest of connect, disconnect, repair and quit wins. An
     // overtaken request completes without error and without effect.
     QCoro::Task<> connect(Json config);
+    // Connects with a fresh copy of the built-in configuration; the location
+    // (germany when none) only names the connection in the tray.
+    QCoro::Task<> connectToLocation(std::optional<ServerLocation> location);
     QCoro::Task<> disconnect(bool userInitiated = true);
     QCoro::Task<> repairNetworkState();
     // Never overtaken; once it was called, later connects do nothing.
@@ -99,7 +105,8 @@ private:
     QCoro::Task<> drainQueue();
     bool isLatest(quint64 generation) const { return generation == m_operationGeneration; }
 
-    QCoro::Task<> connectBody(quint64 generation, Json config);
+    // Without a configuration the built-in one is used and `trayLocation` is set.
+    QCoro::Task<> connectBody(quint64 generation, std::optional<Json> config, std::optional<ServerLocation> trayLocation);
     QCoro::Task<> disconnectBody(quint64 generation);
     QCoro::Task<> repairBody(quint64 generation);
     QCoro::Task<> shutdownBody();
@@ -134,6 +141,7 @@ private:
     std::optional<QString> m_tempConfigPath;
     QString m_stderrBuffer;
     bool m_stopRequested = false;
+    std::optional<ServerLocation> m_trayLocation;
 };
 
 } // namespace tavin

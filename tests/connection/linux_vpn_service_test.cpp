@@ -182,3 +182,19 @@ TEST_F(VpnServiceTest, FailedStartsResetAndLaterRequestsStillRun)
     drainEvents();
     EXPECT_EQ(streams.statuses, (std::vector<bool>{true, false}));
 }
+
+TEST_F(VpnServiceTest, TrayConnectUsesTheBuiltInConfigurationAndRemembersTheLocation)
+{
+    auto service = makeService(environment);
+    runSync(service->connectToLocation(std::nullopt));
+    EXPECT_EQ(service->trayLocation(), ServerLocation::germany);
+    QFile config(*service->tempConfigPath());
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(config.readAll().startsWith(R"({"marker":0,)")) << "the built-in configuration";
+
+    runSync(service->connectToLocation(ServerLocation::france));
+    EXPECT_EQ(service->trayLocation(), ServerLocation::france);
+    runSync(service->connect(testConfig()));
+    EXPECT_EQ(service->trayLocation(), std::nullopt);
+    runSync(service->disconnect());
+}
