@@ -1,45 +1,26 @@
 #include "connection/ipv4_cidr.h"
 
+#include "connection/bypass_prefixes.h"
+
 #include <QStringList>
 
-namespace tavin {
+#include <algorithm>
 
-namespace {
-std::optional<int> decimalInRange(const QString &text, int max)
-{
-    if (text.isEmpty() || text.size() > 3)
-        return std::nullopt;
-    int value = 0;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    if (value > max)
-        return std::nullopt;
-    return value;
-}
-} // namespace
+namespace tavin {
 
 std::optional<Ipv4Cidr> Ipv4Cidr::parse(const QString &text)
 {
     const QStringList parts = text.split(QLatin1Char('/'));
     if (parts.size() != 2)
         return std::nullopt;
-    const auto prefix = decimalInRange(parts[1], 32);
-    if (!prefix)
+    const QString &prefix = parts[1];
+    if (prefix.isEmpty() || prefix.size() > 2 || !std::all_of(prefix.begin(), prefix.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
         return std::nullopt;
-    const QStringList octets = parts[0].split(QLatin1Char('.'));
-    if (octets.size() != 4)
+    const int length = prefix.toInt();
+    const auto address = ipv4ToInt(parts[0]);
+    if (length > 32 || !address)
         return std::nullopt;
-    uint32_t address = 0;
-    for (const QString &octet : octets) {
-        const auto value = decimalInRange(octet, 255);
-        if (!value)
-            return std::nullopt;
-        address = (address << 8) | uint32_t(*value);
-    }
-    return Ipv4Cidr{address, *prefix};
+    return Ipv4Cidr{*address, length};
 }
 
 uint32_t Ipv4Cidr::mask() const
@@ -54,14 +35,6 @@ bool Ipv4Cidr::contains(const Ipv4Cidr &other) const
     return (address & mask()) == (other.address & mask());
 }
 
-QString Ipv4Cidr::toString() const
-{
-    return QStringLiteral("%1.%2.%3.%4/%5")
-        .arg(address >> 24)
-        .arg((address >> 16) & 255)
-        .arg((address >> 8) & 255)
-        .arg(address & 255)
-        .arg(prefixLength);
-}
+QString Ipv4Cidr::toString() const { return intToIpv4(address) + QLatin1Char('/') + QString::number(prefixLength); }
 
 } // namespace tavin

@@ -58,6 +58,29 @@ QCoro::Task<QString> fetchText(QString url, std::chrono::milliseconds limit)
     co_return body;
 }
 
+// One ping of the post-connect checks; every outcome is only logged.
+QCoro::Task<> pingCheck(QStringList arguments, QString name, QString okLine, bool logOutput, QString errorPrefix)
+{
+    using namespace std::chrono_literals;
+    std::exception_ptr error;
+    try {
+        const ProcessResult result = co_await withTimeout(ProcessRunner::run(u"ping"_s, arguments), 5s);
+        if (result.exitCode == 0) {
+            logLine(okLine);
+        } else {
+            const QString standardError = result.standardError.trimmed();
+            logLine(u"⚠️ "_s + name + u" failed: exit="_s + QString::number(result.exitCode) + QLatin1Char(' ')
+                    + (standardError.isEmpty() ? QString() : u"err="_s + standardError));
+            if (logOutput && !result.standardOutput.trimmed().isEmpty())
+                logLine(u"   ping out: "_s + result.standardOutput.trimmed());
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error)
+        logLine(errorPrefix + textFormOf(error));
+}
+
 } // namespace
 
 LinuxVpnService::LinuxVpnService(LinuxVpnServiceOptions options)
@@ -191,10 +214,7 @@ QCoro::Task<> LinuxVpnService::repairBody(quint64 generation)
     if (!isLatest(generation))
         co_return;
     logLine(u"🛠️ Repairing Tavin Linux network state..."_s);
-    co_await stopHelperProcess();
-    co_await cleanupStaleState();
-    m_running = false;
-    publishStatus(false);
+    co_await stopSession();
     logLine(u"✅ Tavin Linux network state repaired"_s);
 }
 
@@ -209,10 +229,7 @@ QCoro::Task<> LinuxVpnService::shutdownForQuit()
 QCoro::Task<> LinuxVpnService::shutdownBody()
 {
     logLine(u"🚪 App quit requested; shutting down VPN completely..."_s);
-    co_await stopHelperProcess();
-    co_await cleanupStaleState();
-    m_running = false;
-    publishStatus(false);
+    co_await stopSession();
     logLine(u"✅ VPN shutdown complete; app can exit"_s);
 }
 
@@ -536,41 +553,12 @@ QCoro::Task<> LinuxVpnService::verifyConnectivity()
     if (error)
         logLine(u"⚠️ TCP check failed: "_s + textFormOf(std::exchange(error, nullptr)));
 
-    try {
-        const ProcessResult result = co_await withTimeout(
-            ProcessRunner::tool(u"ping"_s, u"-c"_s, u"1"_s, u"-W"_s, u"2"_s, targets.ipv4Resolver),
-            5s);
-        if (result.exitCode == 0) {
-            logLine(u"✅ ICMP OK: ping "_s + targets.ipv4Resolver);
-        } else {
-            const QString standardError = result.standardError.trimmed();
-            logLine(u"⚠️ ICMP failed: exit="_s + QString::number(result.exitCode) + QLatin1Char(' ')
-                    + (standardError.isEmpty() ? QString() : u"err="_s + standardError));
-            if (!result.standardOutput.trimmed().isEmpty())
-                logLine(u"   ping out: "_s + result.standardOutput.trimmed());
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error)
-        logLine(u"⚠️ ICMP check failed: "_s + textFormOf(std::exchange(error, nullptr)));
-
-    try {
-        const ProcessResult result = co_await withTimeout(
-            ProcessRunner::tool(u"ping"_s, u"-6"_s, u"-c"_s, u"1"_s, u"-W"_s, u"2"_s, targets.ipv6Resolver),
-            5s);
-        if (result.exitCode == 0) {
-            logLine(u"✅ ICMPv6 OK: ping -6 "_s + targets.ipv6Resolver);
-        } else {
-            const QString standardError = result.standardError.trimmed();
-            logLine(u"⚠️ ICMPv6 failed: exit="_s + QString::number(result.exitCode) + QLatin1Char(' ')
-                    + (standardError.isEmpty() ? QString() : u"err="_s + standardError));
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error)
-        logLine(u"⚠️ ICMPv6 check skipped/failed: "_s + textFormOf(std::exchange(error, nullptr)));
+    const QStringList ping4{u"-c"_s, u"1"_s, u"-W"_s, u"2"_s, targets.ipv4Resolver};
+    const QStringList ping6{u"-6"_s, u"-c"_s, u"1"_s, u"-W"_s, u"2"_s, targets.ipv6Resolver};
+    co_await pingCheck(ping4, u"ICMP"_s,
+                       u"✅ ICMP OK: ping "_s + targets.ipv4Resolver, true, u"⚠️ ICMP check failed: "_s);
+    co_await pingCheck(ping6, u"ICMPv6"_s,
+                       u"✅ ICMPv6 OK: ping -6 "_s + targets.ipv6Resolver, false, u"⚠️ ICMPv6 check skipped/failed: "_s);
 }
 
 } // namespace tavin

@@ -16,25 +16,25 @@ namespace tavin {
 
 namespace {
 
-QCoro::Task<QStringList> loadSavedBypassDomains()
+// The saved rules merged with those of the chosen quick-service presets,
+// normalised and filtered as the split-tunnel policy does.
+enum class RuleKind { domain, ip };
+
+QCoro::Task<QStringList> loadSavedBypassRules(RuleKind kind)
 {
     SettingsStore &settings = SettingsStore::instance();
-    const QStringList saved = co_await settings.readBypassDomains();
-    const QStringList presets = QuickServicePresets::domainsFor(co_await settings.readBypassServiceIds());
+    const bool domains = kind == RuleKind::domain;
+    const QStringList saved = domains ? co_await settings.readBypassDomains() : co_await settings.readBypassIpRules();
+    const QStringList ids = co_await settings.readBypassServiceIds();
+    const QStringList presets = domains ? QuickServicePresets::domainsFor(ids) : QuickServicePresets::cidrsFor(ids);
     SplitTunnelPolicy policy;
-    policy.domainRules = mergeRuleLists(mergeRuleLists(saved, presets), {});
-    co_return policy.normalizedFor(AppBypassPlatform::linux).domainRules;
+    (domains ? policy.domainRules : policy.ipRules) = mergeRuleLists(mergeRuleLists(saved, presets), {});
+    const SplitTunnelPolicy normalized = policy.normalizedFor(AppBypassPlatform::linux);
+    co_return domains ? normalized.domainRules : normalized.ipRules;
 }
 
-QCoro::Task<QStringList> loadSavedBypassIpRules()
-{
-    SettingsStore &settings = SettingsStore::instance();
-    const QStringList saved = co_await settings.readBypassIpRules();
-    const QStringList presets = QuickServicePresets::cidrsFor(co_await settings.readBypassServiceIds());
-    SplitTunnelPolicy policy;
-    policy.ipRules = mergeRuleLists(mergeRuleLists(saved, presets), {});
-    co_return policy.normalizedFor(AppBypassPlatform::linux).ipRules;
-}
+QCoro::Task<QStringList> loadSavedBypassDomains() { return loadSavedBypassRules(RuleKind::domain); }
+QCoro::Task<QStringList> loadSavedBypassIpRules() { return loadSavedBypassRules(RuleKind::ip); }
 
 QCoro::Task<QSet<QString>> readSavedBypassCountries()
 {

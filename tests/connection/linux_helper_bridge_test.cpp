@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "fixed_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -41,14 +43,6 @@ QString argumentAfter(const HelperRun &run, const QString &option)
 
 bool processGone(qint64 pid) { return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
 
-class FixedClock : public Clock {
-public:
-    explicit FixedClock(qint64 ms) : m_ms(ms) {}
-    QDateTime now() const override { return QDateTime::fromMSecsSinceEpoch(m_ms, Qt::UTC); }
-
-private:
-    qint64 m_ms;
-};
 
 } // namespace
 

@@ -6,6 +6,8 @@
 
 #include "test_printers.h"
 
+#include "fixed_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -14,17 +16,10 @@
 #include <unistd.h>
 
 using namespace tavin;
+using tavin::test::FixedClock;
 
 namespace {
 
-class FixedClock : public Clock {
-public:
-    explicit FixedClock(qint64 ms) : m_ms(ms) {}
-    QDateTime now() const override { return QDateTime::fromMSecsSinceEpoch(m_ms, Qt::UTC); }
-
-private:
-    qint64 m_ms;
-};
 
 bool canBind(int family, int type, int port)
 {
