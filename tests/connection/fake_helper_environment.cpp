@@ -143,7 +143,7 @@ std::unique_ptr<LinuxVpnService> makeService(const FakeHelperEnvironment &enviro
     options.locations = environment.locations();
     options.steps = fakeSessionSteps(setup.killSwitch);
     options.timings = setup.timings;
-    options.postConnectChecks = false;
+    options.postConnectChecks = setup.postConnectChecks;
     options.clock = setup.clock;
     return std::make_unique<LinuxVpnService>(std::move(options));
 }

@@ -76,6 +76,7 @@ struct ServiceSetup {
                                std::chrono::milliseconds(10)};
     std::shared_ptr<bool> killSwitch = std::make_shared<bool>(false);
     const Clock *clock = &Clock::system();
+    bool postConnectChecks = false;
 };
 
 std::unique_ptr<LinuxVpnService> makeService(const FakeHelperEnvironment &environment, const ServiceSetup &setup = {});

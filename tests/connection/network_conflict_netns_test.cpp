@@ -125,3 +125,22 @@ TEST_F(ConflictNetnsTest, ConflictDuringConnectStopsTheRunningSessionFirst)
     EXPECT_EQ(streams.statuses, (std::vector<bool>{true, false}));
     EXPECT_EQ(helper.sessionRuns().size(), 1u);
 }
+
+TEST_F(ConflictNetnsTest, PostConnectChecksOnlyLogTheirOutcome)
+{
+    FakeHelperEnvironment helper;
+    helper.setScript(QStringLiteral("out:READY;wait"));
+    ServiceSetup setup;
+    setup.postConnectChecks = true;
+    auto service = makeService(helper, setup);
+    runSync(service->connect(testConfig()));
+    EXPECT_TRUE(log.contains(QStringLiteral("🔎 Linux post-connect verification...")));
+    // No network in the namespace: every check fails, and only the log says so.
+    ASSERT_TRUE(waitUntil([&] { return !log.linesStartingWith(QStringLiteral("⚠️ ICMPv6 ")).isEmpty(); }, 15000));
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("⚠️ DNS check failed: ")).size(), 1);
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("⚠️ TCP check failed: ")).size(), 1);
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("⚠️ ICMP")).size(), 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("📍 Linux route diagnostics:")));
+    EXPECT_TRUE(service->running());
+    runSync(service->disconnect());
+}
