@@ -1,8 +1,19 @@
-#include <QApplication>
+// tavin-app: the Tavin VPN desktop application.
+#include "core/logger.h"
+#include "frame/startup.h"
 
-// Placeholder entry; the application frame replaces it with the real start-up.
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_FramePlugin)
+
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    tavin::installUiErrorHook();
+    tavin::installPlatformErrorHook();
+    tavin::logLine(QStringLiteral("🚀 Starting Tavin VPN..."));
+    // Later modules plug the tray, the connection status and the start-up
+    // cleanup in here.
+    tavin::StartupSeams seams;
+    return tavin::runTavinVpn(argc, argv, std::move(seams));
 }

@@ -1,5 +1,9 @@
-// GoogleTest main for suites that need a Qt event loop (QCoreApplication).
+// GoogleTest main for suites that need a Qt event loop (QCoreApplication;
+// QApplication for window tests, built as tavin_gui_test_main).
 // Coroutines are driven with QCoro::waitFor, which spins a nested loop.
+#ifdef TAVIN_GUI_TEST_MAIN
+#include <QApplication>
+#endif
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -20,7 +24,11 @@ int main(int argc, char **argv)
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home->path() + "/config"));
         qputenv("XDG_DATA_HOME", QFile::encodeName(home->path() + "/data"));
     }
+#ifdef TAVIN_GUI_TEST_MAIN
+    QApplication app(argc, argv);
+#else
     QCoreApplication app(argc, argv);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

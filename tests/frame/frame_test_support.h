@@ -8,8 +8,12 @@
 #include "frame/secure_storage.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +36,20 @@ inline QByteArray preferencesFileText()
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+// Runs the event loop until `condition` holds or the limit passes.
+inline bool waitUntil(const std::function<bool()> &condition, int limitMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 #define TAVIN_REQUIRE_HARNESS()                                                                \

@@ -1,0 +1,44 @@
+// The application shell: the one fixed, dark window around the client
+// version gate and the authentication gate. The window manager shows it.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tavin.Settings
+import Tavin.Frame
+
+ApplicationWindow {
+    id: window
+
+    required property VpnAppState appState
+
+    visible: false
+    width: 530
+    height: 810
+    title: AppTexts.windowTitle
+
+    Material.theme: Material.Dark
+    Material.primary: ThemePalette.seed
+    Material.accent: ThemePalette.seed
+    Material.background: ThemePalette.background
+    Material.foreground: ThemePalette.onSurface
+
+    // Arabic lays the shell out right to left; painted items opt out themselves.
+    LayoutMirroring.enabled: appState.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    StackView {
+        id: navigator
+        objectName: "navigator"
+        anchors.fill: parent
+        Component.onCompleted: window.appState.setNavigator(navigator)
+
+        initialItem: ClientVersionGate {
+            openLink: function (url) { window.appState.openLink(url) }
+            platform: "linux"
+
+            AuthGate {
+                anchors.fill: parent
+            }
+        }
+    }
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+// The root view's state: starts the window behaviour (prevent-close, the
+// fixed policy, show and focus), and builds the application shell (dark
+// theme, language, navigator) around the client version gate and the
+// authentication gate. Lives for the whole process.
+
+#include "frame/appearance_settings.h"
+#include "frame/window_manager.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace tavin {
+
+// What later modules plug into the start-up. Each one left empty does nothing.
+struct StartupSeams {
+    // Starts the system tray, 1 s after initState.
+    std::function<QCoro::Task<>()> startTray;
+    // Rebuilds the tray menu; run on every connection status event and locale change.
+    std::function<void()> rebuildTrayMenu;
+    // Subscribes to the desktop VPN service's status stream; each event runs the callback.
+    std::function<void(std::function<void()> onStatus)> subscribeConnectionStatus;
+    // Cleans stale network state of an earlier run, 500 ms after initState.
+    std::function<QCoro::Task<>()> startupCleanup;
+};
+
+struct VpnAppTimings {
+    std::chrono::milliseconds trayStartDelay{1000};
+    std::chrono::milliseconds startupCleanupDelay{500};
+    std::chrono::milliseconds windowReadyTopPulse{100};
+    std::chrono::milliseconds startPolicyTopPulse{200};
+};
+
+class VpnAppState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application's start-up")
+    Q_PROPERTY(QString language READ language NOTIFY languageChanged)
+    Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY languageChanged)
+    Q_PROPERTY(QString title READ title NOTIFY languageChanged)
+
+public:
+    VpnAppState(StartupSeams seams = {}, VpnAppTimings timings = {}, WindowManager *windows = nullptr,
+                QObject *parent = nullptr);
+    ~VpnAppState() override;
+
+    // Synchronous; what it starts runs later on the event loop.
+    void initState();
+    QCoro::Task<> applyWindowStartPolicy();
+    // Loads the shell into `engine`; the created window is attached to the window manager.
+    // Returns false when the QML could not be created.
+    bool build(QQmlApplicationEngine &engine);
+    void dispose();
+
+    // The close event of the window (prevent-close is on): the window hides.
+    void onWindowClose();
+
+    // The effective language: the chosen one, else the system's first supported one.
+    QString language() const;
+    bool rightToLeft() const;
+    // applicationTitle of the current language ("Тавин VPN" in Russian).
+    QString title() const;
+
+    // The navigator (the shell's StackView), once built.
+    QQuickItem *navigator() const { return m_navigator; }
+    QWindow *window() const;
+
+    bool quitting() const { return m_quitting; }
+    void setQuitting(bool quitting) { m_quitting = quitting; }
+    bool trayDiagnosticsBusy() const { return m_trayDiagnosticsBusy; }
+    void setTrayDiagnosticsBusy(bool busy) { m_trayDiagnosticsBusy = busy; }
+
+    // Opens a link from the shell (version gate, support pages).
+    Q_INVOKABLE void openLink(const QString &url);
+    // Registered by the shell's StackView.
+    Q_INVOKABLE void setNavigator(QQuickItem *navigator);
+
+signals:
+    void languageChanged();
+
+private:
+    QCoro::Task<> startTrayAfterDelay();
+    QCoro::Task<> startupCleanupAfterDelay();
+    void onLocaleChanged();
+    void applyLanguage();
+    void rebuildTrayMenu();
+
+    AppearanceSettings &m_appearance;
+    StartupSeams m_seams;
+    VpnAppTimings m_timings;
+    WindowManager &m_windows;
+    QPointer<QQuickItem> m_navigator;
+    bool m_trayStarted = false;
+    bool m_quitting = false;
+    bool m_trayDiagnosticsBusy = false;
+    bool m_disposed = false;
+    QMetaObject::Connection m_closeConnection;
+    QMetaObject::Connection m_localeConnection;
+    QPointer<QQmlApplicationEngine> m_engine;
+};
+
+// Shows the window once the window manager reports it ready: the fixed
+// policy, show, focus, taskbar entry, and a 100 ms always-on-top pulse.
+QCoro::Task<> onWindowReady(WindowManager &windows, std::chrono::milliseconds topPulse = std::chrono::milliseconds(100));
+
+} // namespace tavin

@@ -1,0 +1,122 @@
+// tavin-app itself under Xvfb + openbox, inspected from outside the way a
+// user's window manager sees it.
+#include "frame_test_support.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+using tavin::test::waitUntil;
+
+struct Result {
+    int exitCode = -1;
+    QString out;
+};
+
+Result run(const QString &program, const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()).trimmed()};
+}
+
+QString visibleAppWindow()
+{
+    return run("xdotool", {"search", "--onlyvisible", "--name", "^Tavin VPN$"}).out.section('\n', 0, 0);
+}
+
+QString geometryOf(const QString &window)
+{
+    const QString out = run("xdotool", {"getwindowgeometry", window}).out;
+    return out.section("Geometry: ", 1).section('\n', 0, 0).trimmed();
+}
+
+} // namespace
+
+TEST(TavinApp, FixedWindowHidesOnCloseAndASecondLaunchShowsIt)
+{
+    TAVIN_REQUIRE_HARNESS();
+    // The app's own runtime directory keeps its single-instance socket private to this test.
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(QStringLiteral(TAVIN_APP), {});
+    ASSERT_TRUE(app.waitForStarted());
+
+    QString window;
+    ASSERT_TRUE(waitUntil([&] { return !(window = visibleAppWindow()).isEmpty(); }, 30000)) << "no window appeared";
+
+    const QString hints = run("xprop", {"-id", window, "WM_NORMAL_HINTS"}).out;
+    EXPECT_TRUE(hints.contains("program specified minimum size: 530 by 810")) << hints.toStdString();
+    EXPECT_TRUE(hints.contains("program specified maximum size: 530 by 810")) << hints.toStdString();
+    EXPECT_EQ(run("xprop", {"-id", window, "_NET_WM_NAME"}).out, "_NET_WM_NAME(UTF8_STRING) = \"Tavin VPN\"");
+    const QString actions = run("xprop", {"-id", window, "_NET_WM_ALLOWED_ACTIONS"}).out;
+    EXPECT_TRUE(actions.contains("_NET_WM_ACTION_CLOSE")) << actions.toStdString();
+    EXPECT_FALSE(actions.contains("MAXIMIZE")) << actions.toStdString();
+    EXPECT_FALSE(actions.contains("_NET_WM_ACTION_RESIZE")) << actions.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return geometryOf(window) == "530x810"; })) << geometryOf(window).toStdString();
+
+    // Neither the window manager nor a client can maximise or resize it.
+    run("wmctrl", {"-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"});
+    run("xdotool", {"windowsize", window, "900", "1000"});
+    EXPECT_FALSE(waitUntil([&] { return geometryOf(window) != "530x810"; }, 700));
+    EXPECT_TRUE(waitUntil([&] { return !run("xprop", {"-id", window, "_NET_WM_STATE"}).out.contains("MAXIMIZED"); }));
+    EXPECT_EQ(geometryOf(window), "530x810");
+
+    // The dark shell as the X server shows it.
+    QDir().mkpath(TAVIN_ARTIFACTS_DIR);
+    const QString shotPath = QStringLiteral(TAVIN_ARTIFACTS_DIR "/tavin_app_window.png");
+    const Result grab = run(QStringLiteral(TAVIN_SCREEN_GRAB), {window, shotPath});
+    EXPECT_EQ(grab.exitCode, 0);
+    EXPECT_EQ(grab.out, "530x810");
+    const QImage shot(shotPath);
+    ASSERT_FALSE(shot.isNull());
+    const QColor corner = shot.pixelColor(4, 4);
+    EXPECT_LT(corner.lightness(), 50) << corner.name().toStdString();
+    EXPECT_GT(corner.red() + corner.green() + corner.blue(), 0) << "nothing was painted";
+    // The red brand mark above the middle.
+    const QColor mark = shot.pixelColor(228, 334);
+    EXPECT_TRUE(mark.red() > 180 && mark.green() < 80 && mark.blue() < 80) << mark.name().toStdString();
+
+    // Closing hides the window; the process lives on.
+    run("wmctrl", {"-i", "-c", window});
+    EXPECT_TRUE(waitUntil([&] { return visibleAppWindow().isEmpty(); })) << "the window stayed";
+    EXPECT_EQ(app.state(), QProcess::Running);
+
+    // A second launch asks the first to show its window and leaves with 0.
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.start(QStringLiteral(TAVIN_APP), {});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    // Qt may give the shown window a new X id.
+    EXPECT_TRUE(waitUntil([&] { return !(window = visibleAppWindow()).isEmpty(); })) << "the first window did not come back";
+    EXPECT_TRUE(waitUntil([&] { return geometryOf(window) == "530x810"; })) << geometryOf(window).toStdString();
+    EXPECT_EQ(app.state(), QProcess::Running);
+
+    app.terminate();
+    if (!app.waitForFinished(10000)) {
+        app.kill();
+        app.waitForFinished();
+    }
+}

@@ -1,0 +1,241 @@
+// The root view in a real Qt Quick window under Xvfb + openbox.
+#include "frame/app_localizations.h"
+#include "frame/appearance_settings.h"
+#include "frame/vpn_app_state.h"
+#include "frame/window_manager.h"
+
+#include "core/logger.h"
+#include "frame_test_support.h"
+#include "run_sync.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <functional>
+
+Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_FramePlugin)
+
+using namespace tavin;
+using tavin::test::runSync;
+using namespace std::chrono_literals;
+
+namespace {
+
+using tavin::test::waitUntil;
+
+// A window manager whose steps can be made to fail and that records them.
+class ScriptedWindowManager : public WindowManager {
+public:
+    QStringList calls;
+    QString failAt;
+
+    void step(const char *name)
+    {
+        calls << QString::fromLatin1(name);
+        if (failAt == QLatin1String(name))
+            throw StateError(QStringLiteral("%1 refused").arg(QLatin1String(name)));
+    }
+    void setFullScreen(bool on) override { step("setFullScreen"), WindowManager::setFullScreen(on); }
+    void unmaximize() override { step("unmaximize"), WindowManager::unmaximize(); }
+    void setSize(QSize s) override { step("setSize"), WindowManager::setSize(s); }
+    void setMinimumSize(QSize s) override { step("setMinimumSize"), WindowManager::setMinimumSize(s); }
+    void setMaximumSize(QSize s) override { step("setMaximumSize"), WindowManager::setMaximumSize(s); }
+    void setResizable(bool r) override { step("setResizable"), WindowManager::setResizable(r); }
+    void setMaximizable(bool m) override { step("setMaximizable"), WindowManager::setMaximizable(m); }
+    void show() override { step("show"), WindowManager::show(); }
+    void focus() override { step("focus"), WindowManager::focus(); }
+    void setAlwaysOnTop(bool on) override
+    {
+        step(on ? "alwaysOnTop(true)" : "alwaysOnTop(false)");
+        WindowManager::setAlwaysOnTop(on);
+    }
+};
+
+struct LogCapture {
+    QStringList lines;
+    int id;
+    LogCapture() { id = Logger::instance().addSink([this](const QString &line) { lines << line; }); }
+    ~LogCapture() { Logger::instance().removeSink(id); }
+    bool has(const QString &prefix) const
+    {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(prefix); });
+    }
+};
+
+QString artifactsDir()
+{
+    QDir().mkpath(QStringLiteral(TAVIN_ARTIFACTS_DIR));
+    return QStringLiteral(TAVIN_ARTIFACTS_DIR);
+}
+
+bool isDark(QColor c) { return c.red() < 60 && c.green() < 60 && c.blue() < 60; }
+bool isSeedRed(QColor c) { return c.red() > 180 && c.green() < 80 && c.blue() < 80; }
+
+class RootViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TAVIN_REQUIRE_HARNESS();
+        static const bool styled = (QQuickStyle::setStyle(QStringLiteral("Material")), true);
+        (void)styled;
+        runSync(AppearanceSettings::instance().setLocale(QStringLiteral("en")));
+    }
+    void TearDown() override
+    {
+        if (test::insideHarness())
+            runSync(AppearanceSettings::instance().setLocale(std::nullopt));
+    }
+};
+
+} // namespace
+
+TEST_F(RootViewTest, StartsTheFixedDarkWindowAndHidesItOnClose)
+{
+    LogCapture log;
+    ScriptedWindowManager windows;
+    int trayStarts = 0, cleanups = 0, trayRebuilds = 0;
+    std::function<void()> statusEvent;
+    StartupSeams seams;
+    seams.startTray = [&]() -> QCoro::Task<> {
+        ++trayStarts;
+        co_return;
+    };
+    seams.startupCleanup = [&]() -> QCoro::Task<> {
+        ++cleanups;
+        co_return;
+    };
+    seams.rebuildTrayMenu = [&] { ++trayRebuilds; };
+    seams.subscribeConnectionStatus = [&](std::function<void()> onStatus) { statusEvent = std::move(onStatus); };
+    VpnAppTimings timings{60ms, 30ms, 10ms, 20ms};
+
+    auto ready = windows.waitUntilReadyToShow(WindowOptions{}, [&]() { return onWindowReady(windows, 10ms); });
+    VpnAppState state(seams, timings, &windows);
+    QQmlApplicationEngine engine;
+    ASSERT_TRUE(state.build(engine));
+    state.initState();
+    runSync(std::move(ready));
+
+    auto *window = qobject_cast<QQuickWindow *>(state.window());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitUntil([&] { return window->isExposed(); }));
+    EXPECT_EQ(window->title(), "Tavin VPN");
+    EXPECT_EQ(window->size(), QSize(530, 810));
+    EXPECT_EQ(window->minimumSize(), QSize(530, 810));
+    EXPECT_EQ(window->maximumSize(), QSize(530, 810));
+    EXPECT_FALSE(window->flags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window->flags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(window->flags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(window->type(), Qt::Window);
+    ASSERT_TRUE(state.navigator());
+    EXPECT_EQ(state.navigator()->objectName(), "navigator");
+
+    // Both always-on-top pulses end with the flag off.
+    ASSERT_TRUE(waitUntil([&] { return log.has("✅ Window shown successfully"); }));
+    ASSERT_TRUE(waitUntil([&] { return windows.calls.count("alwaysOnTop(false)") == 2; }));
+    EXPECT_EQ(windows.calls.count("alwaysOnTop(true)"), 2);
+    EXPECT_FALSE(windows.isAlwaysOnTop());
+
+    // The cleanup comes before the tray; each runs once.
+    ASSERT_TRUE(waitUntil([&] { return trayStarts == 1; }));
+    EXPECT_EQ(cleanups, 1);
+    EXPECT_TRUE(log.has("🔔 Starting system tray initialization..."));
+
+    // Status events and language changes rebuild the tray menu.
+    ASSERT_TRUE(statusEvent);
+    statusEvent();
+    statusEvent();
+    EXPECT_EQ(trayRebuilds, 2);
+
+    // The dark shell: dark corners, the red brand mark in the middle.
+    ASSERT_TRUE(waitUntil([&] { return !window->grabWindow().isNull(); }));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    const QImage shot = window->grabWindow();
+    ASSERT_EQ(shot.size(), QSize(530, 810) * window->devicePixelRatio());
+    EXPECT_TRUE(shot.save(artifactsDir() + "/frame_shell_en.png"));
+    EXPECT_TRUE(isDark(shot.pixelColor(5, 5))) << shot.pixelColor(5, 5).name().toStdString();
+    EXPECT_TRUE(isDark(shot.pixelColor(shot.width() - 5, shot.height() - 5)));
+    const QObject *icon = window->findChild<QObject *>("brandingImage");
+    ASSERT_TRUE(icon);
+    const auto *iconItem = qobject_cast<const QQuickItem *>(icon);
+    const QPointF inIcon = iconItem->mapToScene(QPointF(20, iconItem->height() / 2));
+    EXPECT_TRUE(isSeedRed(shot.pixelColor(inIcon.toPoint()))) << shot.pixelColor(inIcon.toPoint()).name().toStdString();
+
+    // Arabic mirrors the shell and keeps the window title.
+    runSync(AppearanceSettings::instance().setLocale(QStringLiteral("ar")));
+    EXPECT_EQ(trayRebuilds, 3);
+    EXPECT_TRUE(state.rightToLeft());
+    EXPECT_EQ(window->title(), "Tavin VPN");
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_TRUE(window->grabWindow().save(artifactsDir() + "/frame_shell_ar.png"));
+    runSync(AppearanceSettings::instance().setLocale(QStringLiteral("ru")));
+    EXPECT_EQ(state.title(), "Тавин VPN");
+    EXPECT_EQ(window->title(), "Tavin VPN");
+    EXPECT_FALSE(state.rightToLeft());
+
+    // Closing hides the window; nothing quits.
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window, &close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_FALSE(window->isVisible());
+    windows.show();
+    EXPECT_TRUE(window->isVisible());
+
+    // A maximise or full screen from the window manager is undone.
+    window->setWindowStates(Qt::WindowMaximized);
+    ASSERT_TRUE(waitUntil([&] { return window->windowStates() == Qt::WindowNoState; }));
+    EXPECT_EQ(window->size(), QSize(530, 810));
+
+    state.dispose();
+    statusEvent = nullptr;
+}
+
+TEST_F(RootViewTest, AFailingPolicyStepStopsThePolicyButTheWindowStillShows)
+{
+    LogCapture log;
+    ScriptedWindowManager windows;
+    QQuickWindow window;
+    windows.attach(&window);
+    windows.failAt = "setMinimumSize";
+    runSync(onWindowReady(windows, 1ms));
+    EXPECT_EQ(windows.calls.mid(0, 4), QStringList({"setFullScreen", "unmaximize", "setSize", "setMinimumSize"}));
+    EXPECT_FALSE(windows.calls.contains("setMaximumSize"));
+    EXPECT_TRUE(windows.calls.contains("show"));
+    EXPECT_TRUE(windows.calls.contains("focus"));
+    EXPECT_TRUE(log.has("⚠️ Could not apply widget window policy: Bad state: setMinimumSize refused"));
+    EXPECT_TRUE(log.has("✅ Window shown successfully"));
+    EXPECT_TRUE(window.isVisible());
+
+    // A failing show ends the start sequence with its own warning.
+    windows.calls.clear();
+    windows.failAt = "show";
+    VpnAppState state({}, VpnAppTimings{1000ms, 1000ms, 1ms, 1ms}, &windows);
+    runSync(state.applyWindowStartPolicy());
+    EXPECT_TRUE(log.has("⚠️ Could not force-show desktop window: Bad state: show refused"));
+    EXPECT_FALSE(windows.calls.contains("alwaysOnTop(true)"));
+    EXPECT_TRUE(windows.preventClose());
+    window.hide();
+}
+
+TEST_F(RootViewTest, AWindowThatIsNotNormalWhenReadyIsReturnedToNormal)
+{
+    for (Qt::WindowState initial : {Qt::WindowFullScreen, Qt::WindowMaximized, Qt::WindowMinimized}) {
+        ScriptedWindowManager windows;
+        QQuickWindow window;
+        window.setWindowStates(initial);
+        auto ready = windows.waitUntilReadyToShow(WindowOptions{}, [&]() { return onWindowReady(windows, 1ms); });
+        windows.attach(&window);
+        runSync(std::move(ready));
+        EXPECT_EQ(window.windowStates(), Qt::WindowNoState) << int(initial);
+        EXPECT_EQ(window.size(), QSize(530, 810));
+        EXPECT_EQ(window.title(), "Tavin VPN");
+        EXPECT_TRUE(window.isVisible());
+        window.hide();
+    }
+}
