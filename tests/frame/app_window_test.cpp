@@ -32,9 +32,11 @@ Result run(const QString &program, const QStringList &args, const QProcessEnviro
             QString::fromUtf8(process.readAllStandardOutput()).trimmed()};
 }
 
-QString visibleAppWindow()
+// Other suites open windows with the same title on the same display.
+QString visibleAppWindow(qint64 pid)
 {
-    return run("xdotool", {"search", "--onlyvisible", "--name", "^Tavin VPN$"}).out.section('\n', 0, 0);
+    return run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "^Tavin VPN$"})
+        .out.section('\n', 0, 0);
 }
 
 QString geometryOf(const QString &window)
@@ -62,7 +64,7 @@ TEST(TavinApp, FixedWindowHidesOnCloseAndASecondLaunchShowsIt)
     ASSERT_TRUE(app.waitForStarted());
 
     QString window;
-    ASSERT_TRUE(waitUntil([&] { return !(window = visibleAppWindow()).isEmpty(); }, 30000)) << "no window appeared";
+    ASSERT_TRUE(waitUntil([&] { return !(window = visibleAppWindow(app.processId())).isEmpty(); }, 30000)) << "no window appeared";
 
     const QString hints = run("xprop", {"-id", window, "WM_NORMAL_HINTS"}).out;
     EXPECT_TRUE(hints.contains("program specified minimum size: 530 by 810")) << hints.toStdString();
@@ -84,21 +86,23 @@ TEST(TavinApp, FixedWindowHidesOnCloseAndASecondLaunchShowsIt)
     // The dark shell as the X server shows it.
     QDir().mkpath(TAVIN_ARTIFACTS_DIR);
     const QString shotPath = QStringLiteral(TAVIN_ARTIFACTS_DIR "/tavin_app_window.png");
-    const Result grab = run(QStringLiteral(TAVIN_SCREEN_GRAB), {window, shotPath});
-    EXPECT_EQ(grab.exitCode, 0);
-    EXPECT_EQ(grab.out, "530x810");
-    const QImage shot(shotPath);
-    ASSERT_FALSE(shot.isNull());
+    // Polled: under load the first frame may still be on its way.
+    QImage shot;
+    auto painted = [&] {
+        const Result grab = run(QStringLiteral(TAVIN_SCREEN_GRAB), {window, shotPath});
+        if (grab.exitCode != 0 || !shot.load(shotPath) || shot.size() != QSize(530, 810))
+            return false;
+        const QColor mark = shot.pixelColor(228, 334);
+        return mark.red() > 180 && mark.green() < 80 && mark.blue() < 80;
+    };
+    ASSERT_TRUE(waitUntil(painted)) << "the shell was not painted; see " << shotPath.toStdString();
     const QColor corner = shot.pixelColor(4, 4);
     EXPECT_LT(corner.lightness(), 50) << corner.name().toStdString();
-    EXPECT_GT(corner.red() + corner.green() + corner.blue(), 0) << "nothing was painted";
-    // The red brand mark above the middle.
-    const QColor mark = shot.pixelColor(228, 334);
-    EXPECT_TRUE(mark.red() > 180 && mark.green() < 80 && mark.blue() < 80) << mark.name().toStdString();
+    EXPECT_GT(corner.red() + corner.green() + corner.blue(), 0) << "the background was not painted";
 
     // Closing hides the window; the process lives on.
     run("wmctrl", {"-i", "-c", window});
-    EXPECT_TRUE(waitUntil([&] { return visibleAppWindow().isEmpty(); })) << "the window stayed";
+    EXPECT_TRUE(waitUntil([&] { return visibleAppWindow(app.processId()).isEmpty(); })) << "the window stayed";
     EXPECT_EQ(app.state(), QProcess::Running);
 
     // A second launch asks the first to show its window and leaves with 0.
@@ -110,7 +114,7 @@ TEST(TavinApp, FixedWindowHidesOnCloseAndASecondLaunchShowsIt)
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     // Qt may give the shown window a new X id.
-    EXPECT_TRUE(waitUntil([&] { return !(window = visibleAppWindow()).isEmpty(); })) << "the first window did not come back";
+    EXPECT_TRUE(waitUntil([&] { return !(window = visibleAppWindow(app.processId())).isEmpty(); })) << "the first window did not come back";
     EXPECT_TRUE(waitUntil([&] { return geometryOf(window) == "530x810"; })) << geometryOf(window).toStdString();
     EXPECT_EQ(app.state(), QProcess::Running);
 
