@@ -103,7 +103,14 @@ std::string AppRoutingMarkRule(std::string_view line) {
   if (!StartsWith(line, kPrefix) || !Contains(line, kAppCgroupLeaf) || !Contains(line, "-m cgroup") ||
       !Contains(line, "-j MARK"))
     return {};
-  std::string rule(line.substr(kPrefix.size()));
+  // iptables prints a cgroup path that holds "/" in double quotes; the words
+  // go to the tool as arguments, so the quotes are dropped as a shell would.
+  std::string rule;
+  for (std::string word : SplitWhitespace(line.substr(kPrefix.size()))) {
+    if (word.size() >= 2 && word.front() == '"' && word.back() == '"') word = word.substr(1, word.size() - 2);
+    if (!rule.empty()) rule += ' ';
+    rule += word;
+  }
   if (rule.empty() || rule.size() > 2048) return {};
   for (char c : rule)
     if (!(IsSafeChar(c) || c == ' ' || c == '=')) return {};
@@ -249,18 +256,23 @@ void AppRoutingCgroupMonitor(AppRoutingPolicy policy) {
 void CleanupAppRoutingPolicy() {
   g_app_routing_stop.store(true);
   ResolveAppRoutingCgroupPaths();
-  for (const std::string& line : SplitLines(RunCommand({"iptables", "-t", "mangle", "-S", "OUTPUT"},
-                                                       WithOutput(Output::capture, Output::discard))
-                                                .out)) {
+  CommandResult listing =
+      RunCommand({"iptables", "-t", "mangle", "-S", "OUTPUT"}, WithOutput(Output::capture, Output::discard));
+  for (const std::string& line : SplitLines(listing.out)) {
     std::string rule = AppRoutingMarkRule(line);
     if (rule.empty()) continue;
     std::vector<std::string> args = {"iptables", "-t", "mangle", "-D", "OUTPUT"};
     for (const std::string& word : SplitWhitespace(rule)) args.push_back(word);
     RunQuiet(args);
   }
+  // A readable listing tells which of the fixed rules are there at all.
+  auto listed = [&](const std::string& matchPath) {
+    return !listing.ok() || Contains(listing.out, "--path " + matchPath + " ") ||
+           Contains(listing.out, "--path \"" + matchPath + "\" ");
+  };
   const bool pathSafe = IsSafeCgroupMatchPath(g_paths.matchPath);
-  if (pathSafe) RunQuiet(MarkRuleArgs("-D", g_paths.matchPath));
-  RunQuiet(MarkRuleArgs("-D", kLegacyMatchPath));
+  if (pathSafe && listed(g_paths.matchPath)) RunQuiet(MarkRuleArgs("-D", g_paths.matchPath));
+  if (listed(kLegacyMatchPath)) RunQuiet(MarkRuleArgs("-D", kLegacyMatchPath));
   RunIpBatch({{"rule del fwmark 0x66 lookup 1066", ""},
               {"rule del fwmark 0x66 lookup 1067", ""},
               {"route flush table 1066", ""},

@@ -165,6 +165,11 @@ TEST_F(RunMode, CleanupRemovesWhatAKilledRunLeft) {
                      "ip -6 route add 2001:db8:1::5 via 2001:db8::1 dev veth0 metric 3"),
             0);
   std::string before = NetworkSnapshot();
+  // Marks of the older fixed layout and of a leaf under another group.
+  ASSERT_EQ(ShStatus("set -e; mkdir -p /sys/fs/cgroup/tavin-vpn/app-routing /sys/fs/cgroup/other.slice/tavin-vpn-app-routing; "
+                     "iptables -t mangle -A OUTPUT -m cgroup --path tavin-vpn/app-routing -j MARK --set-mark 0x66; "
+                     "iptables -t mangle -A OUTPUT -m cgroup --path other.slice/tavin-vpn-app-routing -j MARK --set-mark 0x66"),
+            0);
   ChildProcess helper(RunArgs(Config(), "198.51.100.32/27", R"({"enabled":true,"mode":"bypassSelected","apps":["tavin-no-such-app"]})",
                               true));
   ASSERT_TRUE(helper.waitForLine("READY", kReadyMs)) << helper.transcript();
@@ -181,6 +186,9 @@ TEST_F(RunMode, CleanupRemovesWhatAKilledRunLeft) {
     ASSERT_EQ(cleanup.lines().size(), 2u) << cleanup.transcript();
     EXPECT_EQ(cleanup.lines()[0].rfind("INFO: helper pid=", 0), 0u);
     EXPECT_EQ(cleanup.lines()[1], "CLEANED");
+    EXPECT_FALSE(Has(Sh("iptables -t mangle -S"), "cgroup")) << "round " << round;
+    rmdir("/sys/fs/cgroup/other.slice/tavin-vpn-app-routing");
+    rmdir("/sys/fs/cgroup/other.slice");
     std::string after = NetworkSnapshot();
     EXPECT_FALSE(Has(after, "vara4242"));
     EXPECT_FALSE(Has(after, "2001:db8:1::5"));
@@ -190,6 +198,34 @@ TEST_F(RunMode, CleanupRemovesWhatAKilledRunLeft) {
     std::string expected = std::regex_replace(before, std::regex(".*(vara4242|2001:db8:1::5).*\n"), "");
     EXPECT_EQ(after, expected);
   }
+}
+
+TEST_F(RunMode, KillSwitchCoversIpv6WithoutAnIpv6DefaultRoute) {
+  ASSERT_EQ(ShStatus("ip -6 route del default"), 0);
+  baseline_ = NetworkSnapshot();
+  ChildProcess helper(RunArgs(Config(), "", "", true));
+  ASSERT_TRUE(helper.waitForLine("READY", kReadyMs)) << helper.transcript();
+  EXPECT_TRUE(Has(helper.transcript(), "INFO: default6 missing\n"));
+  EXPECT_FALSE(Has("\n" + Sh("ip -6 route show"), "\n::/1 dev"));
+  EXPECT_EQ(Sh("ip6tables -S OUTPUT | sed -n 2p"), "-A OUTPUT -j TAVIN_KILLSWITCH\n");
+  EXPECT_TRUE(Has(Sh("ip6tables -S TAVIN_KILLSWITCH"), "-A TAVIN_KILLSWITCH -j REJECT"));
+  helper.signal(SIGTERM);
+  EXPECT_EQ(helper.waitForExit(5000), 0) << helper.transcript();
+  ExpectStateAsBefore();
+  ShStatus("ip -6 route add default via 2001:db8::1 dev veth0");
+}
+
+TEST_F(RunMode, StopsAndCleansUpWhenItsParentDies) {
+  const std::string go = dir_ + "/parent-may-exit";
+  std::vector<std::string> argv = {"/bin/bash", "-c", "\"${@:2}\" & until [ -e \"$1\" ]; do sleep 0.02; done", "_", go};
+  for (const auto& a : RunArgs(Config(), "198.51.100.32/27", "", true)) argv.push_back(a);
+  ChildProcess parent(argv);
+  ASSERT_TRUE(parent.waitForLine("READY", kReadyMs)) << parent.transcript();
+  WriteFile(go, "");
+  // The helper shares the parent's output pipe and ends it with STOPPED.
+  EXPECT_TRUE(parent.waitForLine("STOPPED", 5000)) << parent.transcript();
+  EXPECT_EQ(parent.waitForExit(5000), 0);
+  ExpectStateAsBefore();
 }
 
 // ---------------------------------------------------------------------------
@@ -291,6 +327,8 @@ using Failures = HelperNetns;
 
 TEST_F(Failures, EveryFailureEndsWithOneErrorLineAndACleanSystem) {
   mkfifo((dir_ + "/fifo").c_str(), 0644);
+  ASSERT_EQ(truncate((dir_ + "/huge.json").c_str(), 0), -1);
+  ASSERT_EQ(ShStatus("truncate -s 4194305 '" + dir_ + "/huge.json'"), 0);
   ASSERT_EQ(ShStatus("install -m 0666 '" + kFakeCore + "' '" + dir_ + "/writable.so' && ln -s '" + core_ + "' '" +
                      dir_ + "/link.so'"),
             0);
@@ -309,6 +347,8 @@ TEST_F(Failures, EveryFailureEndsWithOneErrorLineAndACleanSystem) {
       {"symbolic link", RunArgs(Config()), "ERROR: dlopen failed: core library is not trusted", false, false},
       {"no entry points", RunArgs(Config()), "ERROR: required symbols not found in libXray", false, false},
       {"configuration is a FIFO", RunArgs(dir_ + "/fifo"),
+       "ERROR: configuration file must be a readable regular file of at most 4 MiB", false, false},
+      {"configuration over 4 MiB", RunArgs(dir_ + "/huge.json"),
        "ERROR: configuration file must be a readable regular file of at most 4 MiB", false, false},
       {"invalid policy", RunArgs(Config(), "", R"({"enabled":true,"apps":["tavin-no-such-app"]})"),
        "ERROR: invalid app routing policy: mode must be bypassSelected or vpnOnlySelected", false, false},

@@ -270,6 +270,9 @@ TEST(CgroupPaths, OwnGroupLeafAndMounts) {
 TEST(ToolOutput, MarkRulesReadBack) {
   EXPECT_EQ(AppRoutingMarkRule("-A OUTPUT -m cgroup --path a.slice/tavin-vpn-app-routing -j MARK --set-xmark 0x66/0xffffffff"),
             "-m cgroup --path a.slice/tavin-vpn-app-routing -j MARK --set-xmark 0x66/0xffffffff");
+  EXPECT_EQ(AppRoutingMarkRule("-A OUTPUT -m cgroup --path \"user.slice/app.slice/tavin-vpn-app-routing\" -j MARK "
+                               "--set-xmark 0x66/0xffffffff"),
+            "-m cgroup --path user.slice/app.slice/tavin-vpn-app-routing -j MARK --set-xmark 0x66/0xffffffff");
   EXPECT_EQ(AppRoutingMarkRule("-A OUTPUT -p icmp -j MARK --set-xmark 0x1/0xffffffff"), "");
   EXPECT_EQ(AppRoutingMarkRule("-A OUTPUT -m cgroup --path x;reboot/tavin-vpn-app-routing -j MARK"), "");
   EXPECT_EQ(AppRoutingMarkRule("-A OUTPUT -m cgroup --path \"a b\"/tavin-vpn-app-routing -j MARK"), "");
