@@ -53,8 +53,13 @@ void StopMonitor(std::thread& monitor) {
 
 void PrintAddressInfo(const std::string& tun) {
   if (!IsSafeInterfaceName(tun)) return;
-  PrintLine("INFO: ip addr " + Trim(ExecCommandOutput({"ip", "-o", "addr", "show", "dev", tun})));
-  PrintLine("INFO: ip -6 addr " + Trim(ExecCommandOutput({"ip", "-6", "-o", "addr", "show", "dev", tun})));
+  const std::string all = ExecCommandOutput({"ip", "-o", "addr", "show", "dev", tun});
+  // "ip -6 -o addr show" prints exactly the inet6 lines of the same listing.
+  std::string ipv6;
+  for (const std::string& line : SplitLines(all))
+    if (Contains(line, " inet6 ")) ipv6 += line + "\n";
+  PrintLine("INFO: ip addr " + Trim(all));
+  PrintLine("INFO: ip -6 addr " + Trim(ipv6));
 }
 
 int RunMode(const HelperOptions& options) {
