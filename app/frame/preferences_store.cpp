@@ -52,6 +52,12 @@ QSettings &PreferencesStore::settings()
     }
     // Picks up changes another process made since the last read.
     m_settings->sync();
+    if (const QSettings::Status status = m_settings->status(); status != QSettings::NoError) {
+        m_settings.reset();
+        throw AppException(QStringLiteral("Could not read the settings file %1 (%2)")
+                               .arg(m_path, status == QSettings::FormatError ? QStringLiteral("malformed")
+                                                                             : QStringLiteral("access error")));
+    }
     return *m_settings;
 }
 

@@ -33,6 +33,7 @@ public:
     // nullopt when missing; a stored single text is a one-element list (an empty text an empty list).
     std::optional<QStringList> textList(const QString &key);
 
+    // A file that cannot be read fails every call with AppException.
     // Each write is flushed to disk; failures throw AppException.
     void setText(const QString &key, const QString &value);
     void setBoolean(const QString &key, bool value);

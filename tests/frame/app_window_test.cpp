@@ -124,3 +124,28 @@ TEST(TavinApp, FixedWindowHidesOnCloseAndASecondLaunchShowsIt)
         app.waitForFinished();
     }
 }
+
+TEST(TavinApp, AFailedStartUpIsLoggedAndEndsWithAnErrorStatus)
+{
+    TAVIN_REQUIRE_HARNESS();
+    // A settings file that cannot be read fails the appearance preload.
+    QTemporaryDir dirs;
+    ASSERT_TRUE(dirs.isValid());
+    ASSERT_TRUE(QDir().mkpath(dirs.filePath("config/tavin-vpn/settings.ini")));
+    ASSERT_TRUE(QDir().mkpath(dirs.filePath("run")));
+    QFile::setPermissions(dirs.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dirs.filePath("config"));
+    env.insert("XDG_RUNTIME_DIR", dirs.filePath("run"));
+
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(TAVIN_APP), {});
+    ASSERT_TRUE(app.waitForFinished(30000));
+    const QString log = QString::fromUtf8(app.readAllStandardError());
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("🚨 Fatal error in main: Exception: Could not read the settings file")) << log.toStdString();
+    EXPECT_TRUE(log.contains("📍 Stack trace: ")) << log.toStdString();
+    EXPECT_FALSE(log.contains("🎯 Starting app...")) << log.toStdString();
+}

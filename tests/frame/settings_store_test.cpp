@@ -270,24 +270,30 @@ TEST_F(SettingsStoreTest, ASecondProcessReadsWhatThisOneWrote)
               R"("auth_method":null,"auth_identity":null})");
 }
 
-TEST_F(SettingsStoreTest, AWriteThatCannotReachTheFileFails)
+TEST_F(SettingsStoreTest, AFileThatCannotBeUsedFailsReadersAndWriters)
 {
-    // A directory in the file's place stops every writer, root included.
+    // A directory in the file's place stops every reader and writer, root included.
     const QString path = PreferencesStore::defaultFilePath();
     runSync(store().saveKillSwitch(false));
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkdir(path));
-    bool threw = false;
-    try {
-        runSync(store().saveKillSwitch(true));
-    } catch (const AppException &error) {
-        threw = true;
-        EXPECT_TRUE(error.message().startsWith("Could not write the settings file")) << error.message().toStdString();
-    }
-    EXPECT_TRUE(threw);
-    // A failed writer publishes nothing.
-    EXPECT_FALSE(store().killSwitch());
+    auto failure = [](auto task) -> QString {
+        try {
+            runSync(std::move(task));
+        } catch (const AppException &error) {
+            return error.message();
+        }
+        return QStringLiteral("<no failure>");
+    };
+    const QString readFailure = failure(store().readAutoStart());
+    const QString writeFailure = failure(store().saveKillSwitch(true));
     ASSERT_TRUE(QDir().rmdir(path));
+    EXPECT_TRUE(readFailure.startsWith("Could not read the settings file")) << readFailure.toStdString();
+    EXPECT_TRUE(writeFailure.startsWith("Could not")) << writeFailure.toStdString();
+    // A failed writer publishes nothing; the store works again once the file can be used.
+    EXPECT_FALSE(store().killSwitch());
+    runSync(store().saveKillSwitch(true));
+    EXPECT_TRUE(runSync(store().readKillSwitch()));
     runSync(store().saveKillSwitch(false));
 }
 
