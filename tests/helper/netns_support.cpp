@@ -207,9 +207,10 @@ int ListenInUpstream(const std::string& address, int port) {
 }
 
 std::string MakeTempDir() {
-  char templ[] = "/tmp/helper-test-XXXXXX";
-  if (!mkdtemp(templ)) throw std::runtime_error("mkdtemp");
-  chmod(templ, 0755);
+  const char* base = std::getenv("TMPDIR");
+  std::string templ = std::string(base && *base ? base : "/tmp") + "/helper-test-XXXXXX";
+  if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
+  chmod(templ.c_str(), 0755);
   return templ;
 }
 
