@@ -65,6 +65,8 @@ public:
     bool stopRequested() const { return m_stopRequested; }
     // The location last connected from the tray; none after a plain connect.
     const std::optional<ServerLocation> &trayLocation() const { return m_trayLocation; }
+    // Process id of the current helper, 0 without one (tests, diagnostics).
+    qint64 helperProcessId() const { return m_helperProcess ? m_helperProcess->pid() : 0; }
     // Path of the current session's configuration file (tests, diagnostics).
     const std::optional<QString> &tempConfigPath() const { return m_tempConfigPath; }
 

@@ -41,7 +41,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 }
 } // namespace
 
-FakeHelperEnvironment::FakeHelperEnvironment()
+FakeHelperEnvironment::FakeHelperEnvironment(const QString &helperProgram, const QString &coreLibrary)
 {
     const QString base = root.path();
     executableDirectory = base + QStringLiteral("/bin");
@@ -52,10 +52,19 @@ FakeHelperEnvironment::FakeHelperEnvironment()
     for (const QString &dir : {executableDirectory, supportDirectory, tempDirectory, homeDirectory})
         QDir().mkpath(dir);
     const QString helper = executableDirectory + QStringLiteral("/tavin_vpn_vpn_helper");
-    if (!QFile::copy(QStringLiteral(FAKE_HELPER_PATH), helper))
-        qFatal("cannot copy the fake helper");
+    if (!QFile::copy(helperProgram, helper))
+        qFatal("cannot copy the helper");
     libraryPath = executableDirectory + QStringLiteral("/data/tavin_assets/assets/xray/linux/libXray.so");
-    writeFile(libraryPath, "stand-in core");
+    if (coreLibrary.isEmpty()) {
+        writeFile(libraryPath, "stand-in core");
+    } else {
+        QDir().mkpath(QFileInfo(libraryPath).absolutePath());
+        if (!QFile::copy(coreLibrary, libraryPath))
+            qFatal("cannot copy the core library");
+        QFile::setPermissions(libraryPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                               | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                               | QFileDevice::ExeOther);
+    }
     writeFile(executableDirectory + QStringLiteral("/data/tavin_assets/assets/xray/common/geoip.dat"), "geoip");
     writeFile(executableDirectory + QStringLiteral("/data/tavin_assets/assets/xray/common/geosite.dat"), "geosite");
 

@@ -44,7 +44,10 @@ private:
 
 class FakeHelperEnvironment {
 public:
-    FakeHelperEnvironment();
+    // `helperProgram` becomes the packaged helper, `coreLibrary` the core
+    // library (the fake helper and a placeholder file by default).
+    explicit FakeHelperEnvironment(const QString &helperProgram = QStringLiteral(FAKE_HELPER_PATH),
+                                   const QString &coreLibrary = QString());
 
     LinuxHelperLocations locations() const;
     void setScript(const QString &script) { env.set("FAKE_HELPER_SCRIPT", script.toUtf8()); }

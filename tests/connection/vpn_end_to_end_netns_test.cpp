@@ -1,0 +1,113 @@
+// The desktop VPN service with the real network helper and the stand-in core
+// library, inside its own network namespace (unshare -C -m -n), with the
+// application's own configuration steps.
+
+#include "fake_helper_environment.h"
+#include "run_sync.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace tavin;
+using namespace tavin::test;
+
+namespace {
+
+QString sh(const QString &command)
+{
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-ec"), command});
+    process.waitForFinished(20000);
+    EXPECT_EQ(process.exitCode(), 0) << command.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Everything a session may add to the namespace.
+QString networkState()
+{
+    return sh(QStringLiteral("ip -o link show | awk '{print $2}'; ip route show table all; ip -6 route show table all; "
+                             "ip rule show; ip -6 rule show; iptables -S; ip6tables -S; iptables -t mangle -S"));
+}
+
+class VpnEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Name resolution stays inside: the service's own hosts from a hosts
+        // file, no reachable name server.
+        sh(QStringLiteral("printf 'nameserver 127.0.0.1\\n' >%1/resolv.conf; "
+                          "printf '198.51.100.41 tavinvpn.com api.tavinvpn.com\\n' >%1/hosts; "
+                          "mount --bind %1/resolv.conf /etc/resolv.conf; mount --bind %1/hosts /etc/hosts")
+               .arg(environment.root.path()));
+        // An uplink with a default gateway, as on a real machine.
+        sh(QStringLiteral("ip link set lo up; ip tuntap add dev eth9 mode tap; ip link set eth9 up; "
+                          "ip addr add 192.0.2.2/24 dev eth9; ip route add default via 192.0.2.1 dev eth9 onlink"));
+        clean = networkState();
+    }
+    void TearDown() override { sh(QStringLiteral("ip link del eth9; umount /etc/resolv.conf /etc/hosts")); }
+
+    std::unique_ptr<LinuxVpnService> makeRealService()
+    {
+        LinuxVpnServiceOptions options;
+        options.locations = environment.locations();
+        options.steps.readKillSwitch = []() -> QCoro::Task<bool> { co_return true; };
+        options.postConnectChecks = false;
+        return std::make_unique<LinuxVpnService>(std::move(options));
+    }
+
+    FakeHelperEnvironment environment{QStringLiteral(TAVIN_HELPER_PATH), QStringLiteral(TAVIN_FAKE_CORE_PATH)};
+    LogCapture log;
+    QString clean;
+};
+
+} // namespace
+
+TEST_F(VpnEndToEndTest, ConnectsWithSplitRoutesAndKillSwitchAndDisconnectsToACleanNamespace)
+{
+    auto service = makeRealService();
+    StreamRecorder streams(*service);
+    runSync(service->connectToLocation(std::nullopt));
+    drainEvents();
+    ASSERT_TRUE(service->running());
+    EXPECT_EQ(streams.statuses, std::vector<bool>{true});
+    const QString tun = service->interfaceName();
+    EXPECT_TRUE(tun.startsWith(QStringLiteral("vara"))) << tun.toStdString();
+    const QString routes = sh(QStringLiteral("ip route show"));
+    EXPECT_TRUE(routes.contains(QStringLiteral("0.0.0.0/1 dev ") + tun)) << routes.toStdString();
+    EXPECT_TRUE(routes.contains(QStringLiteral("128.0.0.0/1 dev ") + tun)) << routes.toStdString();
+    EXPECT_TRUE(sh(QStringLiteral("iptables -S OUTPUT")).contains(QStringLiteral("TAVIN_KILLSWITCH")));
+    // The service's own address bypasses the tunnel.
+    EXPECT_TRUE(routes.contains(QStringLiteral("198.51.100.41 via 192.0.2.1 dev eth9"))) << routes.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("✅ Linux VPN started via helper")));
+
+    runSync(service->disconnect());
+    drainEvents();
+    EXPECT_FALSE(service->running());
+    EXPECT_EQ(streams.statuses, (std::vector<bool>{true, false}));
+    EXPECT_EQ(networkState(), clean);
+}
+
+TEST_F(VpnEndToEndTest, RepairAndStartupCleanupRemoveWhatAKilledHelperLeft)
+{
+    for (const bool viaRepair : {true, false}) {
+        auto service = makeRealService();
+        runSync(service->connectToLocation(std::nullopt));
+        ASSERT_TRUE(service->running());
+        ::kill(pid_t(service->helperProcessId()), SIGKILL);
+        ASSERT_TRUE(waitUntil([&] { return !service->running(); }));
+        ASSERT_NE(networkState(), clean) << "a killed helper leaves its kill switch behind";
+
+        if (viaRepair) {
+            runSync(service->repairNetworkState());
+        } else {
+            // As after a restart of the application.
+            service.reset();
+            auto restarted = makeRealService();
+            runSync(restarted->startupCleanup());
+        }
+        EXPECT_EQ(networkState(), clean) << (viaRepair ? "repair" : "startup cleanup");
+    }
+}
