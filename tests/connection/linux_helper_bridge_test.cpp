@@ -392,3 +392,14 @@ TEST(LinuxHelperCommandsTest, CleanupCommandAndAllowList)
         EXPECT_EQ(error.message(), QStringLiteral("Linux helper argument is not allowlisted: --lib"));
     }
 }
+
+TEST(GeoDataTest, ComesFromTheResourcesWithoutAPackagedCopy)
+{
+    QTemporaryDir dir;
+    LogCapture log;
+    LinuxHelperLocations::Overrides overrides;
+    overrides.executableDirectory = dir.path();
+    LinuxHelperLocations(overrides).installGeoData(dir.path() + QStringLiteral("/data"));
+    EXPECT_TRUE(log.contains(QStringLiteral("📁 Copied geoip.dat to ") + dir.path() + QStringLiteral("/data/geoip.dat")));
+    EXPECT_TRUE(log.contains(QStringLiteral("📁 Copied geosite.dat to ") + dir.path() + QStringLiteral("/data/geosite.dat")));
+}
