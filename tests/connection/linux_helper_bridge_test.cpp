@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 #include "fixed_clock.h"
@@ -314,6 +315,18 @@ TEST_F(HelperBridgeTest, MissingPiecesFailWithTheirTexts)
         EXPECT_TRUE(log.contains(QStringLiteral("⚠️ Could not clean stale Tavin Linux network state: Bad state: Не найден Linux VPN helper: ")
                                  + helper + QStringLiteral(". Пересоберите приложение.")));
     }
+}
+
+TEST_F(HelperBridgeTest, AHelperThatCannotBeStartedFailsWithThePlatformError)
+{
+    QFile::setPermissions(environment.locations().bundledHelperPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    auto service = makeService(environment);
+    const QString error = errorOf(service->connect(testConfig()));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("ProcessException: "))) << error.toStdString();
+    EXPECT_FALSE(service->running());
+    EXPECT_FALSE(service->tempConfigPath().has_value());
+    EXPECT_TRUE(QDir(environment.tempDirectory).entryList(QDir::Files).isEmpty()) << "the configuration file is deleted";
+    EXPECT_FALSE(log.linesStartingWith(QStringLiteral("⚠️ Could not clean stale Tavin Linux network state: ProcessException")).isEmpty());
 }
 
 TEST_F(HelperBridgeTest, InstalledCopyIsUsedOnlyWhileIdenticalToThePackagedHelper)
