@@ -37,8 +37,13 @@ QCoro::Task<> BackendApi::writeClientMetadata(CallMetadata &metadata, QString)
 
 QCoro::Task<> BackendApi::writeBearerMetadata(CallMetadata &metadata, QString)
 {
-    if (!m_accessToken || m_accessToken->isEmpty())
-        m_accessToken = co_await readStoredAccessToken();
+    if (!m_accessToken || m_accessToken->isEmpty()) {
+        const quint64 generation = m_sessionGeneration;
+        auto stored = co_await readStoredAccessToken();
+        // A sign-in or sign-out while the keychain answered wins over the read.
+        if ((!m_accessToken || m_accessToken->isEmpty()) && generation == m_sessionGeneration)
+            m_accessToken = std::move(stored);
+    }
     if (m_accessToken && !m_accessToken->isEmpty())
         metadata.set(QStringLiteral("authorization"), QStringLiteral("Bearer ") + *m_accessToken);
 }

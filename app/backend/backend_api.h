@@ -4,20 +4,30 @@
 #include "backend/backend_endpoint.h"
 #include "backend/call_options.h"
 #include "backend/client_identity.h"
+#include "backend/client_device_identity.h"
 #include "backend/secure_value_store.h"
+#include "backend/version_gate.h"
+#include "core/async.h"
+
+#include "usermanager.pb.h"
+
+#include <grpcpp/impl/codegen/proto_utils.h>
 
 #include <QCoroTask>
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace tavin {
 
-// The backend facade: opens the per-call channels and writes the headers of
-// every call. It holds the session's access token for the Bearer header.
+// The backend facade and holder of the session (access token, refresh token,
+// user id): opens the per-call channels, writes the headers of every call,
+// runs authorised calls with one shared token refresh and one retry, and
+// wraps every UserManager call.
 class BackendApi {
 public:
     // The process-wide instance, for the build's endpoint and secure storage.
@@ -47,14 +57,205 @@ public:
     CallOptions authorizedCallOptions(std::chrono::milliseconds deadline);
 
     const std::optional<QString> &accessToken() const { return m_accessToken; }
-    void setAccessToken(std::optional<QString> token) { m_accessToken = std::move(token); }
+    const std::optional<QString> &refreshToken() const { return m_refreshToken; }
+    const std::optional<QString> &userId() const { return m_userId; }
     QCoro::Task<std::optional<QString>> readStoredAccessToken();
+    QCoro::Task<std::optional<QString>> readStoredRefreshToken();
+    QCoro::Task<std::optional<QString>> readStoredUserId();
+
+    // ---- Session ----
+
+    // Fills each session field that holds nothing (none) from secure storage.
+    // An empty text counts as held.
+    QCoro::Task<> ensureTokensLoaded();
+    // Forgets the session and deletes its stored values. Leaves a running
+    // refresh alone: its late answer is dropped.
+    QCoro::Task<> clearSession();
+    // After a successful sign-in, device-limit or Telegram-exchange answer:
+    // takes its tokens (an empty refresh token or user id keeps the held one)
+    // and stores them.
+    QCoro::Task<> storeAuthResponseTokens(const usermanager::AuthenticateResponse &response);
+
+    // Bumped whenever the session is replaced (sign-in) or cleared, so a
+    // refresh or keychain read that finishes later never overwrites it.
+    quint64 sessionGeneration() const { return m_sessionGeneration; }
+
+    // Runs one call with the Bearer token and the client metadata through the
+    // version gate. On UNAUTHENTICATED it awaits the shared refresh and, when
+    // that gave new tokens, repeats the call once with options built anew.
+    template <typename Response>
+    QCoro::Task<Response> runAuthorized(std::chrono::milliseconds deadline,
+                                        std::function<QCoro::Task<Response>(CallOptions)> call);
+
+    // The token refresh every refused call shares: joins the running one or
+    // starts a new one.
+    QCoro::Task<bool> refreshSingleFlight(std::chrono::milliseconds deadline);
+    // One RefreshToken call; true when a new access token was received.
+    QCoro::Task<bool> refreshTokens(std::chrono::milliseconds deadline);
+    bool isRefreshInFlight() const { return static_cast<bool>(m_inFlightRefresh); }
+
+    // The status message, trimmed and lower-cased, is one of the texts by
+    // which the backend says the refresh token or the device is gone.
+    static bool isFatalRefreshError(const GrpcStatusError &error);
+    // The trimmed code (case-sensitive) says the device is no longer valid.
+    static bool isRevokedDeviceCode(const QString &code);
+
+    // ---- Device identity ----
+
+    QCoro::Task<ClientDeviceIdentity> loadDeviceIdentity();
+    // A copy of the request with clientDeviceId, clientDeviceName "Linux PC"
+    // and clientPlatform of this device.
+    QCoro::Task<usermanager::AuthenticateRequest> withClientDevice(usermanager::AuthenticateRequest request);
+
+    // ---- UserManager calls ----
+    // Each opens its own channel and shuts it down, also on failure; answers
+    // are returned as received, whatever their `success` says.
+
+    QCoro::Task<std::shared_ptr<BackendChannel>> openUserManagerConnection();
+
+    QCoro::Task<usermanager::AuthenticateResponse> authenticate(usermanager::AuthenticateRequest request);
+    QCoro::Task<usermanager::AuthenticateResponse> resolveDeviceLimit(QString deviceLimitTicket, QString removeDeviceId);
+    QCoro::Task<usermanager::AuthenticateResponse> exchangeTelegramAuthChallenge(QString challengeId,
+                                                                                 QString challengeSecret);
+    QCoro::Task<usermanager::CreateTelegramAuthChallengeResponse> createTelegramAuthChallenge();
+    QCoro::Task<usermanager::GetTelegramAuthChallengeResponse> getTelegramAuthChallenge(QString challengeId,
+                                                                                         QString challengeSecret);
+    QCoro::Task<usermanager::CancelTelegramAuthChallengeResponse> cancelTelegramAuthChallenge(QString challengeId,
+                                                                                               QString challengeSecret);
+    QCoro::Task<usermanager::RequestEmailCodeResponse> requestEmailCode(QString email);
+
+    QCoro::Task<usermanager::GetClientVersionPolicyResponse> getClientVersionPolicy(QString locale);
+
+    QCoro::Task<usermanager::CancelExtraDeviceSeatResponse> cancelExtraDeviceSeat(QString seatId);
+    QCoro::Task<usermanager::ClaimChannelSubscriptionRewardResponse> claimChannelSubscriptionReward();
+    QCoro::Task<usermanager::ConfirmAccountEmailLinkResponse> confirmAccountEmailLink(QString email, QString code);
+    QCoro::Task<usermanager::CreateBugReportResponse> createBugReport(usermanager::CreateBugReportRequest request);
+    QCoro::Task<usermanager::CreateSupportTelegramLinkResponse> createSupportTelegramLink();
+    QCoro::Task<usermanager::GetAutoRenewStatusResponse> getAutoRenewStatus();
+    QCoro::Task<usermanager::GetChannelSubscriptionRewardStatusResponse> getChannelSubscriptionRewardStatus();
+    QCoro::Task<usermanager::GetDiagnosticProbeManifestResponse> getDiagnosticProbeManifest();
+    QCoro::Task<usermanager::GetMeResponse> getMe();
+    QCoro::Task<usermanager::GetReferralInfoResponse> getReferralInfo();
+    QCoro::Task<usermanager::GetSelfInfoResponse> getSelfInfo();
+    QCoro::Task<usermanager::GetTrafficAutoTopUpStatusResponse> getTrafficAutoTopUpStatus();
+    QCoro::Task<usermanager::LinkTelegramAccountResponse> linkTelegramAccount(QString challengeId,
+                                                                              QString challengeSecret);
+    QCoro::Task<usermanager::ListAccountDevicesResponse> listAccountDevices();
+    QCoro::Task<usermanager::ListSubscriptionsResponse> listSubscriptions();
+    QCoro::Task<usermanager::PurchaseExtraDeviceSeatResponse> purchaseExtraDeviceSeat(QString idempotencyKey);
+    QCoro::Task<usermanager::PurchaseSubscriptionWithBalanceResponse>
+    purchaseSubscriptionWithBalance(QString subscriptionId, QString idempotencyKey);
+    QCoro::Task<usermanager::RemoveAccountDeviceResponse> removeAccountDevice(QString deviceId);
+    QCoro::Task<usermanager::RequestAccountEmailLinkCodeResponse> requestAccountEmailLinkCode(QString email);
+    QCoro::Task<usermanager::SearchServiceRoutingCatalogResponse> searchServiceRoutingCatalog(quint32 page,
+                                                                                               QString query);
+    QCoro::Task<usermanager::SetAccountLoginPasswordResponse> setAccountLoginPassword(QString login,
+                                                                                      QString password);
+    QCoro::Task<usermanager::SetAutoRenewResponse> setAutoRenew(bool enabled);
+    QCoro::Task<usermanager::SetTrafficAutoTopUpResponse> setTrafficAutoTopUp(bool enabled);
+    QCoro::Task<usermanager::UploadDiagnosticReportResponse>
+    uploadDiagnosticReport(usermanager::UploadDiagnosticReportRequest request);
 
 private:
+    // An authorised UserManager call on its own channel; the request is built
+    // anew for each attempt.
+    template <typename Response, typename Request>
+    QCoro::Task<Response> userManagerAuthorized(const char *method, std::chrono::milliseconds deadline,
+                                                std::function<Request()> buildRequest);
+    // A sign-in call: client metadata only, 10 s, through the version gate.
+    template <typename Response, typename Request>
+    QCoro::Task<Response> runWithClientMetadata(std::shared_ptr<BackendChannel> channel, const char *method,
+                                                Request request);
+
+    QCoro::Task<> runRefresh(std::shared_ptr<SharedResult<bool>> refresh, std::chrono::milliseconds deadline);
+    QCoro::Task<bool> applyRefreshResponse(usermanager::RefreshTokenResponse response, quint64 generation);
+    QCoro::Task<> writeSession(std::optional<QString> accessToken, std::optional<QString> userId,
+                               std::optional<QString> refreshToken, quint64 generation);
+
     BackendEndpoint m_endpoint;
     std::shared_ptr<SecureValueStore> m_store;
     ClientIdentityProvider m_identityProvider;
     std::optional<QString> m_accessToken;
+    std::optional<QString> m_refreshToken;
+    std::optional<QString> m_userId;
+    quint64 m_sessionGeneration = 0;
+    std::shared_ptr<SharedResult<bool>> m_inFlightRefresh;
 };
+
+// GetSupportInfo for the support feature: its own channel, only the header
+// "x-locale", 8 s, neither client metadata nor the version gate.
+QCoro::Task<usermanager::GetSupportInfoResponse> requestSupportInfo(BackendApi &api, QString locale);
+
+// Entry points on the process-wide instance.
+QCoro::Task<usermanager::GetSelfInfoResponse> requestSelfInfo();
+QCoro::Task<usermanager::GetDiagnosticProbeManifestResponse> requestDiagnosticProbeManifest();
+
+// The path of a UserManager method: "/usermanager.UserManager/<method>".
+QString userManagerMethodPath(const char *method);
+
+bool isUnauthenticatedError(std::exception_ptr error);
+
+template <typename Response>
+QCoro::Task<Response> BackendApi::runAuthorized(std::chrono::milliseconds deadline,
+                                                std::function<QCoro::Task<Response>(CallOptions)> call)
+{
+    co_await ensureTokensLoaded();
+
+    std::exception_ptr firstFailure;
+    try {
+        co_return co_await runWithVersionGate<Response>(
+            [&]() { return call(authorizedCallOptions(deadline)); });
+    } catch (...) {
+        firstFailure = std::current_exception();
+    }
+    if (!isUnauthenticatedError(firstFailure))
+        std::rethrow_exception(firstFailure);
+
+    if (!co_await refreshSingleFlight(deadline))
+        std::rethrow_exception(firstFailure);
+
+    const quint64 generation = m_sessionGeneration;
+    std::exception_ptr secondFailure;
+    try {
+        co_return co_await runWithVersionGate<Response>(
+            [&]() { return call(authorizedCallOptions(deadline)); });
+    } catch (...) {
+        secondFailure = std::current_exception();
+    }
+    bool fatal = false;
+    try {
+        std::rethrow_exception(secondFailure);
+    } catch (const GrpcStatusError &status) {
+        fatal = isFatalRefreshError(status);
+    } catch (...) {
+    }
+    // A fatal answer to the old session must not sign out a newer one.
+    if (fatal && generation == m_sessionGeneration)
+        co_await clearSession();
+    std::rethrow_exception(secondFailure);
+}
+
+template <typename Response, typename Request>
+QCoro::Task<Response> BackendApi::userManagerAuthorized(const char *method, std::chrono::milliseconds deadline,
+                                                        std::function<Request()> buildRequest)
+{
+    const QString path = userManagerMethodPath(method);
+    co_return co_await runOnConnection(
+        openUserManagerConnection(), [&](std::shared_ptr<BackendChannel> &channel) -> QCoro::Task<Response> {
+            co_return co_await runAuthorized<Response>(deadline, [&](CallOptions options) {
+                return channel->unary<Response>(path, buildRequest(), std::move(options));
+            });
+        });
+}
+
+template <typename Response, typename Request>
+QCoro::Task<Response> BackendApi::runWithClientMetadata(std::shared_ptr<BackendChannel> channel, const char *method,
+                                                        Request request)
+{
+    const QString path = userManagerMethodPath(method);
+    co_return co_await runWithVersionGate<Response>([&]() {
+        return channel->unary<Response>(path, request, clientMetadataCallOptions(std::chrono::seconds(10)));
+    });
+}
 
 } // namespace tavin

@@ -1,0 +1,64 @@
+#include "backend/client_device_identity.h"
+
+#include "backend/client_identity.h"
+#include "core/async.h"
+#include "frame/secure_values.h"
+
+namespace tavin {
+
+namespace {
+
+QCoro::Task<QString> readOrCreateDeviceId(std::shared_ptr<SecureValueStore> store)
+{
+    const QString key = QString::fromLatin1(secure_keys::accountDeviceClientId);
+    const QString stored = (co_await store->read(key, false)).value_or(QString());
+    if (!stored.trimmed().isEmpty())
+        co_return stored;
+    const QString id = generateClientDeviceId();
+    co_await store->write(key, id);
+    co_return id;
+}
+
+// Calls that start together on a fresh install share one creation, so they
+// all report the same device.
+std::shared_ptr<SharedResult<QString>> &pendingDeviceId()
+{
+    static std::shared_ptr<SharedResult<QString>> slot;
+    return slot;
+}
+
+QCoro::Task<> resolveDeviceId(std::shared_ptr<SharedResult<QString>> result, std::shared_ptr<SecureValueStore> store)
+{
+    std::exception_ptr failure;
+    QString id;
+    try {
+        id = co_await readOrCreateDeviceId(std::move(store));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (pendingDeviceId() == result)
+        pendingDeviceId().reset();
+    if (failure)
+        result->fail(failure);
+    else
+        result->complete(id);
+}
+
+} // namespace
+
+// Same form as the install rollout hash: 16 secure random bytes in hex.
+QString generateClientDeviceId() { return newInstallRolloutHash(); }
+
+QCoro::Task<ClientDeviceIdentity> loadClientDeviceIdentity(std::shared_ptr<SecureValueStore> store)
+{
+    auto pending = pendingDeviceId();
+    if (!pending) {
+        pending = SharedResult<QString>::create();
+        pendingDeviceId() = pending;
+        resolveDeviceId(pending, std::move(store));
+    }
+    const QString id = co_await pending->wait();
+    co_return ClientDeviceIdentity{id, QString::fromLatin1(kClientDeviceName), currentClientPlatform()};
+}
+
+} // namespace tavin
