@@ -57,6 +57,7 @@ public:
     CallOptions authorizedCallOptions(std::chrono::milliseconds deadline);
 
     const std::optional<QString> &accessToken() const { return m_accessToken; }
+    void setAccessToken(std::optional<QString> token) { m_accessToken = std::move(token); }
     const std::optional<QString> &refreshToken() const { return m_refreshToken; }
     const std::optional<QString> &userId() const { return m_userId; }
     QCoro::Task<std::optional<QString>> readStoredAccessToken();

@@ -1,0 +1,82 @@
+#pragma once
+
+// Shared pieces of the session and client tests: a BackendApi against the
+// local TLS test server with an in-memory secure store.
+
+#include "fake_secure_value_store.h"
+#include "run_sync.h"
+#include "test_backend_server.h"
+
+#include "backend/backend_api.h"
+#include "core/async.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+namespace tavin::test {
+
+// The test CA must be the trusted root before the first TLS channel exists.
+class PkiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { TestPki::instance(); }
+};
+
+inline const QString kDeviceId = QStringLiteral("0123456789abcdef0123456789abcdef");
+
+inline std::shared_ptr<FakeSecureValueStore> signedInStore()
+{
+    auto store = std::make_shared<FakeSecureValueStore>();
+    store->values.insert(QStringLiteral("client_version_rollout_hash"), QStringLiteral("00112233445566778899aabbccddeeff"));
+    store->values.insert(QStringLiteral("account_device_client_id"), kDeviceId);
+    store->values.insert(QStringLiteral("grpc_access_token"), QStringLiteral("access-1"));
+    store->values.insert(QStringLiteral("grpc_refresh_token"), QStringLiteral("refresh-1"));
+    store->values.insert(QStringLiteral("grpc_user_id"), QStringLiteral("user-1"));
+    return store;
+}
+
+// Waits on the event loop until `condition` holds, at most `limit`.
+inline QCoro::Task<bool> eventually(std::function<bool()> condition,
+                                    std::chrono::milliseconds limit = std::chrono::seconds(5))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            co_return false;
+        co_await delay(std::chrono::milliseconds(2));
+    }
+    co_return true;
+}
+
+inline size_t callsTo(const TestBackendServer &server, const std::string &path)
+{
+    size_t count = 0;
+    for (const auto &call : server.calls())
+        count += call.path == path;
+    return count;
+}
+
+inline std::vector<RecordedCall> callsOf(const TestBackendServer &server, const std::string &path)
+{
+    std::vector<RecordedCall> result;
+    for (const auto &call : server.calls()) {
+        if (call.path == path)
+            result.push_back(call);
+    }
+    return result;
+}
+
+// The status code of a failed task, 0 when it succeeded.
+template <typename T>
+int statusOf(QCoro::Task<T> task)
+{
+    try {
+        runSync(std::move(task));
+    } catch (const GrpcStatusError &error) {
+        return error.code();
+    }
+    return 0;
+}
+
+} // namespace tavin::test
