@@ -11,8 +11,6 @@
 
 #include "usermanager.pb.h"
 
-#include <grpcpp/impl/codegen/proto_utils.h>
-
 #include <QCoroTask>
 #include <QString>
 

@@ -2,6 +2,8 @@
 #include "backend/payment_texts.h"
 
 #include "core/app_exception.h"
+#include "frame/appearance_settings.h"
+#include "run_sync.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +11,10 @@ using namespace tavin;
 
 namespace {
 
-AppLocalizations lang(AppLocalizations::Language language) { return AppLocalizations{language}; }
-const AppLocalizations en = lang(AppLocalizations::Language::en);
-const AppLocalizations ru = lang(AppLocalizations::Language::ru);
-const AppLocalizations zh = lang(AppLocalizations::Language::zh);
-const AppLocalizations ar = lang(AppLocalizations::Language::ar);
+const AppLocalizations &en = lookupAppLocalizations(AppLanguage::en);
+const AppLocalizations &ru = lookupAppLocalizations(AppLanguage::ru);
+const AppLocalizations &zh = lookupAppLocalizations(AppLanguage::zh);
+const AppLocalizations &ar = lookupAppLocalizations(AppLanguage::ar);
 
 std::exception_ptr status(int code, std::optional<QString> message = std::nullopt)
 {
@@ -40,6 +41,8 @@ QString ofCode(const Feature &f, std::optional<QString> code, std::optional<QStr
 {
     return localizeErrorCodeOrMessage(code, f.fallback(l10n), f.table, l10n, message);
 }
+
+void runSyncSetLocale(const char *code) { test::runSync(AppearanceSettings::instance().setLocale(QString(code))); }
 
 } // namespace
 
@@ -159,4 +162,20 @@ TEST(PaymentTexts, ChannelRewardAndPlanNames)
         QString name;
     };
     EXPECT_EQ(planDisplayNameOf(en, Plan{"sub-5g-2-years", "x"}), "24 months");
+}
+
+TEST(BackendErrorTexts, FeatureOperationsFollowTheCurrentLanguage)
+{
+    runSyncSetLocale("ru");
+    EXPECT_EQ(localizeSignInError(status(16)), QString::fromUtf8("Войдите в аккаунт ещё раз."));
+    EXPECT_EQ(localizePaymentErrorCode(QString("insufficient_funds"), std::nullopt),
+              QString::fromUtf8("Недостаточно средств на счёте."));
+    runSyncSetLocale("zh");
+    EXPECT_EQ(localizeConnectionPrepError(std::nullopt, QString("server not found")), QString::fromUtf8("未找到所选服务器。"));
+    EXPECT_EQ(localizePaymentError(status(14)), QString::fromUtf8("无法处理支付。请重试。"));
+    runSyncSetLocale("en");
+    EXPECT_EQ(localizeTelegramSignInErrorCode(QString("telegram_challenge_used"), std::nullopt),
+              "This Telegram sign-in code has already been used.");
+    EXPECT_EQ(localizeAccountActionError(std::make_exception_ptr(AppException("Exception: x"))), "Exception: x");
+    EXPECT_EQ(localizeTelegramSignInError(status(5)), "Could not finish Telegram sign-in.");
 }
