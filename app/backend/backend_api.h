@@ -166,7 +166,6 @@ private:
     QCoro::Task<Response> runWithClientMetadata(std::shared_ptr<BackendChannel> channel, const char *method,
                                                 Request request);
 
-    QCoro::Task<> runRefresh(std::shared_ptr<SharedResult<bool>> refresh, std::chrono::milliseconds deadline);
     QCoro::Task<bool> applyRefreshResponse(usermanager::RefreshTokenResponse response, quint64 generation);
     QCoro::Task<> writeSession(std::optional<QString> accessToken, std::optional<QString> userId,
                                std::optional<QString> refreshToken, quint64 generation);

@@ -127,30 +127,13 @@ QCoro::Task<bool> BackendApi::refreshSingleFlight(std::chrono::milliseconds dead
     auto refresh = m_inFlightRefresh;
     if (!refresh) {
         // In the slot before the work starts, so a refresh that completes at
-        // once still finds (and empties) its own slot.
+        // once still finds (and empties) its own slot; emptied before the
+        // waiters resume, so a call refused afterwards starts a new one.
         refresh = SharedResult<bool>::create();
         m_inFlightRefresh = refresh;
-        runRefresh(refresh, deadline);
+        completeSingleFlight(&m_inFlightRefresh, refresh, refreshTokens(deadline));
     }
     co_return co_await refresh->wait();
-}
-
-QCoro::Task<> BackendApi::runRefresh(std::shared_ptr<SharedResult<bool>> refresh, std::chrono::milliseconds deadline)
-{
-    bool refreshed = false;
-    std::exception_ptr failure;
-    try {
-        refreshed = co_await refreshTokens(deadline);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // Emptied before the waiters resume: a call refused after this refresh starts a new one.
-    if (m_inFlightRefresh == refresh)
-        m_inFlightRefresh.reset();
-    if (failure)
-        refresh->fail(failure);
-    else
-        refresh->complete(refreshed);
 }
 
 QCoro::Task<bool> BackendApi::refreshTokens(std::chrono::milliseconds deadline)

@@ -27,23 +27,6 @@ std::shared_ptr<SharedResult<QString>> &pendingDeviceId()
     return slot;
 }
 
-QCoro::Task<> resolveDeviceId(std::shared_ptr<SharedResult<QString>> result, std::shared_ptr<SecureValueStore> store)
-{
-    std::exception_ptr failure;
-    QString id;
-    try {
-        id = co_await readOrCreateDeviceId(std::move(store));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (pendingDeviceId() == result)
-        pendingDeviceId().reset();
-    if (failure)
-        result->fail(failure);
-    else
-        result->complete(id);
-}
-
 } // namespace
 
 // Same form as the install rollout hash: 16 secure random bytes in hex.
@@ -55,7 +38,7 @@ QCoro::Task<ClientDeviceIdentity> loadClientDeviceIdentity(std::shared_ptr<Secur
     if (!pending) {
         pending = SharedResult<QString>::create();
         pendingDeviceId() = pending;
-        resolveDeviceId(pending, std::move(store));
+        completeSingleFlight(&pendingDeviceId(), pending, readOrCreateDeviceId(std::move(store)));
     }
     const QString id = co_await pending->wait();
     co_return ClientDeviceIdentity{id, QString::fromLatin1(kClientDeviceName), currentClientPlatform()};

@@ -141,6 +141,36 @@ private:
     std::vector<std::coroutine_handle<>> m_waiters;
 };
 
+// Completes `result` from `task` for a single-flight slot: `*slot` is emptied
+// (when it still holds `result`) before the waiters resume, so a caller that
+// comes after the completion starts anew. The slot must outlive the task.
+template <typename T>
+QCoro::Task<> completeSingleFlight(std::shared_ptr<SharedResult<T>> *slot, std::shared_ptr<SharedResult<T>> result,
+                                   QCoro::Task<T> task)
+{
+    using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+    std::optional<Stored> value;
+    std::exception_ptr error;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            value.emplace();
+        } else {
+            value.emplace(co_await std::move(task));
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (*slot == result)
+        slot->reset();
+    if (error)
+        result->fail(error);
+    else if constexpr (std::is_void_v<T>)
+        result->complete();
+    else
+        result->complete(std::move(*value));
+}
+
 // Awaits `task` for at most `limit`. On expiry the caller gets TimeoutException
 // while the inner task runs on to its end; its late result is dropped.
 template <typename T>
