@@ -187,10 +187,15 @@ TEST(BackendSession, RefreshOutcomes)
             failure = error;
         }
         switch (c.outcome) {
-        case Retried:
+        case Retried: {
             EXPECT_FALSE(failure);
-            EXPECT_EQ(callsTo(s.server, kGetMe), 2u);
+            const auto attempts = callsOf(s.server, kGetMe);
+            ASSERT_EQ(attempts.size(), 2u);
+            // The retry goes over the call's own channel, the refresh over one of its own.
+            EXPECT_EQ(attempts[0].peerPort(), attempts[1].peerPort());
+            EXPECT_NE(callsOf(s.server, kRefresh).at(0).peerPort(), attempts[0].peerPort());
             break;
+        }
         case FirstFailure:
             ASSERT_TRUE(failure);
             EXPECT_EQ(failure->statusMessage(), QString("first"));
