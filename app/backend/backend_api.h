@@ -198,11 +198,14 @@ QCoro::Task<Response> BackendApi::runAuthorized(std::chrono::milliseconds deadli
                                                 std::function<QCoro::Task<Response>(CallOptions)> call)
 {
     co_await ensureTokensLoaded();
+    // Options are built at the start of each attempt, so a retry sends the new token.
+    // (Named: g++ 12 destroys a lambda written inside a co_await operand twice.)
+    const std::function<QCoro::Task<Response>()> attempt = [&]() { return call(authorizedCallOptions(deadline)); };
 
     std::exception_ptr firstFailure;
     try {
-        co_return co_await runWithVersionGate<Response>(
-            [&]() { return call(authorizedCallOptions(deadline)); });
+        auto first = runWithVersionGate<Response>(attempt);
+        co_return co_await std::move(first);
     } catch (...) {
         firstFailure = std::current_exception();
     }
@@ -215,8 +218,8 @@ QCoro::Task<Response> BackendApi::runAuthorized(std::chrono::milliseconds deadli
     const quint64 generation = m_sessionGeneration;
     std::exception_ptr secondFailure;
     try {
-        co_return co_await runWithVersionGate<Response>(
-            [&]() { return call(authorizedCallOptions(deadline)); });
+        auto second = runWithVersionGate<Response>(attempt);
+        co_return co_await std::move(second);
     } catch (...) {
         secondFailure = std::current_exception();
     }
@@ -238,12 +241,15 @@ QCoro::Task<Response> BackendApi::userManagerAuthorized(const char *method, std:
                                                         std::function<Request()> buildRequest)
 {
     const QString path = userManagerMethodPath(method);
-    co_return co_await runOnConnection(
-        openUserManagerConnection(), [&](std::shared_ptr<BackendChannel> &channel) -> QCoro::Task<Response> {
-            co_return co_await runAuthorized<Response>(deadline, [&](CallOptions options) {
-                return channel->unary<Response>(path, buildRequest(), std::move(options));
-            });
-        });
+    auto body = [&](std::shared_ptr<BackendChannel> &channel) -> QCoro::Task<Response> {
+        std::function<QCoro::Task<Response>(CallOptions)> call = [&](CallOptions options) {
+            return channel->unary<Response>(path, buildRequest(), std::move(options));
+        };
+        auto task = runAuthorized<Response>(deadline, std::move(call));
+        co_return co_await std::move(task);
+    };
+    auto task = runOnConnection(openUserManagerConnection(), body);
+    co_return co_await std::move(task);
 }
 
 template <typename Response, typename Request>
@@ -251,9 +257,11 @@ QCoro::Task<Response> BackendApi::runWithClientMetadata(std::shared_ptr<BackendC
                                                         Request request)
 {
     const QString path = userManagerMethodPath(method);
-    co_return co_await runWithVersionGate<Response>([&]() {
+    std::function<QCoro::Task<Response>()> call = [&]() {
         return channel->unary<Response>(path, request, clientMetadataCallOptions(std::chrono::seconds(10)));
-    });
+    };
+    auto task = runWithVersionGate<Response>(std::move(call));
+    co_return co_await std::move(task);
 }
 
 } // namespace tavin
