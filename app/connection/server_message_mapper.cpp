@@ -72,16 +72,6 @@ struct MapFields {
     }
 };
 
-// RouteOptionInfo.display_label (tag 10), read by name so the mapper does not
-// depend on the generated accessor.
-QString routeOptionDisplayLabel(const RouteOptionInfo &option)
-{
-    const auto *field = RouteOptionInfo::descriptor()->FindFieldByName("display_label");
-    if (!field || field->type() != google::protobuf::FieldDescriptor::TYPE_STRING || field->is_repeated())
-        return {};
-    return q(option.GetReflection()->GetString(option, field));
-}
-
 QString firstNonEmpty(std::initializer_list<QString> texts)
 {
     for (const QString &text : texts) {
@@ -165,7 +155,7 @@ Json ServerMapper::fromRouteOption(const RouteOptionInfo &option)
             serverIds << q(id);
         f.id = stableServerId(code + u':' + f.mode + u':' + serverIds.join(u','));
     }
-    f.displayLabel = routeOptionDisplayLabel(option).trimmed();
+    f.displayLabel = q(option.display_label()).trimmed();
     f.name = firstNonEmpty({f.displayLabel, q(option.country_name()).trimmed(), englishNameForCode(code, code)});
     f.flag = flagForCode(code);
     f.city = q(option.city());

@@ -100,6 +100,9 @@ TEST(ServerMapper, FromRouteOptions)
     EXPECT_EQ(map["billable"], true);
     EXPECT_EQ(map["id"], toStd(QString::number(stableServerId("RU:TAVIN_5G:s1,s2"))));
     EXPECT_EQ(compactJson(map["config"]), R"({"address":"","port":0,"isPro":true,"connections":0})");
+    option.set_display_label(" Moscow 5G ");
+    option.set_country_name("ignored");
+    EXPECT_EQ(ServerMapper::fromRouteOption(option)["name"], "Moscow 5G");
     option.set_country_code(" ");
     EXPECT_EQ(formatErrorOf([&] { ServerMapper::fromRouteOption(option); }), "Route country is empty");
 
