@@ -454,7 +454,9 @@ void LinuxVpnService::onHelperStderr(const QString &line)
 
 void LinuxVpnService::onHelperExited(LinuxHelperProcess *process, int exitCode, const std::shared_ptr<SharedResult<>> &ready)
 {
-    if (process == m_helperProcess) {
+    // A start that already failed (ERROR line, time-out) is stopping this
+    // process itself; its exit is not news, whenever the exit is seen.
+    if (process == m_helperProcess && !ready->hasFailed()) {
         m_running = false;
         publishStatus(false);
     }

@@ -70,6 +70,7 @@ public:
     static std::shared_ptr<SharedResult> create() { return std::shared_ptr<SharedResult>(new SharedResult); }
 
     bool isCompleted() const { return m_value.has_value() || m_error != nullptr; }
+    bool hasFailed() const { return m_error != nullptr; }
 
     // Both return false (and change nothing) when already completed.
     template <typename U = Stored>

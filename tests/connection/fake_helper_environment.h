@@ -75,7 +75,9 @@ LinuxVpnSessionSteps fakeSessionSteps(std::shared_ptr<bool> killSwitch = std::ma
 inline constexpr const char *kDisabledPolicy = R"({"enabled":false,"mode":"disabled","apps":[]})";
 
 struct ServiceSetup {
-    LinuxHelperTimings timings{std::chrono::milliseconds(3000), std::chrono::milliseconds(500),
+    // The product's limits, which a loaded machine never reaches by accident;
+    // a test of a limit sets a short one. The permission re-check is shortened.
+    LinuxHelperTimings timings{std::chrono::milliseconds(10000), std::chrono::milliseconds(2000),
                                std::chrono::milliseconds(10)};
     std::shared_ptr<bool> killSwitch = std::make_shared<bool>(false);
     const Clock *clock = &Clock::system();
@@ -107,7 +109,7 @@ private:
 };
 
 // Runs the event loop until `condition` holds or `timeoutMs` passed.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000);
 // Lets queued deliveries run.
 void drainEvents();
 

@@ -241,7 +241,7 @@ TEST_F(HelperBridgeTest, NoReadyWithinTheLimitGivesTheStandardErrorText)
 TEST_F(HelperBridgeTest, HelperIgnoringSigtermIsKilledAfterTheGrace)
 {
     ServiceSetup setup;
-    setup.timings.stopGrace = 400ms;
+    setup.timings.stopGrace = 1000ms;
     environment.setScript(QStringLiteral("ignore-term;out:READY;wait"));
     auto service = makeService(environment, setup);
     runSync(service->connect(testConfig()));
@@ -250,7 +250,7 @@ TEST_F(HelperBridgeTest, HelperIgnoringSigtermIsKilledAfterTheGrace)
     QElapsedTimer elapsed;
     elapsed.start();
     runSync(service->disconnect());
-    EXPECT_GE(elapsed.elapsed(), 360); // coarse timers may fire up to 5 % early
+    EXPECT_GE(elapsed.elapsed(), 950); // coarse timers may fire up to 5 % early
     EXPECT_TRUE(environment.sessionRuns().at(0).events.contains(QStringLiteral("signal TERM")));
     // SIGKILL followed and the child was reaped.
     EXPECT_TRUE(waitUntil([&] { return processGone(pid); }));
@@ -276,11 +276,16 @@ TEST_F(HelperBridgeTest, ReadsCarriageReturnLinesAndUtf8SplitAcrossReads)
 
 TEST_F(HelperBridgeTest, ExitAfterReadyPublishesFalseOnce)
 {
-    environment.setScript(QStringLiteral("out:READY;sleep:600;exit:0"));
+    // The helper exits once the session is reported, however long that takes.
+    const QString go = environment.root.path() + QStringLiteral("/exit-now");
+    environment.setScript(QStringLiteral("out:READY;await:%1;exit:0").arg(go));
     auto service = makeService(environment);
     StreamRecorder streams(*service);
     runSync(service->connect(testConfig()));
     EXPECT_TRUE(service->running());
+    QFile trigger(go);
+    ASSERT_TRUE(trigger.open(QIODevice::WriteOnly));
+    trigger.close();
     ASSERT_TRUE(waitUntil([&] { return !service->running(); }));
     drainEvents();
     EXPECT_EQ(streams.statuses, (std::vector<bool>{true, false}));

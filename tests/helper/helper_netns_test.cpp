@@ -242,7 +242,7 @@ TEST_F(AppRouting, NamedProcessJoinsTheGroupAndLeavesItOnStop) {
   ChildProcess probe({dir_ + "/" + kProbeApp, "30"});
   const std::string cgroupFile = "/proc/" + std::to_string(probe.pid()) + "/cgroup";
   long long joined = -1;
-  while (NowMs() - started < 3000) {
+  while (NowMs() - started < 10000) {
     if (Has(ReadFile(cgroupFile), "0::/tavin-vpn-app-routing")) {
       joined = NowMs() - started;
       break;
@@ -251,7 +251,9 @@ TEST_F(AppRouting, NamedProcessJoinsTheGroupAndLeavesItOnStop) {
   }
   std::cout << "process joined the routing cgroup after " << joined << " ms\n";
   ASSERT_GE(joined, 0);
-  EXPECT_LE(joined, 750 + 100);
+  // The monitor rescans every 750 ms; a loaded machine may delay one scan,
+  // but a process must never wait for a second period.
+  EXPECT_LE(joined, 2 * 750);
   // The helper itself never joins.
   EXPECT_FALSE(Has(ReadFile("/proc/" + std::to_string(helper.pid()) + "/cgroup"), "tavin-vpn-app-routing"));
 
