@@ -5,6 +5,11 @@
 #include "fake_helper_environment.h"
 #include "run_sync.h"
 
+#include "backend/backend_error_texts.h"
+#include "backend/session_test_support.h"
+#include "backend/xray_connection_service.h"
+#include "connection/route_connection_config.h"
+
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -15,6 +20,8 @@ using namespace tavin;
 using namespace tavin::test;
 
 namespace {
+
+const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 
 QString sh(const QString &command)
 {
@@ -39,7 +46,7 @@ protected:
         // Name resolution stays inside: the service's own hosts from a hosts
         // file, no reachable name server.
         sh(QStringLiteral("printf 'nameserver 127.0.0.1\\n' >%1/resolv.conf; "
-                          "printf '198.51.100.41 tavinvpn.com api.tavinvpn.com\\n' >%1/hosts; "
+                          "printf '127.0.0.1 localhost\\n198.51.100.41 tavinvpn.com api.tavinvpn.com\\n' >%1/hosts; "
                           "mount --bind %1/resolv.conf /etc/resolv.conf; mount --bind %1/hosts /etc/hosts")
                .arg(environment.root.path()));
         // An uplink with a default gateway, as on a real machine.
@@ -82,6 +89,47 @@ TEST_F(VpnEndToEndTest, ConnectsWithSplitRoutesAndKillSwitchAndDisconnectsToACle
     // The service's own address bypasses the tunnel.
     EXPECT_TRUE(routes.contains(QStringLiteral("198.51.100.41 via 192.0.2.1 dev eth9"))) << routes.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("✅ Linux VPN started via helper")));
+
+    runSync(service->disconnect());
+    drainEvents();
+    EXPECT_FALSE(service->running());
+    EXPECT_EQ(streams.statuses, (std::vector<bool>{true, false}));
+    EXPECT_EQ(networkState(), clean);
+}
+
+TEST_F(VpnEndToEndTest, ConnectsWithTheBackendsRouteConfiguration)
+{
+    // The backend test server on this namespace's loopback.
+    TestBackendServer server;
+    GenerateRouteConnectionConfigResponse answer;
+    answer.set_success(true);
+    answer.set_proxy_uri("vless://5ec7e7aa-1111-4222-8333-444455556666@198.51.100.77:8443"
+                         "?security=reality&sni=s.example&pbk=key&sid=ab");
+    server.enqueue("/XrayManager/GenerateRouteConnectionConfig", ScriptedAnswer::reply(answer));
+    BackendApi api{server.endpoint(), signedInStore()};
+    XrayConnectionService xray{api};
+    RouteConnectionConfigService routeConfigs{xray, localizeConnectionPrepError};
+
+    const Json config = runSync(routeConfigs.generateRouteConnectionConfig(
+        QStringLiteral("Berlin"), QStringLiteral("DE"), QStringLiteral("Berlin One"), QStringLiteral("en"),
+        QStringLiteral("standard"), {}));
+    const auto calls = callsOf(server, "/XrayManager/GenerateRouteConnectionConfig");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].request<GenerateRouteConnectionConfigRequest>().country_code(), "DE");
+
+    auto service = makeRealService();
+    StreamRecorder streams(*service);
+    runSync(service->connect(config));
+    drainEvents();
+    ASSERT_TRUE(service->running());
+    EXPECT_EQ(streams.statuses, std::vector<bool>{true});
+    const QString tun = service->interfaceName();
+    const QString routes = sh(QStringLiteral("ip route show"));
+    EXPECT_TRUE(routes.contains(QStringLiteral("0.0.0.0/1 dev ") + tun)) << routes.toStdString();
+    EXPECT_TRUE(routes.contains(QStringLiteral("128.0.0.0/1 dev ") + tun)) << routes.toStdString();
+    // The route's server, not the built-in one, bypasses the tunnel.
+    EXPECT_TRUE(routes.contains(QStringLiteral("198.51.100.77 via 192.0.2.1 dev eth9"))) << routes.toStdString();
+    EXPECT_TRUE(sh(QStringLiteral("iptables -S OUTPUT")).contains(QStringLiteral("TAVIN_KILLSWITCH")));
 
     runSync(service->disconnect());
     drainEvents();
