@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace tavin::test {
 
@@ -208,6 +211,15 @@ Json testConfig(int marker)
     config["marker"] = marker;
     config["outbounds"] = Json::array();
     return config;
+}
+
+QString sh(const QString &command, int timeoutMs)
+{
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-ec"), command});
+    process.waitForFinished(timeoutMs);
+    EXPECT_EQ(process.exitCode(), 0) << command.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 } // namespace tavin::test

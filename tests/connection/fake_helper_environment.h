@@ -25,6 +25,10 @@
 
 namespace tavin::test {
 
+// Runs a fixed shell snippet of test setup (never product code) and returns
+// its standard output; a non-zero exit fails the current test.
+QString sh(const QString &command, int timeoutMs = 20000);
+
 struct HelperRun {
     qint64 pid = 0;
     QStringList arguments;

@@ -8,7 +8,6 @@
 #include "connection/vpn_conflict_exception.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -16,14 +15,6 @@ using namespace tavin;
 using namespace tavin::test;
 
 namespace {
-
-void sh(const QString &command)
-{
-    QProcess process;
-    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-ec"), command});
-    process.waitForFinished(10000);
-    ASSERT_EQ(process.exitCode(), 0) << command.toStdString() << ": " << process.readAllStandardError().toStdString();
-}
 
 std::optional<QString> conflictOf(QCoro::Task<> task)
 {

@@ -10,7 +10,6 @@
 #include "backend/xray_connection_service.h"
 #include "connection/route_connection_config.h"
 
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -22,15 +21,6 @@ using namespace tavin::test;
 namespace {
 
 const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
-QString sh(const QString &command)
-{
-    QProcess process;
-    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-ec"), command});
-    process.waitForFinished(20000);
-    EXPECT_EQ(process.exitCode(), 0) << command.toStdString() << ": " << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // Everything a session may add to the namespace.
 QString networkState()
