@@ -1,5 +1,7 @@
 #include "command_runner.h"
 
+#include "text_utils.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -152,13 +154,6 @@ std::string ExecCommandOutput(const std::vector<std::string>& argv) {
   return RunCommand(argv, WithOutput(Output::capture, Output::forward)).out;
 }
 
-std::string CommandText(const std::vector<std::string>& argv) {
-  std::string text;
-  for (size_t i = 0; i < argv.size(); ++i) {
-    if (i) text += ' ';
-    text += argv[i];
-  }
-  return text;
-}
+std::string CommandText(const std::vector<std::string>& argv) { return Join(argv, " "); }
 
 }  // namespace tavin::helper

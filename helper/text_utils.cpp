@@ -27,14 +27,16 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(begin, end - begin));
 }
 
-std::string JoinList(const std::vector<std::string>& items) {
+std::string Join(const std::vector<std::string>& items, std::string_view separator) {
   std::string out;
   for (size_t i = 0; i < items.size(); ++i) {
-    if (i) out += ',';
+    if (i) out += separator;
     out += items[i];
   }
   return out;
 }
+
+std::string JoinList(const std::vector<std::string>& items) { return Join(items, ","); }
 
 std::string ToLowerAscii(std::string_view text) {
   std::string out(text);

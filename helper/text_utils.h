@@ -9,6 +9,8 @@ namespace tavin::helper {
 
 // Blanks, tabs, CR and LF removed from both ends.
 std::string Trim(std::string_view text);
+// Items joined with `separator` between them.
+std::string Join(const std::vector<std::string>& items, std::string_view separator);
 std::string JoinList(const std::vector<std::string>& items);
 std::string ToLowerAscii(std::string_view text);
 std::vector<std::string> SplitLines(std::string_view text);
