@@ -5,6 +5,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_FramePlugin)
 
 int main(int argc, char **argv)

@@ -1,6 +1,6 @@
 #include "backend/backend_api.h"
 
-#include "frame/secure_values.h"
+#include "settings/secure_values.h"
 
 namespace tavin {
 

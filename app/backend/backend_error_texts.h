@@ -5,7 +5,7 @@
 // a fallback text; a failure becomes a table text, a readable message of the
 // application's own, or the fallback. Never fails.
 
-#include "frame/texts.h"
+#include "settings/texts.h"
 
 #include <QString>
 

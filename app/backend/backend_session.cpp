@@ -4,7 +4,7 @@
 
 #include "backend/backend_api.h"
 
-#include "frame/secure_values.h"
+#include "settings/secure_values.h"
 
 #include <array>
 

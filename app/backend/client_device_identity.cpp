@@ -2,7 +2,7 @@
 
 #include "backend/client_identity.h"
 #include "core/async.h"
-#include "frame/secure_values.h"
+#include "settings/secure_values.h"
 
 namespace tavin {
 

@@ -1,6 +1,6 @@
 #include "backend/client_identity.h"
 
-#include "frame/secure_values.h"
+#include "settings/secure_values.h"
 
 #include <openssl/rand.h>
 

@@ -2,7 +2,7 @@
 
 // Rows of a feature's error-code table: the codes that share one text.
 
-#include "frame/texts.h"
+#include "settings/texts.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "backend/secure_value_store.h"
 
-#include "frame/secure_values.h"
+#include "settings/secure_values.h"
 
 namespace tavin {
 

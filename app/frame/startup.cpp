@@ -1,8 +1,8 @@
 #include "startup.h"
 
 #include "core/logger.h"
-#include "frame/analytics_service.h"
-#include "frame/appearance_settings.h"
+#include "settings/analytics_service.h"
+#include "settings/appearance_settings.h"
 #include "frame/single_instance_guard.h"
 #include "frame/window_manager.h"
 

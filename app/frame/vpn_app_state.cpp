@@ -1,8 +1,8 @@
 #include "vpn_app_state.h"
 
 #include "core/logger.h"
-#include "frame/app_localizations.h"
-#include "frame/link_launcher.h"
+#include "settings/app_localizations.h"
+#include "settings/link_launcher.h"
 
 #include <QGuiApplication>
 #include <QLocale>

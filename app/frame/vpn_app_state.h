@@ -5,7 +5,7 @@
 // theme, language, navigator) around the client version gate and the
 // authentication gate. Lives for the whole process.
 
-#include "frame/appearance_settings.h"
+#include "settings/appearance_settings.h"
 #include "frame/window_manager.h"
 
 #include <QObject>

@@ -7,7 +7,7 @@
 // throws StateError.
 
 #include "core/async.h"
-#include "frame/theme_palette.h"
+#include "settings/theme_palette.h"
 
 #include <QColor>
 #include <QObject>

@@ -6,7 +6,7 @@
 #include "backend/payment_gateway_service.h"
 #include "backend/request_builders.h"
 #include "backend/xray_connection_service.h"
-#include "frame/appearance_settings.h"
+#include "settings/appearance_settings.h"
 
 #include <set>
 

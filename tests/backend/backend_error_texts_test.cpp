@@ -2,8 +2,8 @@
 #include "backend/payment_texts.h"
 
 #include "core/app_exception.h"
-#include "frame/appearance_settings.h"
-#include "run_sync.h"
+#include "settings/appearance_settings.h"
+#include "support/run_sync.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Call options, header checks and the channel settings.
-#include "run_sync.h"
+#include "support/run_sync.h"
 
 #include "backend/backend_channel.h"
 #include "backend/call_options.h"

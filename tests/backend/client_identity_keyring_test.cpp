@@ -1,8 +1,8 @@
 // The install rollout hash in the real secure storage (the test keyring).
-#include "run_sync.h"
+#include "support/run_sync.h"
 
 #include "backend/client_identity.h"
-#include "frame/secure_values.h"
+#include "settings/secure_values.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 // Client identity, the nine client headers and the Bearer header.
 #include "fake_secure_value_store.h"
-#include "run_sync.h"
+#include "support/run_sync.h"
 
 #include "backend/backend_api.h"
 #include "backend/backend_build_settings.h"

@@ -1,7 +1,7 @@
 // The session's tokens in the real secure storage (the harness's gnome-keyring).
 #include "session_test_support.h"
 
-#include "frame/secure_storage.h"
+#include "settings/secure_storage.h"
 
 #include <QCoreApplication>
 

@@ -4,7 +4,7 @@
 // local TLS test server with an in-memory secure store.
 
 #include "fake_secure_value_store.h"
-#include "run_sync.h"
+#include "support/run_sync.h"
 #include "test_backend_server.h"
 
 #include "backend/backend_api.h"

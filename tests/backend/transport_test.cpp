@@ -1,6 +1,6 @@
 // The transport against a real local TLS gRPC server.
 #include "fake_secure_value_store.h"
-#include "run_sync.h"
+#include "support/run_sync.h"
 #include "test_backend_server.h"
 
 #include "backend/backend_api.h"

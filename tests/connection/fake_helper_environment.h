@@ -5,11 +5,11 @@
 // library file, geo data assets, private TMPDIR and HOME, and the stand-in
 // tools first on PATH. Environment variables are restored afterwards.
 
-#include "connection/linux_vpn_service.h"
+#include "connection/service/linux_vpn_service.h"
 
 #include "core/logger.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 #include <QCoroTask>
 #include <QTimer>
 
-#include "run_sync.h"
+#include "support/run_sync.h"
 
 #include <gtest/gtest.h>
 

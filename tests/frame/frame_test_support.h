@@ -4,8 +4,8 @@
 // (an INI file, the harness's gnome-keyring), so the suites run only inside
 // scripts/lib/harness, where both are private to the run.
 
-#include "frame/preferences_store.h"
-#include "frame/secure_storage.h"
+#include "settings/preferences_store.h"
+#include "settings/secure_storage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,12 +1,12 @@
 // The root view in a real Qt Quick window under Xvfb + openbox.
-#include "frame/app_localizations.h"
-#include "frame/appearance_settings.h"
+#include "settings/app_localizations.h"
+#include "settings/appearance_settings.h"
 #include "frame/vpn_app_state.h"
 #include "frame/window_manager.h"
 
 #include "core/logger.h"
 #include "frame_test_support.h"
-#include "run_sync.h"
+#include "support/run_sync.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -20,6 +20,7 @@
 #include <functional>
 
 Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_FramePlugin)
 
 using namespace tavin;

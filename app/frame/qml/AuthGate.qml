@@ -5,6 +5,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tavin.Settings
+import Tavin.Ui
 
 Rectangle {
     id: gate
@@ -15,21 +16,8 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 24
 
-        Image {
-            objectName: "brandingImage"
+        BrandMark {
             Layout.alignment: Qt.AlignHCenter
-            source: "qrc:/assets/branding/icon.png"
-            sourceSize.width: 112
-            sourceSize.height: 112
-            smooth: true
-        }
-
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: AppTexts.applicationTitle
-            font.pixelSize: 28
-            font.weight: Font.DemiBold
-            color: ThemePalette.onSurface
         }
 
         BusyIndicator {

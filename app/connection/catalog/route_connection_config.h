@@ -1,0 +1,57 @@
+#pragma once
+
+// The route connection configuration of a location: the backend's VLESS
+// share link for it, turned into a complete Xray configuration.
+
+#include "connection/xray/share_link_config_builder.h"
+
+#include "core/app_exception.h"
+#include "core/json_readers.h"
+#include "core/logger.h"
+
+#include "xray.pb.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace tavin {
+
+class XrayConnectionService;
+
+// The backend refused the route (or its quota is used up); the message is the
+// localized text shown to the user.
+class RouteConfigException : public AppException {
+public:
+    using AppException::AppException;
+    QString textForm() const override { return message(); }
+};
+
+// "TAVIN_5G"/"XRAY_ROUTE_MODE_TAVIN_5G", "GAMING"/"GAME"/"XRAY_ROUTE_MODE_GAMING"
+// (trimmed, any case); everything else is STANDARD.
+XrayRouteMode routeModeFromText(const QString &text);
+
+class RouteConnectionConfigService {
+public:
+    using ErrorLocalizer = std::function<QString(const std::optional<QString> &code, const std::optional<QString> &message)>;
+
+    static RouteConnectionConfigService &instance();
+    RouteConnectionConfigService(XrayConnectionService &xray, ErrorLocalizer localizer);
+
+    // Asks the backend for the route of a location (10 s, authorised, its own
+    // channel) and builds the configuration from its share link. A refusal
+    // throws RouteConfigException; call and link failures pass on unchanged.
+    QCoro::Task<Json> generateRouteConnectionConfig(QString city, QString countryCode, QString displayName,
+                                                    QString locale, QString mode, QStringList preferredReliabilityTags);
+
+private:
+    XrayConnectionService &m_xray;
+    ErrorLocalizer m_localizer;
+    ShareLinkConfigBuilder m_builder;
+    TaggedLogger m_log{QStringLiteral("XrayConnectionService")};
+};
+
+} // namespace tavin

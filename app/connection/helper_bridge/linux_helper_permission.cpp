@@ -1,0 +1,202 @@
+#include "connection/helper_bridge/linux_helper_permission.h"
+
+#include "connection/helper_bridge/process_runner.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tavin {
+
+namespace {
+
+const QString kAlreadyConfigured = u"Права для Linux VPN helper уже настроены."_s;
+const QString kConfirmationNeeded = u"Нужно подтвердить системное разрешение для Linux VPN helper."_s;
+
+// The installed copy is readable and executable by root and the user's group
+// only: a program holding CAP_NET_ADMIN is not for every local account.
+const QString kInstallScript =
+    QStringLiteral(R"("$1" -o 0 -g "$5" -m 0750 "$2" "$3" && "$4" cap_net_admin+ep "$3")");
+
+QCoro::Task<PermissionAnswer> awaitAnswer(std::shared_ptr<SharedResult<PermissionAnswer>> pending)
+{
+    co_return co_await pending->wait();
+}
+
+} // namespace
+
+LinuxHelperPermission::LinuxHelperPermission(LinuxHelperLocations locations, std::chrono::milliseconds recheckDelay)
+    : m_locations(std::move(locations)), m_recheckDelay(recheckDelay)
+{
+}
+
+QCoro::Task<PermissionAnswer> LinuxHelperPermission::ensureHelperPermission(bool allowPrompt)
+{
+    if (m_granted && co_await helperHasNetAdmin())
+        co_return PermissionAnswer{true, {}};
+    m_granted = false;
+    const ProcessResult id = co_await ProcessRunner::tool(u"id"_s, u"-u"_s);
+    if (id.standardOutput.trimmed() == QLatin1String("0")) {
+        m_granted = true;
+        co_return PermissionAnswer{true, {}};
+    }
+    if (co_await helperHasNetAdmin()) {
+        m_granted = true;
+        co_return PermissionAnswer{true, kAlreadyConfigured};
+    }
+    if (!allowPrompt)
+        co_return PermissionAnswer{false, kConfirmationNeeded};
+    const PermissionAnswer answer = co_await installHelperPermissionOnce();
+    if (answer.ok)
+        m_granted = true;
+    co_return answer;
+}
+
+QCoro::Task<bool> LinuxHelperPermission::helperHasNetAdmin()
+{
+    try {
+        const QString path = QFileInfo(m_locations.resolveHelperPath()).absoluteFilePath();
+        const ProcessResult result = co_await ProcessRunner::tool(u"getcap"_s, u"--"_s, path);
+        co_return result.exitCode == 0 && result.standardOutput.toLower().contains(QLatin1String("cap_net_admin"));
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<PermissionAnswer> LinuxHelperPermission::installHelperPermissionOnce()
+{
+    if (m_pendingInstall)
+        co_return co_await awaitAnswer(m_pendingInstall);
+    auto pending = SharedResult<PermissionAnswer>::create();
+    m_pendingInstall = pending;
+    pending->completeFrom(runInstallation());
+    co_return co_await awaitAnswer(pending);
+}
+
+QCoro::Task<PermissionAnswer> LinuxHelperPermission::runInstallation()
+{
+    auto pending = m_pendingInstall;
+    std::exception_ptr error;
+    std::optional<PermissionAnswer> answer;
+    try {
+        answer = co_await installHelperPermission();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // Clear the slot before the waiters resume, so a later check can install again.
+    if (m_pendingInstall == pending)
+        m_pendingInstall.reset();
+    if (error)
+        std::rethrow_exception(error);
+    co_return *answer;
+}
+
+QString LinuxHelperPermission::trustedToolPath(const QString &whichOutput, const QString &fallback)
+{
+    const QString path = whichOutput.trimmed();
+    if (path.isEmpty())
+        return fallback;
+    static const QStringList systemDirectories = {
+        u"/usr/sbin"_s, u"/usr/bin"_s, u"/sbin"_s, u"/bin"_s};
+    if (!systemDirectories.contains(QFileInfo(path).path()) || QDir::cleanPath(path) != path)
+        return fallback;
+    struct stat info {};
+    if (::stat(path.toLocal8Bit().constData(), &info) != 0)
+        return fallback;
+    if (!S_ISREG(info.st_mode) || info.st_uid != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)))
+        return fallback;
+    return path;
+}
+
+QCoro::Task<PermissionAnswer> LinuxHelperPermission::installHelperPermission()
+{
+    std::exception_ptr error;
+    try {
+        if (co_await helperHasNetAdmin())
+            co_return PermissionAnswer{true, kAlreadyConfigured};
+
+        const QString pkexec =
+            (co_await ProcessRunner::tool(u"which"_s, u"pkexec"_s)).standardOutput.trimmed();
+        if (pkexec.isEmpty() || !QFileInfo(pkexec).isAbsolute())
+            co_return PermissionAnswer{false, u"Не найден pkexec. Установите polkit и повторите попытку."_s};
+
+        const QString packaged = QFileInfo(m_locations.requireBundledHelperPath()).absoluteFilePath();
+        const QString installed = QFileInfo(m_locations.installedHelperPath()).absoluteFilePath();
+        const QString installedDirectory = QFileInfo(installed).absolutePath();
+        QDir().mkpath(installedDirectory);
+
+        const QString helperFileSystem = co_await fileSystemTypeOf(installedDirectory);
+        const QString appFileSystem = co_await fileSystemTypeOf(QFileInfo(packaged).absolutePath());
+
+        const QString setcap = trustedToolPath(
+            (co_await ProcessRunner::tool(u"which"_s, u"setcap"_s)).standardOutput,
+            u"/usr/sbin/setcap"_s);
+        const QString install = trustedToolPath(
+            (co_await ProcessRunner::tool(u"which"_s, u"install"_s)).standardOutput,
+            u"/usr/bin/install"_s);
+
+        // Every path reaches the privileged shell as a positional parameter only.
+        const ProcessResult result = co_await ProcessRunner::tool(
+            pkexec, u"/bin/sh"_s, u"-c"_s, kInstallScript, u"tavin-helper-install"_s, install, packaged, installed, setcap, QString::number(::getgid()));
+
+        if (result.exitCode == 0) {
+            co_await delay(m_recheckDelay);
+            if (co_await helperHasNetAdmin())
+                co_return PermissionAnswer{true, u"Права для Linux VPN helper успешно настроены."_s};
+            co_return PermissionAnswer{
+                false, u"Команда выполнена, но права helper не применились. Проверьте файл VPN helper."_s};
+        }
+        const QString standardError = result.standardError.trimmed();
+        if (!standardError.toLower().contains(QLatin1String("operation not permitted"))) {
+            if (!standardError.isEmpty())
+                co_return PermissionAnswer{false, u"Не удалось выдать CAP_NET_ADMIN: "_s + standardError};
+            co_return PermissionAnswer{false, u"Не удалось выдать CAP_NET_ADMIN (pkexec завершился с ошибкой)."_s};
+        }
+        const QString capabilities = co_await describeHelperCapabilities(installed);
+        const QString quoted = QLatin1Char('"') + installed + QLatin1Char('"');
+        co_return PermissionAnswer{
+            false,
+            u"setcap вернул Operation not permitted.\nБинарник helper: "_s + installed
+                + u"\nФайловая система helper: "_s + helperFileSystem
+                + u"\nФайловая система app: "_s + appFileSystem + u"\nТекущие capability: "_s
+                + capabilities
+                + QStringLiteral("\n\nОбычно это означает, что файл расположен на ФС без поддержки capabilities "
+                                 "(например, squashfs/noexec) или недоступен для изменения.\nПеренесите бинарник на "
+                                 "локальную ext4/xfs ФС и выполните:\n  sudo setcap cap_net_admin+ep ")
+                + quoted + u"\n  getcap "_s + quoted};
+    } catch (...) {
+        error = std::current_exception();
+    }
+    co_return PermissionAnswer{false, u"Не удалось настроить права Linux VPN helper: "_s + textFormOf(error)};
+}
+
+QCoro::Task<QString> LinuxHelperPermission::describeHelperCapabilities(QString path)
+{
+    try {
+        const ProcessResult result = co_await ProcessRunner::tool(
+            u"getcap"_s, u"--"_s, QFileInfo(path).absoluteFilePath());
+        const QString text = result.standardOutput.trimmed();
+        co_return text.isEmpty() ? u"none"_s : text;
+    } catch (...) {
+        co_return u"unavailable"_s;
+    }
+}
+
+QCoro::Task<QString> LinuxHelperPermission::fileSystemTypeOf(QString directory)
+{
+    try {
+        const ProcessResult result = co_await ProcessRunner::tool(
+            u"stat"_s, u"-f"_s, u"-c"_s, u"%T"_s, u"--"_s, QFileInfo(directory).absoluteFilePath());
+        const QString text = result.standardOutput.trimmed();
+        if (result.exitCode == 0 && !text.isEmpty())
+            co_return text;
+    } catch (...) {
+    }
+    co_return u"unknown"_s;
+}
+
+} // namespace tavin

@@ -1,7 +1,0 @@
-#include "connection/vpn_conflict_exception.h"
-
-namespace tavin {
-
-QString VpnConflictException::textForm() const { return message(); }
-
-} // namespace tavin

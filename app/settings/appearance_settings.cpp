@@ -1,0 +1,39 @@
+#include "settings/appearance_settings.h"
+
+#include "settings/settings_store.h"
+
+namespace tavin {
+
+AppearanceSettings &AppearanceSettings::instance()
+{
+    static AppearanceSettings *settings = new AppearanceSettings;
+    return *settings;
+}
+
+void AppearanceSettings::publishThemeMode(ThemeMode) {}
+
+void AppearanceSettings::publishLocale(std::optional<AppLanguage> locale)
+{
+    if (m_locale == locale)
+        return;
+    m_locale = locale;
+    emit localeChanged();
+}
+
+QCoro::Task<> AppearanceSettings::setLocale(std::optional<QString> code)
+{
+    const std::optional<AppLanguage> locale = normalizeAppLanguage(code);
+    co_await SettingsStore::instance().saveLocale(locale ? std::optional(languageCodeOf(*locale)) : std::nullopt);
+    publishLocale(locale);
+}
+
+QCoro::Task<> preloadAppearanceSettings(AppearanceSettings &appearance)
+{
+    auto &store = SettingsStore::instance();
+    co_await store.readThemeMode();
+    const std::optional<QString> stored = co_await store.readLocale();
+    appearance.publishThemeMode(AppearanceSettings::ThemeMode::dark);
+    appearance.publishLocale(normalizeAppLanguage(stored));
+}
+
+} // namespace tavin

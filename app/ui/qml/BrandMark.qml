@@ -1,0 +1,30 @@
+// The branding image above the application's name, as the gates show it.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+
+ColumnLayout {
+    id: mark
+
+    property int imageSize: 112
+
+    spacing: 24
+
+    Image {
+        objectName: "brandingImage"
+        Layout.alignment: Qt.AlignHCenter
+        source: "qrc:/assets/branding/icon.png"
+        sourceSize.width: mark.imageSize
+        sourceSize.height: mark.imageSize
+        smooth: true
+    }
+
+    Label {
+        Layout.alignment: Qt.AlignHCenter
+        text: AppTexts.applicationTitle
+        font.pixelSize: 28
+        font.weight: Font.DemiBold
+        color: ThemePalette.onSurface
+    }
+}
