@@ -15,6 +15,6 @@ int main(int argc, char **argv)
     tavin::logLine(QStringLiteral("🚀 Starting Tavin VPN..."));
     // Later modules plug the tray, the connection status and the start-up
     // cleanup in here.
-    tavin::StartupSeams seams;
-    return tavin::runTavinVpn(argc, argv, std::move(seams));
+    tavin::StartupHooks hooks;
+    return tavin::runTavinVpn(argc, argv, std::move(hooks));
 }

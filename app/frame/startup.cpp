@@ -40,7 +40,7 @@ struct StartupRun {
     std::optional<QCoro::Task<>> task;
 };
 
-QCoro::Task<> startUp(StartupRun &run, StartupSeams seams)
+QCoro::Task<> startUp(StartupRun &run, StartupHooks hooks)
 {
     try {
         WindowManager &windows = WindowManager::instance();
@@ -56,7 +56,7 @@ QCoro::Task<> startUp(StartupRun &run, StartupSeams seams)
         logLine(QStringLiteral("✅ Google Analytics initialized when supported"));
 
         logLine(QStringLiteral("🎯 Starting app..."));
-        run.state = new VpnAppState(std::move(seams), VpnAppTimings{}, &windows, qApp);
+        run.state = new VpnAppState(std::move(hooks), VpnAppTimings{}, &windows, qApp);
         QObject::connect(&run.engine, &QQmlEngine::warnings, &run.engine, &logQmlWarnings);
         if (!run.state->build(run.engine))
             throw StateError(QStringLiteral("the application shell could not be loaded"));
@@ -105,7 +105,7 @@ void installPlatformErrorHook()
     });
 }
 
-int runTavinVpn(int argc, char **argv, StartupSeams seams)
+int runTavinVpn(int argc, char **argv, StartupHooks hooks)
 {
     try {
         QCoreApplication::setApplicationName(QStringLiteral("tavin-vpn"));
@@ -125,7 +125,7 @@ int runTavinVpn(int argc, char **argv, StartupSeams seams)
         StartupRun run;
         run.guard = &guard;
         // Started from the running loop, so a failure can end it with a status.
-        QTimer::singleShot(0, &app, [&run, &seams]() { run.task.emplace(startUp(run, std::move(seams))); });
+        QTimer::singleShot(0, &app, [&run, &hooks]() { run.task.emplace(startUp(run, std::move(hooks))); });
         return app.exec();
     } catch (...) {
         logError(QStringLiteral("🚨 Fatal error in main: "), std::current_exception());

@@ -26,6 +26,6 @@ void installPlatformErrorHook();
 
 // Runs the application until it quits; the process's exit status. A failure
 // of the start-up is logged as "🚨 Fatal error in main: " and gives 1.
-int runTavinVpn(int argc, char **argv, StartupSeams seams);
+int runTavinVpn(int argc, char **argv, StartupHooks hooks);
 
 } // namespace tavin

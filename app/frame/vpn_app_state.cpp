@@ -23,10 +23,10 @@ QCoro::Task<> onWindowReady(WindowManager &windows, std::chrono::milliseconds to
     logLine(QStringLiteral("✅ Window shown successfully"));
 }
 
-VpnAppState::VpnAppState(StartupSeams seams, VpnAppTimings timings, WindowManager *windows, QObject *parent)
+VpnAppState::VpnAppState(StartupHooks hooks, VpnAppTimings timings, WindowManager *windows, QObject *parent)
     : QObject(parent),
       m_appearance(AppearanceSettings::instance()),
-      m_seams(std::move(seams)),
+      m_hooks(std::move(hooks)),
       m_timings(timings),
       m_windows(windows ? *windows : WindowManager::instance())
 {
@@ -43,8 +43,8 @@ void VpnAppState::initState()
         spawnLogged(applyWindowStartPolicy(), QStringLiteral("Window start policy"));
         logLine(QStringLiteral("✅ Window initialization started"));
         spawnLogged(startTrayAfterDelay(), QStringLiteral("System tray start"));
-        if (m_seams.subscribeConnectionStatus)
-            m_seams.subscribeConnectionStatus([this]() { rebuildTrayMenu(); });
+        if (m_hooks.subscribeConnectionStatus)
+            m_hooks.subscribeConnectionStatus([this]() { rebuildTrayMenu(); });
         m_localeConnection =
             connect(&m_appearance, &AppearanceSettings::localeChanged, this, &VpnAppState::onLocaleChanged);
         logLine(QStringLiteral("✅ Connection status listener started"));
@@ -63,8 +63,8 @@ QCoro::Task<> VpnAppState::startTrayAfterDelay()
         co_return;
     logLine(QStringLiteral("🔔 Starting system tray initialization..."));
     m_trayStarted = true;
-    if (m_seams.startTray)
-        spawnLogged(m_seams.startTray(), QStringLiteral("System tray initialization"));
+    if (m_hooks.startTray)
+        spawnLogged(m_hooks.startTray(), QStringLiteral("System tray initialization"));
 }
 
 QCoro::Task<> VpnAppState::startupCleanupAfterDelay()
@@ -73,8 +73,8 @@ QCoro::Task<> VpnAppState::startupCleanupAfterDelay()
     co_await delay(m_timings.startupCleanupDelay);
     if (!self || m_disposed)
         co_return;
-    if (m_seams.startupCleanup)
-        spawnLogged(m_seams.startupCleanup(), QStringLiteral("Startup cleanup"));
+    if (m_hooks.startupCleanup)
+        spawnLogged(m_hooks.startupCleanup(), QStringLiteral("Startup cleanup"));
 }
 
 QCoro::Task<> VpnAppState::applyWindowStartPolicy()
@@ -156,8 +156,8 @@ void VpnAppState::onLocaleChanged()
 
 void VpnAppState::rebuildTrayMenu()
 {
-    if (m_seams.rebuildTrayMenu)
-        m_seams.rebuildTrayMenu();
+    if (m_hooks.rebuildTrayMenu)
+        m_hooks.rebuildTrayMenu();
 }
 
 bool VpnAppState::build(QQmlApplicationEngine &engine)

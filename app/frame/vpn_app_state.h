@@ -23,7 +23,7 @@
 namespace tavin {
 
 // What later modules plug into the start-up. Each one left empty does nothing.
-struct StartupSeams {
+struct StartupHooks {
     // Starts the system tray, 1 s after initState.
     std::function<QCoro::Task<>()> startTray;
     // Rebuilds the tray menu; run on every connection status event and locale change.
@@ -50,7 +50,7 @@ class VpnAppState : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY languageChanged)
 
 public:
-    VpnAppState(StartupSeams seams = {}, VpnAppTimings timings = {}, WindowManager *windows = nullptr,
+    VpnAppState(StartupHooks hooks = {}, VpnAppTimings timings = {}, WindowManager *windows = nullptr,
                 QObject *parent = nullptr);
     ~VpnAppState() override;
 
@@ -96,7 +96,7 @@ private:
     void rebuildTrayMenu();
 
     AppearanceSettings &m_appearance;
-    StartupSeams m_seams;
+    StartupHooks m_hooks;
     VpnAppTimings m_timings;
     WindowManager &m_windows;
     QPointer<QQuickItem> m_navigator;

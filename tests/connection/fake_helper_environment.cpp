@@ -124,9 +124,9 @@ std::vector<HelperRun> FakeHelperEnvironment::sessionRuns() const
     return sessions;
 }
 
-LinuxVpnSessionSteps fakeSessionSteps(std::shared_ptr<bool> killSwitch)
+SessionStartServices fakeSessionSteps(std::shared_ptr<bool> killSwitch)
 {
-    LinuxVpnSessionSteps steps;
+    SessionStartServices steps;
     steps.validateConfig = [](Json &config) {
         if (!config.is_object())
             throw FormatException(QStringLiteral("Xray config must be a JSON object."));

@@ -74,7 +74,7 @@ public:
 // Steps that stand in for the configuration code: the configuration is
 // marked as hardened and adapted (device "vara42"), fixed bypass prefixes,
 // the disabled application-routing policy.
-LinuxVpnSessionSteps fakeSessionSteps(std::shared_ptr<bool> killSwitch = std::make_shared<bool>(false));
+SessionStartServices fakeSessionSteps(std::shared_ptr<bool> killSwitch = std::make_shared<bool>(false));
 
 inline constexpr const char *kDisabledPolicy = R"({"enabled":false,"mode":"disabled","apps":[]})";
 

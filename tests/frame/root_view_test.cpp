@@ -103,21 +103,21 @@ TEST_F(RootViewTest, StartsTheFixedDarkWindowAndHidesItOnClose)
     ScriptedWindowManager windows;
     int trayStarts = 0, cleanups = 0, trayRebuilds = 0;
     std::function<void()> statusEvent;
-    StartupSeams seams;
-    seams.startTray = [&]() -> QCoro::Task<> {
+    StartupHooks hooks;
+    hooks.startTray = [&]() -> QCoro::Task<> {
         ++trayStarts;
         co_return;
     };
-    seams.startupCleanup = [&]() -> QCoro::Task<> {
+    hooks.startupCleanup = [&]() -> QCoro::Task<> {
         ++cleanups;
         co_return;
     };
-    seams.rebuildTrayMenu = [&] { ++trayRebuilds; };
-    seams.subscribeConnectionStatus = [&](std::function<void()> onStatus) { statusEvent = std::move(onStatus); };
+    hooks.rebuildTrayMenu = [&] { ++trayRebuilds; };
+    hooks.subscribeConnectionStatus = [&](std::function<void()> onStatus) { statusEvent = std::move(onStatus); };
     VpnAppTimings timings{60ms, 30ms, 10ms, 20ms};
 
     auto ready = windows.waitUntilReadyToShow(WindowOptions{}, [&]() { return onWindowReady(windows, 10ms); });
-    VpnAppState state(seams, timings, &windows);
+    VpnAppState state(hooks, timings, &windows);
     QQmlApplicationEngine engine;
     ASSERT_TRUE(state.build(engine));
     state.initState();

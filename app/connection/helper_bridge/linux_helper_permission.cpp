@@ -22,7 +22,7 @@ const QString kConfirmationNeeded = u"Нужно подтвердить сист
 const QString kInstallScript =
     QStringLiteral(R"("$1" -o 0 -g "$5" -m 0750 "$2" "$3" && "$4" cap_net_admin+ep "$3")");
 
-QCoro::Task<PermissionAnswer> awaitAnswer(std::shared_ptr<SharedResult<PermissionAnswer>> pending)
+QCoro::Task<HelperPermissionResult> awaitAnswer(std::shared_ptr<SharedResult<HelperPermissionResult>> pending)
 {
     co_return co_await pending->wait();
 }
@@ -34,23 +34,23 @@ LinuxHelperPermission::LinuxHelperPermission(LinuxHelperLocations locations, std
 {
 }
 
-QCoro::Task<PermissionAnswer> LinuxHelperPermission::ensureHelperPermission(bool allowPrompt)
+QCoro::Task<HelperPermissionResult> LinuxHelperPermission::ensureHelperPermission(bool allowPrompt)
 {
     if (m_granted && co_await helperHasNetAdmin())
-        co_return PermissionAnswer{true, {}};
+        co_return HelperPermissionResult{true, {}};
     m_granted = false;
     const ProcessResult id = co_await ProcessRunner::tool(u"id"_s, u"-u"_s);
     if (id.standardOutput.trimmed() == QLatin1String("0")) {
         m_granted = true;
-        co_return PermissionAnswer{true, {}};
+        co_return HelperPermissionResult{true, {}};
     }
     if (co_await helperHasNetAdmin()) {
         m_granted = true;
-        co_return PermissionAnswer{true, kAlreadyConfigured};
+        co_return HelperPermissionResult{true, kAlreadyConfigured};
     }
     if (!allowPrompt)
-        co_return PermissionAnswer{false, kConfirmationNeeded};
-    const PermissionAnswer answer = co_await installHelperPermissionOnce();
+        co_return HelperPermissionResult{false, kConfirmationNeeded};
+    const HelperPermissionResult answer = co_await installHelperPermissionOnce();
     if (answer.ok)
         m_granted = true;
     co_return answer;
@@ -67,21 +67,21 @@ QCoro::Task<bool> LinuxHelperPermission::helperHasNetAdmin()
     }
 }
 
-QCoro::Task<PermissionAnswer> LinuxHelperPermission::installHelperPermissionOnce()
+QCoro::Task<HelperPermissionResult> LinuxHelperPermission::installHelperPermissionOnce()
 {
     if (m_pendingInstall)
         co_return co_await awaitAnswer(m_pendingInstall);
-    auto pending = SharedResult<PermissionAnswer>::create();
+    auto pending = SharedResult<HelperPermissionResult>::create();
     m_pendingInstall = pending;
     pending->completeFrom(runInstallation());
     co_return co_await awaitAnswer(pending);
 }
 
-QCoro::Task<PermissionAnswer> LinuxHelperPermission::runInstallation()
+QCoro::Task<HelperPermissionResult> LinuxHelperPermission::runInstallation()
 {
     auto pending = m_pendingInstall;
     std::exception_ptr error;
-    std::optional<PermissionAnswer> answer;
+    std::optional<HelperPermissionResult> answer;
     try {
         answer = co_await installHelperPermission();
     } catch (...) {
@@ -112,17 +112,17 @@ QString LinuxHelperPermission::trustedToolPath(const QString &whichOutput, const
     return path;
 }
 
-QCoro::Task<PermissionAnswer> LinuxHelperPermission::installHelperPermission()
+QCoro::Task<HelperPermissionResult> LinuxHelperPermission::installHelperPermission()
 {
     std::exception_ptr error;
     try {
         if (co_await helperHasNetAdmin())
-            co_return PermissionAnswer{true, kAlreadyConfigured};
+            co_return HelperPermissionResult{true, kAlreadyConfigured};
 
         const QString pkexec =
             (co_await ProcessRunner::tool(u"which"_s, u"pkexec"_s)).standardOutput.trimmed();
         if (pkexec.isEmpty() || !QFileInfo(pkexec).isAbsolute())
-            co_return PermissionAnswer{false, u"Не найден pkexec. Установите polkit и повторите попытку."_s};
+            co_return HelperPermissionResult{false, u"Не найден pkexec. Установите polkit и повторите попытку."_s};
 
         const QString packaged = QFileInfo(m_locations.requireBundledHelperPath()).absoluteFilePath();
         const QString installed = QFileInfo(m_locations.installedHelperPath()).absoluteFilePath();
@@ -146,19 +146,19 @@ QCoro::Task<PermissionAnswer> LinuxHelperPermission::installHelperPermission()
         if (result.exitCode == 0) {
             co_await delay(m_recheckDelay);
             if (co_await helperHasNetAdmin())
-                co_return PermissionAnswer{true, u"Права для Linux VPN helper успешно настроены."_s};
-            co_return PermissionAnswer{
+                co_return HelperPermissionResult{true, u"Права для Linux VPN helper успешно настроены."_s};
+            co_return HelperPermissionResult{
                 false, u"Команда выполнена, но права helper не применились. Проверьте файл VPN helper."_s};
         }
         const QString standardError = result.standardError.trimmed();
         if (!standardError.toLower().contains(QLatin1String("operation not permitted"))) {
             if (!standardError.isEmpty())
-                co_return PermissionAnswer{false, u"Не удалось выдать CAP_NET_ADMIN: "_s + standardError};
-            co_return PermissionAnswer{false, u"Не удалось выдать CAP_NET_ADMIN (pkexec завершился с ошибкой)."_s};
+                co_return HelperPermissionResult{false, u"Не удалось выдать CAP_NET_ADMIN: "_s + standardError};
+            co_return HelperPermissionResult{false, u"Не удалось выдать CAP_NET_ADMIN (pkexec завершился с ошибкой)."_s};
         }
         const QString capabilities = co_await describeHelperCapabilities(installed);
         const QString quoted = QLatin1Char('"') + installed + QLatin1Char('"');
-        co_return PermissionAnswer{
+        co_return HelperPermissionResult{
             false,
             u"setcap вернул Operation not permitted.\nБинарник helper: "_s + installed
                 + u"\nФайловая система helper: "_s + helperFileSystem
@@ -171,7 +171,7 @@ QCoro::Task<PermissionAnswer> LinuxHelperPermission::installHelperPermission()
     } catch (...) {
         error = std::current_exception();
     }
-    co_return PermissionAnswer{false, u"Не удалось настроить права Linux VPN helper: "_s + textFormOf(error)};
+    co_return HelperPermissionResult{false, u"Не удалось настроить права Linux VPN helper: "_s + textFormOf(error)};
 }
 
 QCoro::Task<QString> LinuxHelperPermission::describeHelperCapabilities(QString path)

@@ -15,10 +15,10 @@
 
 namespace tavin {
 
-struct PermissionAnswer {
+struct HelperPermissionResult {
     bool ok = false;
     QString message;
-    bool operator==(const PermissionAnswer &) const = default;
+    bool operator==(const HelperPermissionResult &) const = default;
 };
 
 class LinuxHelperPermission {
@@ -27,11 +27,11 @@ public:
                                    std::chrono::milliseconds recheckDelay = std::chrono::milliseconds(150));
 
     // An error of the `id -u` run reaches the caller; every other outcome is an answer.
-    QCoro::Task<PermissionAnswer> ensureHelperPermission(bool allowPrompt = false);
+    QCoro::Task<HelperPermissionResult> ensureHelperPermission(bool allowPrompt = false);
     QCoro::Task<bool> helperHasNetAdmin();
     // All concurrent callers share one installation and one prompt.
-    QCoro::Task<PermissionAnswer> installHelperPermissionOnce();
-    QCoro::Task<PermissionAnswer> installHelperPermission();
+    QCoro::Task<HelperPermissionResult> installHelperPermissionOnce();
+    QCoro::Task<HelperPermissionResult> installHelperPermission();
     static QCoro::Task<QString> describeHelperCapabilities(QString path);
     static QCoro::Task<QString> fileSystemTypeOf(QString directory);
 
@@ -42,12 +42,12 @@ public:
     bool granted() const { return m_granted; }
 
 private:
-    QCoro::Task<PermissionAnswer> runInstallation();
+    QCoro::Task<HelperPermissionResult> runInstallation();
 
     LinuxHelperLocations m_locations;
     std::chrono::milliseconds m_recheckDelay;
     bool m_granted = false;
-    std::shared_ptr<SharedResult<PermissionAnswer>> m_pendingInstall;
+    std::shared_ptr<SharedResult<HelperPermissionResult>> m_pendingInstall;
 };
 
 } // namespace tavin

@@ -262,7 +262,7 @@ QCoro::Task<> LinuxVpnService::startupCleanupBody()
         co_await cleanupStaleState();
 }
 
-QCoro::Task<PermissionAnswer> LinuxVpnService::ensureHelperPermission(bool allowPrompt)
+QCoro::Task<HelperPermissionResult> LinuxVpnService::ensureHelperPermission(bool allowPrompt)
 {
     co_return co_await m_permission.ensureHelperPermission(allowPrompt);
 }
@@ -300,7 +300,7 @@ void LinuxVpnService::publishStatus(bool running)
 
 QCoro::Task<> LinuxVpnService::startSession(Json config)
 {
-    const LinuxVpnSessionSteps &steps = m_options.steps;
+    const SessionStartServices &steps = m_options.steps;
     steps.validateConfig(config);
     const BypassSelection bypass = co_await steps.readBypassSelection();
     if (!bypass.countries.isEmpty() || !bypass.domains.isEmpty() || !bypass.ipRules.isEmpty()) {
@@ -317,7 +317,7 @@ QCoro::Task<> LinuxVpnService::startSession(Json config)
 
 QCoro::Task<> LinuxVpnService::requireTunPermission()
 {
-    std::optional<PermissionAnswer> answer;
+    std::optional<HelperPermissionResult> answer;
     std::exception_ptr error;
     try {
         answer = co_await m_permission.ensureHelperPermission(true);
@@ -339,7 +339,7 @@ QCoro::Task<> LinuxVpnService::requireTunPermission()
 
 QCoro::Task<> LinuxVpnService::startHelper(Json &config)
 {
-    const LinuxVpnSessionSteps &steps = m_options.steps;
+    const SessionStartServices &steps = m_options.steps;
     const LinuxHelperLocations &locations = m_options.locations;
     logLine(u"🐧 Starting Linux VPN with helper..."_s);
     co_await requireTunPermission();

@@ -9,8 +9,8 @@
 #include "connection/helper_bridge/linux_helper_locations.h"
 #include "connection/helper_bridge/linux_helper_permission.h"
 #include "connection/helper_bridge/linux_helper_process.h"
-#include "connection/service/linux_vpn_session_steps.h"
-#include "connection/conflicts/network_conflict_probe.h"
+#include "connection/service/session_start_services.h"
+#include "connection/conflicts/network_conflict_checker.h"
 #include "connection/catalog/server_location.h"
 
 #include "core/async.h"
@@ -44,7 +44,7 @@ struct ConnectivityCheckTargets {
 
 struct LinuxVpnServiceOptions {
     LinuxHelperLocations locations;
-    LinuxVpnSessionSteps steps = LinuxVpnSessionSteps::defaults();
+    SessionStartServices steps = SessionStartServices::defaults();
     LinuxHelperTimings timings;
     bool postConnectChecks = true;
     ConnectivityCheckTargets connectivityTargets;
@@ -83,7 +83,7 @@ public:
     // Queued without a generation; never fails, never prompts.
     QCoro::Task<> startupCleanup();
 
-    QCoro::Task<PermissionAnswer> ensureHelperPermission(bool allowPrompt = false);
+    QCoro::Task<HelperPermissionResult> ensureHelperPermission(bool allowPrompt = false);
     // Fails with VpnConflictException.
     QCoro::Task<> checkNetworkConflicts();
 
@@ -131,7 +131,7 @@ private:
 
     LinuxVpnServiceOptions m_options;
     LinuxHelperPermission m_permission;
-    NetworkConflictProbe m_conflicts;
+    NetworkConflictChecker m_conflicts;
 
     bool m_running = false;
     QString m_interfaceName = QStringLiteral("Tavin VPN");

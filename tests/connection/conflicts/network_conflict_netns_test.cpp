@@ -53,9 +53,9 @@ protected:
     LogCapture log;
 };
 
-NetworkConflictProbe probe()
+NetworkConflictChecker probe()
 {
-    return NetworkConflictProbe([](QString host) -> QCoro::Task<QStringList> { co_return QStringList{host + QStringLiteral("/32")}; });
+    return NetworkConflictChecker([](QString host) -> QCoro::Task<QStringList> { co_return QStringList{host + QStringLiteral("/32")}; });
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST_F(HelperPermissionTest, RootNeedsNothing)
 {
     environment.env.set("TAVIN_FAKE_UID", "0");
     auto p = permission();
-    EXPECT_EQ(runSync(p.ensureHelperPermission(true)), (PermissionAnswer{true, {}}));
+    EXPECT_EQ(runSync(p.ensureHelperPermission(true)), (HelperPermissionResult{true, {}}));
     EXPECT_TRUE(p.granted());
     EXPECT_EQ(prompts(), 0);
     EXPECT_FALSE(QFileInfo::exists(installedPath()));
@@ -68,7 +68,7 @@ TEST_F(HelperPermissionTest, WithoutPromptingNothingIsInstalled)
 {
     auto p = permission();
     EXPECT_EQ(runSync(p.ensureHelperPermission(false)),
-              (PermissionAnswer{false, QStringLiteral("Нужно подтвердить системное разрешение для Linux VPN helper.")}));
+              (HelperPermissionResult{false, QStringLiteral("Нужно подтвердить системное разрешение для Linux VPN helper.")}));
     EXPECT_FALSE(p.granted());
     EXPECT_EQ(prompts(), 0);
     EXPECT_FALSE(QFileInfo::exists(installedPath()));
@@ -80,8 +80,8 @@ TEST_F(HelperPermissionTest, ConcurrentPromptingChecksShareOneInstallation)
     auto p = permission();
     auto first = p.ensureHelperPermission(true);
     auto second = p.ensureHelperPermission(true);
-    EXPECT_EQ(runSync(std::move(first)), (PermissionAnswer{true, kInstalled}));
-    EXPECT_EQ(runSync(std::move(second)), (PermissionAnswer{true, kInstalled}));
+    EXPECT_EQ(runSync(std::move(first)), (HelperPermissionResult{true, kInstalled}));
+    EXPECT_EQ(runSync(std::move(second)), (HelperPermissionResult{true, kInstalled}));
     EXPECT_EQ(prompts(), 1);
 
     // The installed copy: root's, the user's group, 0750, holding the capability.
@@ -94,9 +94,9 @@ TEST_F(HelperPermissionTest, ConcurrentPromptingChecksShareOneInstallation)
     EXPECT_EQ(environment.locations().resolveHelperPath(), installedPath());
 
     // Cached and re-verified; a fresh check finds the capability in place.
-    EXPECT_EQ(runSync(p.ensureHelperPermission(true)), (PermissionAnswer{true, {}}));
+    EXPECT_EQ(runSync(p.ensureHelperPermission(true)), (HelperPermissionResult{true, {}}));
     auto fresh = permission();
-    EXPECT_EQ(runSync(fresh.ensureHelperPermission(false)), (PermissionAnswer{true, kAlready}));
+    EXPECT_EQ(runSync(fresh.ensureHelperPermission(false)), (HelperPermissionResult{true, kAlready}));
     EXPECT_EQ(prompts(), 1);
 
     // A newer packaged helper makes the copy stale: the next prompting check installs again.
@@ -105,7 +105,7 @@ TEST_F(HelperPermissionTest, ConcurrentPromptingChecksShareOneInstallation)
     packaged.write("newer");
     packaged.close();
     EXPECT_EQ(runSync(p.ensureHelperPermission(false)).ok, false);
-    EXPECT_EQ(runSync(p.ensureHelperPermission(true)), (PermissionAnswer{true, kInstalled}));
+    EXPECT_EQ(runSync(p.ensureHelperPermission(true)), (HelperPermissionResult{true, kInstalled}));
     EXPECT_EQ(prompts(), 2);
 }
 
@@ -123,7 +123,7 @@ TEST_F(HelperPermissionTest, FailedPromptsGiveTheirTexts)
     for (const Case &c : cases) {
         environment.env.set("TAVIN_FAKE_PKEXEC_MODE", c.mode);
         auto p = permission();
-        EXPECT_EQ(runSync(p.ensureHelperPermission(true)), (PermissionAnswer{false, c.message})) << c.mode;
+        EXPECT_EQ(runSync(p.ensureHelperPermission(true)), (HelperPermissionResult{false, c.message})) << c.mode;
         EXPECT_FALSE(p.granted());
     }
 }
@@ -135,7 +135,7 @@ TEST_F(HelperPermissionTest, OperationNotPermittedExplainsTheFileSystems)
     const QString helperFs = run(QStringLiteral("stat"), {QStringLiteral("-f"), QStringLiteral("-c"), QStringLiteral("%T"), environment.homeDirectory});
     const QString appFs = run(QStringLiteral("stat"), {QStringLiteral("-f"), QStringLiteral("-c"), QStringLiteral("%T"), environment.executableDirectory});
     auto p = permission();
-    const PermissionAnswer answer = runSync(p.ensureHelperPermission(true));
+    const HelperPermissionResult answer = runSync(p.ensureHelperPermission(true));
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(answer.message,
               QStringLiteral("setcap вернул Operation not permitted.\nБинарник helper: ") + installed
@@ -155,7 +155,7 @@ TEST_F(HelperPermissionTest, MissingPkexecStopsBeforeAnythingIsCreated)
     environment.env.set("PATH", (tools + QStringLiteral(":/usr/bin:/bin:/usr/sbin:/sbin")).toUtf8());
     auto p = permission();
     EXPECT_EQ(runSync(p.ensureHelperPermission(true)),
-              (PermissionAnswer{false, QStringLiteral("Не найден pkexec. Установите polkit и повторите попытку.")}));
+              (HelperPermissionResult{false, QStringLiteral("Не найден pkexec. Установите polkit и повторите попытку.")}));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(installedPath()).absolutePath()));
 }
 
@@ -165,7 +165,7 @@ TEST_F(HelperPermissionTest, MissingPackagedHelperIsReportedThroughTheGuard)
     QFile::remove(packaged);
     auto p = permission();
     EXPECT_EQ(runSync(p.ensureHelperPermission(true)),
-              (PermissionAnswer{false, QStringLiteral("Не удалось настроить права Linux VPN helper: Bad state: Не найден Linux VPN helper: ")
+              (HelperPermissionResult{false, QStringLiteral("Не удалось настроить права Linux VPN helper: Bad state: Не найден Linux VPN helper: ")
                                            + packaged + QStringLiteral(". Пересоберите приложение.")}));
 }
 

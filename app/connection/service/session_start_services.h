@@ -22,7 +22,7 @@ struct BypassSelection {
     QStringList ipRules;
 };
 
-struct LinuxVpnSessionSteps {
+struct SessionStartServices {
     // Throws a format error for an unusable configuration.
     std::function<void(Json &config)> validateConfig;
     std::function<void(Json &config)> hardenDns;
@@ -39,7 +39,7 @@ struct LinuxVpnSessionSteps {
     // A host name or IPv4 literal to its IPv4 "/32" prefixes.
     std::function<QCoro::Task<QStringList>(QString host)> resolveHost;
 
-    static LinuxVpnSessionSteps defaults();
+    static SessionStartServices defaults();
 };
 
 } // namespace tavin

@@ -16,12 +16,12 @@
 
 namespace tavin {
 
-class NetworkConflictProbe {
+class NetworkConflictChecker {
 public:
     // A host name or IPv4 literal to its "/32" prefixes; empty on failure.
     using HostResolver = std::function<QCoro::Task<QStringList>(QString host)>;
 
-    explicit NetworkConflictProbe(HostResolver resolveHost);
+    explicit NetworkConflictChecker(HostResolver resolveHost);
 
     // Fails with VpnConflictException when a conflict is found.
     QCoro::Task<> detectNetworkConflicts(std::optional<Json> config = std::nullopt);

@@ -1,4 +1,4 @@
-#include "connection/conflicts/network_conflict_probe.h"
+#include "connection/conflicts/network_conflict_checker.h"
 
 #include "connection/helper_bridge/process_runner.h"
 
@@ -8,9 +8,9 @@ using namespace Qt::StringLiterals;
 
 namespace tavin {
 
-NetworkConflictProbe::NetworkConflictProbe(HostResolver resolveHost) : m_resolveHost(std::move(resolveHost)) {}
+NetworkConflictChecker::NetworkConflictChecker(HostResolver resolveHost) : m_resolveHost(std::move(resolveHost)) {}
 
-QCoro::Task<std::vector<RouteEntry>> NetworkConflictProbe::readRouteTable(QStringList arguments)
+QCoro::Task<std::vector<RouteEntry>> NetworkConflictChecker::readRouteTable(QStringList arguments)
 {
     std::vector<RouteEntry> routes;
     try {
@@ -28,7 +28,7 @@ QCoro::Task<std::vector<RouteEntry>> NetworkConflictProbe::readRouteTable(QStrin
     co_return routes;
 }
 
-QCoro::Task<std::vector<RouteEntry>> NetworkConflictProbe::readRoutes()
+QCoro::Task<std::vector<RouteEntry>> NetworkConflictChecker::readRoutes()
 {
     const QStringList all{u"route"_s, u"show"_s, u"table"_s, u"all"_s};
     const QStringList all6 = QStringList{u"-6"_s} + all;
@@ -44,7 +44,7 @@ QCoro::Task<std::vector<RouteEntry>> NetworkConflictProbe::readRoutes()
     co_return routes;
 }
 
-QCoro::Task<std::vector<DnsLinkServers>> NetworkConflictProbe::readDnsLinks()
+QCoro::Task<std::vector<DnsLinkServers>> NetworkConflictChecker::readDnsLinks()
 {
     try {
         const ProcessResult result = co_await ProcessRunner::tool(u"resolvectl"_s, u"dns"_s);
@@ -57,7 +57,7 @@ QCoro::Task<std::vector<DnsLinkServers>> NetworkConflictProbe::readDnsLinks()
     co_return std::vector<DnsLinkServers>{};
 }
 
-QCoro::Task<std::vector<FirewallRuleLine>> NetworkConflictProbe::readFirewallRules()
+QCoro::Task<std::vector<FirewallRuleLine>> NetworkConflictChecker::readFirewallRules()
 {
     std::vector<FirewallRuleLine> rules;
     const std::vector<std::pair<QString, QStringList>> commands = {
@@ -78,7 +78,7 @@ QCoro::Task<std::vector<FirewallRuleLine>> NetworkConflictProbe::readFirewallRul
     co_return rules;
 }
 
-QCoro::Task<QStringList> NetworkConflictProbe::resolveServerAddresses(Json config)
+QCoro::Task<QStringList> NetworkConflictChecker::resolveServerAddresses(Json config)
 {
     QStringList prefixes;
     const auto outbounds = config.find("outbounds");
@@ -118,7 +118,7 @@ QCoro::Task<QStringList> NetworkConflictProbe::resolveServerAddresses(Json confi
     co_return prefixes;
 }
 
-QCoro::Task<> NetworkConflictProbe::detectNetworkConflicts(std::optional<Json> config)
+QCoro::Task<> NetworkConflictChecker::detectNetworkConflicts(std::optional<Json> config)
 {
     const auto routes = co_await readRoutes();
     const auto dnsLinks = co_await readDnsLinks();

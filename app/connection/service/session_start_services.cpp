@@ -1,4 +1,4 @@
-#include "connection/service/linux_vpn_session_steps.h"
+#include "connection/service/session_start_services.h"
 
 #include "connection/xray/base_xray_config.h"
 #include "connection/split_tunnel/bypass_prefixes.h"
@@ -83,9 +83,9 @@ QCoro::Task<bool> readSavedKillSwitch() { co_return co_await SettingsStore::inst
 
 } // namespace
 
-LinuxVpnSessionSteps LinuxVpnSessionSteps::defaults()
+SessionStartServices SessionStartServices::defaults()
 {
-    LinuxVpnSessionSteps steps;
+    SessionStartServices steps;
     steps.validateConfig = [](Json &config) { XrayConfigValidator().validate(config); };
     steps.hardenDns = [](Json &config) { hardenXrayDns(config); };
     steps.adaptConfigForTun = [](Json &config) { return tavin::adaptConfigForTun(config); };
