@@ -26,6 +26,13 @@ class ThemePalette : public QObject {
     Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant CONSTANT)
     Q_PROPERTY(QColor outline READ outline CONSTANT)
     Q_PROPERTY(QColor error READ error CONSTANT)
+    Q_PROPERTY(QColor surfaceContainer READ surfaceContainer CONSTANT)
+    Q_PROPERTY(QColor surfaceContainerHigh READ surfaceContainerHigh CONSTANT)
+    Q_PROPERTY(QColor errorContainer READ errorContainer CONSTANT)
+    Q_PROPERTY(QColor onErrorContainer READ onErrorContainer CONSTANT)
+    Q_PROPERTY(QColor inverseSurface READ inverseSurface CONSTANT)
+    Q_PROPERTY(QColor inverseOnSurface READ inverseOnSurface CONSTANT)
+    Q_PROPERTY(QColor warningContainer READ warningContainer CONSTANT)
 
 public:
     using QObject::QObject;
@@ -41,6 +48,16 @@ public:
     static QColor onSurfaceVariant() { return QColor(0xD8, 0xC2, 0xBE); }
     static QColor outline() { return QColor(0xA0, 0x8C, 0x89); }
     static QColor error() { return QColor(0xFF, 0xB4, 0xAB); }
+    // Raised surfaces: cards, sheets, dialogs.
+    static QColor surfaceContainer() { return QColor(0x2B, 0x23, 0x22); }
+    static QColor surfaceContainerHigh() { return QColor(0x36, 0x2D, 0x2C); }
+    static QColor errorContainer() { return QColor(0x93, 0x00, 0x0A); }
+    static QColor onErrorContainer() { return QColor(0xFF, 0xDA, 0xD6); }
+    // Snack bars.
+    static QColor inverseSurface() { return QColor(0xED, 0xE0, 0xDE); }
+    static QColor inverseOnSurface() { return QColor(0x39, 0x2E, 0x2D); }
+    // Warning banners (dark orange).
+    static QColor warningContainer() { return QColor(0x6B, 0x3A, 0x00); }
 };
 
 } // namespace tavin

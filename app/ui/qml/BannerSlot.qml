@@ -1,0 +1,63 @@
+// The banner slot at the top of the gate's area: one banner at a time
+// (style, icon, text, hide button); it takes no space while hidden.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+
+Rectangle {
+    id: slot
+
+    property QuickUiHost host
+
+    readonly property bool shown: host !== null && host.bannerVisible
+    objectName: "bannerSlot"
+    visible: shown
+    implicitHeight: shown ? Math.max(56, row.implicitHeight + 20) : 0
+    color: !host ? "transparent"
+         : host.bannerStyle === "warning" ? ThemePalette.warningContainer
+         : host.bannerStyle === "error" ? ThemePalette.errorContainer
+         : ThemePalette.surfaceContainerHigh
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 8
+        spacing: 12
+
+        SymbolIcon {
+            name: slot.host ? slot.host.bannerIcon : ""
+            visible: name !== ""
+            size: 22
+            color: ThemePalette.onSurface
+        }
+
+        Label {
+            objectName: "bannerText"
+            Layout.fillWidth: true
+            text: slot.host ? slot.host.bannerText : ""
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            color: ThemePalette.onSurface
+            font.pixelSize: 14
+        }
+
+        Button {
+            flat: true
+            visible: slot.host !== null && slot.host.bannerHideButton
+            text: slot.host && slot.host.bannerHideLabel !== "" ? slot.host.bannerHideLabel : "OK"
+            onClicked: slot.host.bannerHideClicked()
+        }
+    }
+
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: ThemePalette.seed
+    }
+}

@@ -1,0 +1,129 @@
+// One route of the host's layer: a barrier over everything below it and a
+// panel that holds the route's content. Pages fill the window; sheets rise
+// from the bottom (a fixed fraction of the height, or sized to the content up
+// to a maximum) and follow a drag down; dialogs sit in the middle.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tavin.Settings
+
+Item {
+    id: frame
+
+    // 0 page, 1 sheet, 2 dialog
+    property int kind: 0
+    property real heightFraction: 0
+    property real maxHeightFraction: 0.9
+    property bool dismissible: true
+    property QtObject route: null
+    property Item content: null
+
+    readonly property bool isPage: kind === 0
+    readonly property bool isSheet: kind === 1
+    readonly property bool isDialog: kind === 2
+    readonly property int handleHeight: isSheet ? 28 : 0
+    property real dragOffset: 0
+
+    anchors.fill: parent
+
+    onContentChanged: {
+        if (!content)
+            return
+        content.parent = contentSlot
+        content.anchors.fill = contentSlot
+    }
+
+    // The barrier: no click, wheel or hover reaches the items below.
+    MouseArea {
+        objectName: "routeBarrier"
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onWheel: function (wheel) { wheel.accepted = true }
+        onClicked: {
+            if (!frame.isPage && frame.dismissible && frame.route)
+                frame.route.dismiss()
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: frame.isPage ? ThemePalette.background : "#000000"
+        opacity: frame.isPage ? 1 : 0.55
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "routePanel"
+
+        readonly property real sheetHeight: frame.heightFraction > 0
+            ? frame.height * frame.heightFraction
+            : Math.min(frame.height * frame.maxHeightFraction,
+                       (frame.content ? frame.content.implicitHeight : 0) + frame.handleHeight)
+
+        color: frame.isPage ? ThemePalette.background : ThemePalette.surfaceContainer
+        radius: frame.isPage ? 0 : 24
+        clip: true
+
+        x: frame.isDialog ? Math.round((frame.width - width) / 2) : 0
+        y: frame.isPage ? 0
+           : frame.isSheet ? frame.height - sheetHeight + frame.dragOffset
+           : Math.round((frame.height - height) / 2)
+        width: frame.isDialog ? Math.min(frame.width - 48, 440) : frame.width
+        // A sheet's panel reaches below the window, so only its top corners are round.
+        height: frame.isPage ? frame.height
+                : frame.isSheet ? sheetHeight + radius
+                : Math.min(frame.height - 96, frame.content ? frame.content.implicitHeight : 0)
+
+        Behavior on y {
+            enabled: frame.isSheet && !sheetDrag.active
+            NumberAnimation { duration: 160; easing.type: Easing.OutCubic }
+        }
+
+        // Clicks on the panel itself never fall through to the barrier.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+        }
+
+        Item {
+            id: handle
+            visible: frame.isSheet
+            width: parent.width
+            height: frame.handleHeight
+
+            Rectangle {
+                anchors.centerIn: parent
+                width: 36
+                height: 4
+                radius: 2
+                color: ThemePalette.outline
+            }
+
+            DragHandler {
+                id: sheetDrag
+                target: null
+                enabled: frame.isSheet && frame.dismissible
+                yAxis.enabled: true
+                xAxis.enabled: false
+                onTranslationChanged: frame.dragOffset = Math.max(0, translation.y)
+                onActiveChanged: {
+                    if (active)
+                        return
+                    if (frame.dragOffset > panel.sheetHeight * 0.25 && frame.route)
+                        frame.route.dismiss()
+                    else
+                        frame.dragOffset = 0
+                }
+            }
+        }
+
+        Item {
+            id: contentSlot
+            anchors.top: handle.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: frame.isSheet ? panel.sheetHeight - frame.handleHeight : panel.height
+        }
+    }
+}

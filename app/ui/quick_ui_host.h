@@ -1,0 +1,153 @@
+#pragma once
+
+// The UiHost of the application window. Routes are items of one layer above
+// the root StackView (whose initial item, the gate, stays), z-ordered in the
+// order they were opened whatever their kind; each lies on a barrier that
+// stops input to everything below. Controls popups are not used: they draw in
+// the window overlay above every item. The snack bar host lies above all
+// routes; the banner is shown by a BannerSlot wherever the gate puts it.
+//
+// QML: NavigationHost { initialItem: ... } creates one and exposes it as `host`.
+
+#include "ui/ui_host.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QTimer>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <deque>
+#include <vector>
+
+namespace tavin {
+
+// Process-wide registry: route name -> QML component, filled by each area
+// before the window is built.
+void registerRoute(const QString &name, const QUrl &component);
+std::optional<QUrl> registeredRoute(const QString &name);
+
+// What a route's content sees as its `route` property.
+class RouteContext : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the host")
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(bool fullScreenDialog READ fullScreenDialog CONSTANT)
+    Q_PROPERTY(bool dismissible READ dismissible CONSTANT)
+
+public:
+    RouteContext(class QuickUiHost *host, quint64 id, QString name, RouteOptions options, QObject *parent);
+
+    QString name() const { return m_name; }
+    bool fullScreenDialog() const { return m_options.fullScreenDialog; }
+    bool dismissible() const { return m_options.dismissible; }
+    quint64 id() const { return m_id; }
+
+    Q_INVOKABLE void close(const QVariant &value = {});
+    Q_INVOKABLE void dismiss();
+
+private:
+    QPointer<QuickUiHost> m_host;
+    quint64 m_id;
+    QString m_name;
+    RouteOptions m_options;
+};
+
+class QuickUiHost : public QObject, public UiHost {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickItem *routeLayer READ routeLayer WRITE setRouteLayer NOTIFY routeLayerChanged)
+    Q_PROPERTY(int routeCount READ routeCount NOTIFY routesChanged)
+    Q_PROPERTY(bool snackVisible READ snackVisible NOTIFY snackChanged)
+    Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged)
+    Q_PROPERTY(bool snackError READ snackError NOTIFY snackChanged)
+    Q_PROPERTY(bool bannerVisible READ bannerVisible NOTIFY bannerChanged)
+    Q_PROPERTY(QString bannerText READ bannerText NOTIFY bannerChanged)
+    Q_PROPERTY(QString bannerIcon READ bannerIcon NOTIFY bannerChanged)
+    Q_PROPERTY(QString bannerStyle READ bannerStyle NOTIFY bannerChanged)
+    Q_PROPERTY(bool bannerHideButton READ bannerHideButton NOTIFY bannerChanged)
+    Q_PROPERTY(QString bannerHideLabel READ bannerHideLabel NOTIFY bannerChanged)
+
+public:
+    explicit QuickUiHost(QObject *parent = nullptr);
+    ~QuickUiHost() override;
+
+    RouteHandle open(const QString &name, const QVariantMap &properties = {},
+                     const RouteOptions &options = RouteOptions::page()) override;
+    void close(const RouteHandle &route, const QVariant &value = {}) override;
+    void removeRoute(const RouteHandle &route) override;
+    void pop() override;
+    void clearToRoot() override;
+    bool isTopRoute(const RouteHandle &route) const override;
+    bool ready() const override;
+    void showSnack(const QString &text, const SnackOptions &options = {}) override;
+    void showBanner(const BannerSpec &banner) override;
+    void hideBanner() override;
+
+    QQuickItem *routeLayer() const { return m_layer; }
+    void setRouteLayer(QQuickItem *layer);
+    int routeCount() const { return int(m_routes.size()); }
+    // The content item of a route (tests, the frame).
+    QQuickItem *contentOf(const RouteHandle &route) const;
+
+    bool snackVisible() const { return m_current.has_value(); }
+    QString snackText() const { return m_current ? m_current->text : QString(); }
+    bool snackError() const { return m_current && m_current->error; }
+    // Texts waiting behind the one shown.
+    QStringList queuedSnacks() const;
+
+    bool bannerVisible() const { return m_banner.has_value(); }
+    QString bannerText() const { return m_banner ? m_banner->text : QString(); }
+    QString bannerIcon() const { return m_banner ? m_banner->icon : QString(); }
+    QString bannerStyle() const;
+    bool bannerHideButton() const { return m_banner && m_banner->hideButton; }
+    QString bannerHideLabel() const { return m_banner ? m_banner->hideLabel : QString(); }
+
+    // From QML.
+    Q_INVOKABLE void closeRoute(quint64 id, const QVariant &value);
+    Q_INVOKABLE void dismissRoute(quint64 id);
+    // Escape: dismisses the top route when it is dismissible.
+    Q_INVOKABLE bool escapePressed();
+    Q_INVOKABLE void hideSnack();
+    Q_INVOKABLE void bannerHideClicked() { hideBanner(); }
+
+signals:
+    void routeLayerChanged();
+    void routesChanged();
+    void snackChanged();
+    void bannerChanged();
+
+private:
+    struct Route {
+        quint64 id;
+        QString name;
+        RouteOptions options;
+        std::shared_ptr<SharedResult<RouteResult>> result;
+        QPointer<QQuickItem> frame;
+        QPointer<QQuickItem> content;
+    };
+    struct Snack {
+        QString text;
+        std::chrono::milliseconds duration;
+        bool error;
+    };
+
+    void finish(quint64 id, RouteResult value);
+    int indexOf(quint64 id) const;
+    void showNextSnack();
+    void showSnackNow(Snack snack);
+
+    QPointer<QQuickItem> m_layer;
+    std::vector<Route> m_routes;
+    quint64 m_nextId = 1;
+    int m_nextZ = 1;
+    std::optional<Snack> m_current;
+    std::deque<Snack> m_snackQueue;
+    QTimer m_snackTimer;
+    std::optional<BannerSpec> m_banner;
+};
+
+} // namespace tavin

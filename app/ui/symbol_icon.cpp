@@ -1,0 +1,174 @@
+#include "ui/symbol_icon.h"
+
+#include <QPainterPath>
+#include <QtMath>
+
+namespace tavin {
+
+namespace {
+
+// Every symbol is drawn on a 24 x 24 grid.
+QPointF p(const QRectF &b, qreal x, qreal y) { return {b.x() + x * b.width() / 24.0, b.y() + y * b.height() / 24.0}; }
+QRectF r(const QRectF &b, qreal x, qreal y, qreal w, qreal h)
+{
+    return {p(b, x, y), QSizeF(w * b.width() / 24.0, h * b.height() / 24.0)};
+}
+
+} // namespace
+
+bool paintSymbol(QPainter &painter, const QString &name, const QRectF &box, const QColor &color, bool mirrored)
+{
+    const qreal unit = box.width() / 24.0;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (mirrored && (name == QLatin1String("arrow_back") || name == QLatin1String("send") || name == QLatin1String("login"))) {
+        painter.translate(box.center().x() * 2, 0);
+        painter.scale(-1, 1);
+    }
+    QPen pen(color, 2.0 * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF &b = box;
+    bool known = true;
+
+    if (name == QLatin1String("arrow_back")) {
+        painter.drawLine(p(b, 20, 12), p(b, 4.5, 12));
+        painter.drawPolyline(QPolygonF{p(b, 11, 5), p(b, 4, 12), p(b, 11, 19)});
+    } else if (name == QLatin1String("close")) {
+        painter.drawLine(p(b, 6, 6), p(b, 18, 18));
+        painter.drawLine(p(b, 18, 6), p(b, 6, 18));
+    } else if (name == QLatin1String("language")) {
+        painter.drawEllipse(r(b, 3, 3, 18, 18));
+        painter.drawEllipse(r(b, 8, 3, 8, 18));
+        painter.drawLine(p(b, 3.5, 9), p(b, 20.5, 9));
+        painter.drawLine(p(b, 3.5, 15), p(b, 20.5, 15));
+    } else if (name == QLatin1String("login")) {
+        painter.drawPolyline(QPolygonF{p(b, 13, 4), p(b, 19, 4), p(b, 19, 20), p(b, 13, 20)});
+        painter.drawLine(p(b, 4, 12), p(b, 14, 12));
+        painter.drawPolyline(QPolygonF{p(b, 10, 8), p(b, 14, 12), p(b, 10, 16)});
+    } else if (name == QLatin1String("autorenew")) {
+        painter.drawArc(r(b, 4, 4, 16, 16), 30 * 16, 150 * 16);
+        painter.drawArc(r(b, 4, 4, 16, 16), 210 * 16, 150 * 16);
+        painter.drawPolyline(QPolygonF{p(b, 19.5, 4.5), p(b, 19, 8.5), p(b, 15, 8)});
+        painter.drawPolyline(QPolygonF{p(b, 4.5, 19.5), p(b, 5, 15.5), p(b, 9, 16)});
+    } else if (name == QLatin1String("shield")) {
+        QPainterPath path;
+        path.moveTo(p(b, 12, 3));
+        path.lineTo(p(b, 19.5, 6));
+        path.cubicTo(p(b, 19.5, 13), p(b, 17, 18), p(b, 12, 21));
+        path.cubicTo(p(b, 7, 18), p(b, 4.5, 13), p(b, 4.5, 6));
+        path.closeSubpath();
+        painter.drawPath(path);
+        painter.drawPolyline(QPolygonF{p(b, 8.5, 12), p(b, 11, 14.5), p(b, 15.5, 9.5)});
+    } else if (name == QLatin1String("devices")) {
+        painter.drawRoundedRect(r(b, 3, 5, 14, 10), 1.5 * unit, 1.5 * unit);
+        painter.drawLine(p(b, 6, 19), p(b, 14, 19));
+        painter.drawRoundedRect(r(b, 17.5, 9, 4, 10), 1 * unit, 1 * unit);
+    } else if (name == QLatin1String("support")) {
+        painter.drawArc(r(b, 4, 4, 16, 16), 0, 180 * 16);
+        painter.drawRoundedRect(r(b, 3, 12, 4, 6), 1.5 * unit, 1.5 * unit);
+        painter.drawRoundedRect(r(b, 17, 12, 4, 6), 1.5 * unit, 1.5 * unit);
+        painter.drawPolyline(QPolygonF{p(b, 19, 18), p(b, 19, 20), p(b, 13, 20)});
+    } else if (name == QLatin1String("bug")) {
+        painter.drawRoundedRect(r(b, 7, 7, 10, 13), 5 * unit, 5 * unit);
+        painter.drawLine(p(b, 12, 10), p(b, 12, 20));
+        painter.drawLine(p(b, 7, 12), p(b, 3.5, 11));
+        painter.drawLine(p(b, 17, 12), p(b, 20.5, 11));
+        painter.drawLine(p(b, 7, 16), p(b, 3.5, 18));
+        painter.drawLine(p(b, 17, 16), p(b, 20.5, 18));
+        painter.drawLine(p(b, 9.5, 7.5), p(b, 8, 4));
+        painter.drawLine(p(b, 14.5, 7.5), p(b, 16, 4));
+    } else if (name == QLatin1String("send")) {
+        QPainterPath path;
+        path.moveTo(p(b, 3.5, 4));
+        path.lineTo(p(b, 21, 12));
+        path.lineTo(p(b, 3.5, 20));
+        path.lineTo(p(b, 6.5, 12));
+        path.closeSubpath();
+        painter.drawPath(path);
+        painter.drawLine(p(b, 6.5, 12), p(b, 13, 12));
+    } else if (name == QLatin1String("warning")) {
+        QPainterPath path;
+        path.moveTo(p(b, 12, 3.5));
+        path.lineTo(p(b, 21.5, 20));
+        path.lineTo(p(b, 2.5, 20));
+        path.closeSubpath();
+        painter.drawPath(path);
+        painter.drawLine(p(b, 12, 9.5), p(b, 12, 14));
+        painter.drawPoint(p(b, 12, 17));
+    } else if (name == QLatin1String("info")) {
+        painter.drawEllipse(r(b, 3, 3, 18, 18));
+        painter.drawLine(p(b, 12, 11), p(b, 12, 16.5));
+        painter.drawPoint(p(b, 12, 7.5));
+    } else if (name == QLatin1String("check")) {
+        painter.drawPolyline(QPolygonF{p(b, 5, 12.5), p(b, 10, 17.5), p(b, 19.5, 7)});
+    } else if (name == QLatin1String("expand_more")) {
+        painter.drawPolyline(QPolygonF{p(b, 7, 10), p(b, 12, 15), p(b, 17, 10)});
+    } else if (name == QLatin1String("system_update")) {
+        painter.drawRoundedRect(r(b, 6, 2.5, 12, 19), 2 * unit, 2 * unit);
+        painter.drawLine(p(b, 12, 7), p(b, 12, 15));
+        painter.drawPolyline(QPolygonF{p(b, 9, 12), p(b, 12, 15), p(b, 15, 12)});
+    } else if (name == QLatin1String("tune")) {
+        painter.drawLine(p(b, 4, 7), p(b, 20, 7));
+        painter.drawLine(p(b, 4, 17), p(b, 20, 17));
+        painter.setBrush(color);
+        painter.drawEllipse(p(b, 9, 7), 2 * unit, 2 * unit);
+        painter.drawEllipse(p(b, 15, 17), 2 * unit, 2 * unit);
+    } else {
+        known = false;
+    }
+    painter.restore();
+    return known;
+}
+
+SymbolIcon::SymbolIcon(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setImplicitSize(m_size, m_size);
+    setAntialiasing(true);
+}
+
+void SymbolIcon::setName(const QString &name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    update();
+    emit changed();
+}
+
+void SymbolIcon::setColor(const QColor &color)
+{
+    if (m_color == color)
+        return;
+    m_color = color;
+    update();
+    emit changed();
+}
+
+void SymbolIcon::setSize(qreal size)
+{
+    if (qFuzzyCompare(m_size, size))
+        return;
+    m_size = size;
+    setImplicitSize(size, size);
+    update();
+    emit changed();
+}
+
+void SymbolIcon::setMirrored(bool mirrored)
+{
+    if (m_mirrored == mirrored)
+        return;
+    m_mirrored = mirrored;
+    update();
+    emit changed();
+}
+
+void SymbolIcon::paint(QPainter *painter)
+{
+    const qreal side = qMin(width(), height());
+    const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
+    paintSymbol(*painter, m_name, box, m_color, m_mirrored);
+}
+
+} // namespace tavin

@@ -1,0 +1,136 @@
+#pragma once
+
+// A UiHost without a window for state-class tests: records every call and
+// answers routes per name: with a value, dismissed (the default), or held
+// open until the test completes them.
+
+#include "ui/ui_host.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+namespace tavin::test {
+
+class ScriptedUiHost : public UiHost {
+public:
+    struct OpenedRoute {
+        QString name;
+        QVariantMap properties;
+        RouteOptions options;
+        RouteHandle handle;
+    };
+    struct ShownSnack {
+        QString text;
+        SnackOptions options;
+    };
+
+    // Routes of `name` complete with `value`.
+    void answer(const QString &name, const QVariant &value) { m_answers[name] = Answer{Answer::value, value}; }
+    // Routes of `name` complete dismissed (also every unscripted name).
+    void dismiss(const QString &name) { m_answers[name] = Answer{Answer::dismissed, {}}; }
+    // Routes of `name` stay open until completeHeld / removeRoute / clearToRoot.
+    void hold(const QString &name) { m_answers[name] = Answer{Answer::held, {}}; }
+    void setReady(bool ready) { m_ready = ready; }
+
+    // Completes the oldest held route of `name`; false when none is open.
+    bool completeHeld(const QString &name, RouteResult value)
+    {
+        for (size_t i = 0; i < m_open.size(); ++i) {
+            if (m_open[i].name == name) {
+                RouteHandle handle = m_open[i].handle;
+                m_open.erase(m_open.begin() + long(i));
+                handle.sharedResult()->complete(std::move(value));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    RouteHandle open(const QString &name, const QVariantMap &properties = {},
+                     const RouteOptions &options = RouteOptions::page()) override
+    {
+        RouteHandle handle(m_nextId++, SharedResult<RouteResult>::create());
+        opened.push_back({name, properties, options, handle});
+        const Answer answer = m_answers.value(name, Answer{Answer::dismissed, {}});
+        if (!m_ready || answer.kind == Answer::dismissed)
+            handle.sharedResult()->complete(RouteResult{});
+        else if (answer.kind == Answer::value)
+            handle.sharedResult()->complete(RouteResult(answer.value));
+        else
+            m_open.push_back({name, properties, options, handle});
+        return handle;
+    }
+    void close(const RouteHandle &route, const QVariant &value = {}) override { finish(route, RouteResult(value)); }
+    void removeRoute(const RouteHandle &route) override { finish(route, std::nullopt); }
+    void pop() override
+    {
+        if (!m_open.empty())
+            finish(m_open.back().handle, std::nullopt);
+    }
+    void clearToRoot() override
+    {
+        ++clearToRootCalls;
+        while (!m_open.empty())
+            finish(m_open.back().handle, std::nullopt);
+    }
+    bool isTopRoute(const RouteHandle &route) const override
+    {
+        if (route.isRoot())
+            return m_open.empty();
+        return !m_open.empty() && m_open.back().handle == route;
+    }
+    bool ready() const override { return m_ready; }
+
+    void showSnack(const QString &text, const SnackOptions &options = {}) override { snacks.push_back({text, options}); }
+    void showBanner(const BannerSpec &banner) override { banners.push_back(banner); bannerShown = true; }
+    void hideBanner() override { bannerShown = false; }
+
+    QStringList snackTexts() const
+    {
+        QStringList texts;
+        for (const ShownSnack &snack : snacks)
+            texts << snack.text;
+        return texts;
+    }
+    QStringList openedNames() const
+    {
+        QStringList names;
+        for (const OpenedRoute &route : opened)
+            names << route.name;
+        return names;
+    }
+    int openCount() const { return int(m_open.size()); }
+
+    std::vector<OpenedRoute> opened;
+    std::vector<ShownSnack> snacks;
+    std::vector<BannerSpec> banners;
+    bool bannerShown = false;
+    int clearToRootCalls = 0;
+
+private:
+    struct Answer {
+        enum Kind { value, dismissed, held } kind;
+        QVariant value;
+    };
+
+    void finish(const RouteHandle &route, RouteResult value)
+    {
+        for (size_t i = 0; i < m_open.size(); ++i) {
+            if (m_open[i].handle == route) {
+                m_open.erase(m_open.begin() + long(i));
+                route.sharedResult()->complete(std::move(value));
+                return;
+            }
+        }
+    }
+
+    QHash<QString, Answer> m_answers;
+    std::vector<OpenedRoute> m_open;
+    quint64 m_nextId = 1;
+    bool m_ready = true;
+};
+
+} // namespace tavin::test

@@ -1,0 +1,27 @@
+// A window with the navigation host around a gate that counts its clicks.
+import QtQuick
+import QtQuick.Controls
+import Tavin.Ui
+
+Rectangle {
+    id: root
+    width: 530
+    height: 810
+    color: "black"
+
+    property alias host: nav.host
+    property int gateClicks: 0
+
+    NavigationHost {
+        id: nav
+        anchors.fill: parent
+        initialItem: Rectangle {
+            objectName: "gate"
+            color: "#0000ff"
+            MouseArea {
+                anchors.fill: parent
+                onClicked: root.gateClicks++
+            }
+        }
+    }
+}

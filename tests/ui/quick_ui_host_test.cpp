@@ -1,0 +1,263 @@
+// The navigation host in a real window (Xvfb): route layers, input barriers,
+// results, snack bars and the banner. Also run on the software scene graph.
+#include "support/run_sync.h"
+#include "ui/quick_ui_host.h"
+#include "ui/symbol_icon.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
+
+namespace tavin {
+namespace {
+
+const QString qmlDir = QStringLiteral(TAVIN_UI_TEST_QML);
+
+bool waitFor(const std::function<bool()> &condition, int limitMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limitMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// Awaits a route's result in the background, so the test can look at it later.
+struct ResultProbe {
+    bool done = false;
+    RouteResult value;
+};
+
+QCoro::Task<> watch(RouteHandle handle, std::shared_ptr<ResultProbe> probe)
+{
+    probe->value = co_await handle.result();
+    probe->done = true;
+}
+
+std::shared_ptr<ResultProbe> watched(const RouteHandle &handle)
+{
+    auto probe = std::make_shared<ResultProbe>();
+    watch(handle, probe);
+    return probe;
+}
+
+class HostWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerRoute("color", QUrl::fromLocalFile(qmlDir + "/ColorRoute.qml"));
+        view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view->setSource(QUrl::fromLocalFile(qmlDir + "/HostWindow.qml"));
+        ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
+        ASSERT_NE(host, nullptr);
+        ASSERT_TRUE(host->ready());
+    }
+
+    QImage grab()
+    {
+        QTest::qWait(250); // sheet animations settle
+        return view->grabWindow();
+    }
+
+    QColor pixel(const QImage &image, int x, int y) { return image.pixelColor(x * image.width() / view->width(), y * image.height() / view->height()); }
+
+    int gateClicks() { return view->rootObject()->property("gateClicks").toInt(); }
+
+    void click(int x, int y) { QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(x, y)); }
+
+    std::unique_ptr<QQuickView> view;
+    QuickUiHost *host = nullptr;
+};
+
+QVariantMap fill(const char *color, bool closeOnTap = false)
+{
+    return {{"fill", QColor(color)}, {"closeOnTap", closeOnTap}};
+}
+
+TEST_F(HostWindow, RoutesStackInOpeningOrderAcrossKindsAndBlockInputBelow)
+{
+    const RouteHandle lowSheet = host->open("color", fill("#ff0000"), RouteOptions::fixedSheet(0.88));
+    const RouteHandle page = host->open("color", fill("#00ff00"));
+    const RouteHandle topSheet = host->open("color", fill("#ffff00"), RouteOptions::fixedSheet(0.5));
+    EXPECT_TRUE(host->isTopRoute(topSheet));
+    EXPECT_FALSE(host->isTopRoute(page));
+    EXPECT_FALSE(host->isTopRoute(RouteHandle{}));
+
+    const QImage shot = grab();
+    QDir().mkpath(QStringLiteral(TAVIN_ARTIFACTS_DIR));
+    shot.save(QStringLiteral(TAVIN_ARTIFACTS_DIR) + "/ui_host_sheet_page_sheet.png");
+    // Top half: the page (above the first sheet) under the second sheet's scrim.
+    const QColor top = pixel(shot, 265, 150);
+    EXPECT_LT(top.red(), 60) << top.name().toStdString();
+    EXPECT_GT(top.green(), 80) << top.name().toStdString();
+    EXPECT_LT(top.blue(), 60) << top.name().toStdString();
+    // Bottom: the second sheet itself.
+    EXPECT_EQ(pixel(shot, 265, 700), QColor("#ffff00"));
+
+    // A click on the page's area lands on the top sheet's barrier and dismisses it;
+    // neither the page nor the gate sees it.
+    auto topResult = watched(topSheet);
+    click(265, 150);
+    ASSERT_TRUE(waitFor([&] { return topResult->done; }));
+    EXPECT_FALSE(topResult->value.has_value());
+    EXPECT_EQ(host->contentOf(page)->property("clicks").toInt(), 0);
+    EXPECT_EQ(gateClicks(), 0);
+
+    // The page now lies on top: a click reaches the page, not the sheet below or the gate.
+    EXPECT_TRUE(host->isTopRoute(page));
+    click(265, 150);
+    EXPECT_EQ(host->contentOf(page)->property("clicks").toInt(), 1);
+    EXPECT_EQ(host->contentOf(lowSheet)->property("clicks").toInt(), 0);
+    EXPECT_EQ(gateClicks(), 0);
+}
+
+TEST_F(HostWindow, CloseWithAValueCompletesTheAwaiterAndRemovalCountsAsDismissed)
+{
+    auto dialog = host->open("color", fill("#ff00ff", true), RouteOptions::dialog(false));
+    auto dialogResult = watched(dialog);
+    grab();
+    // A non-dismissible dialog ignores a tap outside and Escape.
+    click(20, 20);
+    EXPECT_FALSE(host->escapePressed());
+    QTest::qWait(50);
+    EXPECT_FALSE(dialogResult->done);
+    // Its content closes it with a value through `route.close`.
+    click(265, 405);
+    ASSERT_TRUE(waitFor([&] { return dialogResult->done; }));
+    ASSERT_TRUE(dialogResult->value.has_value());
+    EXPECT_EQ(dialogResult->value->toString(), "tapped");
+    EXPECT_EQ(host->routeCount(), 0);
+
+    // removeRoute in the middle and clearToRoot: every awaiter completes dismissed.
+    auto opener = host->open("color", fill("#00ff00"));
+    auto middle = host->open("color", fill("#ff0000"), RouteOptions::contentSheet(0.78));
+    auto top = host->open("color", fill("#ffff00"), RouteOptions::fixedSheet(0.72));
+    auto openerResult = watched(opener), middleResult = watched(middle), topResult = watched(top);
+    host->removeRoute(middle);
+    ASSERT_TRUE(waitFor([&] { return middleResult->done; }));
+    EXPECT_FALSE(middleResult->value.has_value());
+    EXPECT_TRUE(host->isTopRoute(top));
+    host->clearToRoot();
+    ASSERT_TRUE(waitFor([&] { return openerResult->done && topResult->done; }));
+    EXPECT_FALSE(openerResult->value.has_value());
+    EXPECT_FALSE(topResult->value.has_value());
+    EXPECT_TRUE(host->isTopRoute(RouteHandle{}));
+
+    // Closing a finished route again changes nothing; an unknown name completes dismissed.
+    host->close(top, "late");
+    const RouteResult unknown = test::runSync(host->open("no-such-route").result());
+    EXPECT_FALSE(unknown.has_value());
+}
+
+TEST_F(HostWindow, ContentSheetIsSizedToItsContentUpToItsMaximumAndEscapeDismisses)
+{
+    auto small = host->open("color", fill("#ff0000"), RouteOptions::contentSheet(0.78));
+    grab();
+    auto *panel = host->contentOf(small)->parentItem()->parentItem();
+    // 200 px of content plus the drag handle.
+    EXPECT_NEAR(panel->property("sheetHeight").toDouble(), 228, 1);
+    host->contentOf(small)->setProperty("implicitHeight", 2000);
+    EXPECT_NEAR(panel->property("sheetHeight").toDouble(), 810 * 0.78, 1);
+
+    auto result = watched(small);
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return result->done; }));
+    EXPECT_FALSE(result->value.has_value());
+}
+
+TEST_F(HostWindow, SnackBarsQueueOrReplaceTheOneShown)
+{
+    host->showSnack("first", SnackOptions::seconds(2));
+    host->showSnack("second", SnackOptions::seconds(2));
+    EXPECT_EQ(host->snackText(), "first");
+    EXPECT_EQ(host->queuedSnacks(), QStringList{"second"});
+
+    host->showSnack("urgent", SnackOptions::seconds(6, true, true));
+    EXPECT_EQ(host->snackText(), "urgent");
+    EXPECT_TRUE(host->snackError());
+    EXPECT_EQ(host->queuedSnacks(), QStringList{"second"});
+
+    // The snack bar lies above every route.
+    host->open("color", fill("#00ff00"));
+    auto *bar = view->rootObject()->findChild<QQuickItem *>("snackBar");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(waitFor([&] { return bar->opacity() == 1.0; }));
+    const QImage shot = grab();
+    shot.save(QStringLiteral(TAVIN_ARTIFACTS_DIR) + "/ui_host_snack.png");
+    EXPECT_EQ(pixel(shot, 265, 780), QColor(0x93, 0x00, 0x0A));
+
+    host->hideSnack();
+    ASSERT_TRUE(waitFor([&] { return host->snackText() == "second"; }));
+    EXPECT_FALSE(host->snackError());
+    // It goes away by itself after its duration.
+    ASSERT_TRUE(waitFor([&] { return !host->snackVisible(); }, 4000));
+}
+
+TEST(SnackRepeatFilter, DropsTheSameTextWithinTwentySeconds)
+{
+    struct MovableClock : Clock {
+        QDateTime at = QDateTime::fromSecsSinceEpoch(1000000, Qt::UTC);
+        QDateTime now() const override { return at; }
+    } clock;
+    SnackRepeatFilter filter(clock);
+    EXPECT_TRUE(filter.admit("a"));
+    clock.at = clock.at.addSecs(19);
+    EXPECT_FALSE(filter.admit("a"));
+    EXPECT_TRUE(filter.admit("b"));
+    EXPECT_TRUE(filter.admit("a"));
+    clock.at = clock.at.addSecs(20);
+    EXPECT_TRUE(filter.admit("a"));
+}
+
+TEST(SymbolIcon, EveryNamedSymbolPaintsAndMirrorsItsArrows)
+{
+    const QStringList names{"arrow_back", "close", "language", "login", "autorenew", "shield", "devices", "support",
+                            "bug", "send", "warning", "info", "check", "expand_more", "system_update", "tune"};
+    for (const QString &name : names) {
+        QImage image(48, 48, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        EXPECT_TRUE(paintSymbol(painter, name, QRectF(0, 0, 48, 48), Qt::white)) << name.toStdString();
+        painter.end();
+        int lit = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+                lit += qAlpha(image.pixel(x, y)) > 128;
+        EXPECT_GT(lit, 20) << name.toStdString();
+    }
+    auto leftEnd = [](bool mirrored) {
+        QImage image(48, 48, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paintSymbol(painter, "arrow_back", QRectF(0, 0, 48, 48), Qt::white, mirrored);
+        return qAlpha(image.pixel(15, 17)) + qAlpha(image.pixel(15, 31));
+    };
+    // The arrow head is on the left, and on the right when mirrored.
+    EXPECT_GT(leftEnd(false), 0);
+    EXPECT_EQ(leftEnd(true), 0);
+    QImage image(8, 8, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    EXPECT_FALSE(paintSymbol(painter, "nothing", QRectF(0, 0, 8, 8), Qt::white));
+}
+
+} // namespace
+} // namespace tavin
