@@ -3,6 +3,7 @@
 #include "core/logger.h"
 #include "settings/app_localizations.h"
 #include "settings/link_launcher.h"
+#include "ui/quick_ui_host.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -160,9 +161,18 @@ void VpnAppState::rebuildTrayMenu()
         m_hooks.rebuildTrayMenu();
 }
 
+void registerFrameRoutes()
+{
+    registerRoute(QStringLiteral("settings"), QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Frame/SettingsScreen.qml")));
+    // Until the billing screens fill it.
+    if (!registeredRoute(QStringLiteral("account")))
+        registerRoute(QStringLiteral("account"), QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Ui/AccountPlaceholderPage.qml")));
+}
+
 bool VpnAppState::build(QQmlApplicationEngine &engine)
 {
     m_engine = &engine;
+    registerFrameRoutes();
     applyLanguage();
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(this)}});
@@ -172,6 +182,9 @@ bool VpnAppState::build(QQmlApplicationEngine &engine)
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (!window)
         return false;
+    m_uiHost = qobject_cast<QuickUiHost *>(window->property("uiHost").value<QObject *>());
+    if (m_uiHost)
+        setDefaultUiHost(m_uiHost);
     m_windows.attach(window);
     return true;
 }

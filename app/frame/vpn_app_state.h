@@ -7,6 +7,7 @@
 
 #include "settings/appearance_settings.h"
 #include "frame/window_manager.h"
+#include "ui/quick_ui_host.h"
 
 #include <QObject>
 #include <QPointer>
@@ -48,6 +49,9 @@ class VpnAppState : public QObject {
     Q_PROPERTY(QString language READ language NOTIFY languageChanged)
     Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY languageChanged)
     Q_PROPERTY(QString title READ title NOTIFY languageChanged)
+    // The one window size (fixedWindowSize), bound by the shell.
+    Q_PROPERTY(int windowWidth READ windowWidth CONSTANT)
+    Q_PROPERTY(int windowHeight READ windowHeight CONSTANT)
 
 public:
     VpnAppState(StartupHooks hooks = {}, VpnAppTimings timings = {}, WindowManager *windows = nullptr,
@@ -70,9 +74,13 @@ public:
     bool rightToLeft() const;
     // applicationTitle of the current language ("Тавин VPN" in Russian).
     QString title() const;
+    static int windowWidth() { return fixedWindowSize.width(); }
+    static int windowHeight() { return fixedWindowSize.height(); }
 
     // The navigator (the shell's StackView), once built.
     QQuickItem *navigator() const { return m_navigator; }
+    // The window's UiHost, once built.
+    QuickUiHost *uiHost() const { return m_uiHost; }
     QWindow *window() const;
 
     bool quitting() const { return m_quitting; }
@@ -100,6 +108,7 @@ private:
     VpnAppTimings m_timings;
     WindowManager &m_windows;
     QPointer<QQuickItem> m_navigator;
+    QPointer<QuickUiHost> m_uiHost;
     bool m_trayStarted = false;
     bool m_quitting = false;
     bool m_trayDiagnosticsBusy = false;
@@ -108,6 +117,9 @@ private:
     QMetaObject::Connection m_localeConnection;
     QPointer<QQmlApplicationEngine> m_engine;
 };
+
+// The frame's routes: "settings", and "account" until billing registers its own.
+void registerFrameRoutes();
 
 // Shows the window once the window manager reports it ready: the fixed
 // policy, show, focus, taskbar entry, and a 100 ms always-on-top pulse.

@@ -28,7 +28,7 @@ public:
     };
 
     // Routes of `name` complete with `value`.
-    void answer(const QString &name, const QVariant &value) { m_answers[name] = Answer{Answer::value, value}; }
+    void answer(const QString &name, const QVariant &value) { m_answers[name] = Answer{Answer::withValue, value}; }
     // Routes of `name` complete dismissed (also every unscripted name).
     void dismiss(const QString &name) { m_answers[name] = Answer{Answer::dismissed, {}}; }
     // Routes of `name` stay open until completeHeld / removeRoute / clearToRoot.
@@ -57,7 +57,7 @@ public:
         const Answer answer = m_answers.value(name, Answer{Answer::dismissed, {}});
         if (!m_ready || answer.kind == Answer::dismissed)
             handle.sharedResult()->complete(RouteResult{});
-        else if (answer.kind == Answer::value)
+        else if (answer.kind == Answer::withValue)
             handle.sharedResult()->complete(RouteResult(answer.value));
         else
             m_open.push_back({name, properties, options, handle});
@@ -112,7 +112,7 @@ public:
 
 private:
     struct Answer {
-        enum Kind { value, dismissed, held } kind;
+        enum Kind { withValue, dismissed, held } kind;
         QVariant value;
     };
 

@@ -1,7 +1,10 @@
 // Stand-in for the client version gate, with the values the real one is
 // built with: its child, the link opener, the diagnostics report and the
-// self-update platform. It shows its child until the version policy exists.
+// self-update platform. The banner slot sits at the top of its area and the
+// application fills the rest; it shows its child until the version policy exists.
 import QtQuick
+import QtQuick.Layouts
+import Tavin.Ui
 
 Item {
     id: gate
@@ -10,9 +13,21 @@ Item {
     property var openLink: function (url) {}
     property var sendReport: function () {}
     property string platform: "linux"
+    property QuickUiHost host: null
 
-    Item {
-        id: content
+    ColumnLayout {
         anchors.fill: parent
+        spacing: 0
+
+        BannerSlot {
+            Layout.fillWidth: true
+            host: gate.host
+        }
+
+        Item {
+            id: content
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
     }
 }

@@ -4,16 +4,18 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tavin.Settings
+import Tavin.Ui
 import Tavin.Frame
 
 ApplicationWindow {
     id: window
 
     required property VpnAppState appState
+    readonly property QtObject uiHost: navigation.host
 
     visible: false
-    width: 530
-    height: 810
+    width: appState.windowWidth
+    height: appState.windowHeight
     title: AppTexts.windowTitle
 
     Material.theme: Material.Dark
@@ -26,15 +28,15 @@ ApplicationWindow {
     LayoutMirroring.enabled: appState.rightToLeft
     LayoutMirroring.childrenInherit: true
 
-    StackView {
-        id: navigator
-        objectName: "navigator"
+    NavigationHost {
+        id: navigation
         anchors.fill: parent
-        Component.onCompleted: window.appState.setNavigator(navigator)
+        Component.onCompleted: window.appState.setNavigator(navigation.stack)
 
         initialItem: ClientVersionGate {
             openLink: function (url) { window.appState.openLink(url) }
             platform: "linux"
+            host: navigation.host
 
             AuthGate {
                 anchors.fill: parent

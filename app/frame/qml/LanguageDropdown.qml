@@ -1,0 +1,88 @@
+// The language choice: a button with the current language's name that opens
+// the list of languages ("System" first), the current one checked.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tavin.Settings
+import Tavin.Ui
+
+Button {
+    id: dropdown
+
+    property string currentCode
+    // [{code, name}]
+    property var options: []
+    property string tooltip
+    signal chosen(string code)
+
+    objectName: "languageDropdown"
+    flat: true
+    implicitWidth: Math.min(150, Math.max(96, label.implicitWidth + arrow.width + 28))
+    ToolTip.visible: hovered && tooltip !== ""
+    ToolTip.text: tooltip
+    ToolTip.delay: 600
+
+    function nameOf(code) {
+        for (var i = 0; i < options.length; ++i) {
+            if (options[i].code === code)
+                return options[i].name
+        }
+        return ""
+    }
+
+    background: Rectangle {
+        radius: 12
+        color: dropdown.down ? ThemePalette.surfaceContainerHigh : Qt.rgba(1, 1, 1, 0.05)
+        border.color: Qt.rgba(1, 1, 1, 0.12)
+    }
+
+    contentItem: Item {
+        implicitHeight: Math.max(label.implicitHeight, arrow.height)
+
+        Label {
+            id: label
+            anchors.left: parent.left
+            anchors.right: arrow.left
+            anchors.rightMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            text: dropdown.nameOf(dropdown.currentCode)
+            font.pixelSize: 14
+            font.weight: Font.Medium
+            color: ThemePalette.onSurface
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+        }
+
+        SymbolIcon {
+            id: arrow
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            name: "expand_more"
+            size: 18
+            color: ThemePalette.onSurfaceVariant
+        }
+    }
+
+    onClicked: menu.open()
+
+    Menu {
+        id: menu
+        objectName: "languageMenu"
+        y: dropdown.height
+        Material.background: ThemePalette.surfaceContainerHigh
+
+        Repeater {
+            model: dropdown.options
+
+            MenuItem {
+                required property var modelData
+                text: modelData.name
+                checkable: true
+                checked: modelData.code === dropdown.currentCode
+                onTriggered: dropdown.chosen(modelData.code)
+            }
+        }
+    }
+}

@@ -1,0 +1,77 @@
+// One row of a settings card: icon, title, subtitle and a trailing control.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+
+Item {
+    id: row
+
+    property string iconName
+    property string title
+    property string subtitle
+    property bool showDivider: true
+    default property alias trailing: trailingSlot.data
+
+    Layout.fillWidth: true
+    implicitHeight: Math.max(64, content.implicitHeight + 24)
+
+    RowLayout {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 14
+
+        SymbolIcon {
+            Layout.alignment: Qt.AlignVCenter
+            name: row.iconName
+            size: 22
+            color: ThemePalette.onSurfaceVariant
+            mirrored: row.LayoutMirroring.enabled
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 2
+
+            Label {
+                objectName: "rowTitle"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                text: row.title
+                font.pixelSize: 15
+                font.weight: Font.Medium
+                color: ThemePalette.onSurface
+                wrapMode: Text.Wrap
+            }
+
+            Label {
+                objectName: "rowSubtitle"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                text: row.subtitle
+                font.pixelSize: 13
+                color: ThemePalette.onSurfaceVariant
+                wrapMode: Text.Wrap
+            }
+        }
+
+        Item {
+            id: trailingSlot
+            Layout.alignment: Qt.AlignVCenter
+            implicitWidth: childrenRect.width
+            implicitHeight: childrenRect.height
+        }
+    }
+
+    Rectangle {
+        visible: row.showDivider
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: Qt.rgba(1, 1, 1, 0.07)
+    }
+}

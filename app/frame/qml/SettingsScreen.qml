@@ -1,0 +1,227 @@
+// Route "settings": language, start at login, auto-recovery and leak
+// protection, the devices panel, support contacts and the report actions.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+import Tavin.Frame
+
+Rectangle {
+    id: screen
+    objectName: "settingsScreen"
+
+    property QtObject route: null
+    // Filled by the areas that own them.
+    property Component devicesPanel: null
+    property Component supportContactsPanel: null
+    readonly property alias state: settings
+
+    color: ThemePalette.background
+
+    SettingsScreenState {
+        id: settings
+        Component.onCompleted: start()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 8
+            Layout.rightMargin: 16
+            Layout.topMargin: 8
+            Layout.bottomMargin: 4
+            spacing: 4
+
+            SettingsBackButton {
+                callback: function () { if (screen.route) screen.route.close(undefined) }
+            }
+
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                text: settings.texts.title
+                font.pixelSize: 22
+                font.weight: Font.DemiBold
+                color: ThemePalette.onSurface
+                elide: Text.ElideRight
+            }
+        }
+
+        Flickable {
+            id: scroller
+            objectName: "settingsScroller"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: width
+            contentHeight: column.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            ColumnLayout {
+                id: column
+                x: Math.max(16, (scroller.width - width) / 2)
+                y: 8
+                width: Math.min(900, scroller.width - 32)
+                spacing: 16
+
+                SettingsSectionCard {
+                    objectName: "appSection"
+                    Layout.fillWidth: true
+                    title: settings.texts.appTitle
+                    subtitle: settings.texts.appSubtitle
+                    iconName: "tune"
+
+                    SettingsRow {
+                        objectName: "languageRow"
+                        iconName: "language"
+                        title: settings.texts.language
+                        subtitle: settings.languageSubtitle
+
+                        LanguageDropdown {
+                            currentCode: settings.languageCode
+                            options: settings.languageOptions
+                            tooltip: settings.texts.language
+                            onChosen: function (code) { settings.changeLanguage(code) }
+                        }
+                    }
+
+                    SettingsRow {
+                        objectName: "autostartRow"
+                        iconName: "login"
+                        title: settings.texts.autostart
+                        subtitle: settings.autostartSubtitle
+
+                        Item {
+                            implicitWidth: autostartSwitch.implicitWidth
+                            implicitHeight: autostartSwitch.implicitHeight
+
+                            ToggleSwitch {
+                                id: autostartSwitch
+                                objectName: "autostartSwitch"
+                                visible: !settings.autostartBusy
+                                checked: settings.autostartEnabled
+                                onToggled: settings.toggleAutostart(checked)
+                            }
+
+                            BusyIndicator {
+                                objectName: "autostartProgress"
+                                anchors.centerIn: parent
+                                visible: settings.autostartBusy
+                                running: visible
+                                implicitWidth: 28
+                                implicitHeight: 28
+                                Material.accent: ThemePalette.seed
+                            }
+                        }
+                    }
+
+                    SettingsRow {
+                        objectName: "autoRecoveryRow"
+                        iconName: "autorenew"
+                        title: settings.texts.autoRecovery
+                        subtitle: settings.autoRecoverySubtitle
+
+                        ToggleSwitch {
+                            objectName: "autoRecoverySwitch"
+                            checked: settings.autoRecovery
+                            onToggled: settings.toggleAutoReconnect(checked)
+                        }
+                    }
+
+                    SettingsRow {
+                        objectName: "leakProtectionRow"
+                        iconName: "shield"
+                        title: settings.texts.leakProtection
+                        subtitle: settings.leakProtectionSubtitle
+                        showDivider: false
+
+                        ToggleSwitch {
+                            objectName: "leakProtectionSwitch"
+                            checked: settings.leakProtection
+                            onToggled: settings.toggleKillSwitch(checked)
+                        }
+                    }
+                }
+
+                Loader {
+                    Layout.fillWidth: true
+                    active: screen.devicesPanel !== null
+                    visible: active
+                    sourceComponent: screen.devicesPanel
+                }
+
+                SettingsSectionCard {
+                    objectName: "supportContactsSection"
+                    Layout.fillWidth: true
+                    visible: screen.supportContactsPanel !== null
+                    title: settings.supportSectionTitle
+                    subtitle: settings.texts.supportContactsSubtitle
+                    iconName: "support"
+
+                    Loader {
+                        Layout.fillWidth: true
+                        active: screen.supportContactsPanel !== null
+                        sourceComponent: screen.supportContactsPanel
+                    }
+                }
+
+                SettingsSectionCard {
+                    objectName: "reportSection"
+                    Layout.fillWidth: true
+                    title: settings.texts.reportTitle
+                    subtitle: settings.texts.reportSubtitle
+                    iconName: "send"
+
+                    Label {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignLeft
+                        Layout.bottomMargin: 8
+                        text: settings.texts.reportIntro
+                        font.pixelSize: 14
+                        color: ThemePalette.onSurface
+                        wrapMode: Text.Wrap
+                        lineHeight: 1.15
+                    }
+
+                    Label {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignLeft
+                        Layout.bottomMargin: 12
+                        text: settings.texts.bugReportLine
+                        font.pixelSize: 14
+                        color: ThemePalette.onSurfaceVariant
+                        wrapMode: Text.Wrap
+                        lineHeight: 1.15
+                    }
+
+                    SettingsActionButton {
+                        objectName: "reportBugButton"
+                        Layout.fillWidth: true
+                        text: settings.texts.reportBug
+                        iconName: "bug"
+                        busy: settings.bugReportSending
+                        enabled: settings.reportActionsAvailable && !settings.bugReportSending
+                        onClicked: settings.openBugReport()
+                    }
+
+                    SettingsActionButton {
+                        objectName: "sendReportButton"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        text: settings.texts.sendReport
+                        iconName: "send"
+                        filled: true
+                        enabled: settings.reportActionsAvailable && !settings.reportSending
+                        onClicked: settings.sendDiagnosticsReport()
+                    }
+                }
+            }
+        }
+    }
+}

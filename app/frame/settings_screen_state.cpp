@@ -1,0 +1,370 @@
+#include "frame/settings_screen_state.h"
+
+#include "core/logger.h"
+#include "settings/appearance_settings.h"
+#include "settings/frame_texts.h"
+#include "settings/settings_store.h"
+
+namespace tavin {
+
+namespace ft = frame_texts;
+
+namespace {
+
+std::optional<SettingsScreenServices> &defaultServicesSlot()
+{
+    static std::optional<SettingsScreenServices> services;
+    return services;
+}
+
+// Language names are written in their own language.
+QString ownLanguageName(AppLanguage language)
+{
+    switch (language) {
+    case AppLanguage::en: return QStringLiteral("English");
+    case AppLanguage::ru: return QStringLiteral("Русский");
+    case AppLanguage::zh: return QStringLiteral("中文");
+    case AppLanguage::ar: return QStringLiteral("العربية");
+    }
+    return {};
+}
+
+} // namespace
+
+SettingsScreenServices SettingsScreenServices::defaults()
+{
+    SettingsScreenServices s;
+    s.readAutoStart = [] { return SettingsStore::instance().readAutoStart(); };
+    s.saveAutoStart = [](bool v) { return SettingsStore::instance().saveAutoStart(v); };
+    s.readAutoReconnect = [] { return SettingsStore::instance().readAutoReconnect(); };
+    s.saveAutoReconnect = [](bool v) { return SettingsStore::instance().saveAutoReconnect(v); };
+    s.readKillSwitch = [] { return SettingsStore::instance().readKillSwitch(); };
+    s.saveKillSwitch = [](bool v) { return SettingsStore::instance().saveKillSwitch(v); };
+    s.readLocale = [] { return SettingsStore::instance().readLocale(); };
+    s.setLocale = [](std::optional<QString> code) { return AppearanceSettings::instance().setLocale(std::move(code)); };
+    s.currentLocale = [] { return AppearanceSettings::instance().locale(); };
+    s.makeAutostart = [] {
+        return std::make_shared<AutostartService>(AutostartDesktopEntry::forRunningApplication());
+    };
+    return s;
+}
+
+SettingsScreenState::SettingsScreenState(QObject *parent)
+    : SettingsScreenState(defaultUiHost(), defaultServicesSlot().value_or(SettingsScreenServices::defaults()), parent)
+{
+}
+
+SettingsScreenState::SettingsScreenState(UiHost *host, SettingsScreenServices services, QObject *parent)
+    : QObject(parent), m_host(host), m_services(std::move(services))
+{
+    // Texts follow the application language while the screen is shown.
+    connect(&AppearanceSettings::instance(), &AppearanceSettings::localeChanged, this, [this]() {
+        emit textsChanged();
+        emit autostartChanged();
+        emit autoRecoveryChanged();
+        emit leakProtectionChanged();
+        emit languageChanged();
+        onDependenciesChanged();
+    });
+}
+
+SettingsScreenState::~SettingsScreenState() { m_disposed = true; }
+
+void SettingsScreenState::setDefaultServices(std::optional<SettingsScreenServices> services)
+{
+    defaultServicesSlot() = std::move(services);
+}
+
+void SettingsScreenState::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    setChosenLocale(m_services.currentLocale ? m_services.currentLocale() : std::nullopt);
+    m_autostart = m_services.makeAutostart();
+    onDependenciesChanged();
+    spawnLogged(loadSettings(), QStringLiteral("Settings load"));
+}
+
+QCoro::Task<> SettingsScreenState::loadSettings()
+{
+    QPointer<SettingsScreenState> self(this);
+    auto services = m_services;
+    auto autostart = m_autostart;
+    bool storedAutoStart = co_await services.readAutoStart();
+    const bool autoReconnect = co_await services.readAutoReconnect();
+    const bool killSwitch = co_await services.readKillSwitch();
+    const std::optional<QString> locale = co_await services.readLocale();
+
+    std::optional<QString> autostartError;
+    const AutostartResult state = co_await autostart->readState();
+    if (state.success) {
+        if (state.enabled != storedAutoStart) {
+            try {
+                co_await services.saveAutoStart(state.enabled);
+            } catch (...) {
+                logError(QStringLiteral("⚠️ Could not store the verified auto start state: "), std::current_exception());
+            }
+        }
+        storedAutoStart = state.enabled;
+    } else {
+        autostartError = state.error;
+    }
+    if (!self || m_disposed)
+        co_return;
+    setAutostart(storedAutoStart, m_autostartBusy, autostartError);
+    setAutoRecovery(autoReconnect);
+    setLeakProtection(killSwitch);
+    setChosenLocale(normalizeAppLanguage(locale));
+    onLocaleChanged(effectiveLanguageCode());
+}
+
+QCoro::Task<> SettingsScreenState::changeLanguageTask(QString code)
+{
+    QPointer<SettingsScreenState> self(this);
+    const std::optional<QString> requested = code.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(code);
+    const std::optional<AppLanguage> before = m_chosenLocale;
+    const quint64 generation = ++m_languageGeneration;
+    setChosenLocale(normalizeAppLanguage(requested));
+    auto setLocale = m_services.setLocale;
+    std::exception_ptr failure;
+    try {
+        co_await setLocale(requested);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || m_disposed)
+        co_return;
+    if (failure) {
+        logError(QStringLiteral("⚠️ Could not save the language: "), failure);
+        if (generation == m_languageGeneration)
+            setChosenLocale(m_services.currentLocale ? m_services.currentLocale() : before);
+        showSaveFailed();
+    }
+    onLocaleChanged(effectiveLanguageCode());
+}
+
+QCoro::Task<> SettingsScreenState::toggleAutostartTask(bool enabled)
+{
+    if (m_autostartBusy)
+        co_return;
+    QPointer<SettingsScreenState> self(this);
+    setAutostart(m_autostartEnabled, true, std::nullopt);
+    auto autostart = m_autostart;
+    auto saveAutoStart = m_services.saveAutoStart;
+    const AutostartResult result = co_await autostart->setEnabled(enabled);
+    if (!self || m_disposed)
+        co_return;
+    if (result.success) {
+        try {
+            co_await saveAutoStart(enabled);
+        } catch (...) {
+            // The entry is the truth; the preference only mirrors it.
+            logError(QStringLiteral("⚠️ Could not store the auto start state: "), std::current_exception());
+        }
+        if (!self || m_disposed)
+            co_return;
+        setAutostart(enabled, false, m_autostartError);
+        co_return;
+    }
+    setAutostart(result.enabled, false, result.error);
+    const Tr4 &text = enabled ? ft::autostartEnableFailed : ft::autostartDisableFailed;
+    if (m_host)
+        m_host->showSnack(text.in(l()), SnackOptions::seconds(4));
+}
+
+QCoro::Task<> SettingsScreenState::toggleAutoReconnectTask(bool enabled)
+{
+    setAutoRecovery(enabled);
+    return saveSwitch(enabled, ++m_autoRecoveryGeneration, false);
+}
+
+QCoro::Task<> SettingsScreenState::toggleKillSwitchTask(bool enabled)
+{
+    setLeakProtection(enabled);
+    return saveSwitch(enabled, ++m_leakGeneration, true);
+}
+
+QCoro::Task<> SettingsScreenState::saveSwitch(bool enabled, quint64 generation, bool leak)
+{
+    QPointer<SettingsScreenState> self(this);
+    auto save = leak ? m_services.saveKillSwitch : m_services.saveAutoReconnect;
+    auto read = leak ? m_services.readKillSwitch : m_services.readAutoReconnect;
+    std::exception_ptr failure;
+    try {
+        co_await save(enabled);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    logError(leak ? QStringLiteral("⚠️ Could not save leak protection: ") : QStringLiteral("⚠️ Could not save auto-recovery: "),
+             failure);
+    // The switch shows what is stored, never a protection that is not on.
+    bool stored = !enabled;
+    try {
+        stored = co_await read();
+    } catch (...) {
+    }
+    if (!self || m_disposed)
+        co_return;
+    const quint64 latest = leak ? m_leakGeneration : m_autoRecoveryGeneration;
+    if (generation == latest) {
+        if (leak)
+            setLeakProtection(stored);
+        else
+            setAutoRecovery(stored);
+    }
+    showSaveFailed();
+}
+
+QCoro::Task<> SettingsScreenState::openAccount(bool openTopUp, bool openAccountSecurity)
+{
+    if (!m_host)
+        co_return;
+    QVariantMap flags{{QStringLiteral("openTopUp"), openTopUp}, {QStringLiteral("openAccountSecurity"), openAccountSecurity}};
+    UiHost *host = m_host;
+    co_await host->openAndWait(QStringLiteral("account"), flags);
+}
+
+void SettingsScreenState::onDependenciesChanged()
+{
+    if (m_started)
+        onLocaleChanged(effectiveLanguageCode());
+}
+
+void SettingsScreenState::showSaveFailed()
+{
+    if (m_host)
+        m_host->showSnack(ft::settingsSaveFailed.in(l()), SnackOptions::seconds(4));
+}
+
+void SettingsScreenState::setAutostart(bool enabled, bool busy, std::optional<QString> error)
+{
+    if (m_autostartEnabled == enabled && m_autostartBusy == busy && m_autostartError == error)
+        return;
+    m_autostartEnabled = enabled;
+    m_autostartBusy = busy;
+    m_autostartError = std::move(error);
+    emit autostartChanged();
+}
+
+void SettingsScreenState::setAutoRecovery(bool on)
+{
+    if (m_autoRecovery == on)
+        return;
+    m_autoRecovery = on;
+    emit autoRecoveryChanged();
+}
+
+void SettingsScreenState::setLeakProtection(bool on)
+{
+    if (m_leakProtection == on)
+        return;
+    m_leakProtection = on;
+    emit leakProtectionChanged();
+}
+
+void SettingsScreenState::setChosenLocale(std::optional<AppLanguage> locale)
+{
+    if (m_chosenLocale == locale)
+        return;
+    m_chosenLocale = locale;
+    emit languageChanged();
+}
+
+QString SettingsScreenState::autostartSubtitle() const
+{
+    if (m_autostartBusy)
+        return ft::autostartChecking.in(l());
+    if (m_autostartError)
+        return ft::autostartNeedsRepair.in(l());
+    return (m_autostartEnabled ? ft::autostartOn : ft::autostartOff).in(l());
+}
+
+QString SettingsScreenState::autoRecoverySubtitle() const
+{
+    return (m_autoRecovery ? ft::autoRecoveryOn : ft::autoRecoveryOff).in(l());
+}
+
+QString SettingsScreenState::leakProtectionSubtitle() const
+{
+    return (m_leakProtection ? ft::leakProtectionOn : ft::leakProtectionOff).in(l());
+}
+
+QString SettingsScreenState::languageName() const
+{
+    return m_chosenLocale ? ownLanguageName(*m_chosenLocale) : ft::languageSystemOption.in(l());
+}
+
+QString SettingsScreenState::languageSubtitle() const
+{
+    if (!m_chosenLocale)
+        return ft::languageSystemSubtitle.in(l());
+    return ft::languageChosenPrefix.in(l()) + ownLanguageName(*m_chosenLocale);
+}
+
+QVariantList SettingsScreenState::languageOptions() const
+{
+    QVariantList options;
+    auto add = [&](const QString &code, const QString &name) {
+        options << QVariantMap{{QStringLiteral("code"), code}, {QStringLiteral("name"), name}};
+    };
+    add(QString(), ft::languageSystemOption.in(l()));
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::ru, AppLanguage::zh, AppLanguage::ar})
+        add(languageCodeOf(language), ownLanguageName(language));
+    return options;
+}
+
+QVariantMap SettingsScreenState::texts() const
+{
+    const AppLocalizations &loc = l();
+    return {
+        {QStringLiteral("title"), ft::settingsTitle.in(loc)},
+        {QStringLiteral("appTitle"), ft::appSectionTitle.in(loc)},
+        {QStringLiteral("appSubtitle"), ft::appSectionSubtitle.in(loc)},
+        {QStringLiteral("language"), ft::languageTitle.in(loc)},
+        {QStringLiteral("autostart"), ft::autostartTitle.in(loc)},
+        {QStringLiteral("autoRecovery"), ft::autoRecoveryTitle.in(loc)},
+        {QStringLiteral("leakProtection"), ft::leakProtectionTitle.in(loc)},
+        {QStringLiteral("supportContactsSubtitle"), ft::supportContactsSubtitle.in(loc)},
+        {QStringLiteral("reportTitle"), ft::supportTitle.in(loc)},
+        {QStringLiteral("reportSubtitle"), ft::reportSectionSubtitle.in(loc)},
+        {QStringLiteral("reportIntro"), ft::reportIntro.in(loc)},
+        {QStringLiteral("bugReportLine"), ft::bugReportLine.in(loc)},
+        {QStringLiteral("reportBug"), ft::reportBugButton.in(loc)},
+        {QStringLiteral("sendReport"), ft::sendReportButton.in(loc)},
+    };
+}
+
+QString SettingsScreenState::supportSectionTitle() const
+{
+    if (m_supportInfoTitle && !m_supportInfoTitle->trimmed().isEmpty())
+        return *m_supportInfoTitle;
+    return ft::supportTitle.in(l());
+}
+
+QString SettingsScreenState::effectiveLanguageCode() const
+{
+    if (m_chosenLocale)
+        return languageCodeOf(*m_chosenLocale);
+    return l().localeName();
+}
+
+// The support area fills these in; until then they only remember what they were given.
+void SettingsScreenState::onLocaleChanged(const QString &code)
+{
+    const QString language = code.trimmed().section(QLatin1Char('-'), 0, 0).toLower();
+    if (!language.isEmpty() && m_supportLanguage != language)
+        m_supportLanguage = language;
+}
+
+void SettingsScreenState::sendDiagnosticsReport() {}
+void SettingsScreenState::cancelDiagnosticsReport() {}
+void SettingsScreenState::openBugReport() {}
+void SettingsScreenState::openSupportTelegram() {}
+void SettingsScreenState::openSupportChat() {}
+void SettingsScreenState::openContact(const QVariant &) {}
+void SettingsScreenState::copyContact(const QString &) {}
+
+} // namespace tavin

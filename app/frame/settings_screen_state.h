@@ -1,0 +1,193 @@
+#pragma once
+
+// The settings screen's state (route "settings"): language, start at login,
+// auto-recovery and leak protection, and the entry points of the devices
+// panel, support contacts and report actions that other areas fill in. Its
+// UI effects go through the UiHost; its texts follow the application language.
+
+#include "frame/autostart_service.h"
+#include "settings/app_localizations.h"
+#include "ui/ui_host.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tavin {
+
+// What the screen reads and writes; the defaults are the process's stores.
+struct SettingsScreenServices {
+    std::function<QCoro::Task<bool>()> readAutoStart;
+    std::function<QCoro::Task<>(bool)> saveAutoStart;
+    std::function<QCoro::Task<bool>()> readAutoReconnect;
+    std::function<QCoro::Task<>(bool)> saveAutoReconnect;
+    std::function<QCoro::Task<bool>()> readKillSwitch;
+    std::function<QCoro::Task<>(bool)> saveKillSwitch;
+    std::function<QCoro::Task<std::optional<QString>>()> readLocale;
+    // Stores the choice and switches the application's language.
+    std::function<QCoro::Task<>(std::optional<QString>)> setLocale;
+    // The application's chosen language now (none: the system's).
+    std::function<std::optional<AppLanguage>()> currentLocale;
+    std::function<std::shared_ptr<AutostartService>()> makeAutostart;
+
+    static SettingsScreenServices defaults();
+};
+
+class SettingsScreenState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool autostartEnabled READ autostartEnabled NOTIFY autostartChanged)
+    Q_PROPERTY(bool autostartBusy READ autostartBusy NOTIFY autostartChanged)
+    Q_PROPERTY(bool autostartNeedsRepair READ autostartNeedsRepair NOTIFY autostartChanged)
+    Q_PROPERTY(QString autostartSubtitle READ autostartSubtitle NOTIFY autostartChanged)
+    Q_PROPERTY(bool autoRecovery READ autoRecovery NOTIFY autoRecoveryChanged)
+    Q_PROPERTY(QString autoRecoverySubtitle READ autoRecoverySubtitle NOTIFY autoRecoveryChanged)
+    Q_PROPERTY(bool leakProtection READ leakProtection NOTIFY leakProtectionChanged)
+    Q_PROPERTY(QString leakProtectionSubtitle READ leakProtectionSubtitle NOTIFY leakProtectionChanged)
+    // "" (follow the system), "en", "ru", "zh" or "ar".
+    Q_PROPERTY(QString languageCode READ languageCode NOTIFY languageChanged)
+    Q_PROPERTY(QString languageName READ languageName NOTIFY languageChanged)
+    Q_PROPERTY(QString languageSubtitle READ languageSubtitle NOTIFY languageChanged)
+    // [{code, name}] in menu order.
+    Q_PROPERTY(QVariantList languageOptions READ languageOptions NOTIFY textsChanged)
+    // The screen's fixed texts by key, in the current language.
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY textsChanged)
+    // The support section's title: the support info's, else "Support".
+    Q_PROPERTY(QString supportSectionTitle READ supportSectionTitle NOTIFY textsChanged)
+    Q_PROPERTY(bool reportSending READ reportSending NOTIFY reportChanged)
+    Q_PROPERTY(double reportProgress READ reportProgress NOTIFY reportChanged)
+    Q_PROPERTY(QString reportStageText READ reportStageText NOTIFY reportChanged)
+    Q_PROPERTY(bool bugReportSending READ bugReportSending NOTIFY reportChanged)
+    Q_PROPERTY(bool supportLoading READ supportLoading NOTIFY supportChanged)
+    Q_PROPERTY(bool supportLinkBusy READ supportLinkBusy NOTIFY supportChanged)
+    // The report and bug report actions exist once the support area plugs them in.
+    Q_PROPERTY(bool reportActionsAvailable READ reportActionsAvailable CONSTANT)
+
+public:
+    // From QML: the process's host and stores (or those set with setDefaultServices).
+    explicit SettingsScreenState(QObject *parent = nullptr);
+    SettingsScreenState(UiHost *host, SettingsScreenServices services, QObject *parent = nullptr);
+    ~SettingsScreenState() override;
+
+    static void setDefaultServices(std::optional<SettingsScreenServices> services);
+
+    // Screen start: the chosen locale, the autostart service, then loadSettings (not awaited).
+    Q_INVOKABLE void start();
+    QCoro::Task<> loadSettings();
+
+    Q_INVOKABLE void changeLanguage(const QString &code) { spawnLogged(changeLanguageTask(code), QStringLiteral("Language change")); }
+    Q_INVOKABLE void toggleAutostart(bool enabled) { spawnLogged(toggleAutostartTask(enabled), QStringLiteral("Auto start change")); }
+    Q_INVOKABLE void toggleAutoReconnect(bool enabled) { spawnLogged(toggleAutoReconnectTask(enabled), QStringLiteral("Auto-recovery change")); }
+    Q_INVOKABLE void toggleKillSwitch(bool enabled) { spawnLogged(toggleKillSwitchTask(enabled), QStringLiteral("Leak protection change")); }
+    Q_INVOKABLE void openBalanceTopUp() { spawnLogged(openAccount(true, false), QStringLiteral("Open top-up")); }
+    Q_INVOKABLE void openAccountSecurity() { spawnLogged(openAccount(false, true), QStringLiteral("Open account security")); }
+    // The application language changed while the screen is shown.
+    Q_INVOKABLE void onDependenciesChanged();
+
+    QCoro::Task<> changeLanguageTask(QString code);
+    QCoro::Task<> toggleAutostartTask(bool enabled);
+    QCoro::Task<> toggleAutoReconnectTask(bool enabled);
+    QCoro::Task<> toggleKillSwitchTask(bool enabled);
+    QCoro::Task<> openAccount(bool openTopUp, bool openAccountSecurity);
+
+    // The support area's operations; they do nothing until it plugs in.
+    Q_INVOKABLE void onLocaleChanged(const QString &code);
+    Q_INVOKABLE QString effectiveLanguageCode() const;
+    Q_INVOKABLE void sendDiagnosticsReport();
+    Q_INVOKABLE void cancelDiagnosticsReport();
+    Q_INVOKABLE void openBugReport();
+    Q_INVOKABLE void openSupportTelegram();
+    Q_INVOKABLE void openSupportChat();
+    Q_INVOKABLE void openContact(const QVariant &contact);
+    Q_INVOKABLE void copyContact(const QString &text);
+
+    bool autostartEnabled() const { return m_autostartEnabled; }
+    bool autostartBusy() const { return m_autostartBusy; }
+    bool autostartNeedsRepair() const { return m_autostartError.has_value(); }
+    const std::optional<QString> &autostartError() const { return m_autostartError; }
+    QString autostartSubtitle() const;
+    bool autoRecovery() const { return m_autoRecovery; }
+    QString autoRecoverySubtitle() const;
+    bool leakProtection() const { return m_leakProtection; }
+    QString leakProtectionSubtitle() const;
+    std::optional<AppLanguage> chosenLocale() const { return m_chosenLocale; }
+    QString languageCode() const { return m_chosenLocale ? languageCodeOf(*m_chosenLocale) : QString(); }
+    QString languageName() const;
+    QString languageSubtitle() const;
+    QVariantList languageOptions() const;
+    QVariantMap texts() const;
+    bool rightToLeft() const { return l().isRightToLeft(); }
+    QString supportSectionTitle() const;
+    bool reportSending() const { return m_reportSending; }
+    double reportProgress() const { return m_reportProgress; }
+    QString reportStageText() const { return m_reportStageText.value_or(QString()); }
+    bool bugReportSending() const { return m_bugReportSending; }
+    bool supportLoading() const { return m_supportLoading; }
+    bool supportLinkBusy() const { return m_supportLinkBusy; }
+    bool reportActionsAvailable() const { return false; }
+
+    // The kept bug report draft.
+    QString bugReportDraftTitle() const { return m_bugReportDraftTitle; }
+    QString bugReportDraftDescription() const { return m_bugReportDraftDescription; }
+    QString bugReportDraftCategory() const { return m_bugReportDraftCategory; }
+
+signals:
+    void autostartChanged();
+    void autoRecoveryChanged();
+    void leakProtectionChanged();
+    void languageChanged();
+    void textsChanged();
+    void reportChanged();
+    void supportChanged();
+
+private:
+    const AppLocalizations &l() const { return currentAppLocalizations(); }
+    bool shown() const { return !m_disposed; }
+    void setAutostart(bool enabled, bool busy, std::optional<QString> error);
+    void setAutoRecovery(bool on);
+    void setLeakProtection(bool on);
+    void setChosenLocale(std::optional<AppLanguage> locale);
+    void showSaveFailed();
+    // Writes a switch; on failure the switch returns to the stored value.
+    QCoro::Task<> saveSwitch(bool enabled, quint64 generation, bool leak);
+
+    UiHost *m_host;
+    SettingsScreenServices m_services;
+    std::shared_ptr<AutostartService> m_autostart;
+    bool m_started = false;
+    bool m_disposed = false;
+
+    bool m_autostartEnabled = false;
+    bool m_autostartBusy = false;
+    std::optional<QString> m_autostartError;
+    bool m_autoRecovery = false;
+    bool m_leakProtection = false;
+    std::optional<AppLanguage> m_chosenLocale;
+    quint64 m_autoRecoveryGeneration = 0;
+    quint64 m_leakGeneration = 0;
+    quint64 m_languageGeneration = 0;
+
+    bool m_reportSending = false;
+    bool m_reportCancelled = false;
+    double m_reportProgress = 0;
+    std::optional<QString> m_reportStageText;
+    bool m_bugReportSending = false;
+    QString m_bugReportDraftTitle;
+    QString m_bugReportDraftDescription;
+    QString m_bugReportDraftCategory = QStringLiteral("connection");
+    bool m_supportLoading = false;
+    bool m_supportLinkBusy = false;
+    std::optional<QString> m_supportLanguage;
+    std::optional<QString> m_supportInfoTitle;
+};
+
+} // namespace tavin

@@ -1,0 +1,43 @@
+// A switch drawn with plain rectangles: the Material one's knob shadow is a
+// shader effect that the software scene graph does not draw.
+import QtQuick
+import QtQuick.Controls
+import Tavin.Settings
+
+Switch {
+    id: control
+
+    padding: 0
+    implicitWidth: 52
+    implicitHeight: 32
+
+    indicator: Rectangle {
+        id: track
+        x: control.leftPadding + (control.availableWidth - width) / 2
+        y: control.topPadding + (control.availableHeight - height) / 2
+        width: 52
+        height: 32
+        radius: 16
+        color: control.checked ? ThemePalette.seed : ThemePalette.surfaceContainerHigh
+        border.width: control.checked ? 0 : 2
+        border.color: ThemePalette.outline
+        opacity: control.enabled ? 1 : 0.4
+
+        Behavior on color { ColorAnimation { duration: 120 } }
+
+        Rectangle {
+            property real size: control.checked ? 24 : 16
+            x: control.visualPosition * (track.width - 32) + (32 - width) / 2
+            anchors.verticalCenter: parent.verticalCenter
+            width: size
+            height: size
+            radius: size / 2
+            color: control.checked ? "white" : ThemePalette.outline
+
+            Behavior on x { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
+            Behavior on size { NumberAnimation { duration: 120 } }
+        }
+    }
+
+    contentItem: Item {}
+}
