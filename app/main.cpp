@@ -1,4 +1,6 @@
 // tavin-app: the Tavin VPN desktop application.
+#include "connection/catalog/server_location.h"
+#include "connection/service/linux_vpn_service.h"
 #include "core/logger.h"
 #include "frame/startup.h"
 
@@ -8,13 +10,54 @@ Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_FramePlugin)
 
+namespace {
+
+QCoro::Task<> reconnectAfterDisconnect()
+{
+    tavin::LinuxVpnService &vpn = tavin::LinuxVpnService::instance();
+    // A connect started elsewhere left no tray location: its own configuration comes back.
+    if (!vpn.trayLocation() && vpn.lastConnectConfig()) {
+        tavin::Json config = *vpn.lastConnectConfig();
+        co_await vpn.connect(std::move(config));
+        co_return;
+    }
+    co_await vpn.connectToLocation(vpn.trayLocation());
+}
+
+tavin::StartupHooks startupHooks()
+{
+    using tavin::LinuxVpnService;
+    tavin::StartupHooks hooks;
+    hooks.subscribeConnectionStatus = [](std::function<void()> onStatus) {
+        QObject::connect(&LinuxVpnService::instance(), &LinuxVpnService::statusStream, qApp,
+                         [onStatus = std::move(onStatus)](bool) { onStatus(); });
+    };
+    hooks.startupCleanup = [] { return LinuxVpnService::instance().startupCleanup(); };
+    tavin::TrayVpnHooks tray;
+    tray.running = [] { return LinuxVpnService::instance().running(); };
+    tray.trayLocationName = []() -> std::optional<QString> {
+        const auto &location = LinuxVpnService::instance().trayLocation();
+        if (!location)
+            return std::nullopt;
+        return tavin::displayNameOf(*location);
+    };
+    tray.connectToTrayLocation = [] {
+        LinuxVpnService &vpn = LinuxVpnService::instance();
+        return vpn.connectToLocation(vpn.trayLocation());
+    };
+    tray.disconnect = [] { return LinuxVpnService::instance().disconnect(true); };
+    tray.reconnectConnect = [] { return reconnectAfterDisconnect(); };
+    tray.shutdownForQuit = [] { return LinuxVpnService::instance().shutdownForQuit(); };
+    hooks.tray = std::move(tray);
+    return hooks;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     tavin::installUiErrorHook();
     tavin::installPlatformErrorHook();
     tavin::logLine(QStringLiteral("🚀 Starting Tavin VPN..."));
-    // Later modules plug the tray, the connection status and the start-up
-    // cleanup in here.
-    tavin::StartupHooks hooks;
-    return tavin::runTavinVpn(argc, argv, std::move(hooks));
+    return tavin::runTavinVpn(argc, argv, startupHooks());
 }

@@ -3,6 +3,7 @@
 #include "core/logger.h"
 #include "settings/analytics_service.h"
 #include "settings/appearance_settings.h"
+#include "frame/signal_quit_notifier.h"
 #include "frame/single_instance_guard.h"
 #include "frame/window_manager.h"
 
@@ -61,6 +62,16 @@ QCoro::Task<> startUp(StartupRun &run, StartupHooks hooks)
         if (!run.state->build(run.engine))
             throw StateError(QStringLiteral("the application shell could not be loaded"));
         run.state->initState();
+        // Termination signals run the same quit sequence as the tray's Exit.
+        auto *signals_ = new SignalQuitNotifier(run.state);
+        QObject::connect(signals_, &SignalQuitNotifier::signalReceived, run.state, [state = run.state](int number) {
+            if (state->quitting()) {
+                logLine(QStringLiteral("🚪 Signal %1 ignored; already quitting").arg(number));
+                return;
+            }
+            logLine(QStringLiteral("🚪 Signal %1 received").arg(number));
+            spawnLogged(state->quitFromTray(), QStringLiteral("Quit"));
+        });
         if (run.guard) {
             QObject::connect(run.guard, &SingleInstanceGuard::showRequested, qApp, [] {
                 logLine(QStringLiteral("🪟 Another launch asked for the window, showing..."));

@@ -5,6 +5,7 @@
 #include "settings/link_launcher.h"
 #include "ui/quick_ui_host.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQuickWindow>
@@ -40,7 +41,11 @@ void VpnAppState::initState()
     logLine(QStringLiteral("🎯 TavinVpnApp initState started"));
     try {
         logLine(QStringLiteral("✅ Settings already preloaded"));
-        // The tray controller arrives with the tray; startTray below is its seam.
+        if (m_hooks.tray) {
+            DesktopTrayController::Window window{
+                [this]() { m_windows.show(); }, [this]() { m_windows.focus(); }, [this]() { m_windows.hide(); }};
+            m_trayController = new DesktopTrayController(std::move(window), this);
+        }
         spawnLogged(applyWindowStartPolicy(), QStringLiteral("Window start policy"));
         logLine(QStringLiteral("✅ Window initialization started"));
         spawnLogged(startTrayAfterDelay(), QStringLiteral("System tray start"));
@@ -64,6 +69,7 @@ QCoro::Task<> VpnAppState::startTrayAfterDelay()
         co_return;
     logLine(QStringLiteral("🔔 Starting system tray initialization..."));
     m_trayStarted = true;
+    spawnLogged(startTray(), QStringLiteral("System tray initialization"));
     if (m_hooks.startTray)
         spawnLogged(m_hooks.startTray(), QStringLiteral("System tray initialization"));
 }
@@ -118,10 +124,193 @@ void VpnAppState::onWindowClose()
     if (m_quitting)
         return;
     try {
-        m_windows.hide();
+        if (!m_windows.preventClose())
+            return;
+        // Without a tray icon a hidden window could not be reached again.
+        if (m_trayController && m_trayController->iconShown())
+            m_windows.hide();
+        else
+            m_windows.minimize();
     } catch (...) {
-        logLine(QStringLiteral("⚠️ Could not hide the window: ") + textFormOf(std::current_exception()));
+        logLine(QStringLiteral("⚠️ Window close handling failed: ") + textFormOf(std::current_exception()));
     }
+}
+
+QCoro::Task<> VpnAppState::startTray()
+{
+    if (!m_trayController || !m_hooks.tray)
+        co_return;
+    QPointer<VpnAppState> self(this);
+    auto open = [this](QString route, QVariantMap properties) {
+        return [this, route, properties]() { return openPageFromTray(route, properties); };
+    };
+    DesktopTrayCallbacks callbacks{
+        [this]() { return trayConnect(); },
+        [this]() { return trayDisconnect(); },
+        [this]() { return trayReconnect(); },
+        [this]() { return traySendDiagnostics(); },
+        open(QStringLiteral("account"), {}),
+        open(QStringLiteral("account"), {{QStringLiteral("openTopUp"), true}}),
+        open(QStringLiteral("account"), {{QStringLiteral("openAccountSecurity"), true}}),
+        open(QStringLiteral("settings"), {}),
+        open(QStringLiteral("settings"), {}),
+        [this]() { return quitFromTray(); },
+    };
+    auto running = m_hooks.tray->running;
+    std::function<bool()> connected = [running]() { return running ? running() : false; };
+    std::function<QCoro::Task<DesktopTrayLabels>(bool)> labels = [this](bool c) { return loadTrayLabels(c); };
+    co_await m_trayController->initTray(std::move(callbacks), std::move(connected), std::move(labels));
+}
+
+QCoro::Task<DesktopTrayLabels> VpnAppState::loadTrayLabels(bool connected)
+{
+    const AppLocalizations &l = lookupAppLocalizations(resolveAppLocale(m_appearance.locale(), systemPreferredLocales()));
+    std::optional<QString> location;
+    if (m_hooks.tray && m_hooks.tray->trayLocationName)
+        location = m_hooks.tray->trayLocationName();
+    co_return trayLabelsFor(l, connected, location);
+}
+
+QCoro::Task<> VpnAppState::showWindowViaTray()
+{
+    if (m_trayController)
+        co_await m_trayController->showAppWindow();
+}
+
+QCoro::Task<> VpnAppState::trayConnect()
+{
+    QPointer<VpnAppState> self(this);
+    std::exception_ptr failure;
+    try {
+        if (m_hooks.tray->running && m_hooks.tray->running())
+            co_return;
+        auto connect = m_hooks.tray->connectToTrayLocation;
+        co_await connect();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        logError(QStringLiteral("⚠️ Tray connect failed: "), failure);
+    if (self)
+        rebuildTrayMenu();
+}
+
+QCoro::Task<> VpnAppState::trayDisconnect()
+{
+    QPointer<VpnAppState> self(this);
+    std::exception_ptr failure;
+    try {
+        auto disconnect = m_hooks.tray->disconnect;
+        co_await disconnect();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        logError(QStringLiteral("⚠️ Tray disconnect failed: "), failure);
+    if (self)
+        rebuildTrayMenu();
+}
+
+QCoro::Task<> VpnAppState::trayReconnect()
+{
+    QPointer<VpnAppState> self(this);
+    co_await trayDisconnect();
+    if (!self)
+        co_return;
+    std::exception_ptr failure;
+    try {
+        auto connect = m_hooks.tray->reconnectConnect ? m_hooks.tray->reconnectConnect : m_hooks.tray->connectToTrayLocation;
+        co_await connect();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        logError(QStringLiteral("⚠️ Tray connect failed: "), failure);
+    if (self)
+        rebuildTrayMenu();
+}
+
+QCoro::Task<> VpnAppState::traySendDiagnostics()
+{
+    if (m_trayDiagnosticsBusy || !m_hooks.tray->sendDiagnostics)
+        co_return;
+    QPointer<VpnAppState> self(this);
+    m_trayDiagnosticsBusy = true;
+    rebuildTrayMenu();
+    std::exception_ptr failure;
+    try {
+        auto send = m_hooks.tray->sendDiagnostics;
+        co_await send();
+        logLine(QStringLiteral("✅ Tray diagnostics report sent"));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        logError(QStringLiteral("⚠️ Tray diagnostics failed: "), failure);
+    if (!self)
+        co_return;
+    m_trayDiagnosticsBusy = false;
+    rebuildTrayMenu();
+}
+
+QCoro::Task<> VpnAppState::openPageFromTray(QString route, QVariantMap properties)
+{
+    QPointer<VpnAppState> self(this);
+    co_await showWindowViaTray();
+    if (!self)
+        co_return;
+    if (!m_uiHost || !m_uiHost->ready()) {
+        logLine(QStringLiteral("⚠️ Tray navigation requested before navigator is ready"));
+        co_return;
+    }
+    QPointer<QuickUiHost> host = m_uiHost;
+    co_await host->openAndWait(route, properties);
+}
+
+QCoro::Task<> VpnAppState::quitFromTray()
+{
+    if (m_quitting)
+        co_return;
+    m_quitting = true;
+    QPointer<VpnAppState> self(this);
+    logLine(QStringLiteral("🚪 Tray exit selected; stopping VPN before app shutdown..."));
+
+    std::exception_ptr failure;
+    try {
+        if (m_hooks.tray && m_hooks.tray->shutdownForQuit) {
+            auto shutdown = m_hooks.tray->shutdownForQuit;
+            co_await withTimeout(shutdown(), m_timings.quitShutdownLimit,
+                                 QStringLiteral("VPN shutdown did not finish in time"));
+        }
+        co_await delay(m_timings.quitPause);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        logError(QStringLiteral("⚠️ VPN shutdown before quit failed: "), failure);
+    if (!self)
+        co_return;
+
+    try {
+        if (m_trayController)
+            co_await m_trayController->dispose();
+    } catch (...) {
+        logLine(QStringLiteral("⚠️ Could not destroy tray status item: ") + textFormOf(std::current_exception()));
+    }
+    try {
+        m_windows.setPreventClose(false);
+    } catch (...) {
+        logLine(QStringLiteral("⚠️ Could not disable prevent-close behavior: ") + textFormOf(std::current_exception()));
+    }
+    try {
+        m_windows.destroyWindow();
+    } catch (...) {
+        logLine(QStringLiteral("⚠️ Could not destroy app window: ") + textFormOf(std::current_exception()));
+    }
+    if (m_hooks.exitApplication)
+        m_hooks.exitApplication();
+    else
+        QCoreApplication::quit();
 }
 
 QString VpnAppState::language() const
@@ -157,6 +346,8 @@ void VpnAppState::onLocaleChanged()
 
 void VpnAppState::rebuildTrayMenu()
 {
+    if (m_trayController && !m_quitting)
+        spawnLogged(m_trayController->rebuildMenu(), QStringLiteral("Tray menu rebuild"));
     if (m_hooks.rebuildTrayMenu)
         m_hooks.rebuildTrayMenu();
 }
@@ -196,6 +387,8 @@ void VpnAppState::dispose()
     m_disposed = true;
     disconnect(m_closeConnection);
     disconnect(m_localeConnection);
+    if (m_trayController)
+        spawnLogged(m_trayController->dispose(), QStringLiteral("Tray dispose"));
 }
 
 } // namespace tavin

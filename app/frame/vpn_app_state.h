@@ -6,6 +6,7 @@
 // authentication gate. Lives for the whole process.
 
 #include "settings/appearance_settings.h"
+#include "frame/desktop_tray_controller.h"
 #include "frame/window_manager.h"
 #include "ui/quick_ui_host.h"
 
@@ -23,6 +24,23 @@
 
 namespace tavin {
 
+// What the tray asks of the desktop VPN service.
+struct TrayVpnHooks {
+    std::function<bool()> running;
+    // Display name of the location last connected from the tray, none without one.
+    std::function<std::optional<QString>()> trayLocationName;
+    // Connects to the tray location (the service's default without one).
+    std::function<QCoro::Task<>()> connectToTrayLocation;
+    // A user-initiated stop.
+    std::function<QCoro::Task<>()> disconnect;
+    // The connect half of Reconnect: the tray location, else the last connect's configuration.
+    std::function<QCoro::Task<>()> reconnectConnect;
+    // Helper stopped and a cleanup run.
+    std::function<QCoro::Task<>()> shutdownForQuit;
+    // The diagnostics report of the support area; none until it exists.
+    std::function<QCoro::Task<>()> sendDiagnostics;
+};
+
 // What later modules plug into the start-up. Each one left empty does nothing.
 struct StartupHooks {
     // Starts the system tray, 1 s after initState.
@@ -33,6 +51,10 @@ struct StartupHooks {
     std::function<void(std::function<void()> onStatus)> subscribeConnectionStatus;
     // Cleans stale network state of an earlier run, 500 ms after initState.
     std::function<QCoro::Task<>()> startupCleanup;
+    // With it, the root view creates the tray controller.
+    std::optional<TrayVpnHooks> tray;
+    // Ends the process once the quit sequence is done (QCoreApplication::quit).
+    std::function<void()> exitApplication;
 };
 
 struct VpnAppTimings {
@@ -40,6 +62,9 @@ struct VpnAppTimings {
     std::chrono::milliseconds startupCleanupDelay{500};
     std::chrono::milliseconds windowReadyTopPulse{100};
     std::chrono::milliseconds startPolicyTopPulse{200};
+    // Quit: the VPN shutdown step is bounded, then a short pause.
+    std::chrono::milliseconds quitShutdownLimit{5000};
+    std::chrono::milliseconds quitPause{250};
 };
 
 class VpnAppState : public QObject {
@@ -66,8 +91,22 @@ public:
     bool build(QQmlApplicationEngine &engine);
     void dispose();
 
-    // The close event of the window (prevent-close is on): the window hides.
+    // The close event of the window (prevent-close is on): the window hides
+    // into the tray, or is minimised while no tray host exists.
     void onWindowClose();
+
+    // The tray and its handlers.
+    QCoro::Task<> startTray();
+    QCoro::Task<DesktopTrayLabels> loadTrayLabels(bool connected);
+    QCoro::Task<> showWindowViaTray();
+    QCoro::Task<> trayConnect();
+    QCoro::Task<> trayDisconnect();
+    QCoro::Task<> trayReconnect();
+    QCoro::Task<> traySendDiagnostics();
+    QCoro::Task<> openPageFromTray(QString route, QVariantMap properties);
+    // Runs once: VPN shutdown (bounded), tray disposed, prevent-close off, window destroyed, exit.
+    QCoro::Task<> quitFromTray();
+    DesktopTrayController *trayController() const { return m_trayController; }
 
     // The effective language: the chosen one, else the system's first supported one.
     QString language() const;
@@ -104,6 +143,7 @@ private:
     void rebuildTrayMenu();
 
     AppearanceSettings &m_appearance;
+    QPointer<DesktopTrayController> m_trayController;
     StartupHooks m_hooks;
     VpnAppTimings m_timings;
     WindowManager &m_windows;

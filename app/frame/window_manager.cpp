@@ -180,6 +180,15 @@ void WindowManager::focus() { requireWindow().requestActivate(); }
 
 void WindowManager::hide() { requireWindow().hide(); }
 
+void WindowManager::minimize() { requireWindow().showMinimized(); }
+
+void WindowManager::destroyWindow()
+{
+    QWindow &w = requireWindow();
+    w.hide();
+    w.destroy();
+}
+
 void WindowManager::setAlwaysOnTop(bool on)
 {
     m_alwaysOnTop = on;

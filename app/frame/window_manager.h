@@ -74,6 +74,10 @@ public:
     virtual void show();
     virtual void focus();
     virtual void hide();
+    // Iconifies the window (no tray to hide it into).
+    virtual void minimize();
+    // The window goes away for good (the application then ends).
+    virtual void destroyWindow();
     virtual void setAlwaysOnTop(bool on);
     bool isAlwaysOnTop() const;
     bool isVisible() const;

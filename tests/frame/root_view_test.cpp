@@ -180,12 +180,14 @@ TEST_F(RootViewTest, StartsTheFixedDarkWindowAndHidesItOnClose)
     EXPECT_EQ(window->title(), "Tavin VPN");
     EXPECT_FALSE(state.rightToLeft());
 
-    // Closing hides the window; nothing quits.
+    // Without a tray icon closing iconifies the window (hidden it could not
+    // be reached again); nothing quits.
     QCloseEvent close;
     QCoreApplication::sendEvent(window, &close);
     EXPECT_FALSE(close.isAccepted());
-    EXPECT_FALSE(window->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return (window->windowStates() & Qt::WindowMinimized) != 0; }));
     windows.show();
+    ASSERT_TRUE(waitUntil([&] { return (window->windowStates() & Qt::WindowMinimized) == 0; }));
     EXPECT_TRUE(window->isVisible());
 
     // A maximise or full screen from the window manager is undone.

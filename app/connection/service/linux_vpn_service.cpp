@@ -146,6 +146,7 @@ QCoro::Task<> LinuxVpnService::connect(Json config)
 {
     const quint64 generation = ++m_operationGeneration;
     clearStopRequest();
+    m_lastConnectConfig = config;
     // Built outside the awaited expression: g++ 12 mishandles temporaries
     // with destructors there.
     std::function<QCoro::Task<>()> body = [this, generation, config = std::move(config)]() {

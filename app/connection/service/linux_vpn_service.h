@@ -67,6 +67,10 @@ public:
     const std::optional<ServerLocation> &trayLocation() const { return m_trayLocation; }
     // Process id of the current helper, 0 without one (tests, diagnostics).
     qint64 helperProcessId() const { return m_helperProcess ? m_helperProcess->pid() : 0; }
+    // A copy of the configuration the latest connect was called with, as it
+    // was then (the start steps change the one they run on); the tray's
+    // Reconnect uses it after a connect started elsewhere.
+    const std::optional<Json> &lastConnectConfig() const { return m_lastConnectConfig; }
     // Path of the current session's configuration file (tests, diagnostics).
     const std::optional<QString> &tempConfigPath() const { return m_tempConfigPath; }
 
@@ -144,6 +148,7 @@ private:
     QString m_stderrBuffer;
     bool m_stopRequested = false;
     std::optional<ServerLocation> m_trayLocation;
+    std::optional<Json> m_lastConnectConfig;
 };
 
 } // namespace tavin

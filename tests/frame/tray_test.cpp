@@ -1,0 +1,202 @@
+// The tray against a StatusNotifierWatcher of its own on the harness's
+// session bus: the icon appears only while a host exists, and the menu is
+// read and clicked the way a panel does (com.canonical.dbusmenu).
+#include "frame/desktop_tray_controller.h"
+#include "settings/app_localizations.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tavin {
+namespace {
+
+class FakeWatcher {
+public:
+    bool start()
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TAVIN_TRAY_WATCHER)});
+        return m_process.waitForStarted(5000) && waitFor("READY").has_value();
+    }
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.write("quit\n");
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+    ~FakeWatcher() { stop(); }
+
+    // The next line starting with `prefix` (the rest of it), or none within the limit.
+    std::optional<QString> waitFor(const QString &prefix, int limitMs = 8000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < limitMs) {
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+                if (line.startsWith(prefix))
+                    return line.mid(prefix.size()).trimmed();
+            }
+            QTest::qWait(20);
+        }
+        return std::nullopt;
+    }
+
+    QJsonArray layout()
+    {
+        m_process.write("layout\n");
+        const auto json = waitFor("LAYOUT");
+        return json ? QJsonDocument::fromJson(json->toUtf8()).array() : QJsonArray();
+    }
+    void click(int id)
+    {
+        m_process.write(QStringLiteral("click %1\n").arg(id).toUtf8());
+        waitFor("CLICKED");
+    }
+
+private:
+    QProcess m_process;
+};
+
+struct TrayFixture : ::testing::Test {
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet("TAVIN_HARNESS_INNER"))
+            GTEST_SKIP() << "needs the harness's session bus";
+    }
+
+    std::unique_ptr<DesktopTrayController> started()
+    {
+        auto tray = std::make_unique<DesktopTrayController>(DesktopTrayController::Window{
+            [this] { ++shows; }, [this] { ++focuses; }, [this] { ++hides; }});
+        DesktopTrayCallbacks callbacks;
+        callbacks.connect = [this]() -> QCoro::Task<> { ++connects; connected = true; co_return; };
+        callbacks.openSettings = [this]() -> QCoro::Task<> { ++settingsOpened; co_return; };
+        callbacks.quit = [this]() -> QCoro::Task<> { ++quits; co_return; };
+        std::function<bool()> connectedNow = [this] { return connected; };
+        std::function<QCoro::Task<DesktopTrayLabels>(bool)> labels = [this](bool c) -> QCoro::Task<DesktopTrayLabels> {
+            co_return trayLabelsFor(lookupAppLocalizations(language), c, location);
+        };
+        tray->initTray(std::move(callbacks), std::move(connectedNow), std::move(labels));
+        return tray;
+    }
+
+    static std::vector<std::pair<QString, bool>> labelled(const QJsonArray &layout)
+    {
+        std::vector<std::pair<QString, bool>> out;
+        for (const QJsonValue &v : layout) {
+            const QJsonObject o = v.toObject();
+            out.emplace_back(o["type"].toString() == "separator" ? QStringLiteral("---") : o["label"].toString(),
+                             o["enabled"].toBool());
+        }
+        return out;
+    }
+
+    int idOf(const QJsonArray &layout, const QString &label)
+    {
+        for (const QJsonValue &v : layout)
+            if (v.toObject()["label"].toString() == label)
+                return v.toObject()["id"].toInt();
+        return -1;
+    }
+
+    int shows = 0, focuses = 0, hides = 0, connects = 0, settingsOpened = 0, quits = 0;
+    bool connected = false;
+    QString language = QStringLiteral("en");
+    std::optional<QString> location;
+};
+
+TEST_F(TrayFixture, ElevenEntriesFollowTheConnectionTheLanguageAndClicks)
+{
+    FakeWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+    auto tray = started();
+    ASSERT_TRUE(watcher.waitFor("ITEM").has_value()) << "the icon never registered";
+    EXPECT_TRUE(tray->iconShown());
+
+    using Row = std::pair<QString, bool>;
+    const std::vector<Row> stopped{{"Status: Disconnected", false}, {"Location: not selected", false}, {"---", true},
+                                   {"Show window", true}, {"Connect", true}, {"Disconnect", false},
+                                   {"Reconnect", false}, {"---", true}, {"Settings", true}, {"---", true},
+                                   {"Exit", true}};
+    QJsonArray layout = watcher.layout();
+    EXPECT_EQ(labelled(layout), stopped);
+
+    // Connect from the panel: the dispatcher rebuilds the menu afterwards.
+    location = QStringLiteral("Germany");
+    watcher.click(idOf(layout, "Connect"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connects == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray->entries().size() == 11 && tray->entries()[5].enabled; }, 3000));
+    const std::vector<Row> running{{"Status: Connected", false}, {"Location: Germany", false}, {"---", true},
+                                   {"Show window", true}, {"Connect", false}, {"Disconnect", true},
+                                   {"Reconnect", true}, {"---", true}, {"Settings", true}, {"---", true},
+                                   {"Exit", true}};
+    EXPECT_EQ(labelled(watcher.layout()), running);
+
+    // A language change relabels the same menu.
+    language = QStringLiteral("ru");
+    tray->rebuildMenu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray->entries()[0].label == "Статус: Подключено"; }, 3000));
+    layout = watcher.layout();
+    EXPECT_EQ(labelled(layout)[10].first, "Выход");
+    EXPECT_EQ(labelled(layout)[8].first, "Настройки");
+
+    watcher.click(idOf(layout, "Настройки"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settingsOpened == 1; }, 3000));
+    watcher.click(idOf(layout, "Показать окно"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows == 1 && focuses == 1; }, 3000));
+}
+
+TEST_F(TrayFixture, TheIconWaitsForAHostAndReturnsWithARestartedWatcher)
+{
+    auto tray = started();
+    QTest::qWait(300);
+    EXPECT_TRUE(tray->initialized());
+    EXPECT_FALSE(tray->iconShown());
+
+    {
+        FakeWatcher late;
+        ASSERT_TRUE(late.start());
+        ASSERT_TRUE(late.waitFor("ITEM").has_value()) << "no icon after the watcher appeared";
+        EXPECT_TRUE(tray->iconShown());
+        late.stop();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tray->iconShown(); }, 3000));
+
+    FakeWatcher restarted;
+    ASSERT_TRUE(restarted.start());
+    ASSERT_TRUE(restarted.waitFor("ITEM").has_value()) << "no icon after the watcher came back";
+    EXPECT_EQ(labelled(restarted.layout()).size(), 11u);
+
+    // After dispose the menu is no longer rebuilt.
+    tray->dispose();
+    language = QStringLiteral("zh");
+    tray->rebuildMenu();
+    QTest::qWait(100);
+    EXPECT_EQ(tray->entries()[10].label, "Exit");
+}
+
+TEST(TrayLabels, AllFourLanguages)
+{
+    const auto zh = trayLabelsFor(lookupAppLocalizations(AppLanguage::zh), false, std::nullopt);
+    EXPECT_EQ(zh.status, "状态：未连接");
+    EXPECT_EQ(zh.location, "服务器：未选择");
+    const auto ar = trayLabelsFor(lookupAppLocalizations(AppLanguage::ar), true, QStringLiteral("Germany"));
+    EXPECT_EQ(ar.status, "الحالة: متصل");
+    EXPECT_EQ(ar.location, "الخادم: Germany");
+    EXPECT_EQ(ar.exit, "خروج");
+    const auto ru = trayLabelsFor(lookupAppLocalizations(AppLanguage::ru), false, std::nullopt);
+    EXPECT_EQ(ru.location, "Локация: не выбран");
+    EXPECT_EQ(ru.reconnect, "Переподключить");
+}
+
+} // namespace
+} // namespace tavin
