@@ -177,38 +177,31 @@ QCoro::Task<> VpnAppState::showWindowViaTray()
         co_await m_trayController->showAppWindow();
 }
 
-QCoro::Task<> VpnAppState::trayConnect()
+QCoro::Task<> VpnAppState::runTrayStep(std::function<QCoro::Task<>()> step, QString failureLine)
 {
     QPointer<VpnAppState> self(this);
     std::exception_ptr failure;
     try {
-        if (m_hooks.tray->running && m_hooks.tray->running())
-            co_return;
-        auto connect = m_hooks.tray->connectToTrayLocation;
-        co_await connect();
+        co_await step();
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure)
-        logError(QStringLiteral("⚠️ Tray connect failed: "), failure);
+        logError(failureLine, failure);
     if (self)
         rebuildTrayMenu();
 }
 
+QCoro::Task<> VpnAppState::trayConnect()
+{
+    if (m_hooks.tray->running && m_hooks.tray->running())
+        co_return;
+    co_await runTrayStep(m_hooks.tray->connectToTrayLocation, QStringLiteral("⚠️ Tray connect failed: "));
+}
+
 QCoro::Task<> VpnAppState::trayDisconnect()
 {
-    QPointer<VpnAppState> self(this);
-    std::exception_ptr failure;
-    try {
-        auto disconnect = m_hooks.tray->disconnect;
-        co_await disconnect();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        logError(QStringLiteral("⚠️ Tray disconnect failed: "), failure);
-    if (self)
-        rebuildTrayMenu();
+    co_await runTrayStep(m_hooks.tray->disconnect, QStringLiteral("⚠️ Tray disconnect failed: "));
 }
 
 QCoro::Task<> VpnAppState::trayReconnect()
@@ -217,17 +210,8 @@ QCoro::Task<> VpnAppState::trayReconnect()
     co_await trayDisconnect();
     if (!self)
         co_return;
-    std::exception_ptr failure;
-    try {
-        auto connect = m_hooks.tray->reconnectConnect ? m_hooks.tray->reconnectConnect : m_hooks.tray->connectToTrayLocation;
-        co_await connect();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        logError(QStringLiteral("⚠️ Tray connect failed: "), failure);
-    if (self)
-        rebuildTrayMenu();
+    auto connect = m_hooks.tray->reconnectConnect ? m_hooks.tray->reconnectConnect : m_hooks.tray->connectToTrayLocation;
+    co_await runTrayStep(std::move(connect), QStringLiteral("⚠️ Tray connect failed: "));
 }
 
 QCoro::Task<> VpnAppState::traySendDiagnostics()

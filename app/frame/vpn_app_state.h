@@ -141,6 +141,8 @@ private:
     void onLocaleChanged();
     void applyLanguage();
     void rebuildTrayMenu();
+    // Runs a tray action's step; a failure is logged with `failureLine`; the menu is rebuilt.
+    QCoro::Task<> runTrayStep(std::function<QCoro::Task<>()> step, QString failureLine);
 
     AppearanceSettings &m_appearance;
     QPointer<DesktopTrayController> m_trayController;

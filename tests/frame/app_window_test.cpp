@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include <csignal>
+
 namespace {
 
 using tavin::test::waitUntil;
@@ -100,9 +102,11 @@ TEST(TavinApp, FixedWindowHidesOnCloseAndASecondLaunchShowsIt)
     EXPECT_LT(corner.lightness(), 50) << corner.name().toStdString();
     EXPECT_GT(corner.red() + corner.green() + corner.blue(), 0) << "the background was not painted";
 
-    // Closing hides the window; the process lives on.
+    // Without a tray host closing iconifies the window; the process lives on.
     run("wmctrl", {"-i", "-c", window});
     EXPECT_TRUE(waitUntil([&] { return visibleAppWindow(app.processId()).isEmpty(); })) << "the window stayed";
+    EXPECT_TRUE(waitUntil([&] { return run("xprop", {"-id", window, "WM_STATE"}).out.contains("Iconic"); }))
+        << run("xprop", {"-id", window, "WM_STATE"}).out.toStdString();
     EXPECT_EQ(app.state(), QProcess::Running);
 
     // A second launch asks the first to show its window and leaves with 0.
@@ -148,4 +152,35 @@ TEST(TavinApp, AFailedStartUpIsLoggedAndEndsWithAnErrorStatus)
     EXPECT_TRUE(log.contains("🚨 Fatal error in main: Exception: Could not read the settings file")) << log.toStdString();
     EXPECT_TRUE(log.contains("📍 Stack trace: ")) << log.toStdString();
     EXPECT_FALSE(log.contains("🎯 Starting app...")) << log.toStdString();
+}
+
+TEST(TavinApp, TerminationSignalsRunTheQuitSequenceAndExitWithZero)
+{
+    TAVIN_REQUIRE_HARNESS();
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        QTemporaryDir runtime;
+        ASSERT_TRUE(runtime.isValid());
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(TAVIN_APP), {});
+        ASSERT_TRUE(app.waitForStarted());
+        ASSERT_TRUE(waitUntil([&] { return !visibleAppWindow(app.processId()).isEmpty(); }, 30000));
+        QElapsedTimer timer;
+        timer.start();
+        ::kill(pid_t(app.processId()), number);
+        // A second signal while quitting changes nothing.
+        QThread::msleep(50);
+        ::kill(pid_t(app.processId()), number);
+        ASSERT_TRUE(app.waitForFinished(10000)) << "signal " << number;
+        EXPECT_LT(timer.elapsed(), 3000) << "signal " << number;
+        const QString log = QString::fromUtf8(app.readAllStandardError() + app.readAllStandardOutput());
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << log.toStdString();
+        EXPECT_EQ(app.exitCode(), 0) << log.toStdString();
+        EXPECT_TRUE(log.contains("🚪 Tray exit selected; stopping VPN before app shutdown...")) << log.toStdString();
+        EXPECT_TRUE(log.contains("✅ VPN shutdown complete; app can exit")) << log.toStdString();
+        EXPECT_EQ(log.count("🚪 Tray exit selected"), 1) << log.toStdString();
+    }
 }

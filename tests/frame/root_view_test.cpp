@@ -51,6 +51,7 @@ public:
     void setResizable(bool r) override { step("setResizable"), WindowManager::setResizable(r); }
     void setMaximizable(bool m) override { step("setMaximizable"), WindowManager::setMaximizable(m); }
     void show() override { step("show"), WindowManager::show(); }
+    void destroyWindow() override { step("destroyWindow"), WindowManager::destroyWindow(); }
     void focus() override { step("focus"), WindowManager::focus(); }
     void setAlwaysOnTop(bool on) override
     {
@@ -241,4 +242,80 @@ TEST_F(RootViewTest, AWindowThatIsNotNormalWhenReadyIsReturnedToNormal)
         EXPECT_TRUE(window.isVisible());
         window.hide();
     }
+}
+
+namespace {
+
+struct QuitRecord {
+    int shutdowns = 0;
+    int exits = 0;
+    int connects = 0;
+    int disconnects = 0;
+    int reconnectConnects = 0;
+    bool hangShutdown = false;
+    std::shared_ptr<SharedResult<>> never = SharedResult<>::create();
+};
+
+StartupHooks trayHooks(std::shared_ptr<QuitRecord> r)
+{
+    StartupHooks hooks;
+    TrayVpnHooks tray;
+    tray.running = [] { return false; };
+    tray.trayLocationName = []() -> std::optional<QString> { return std::nullopt; };
+    tray.connectToTrayLocation = [r]() -> QCoro::Task<> { ++r->connects; co_return; };
+    tray.disconnect = [r]() -> QCoro::Task<> { ++r->disconnects; throw StateError(QStringLiteral("helper gone")); co_return; };
+    tray.reconnectConnect = [r]() -> QCoro::Task<> { ++r->reconnectConnects; co_return; };
+    tray.shutdownForQuit = [r]() -> QCoro::Task<> {
+        ++r->shutdowns;
+        if (r->hangShutdown) {
+            auto never = r->never;
+            co_await never->wait();
+        }
+    };
+    hooks.tray = std::move(tray);
+    hooks.exitApplication = [r] { ++r->exits; };
+    return hooks;
+}
+
+} // namespace
+
+TEST(QuitSequence, AHangingShutdownIsBoundedAndEveryLaterStepStillRunsOnce)
+{
+    auto record = std::make_shared<QuitRecord>();
+    record->hangShutdown = true;
+    ScriptedWindowManager windows;
+    VpnAppTimings timings;
+    timings.quitShutdownLimit = 200ms;
+    timings.quitPause = 10ms;
+    VpnAppState state(trayHooks(record), timings, &windows);
+    windows.setPreventClose(true);
+
+    QElapsedTimer timer;
+    timer.start();
+    auto first = state.quitFromTray();
+    // A second Exit (or signal) while the first runs does nothing.
+    runSync(state.quitFromTray());
+    runSync(std::move(first));
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(record->shutdowns, 1);
+    EXPECT_EQ(record->exits, 1);
+    EXPECT_FALSE(windows.preventClose());
+    // Without a window the destroy step fails; it is only logged.
+    EXPECT_TRUE(windows.calls.contains("destroyWindow"));
+    runSync(state.quitFromTray());
+    EXPECT_EQ(record->exits, 1);
+}
+
+TEST(QuitSequence, ReconnectStopsThenConnectsTheWayTheServiceKnows)
+{
+    auto record = std::make_shared<QuitRecord>();
+    ScriptedWindowManager windows;
+    VpnAppState state(trayHooks(record), {}, &windows);
+    // A failing disconnect is logged and the connect half still runs.
+    runSync(state.trayReconnect());
+    EXPECT_EQ(record->disconnects, 1);
+    EXPECT_EQ(record->reconnectConnects, 1);
+    EXPECT_EQ(record->connects, 0);
+    runSync(state.trayConnect());
+    EXPECT_EQ(record->connects, 1);
 }
