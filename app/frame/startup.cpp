@@ -3,6 +3,7 @@
 #include "core/logger.h"
 #include "settings/analytics_service.h"
 #include "settings/appearance_settings.h"
+#include "frame/scene_graph_backend.h"
 #include "frame/signal_quit_notifier.h"
 #include "frame/single_instance_guard.h"
 #include "frame/window_manager.h"
@@ -132,6 +133,8 @@ int runTavinVpn(int argc, char **argv, StartupHooks hooks)
             logLine(QStringLiteral("🔁 Tavin VPN is already running; asked it to show its window"));
             return 0;
         }
+
+        chooseSceneGraphBackend();
 
         StartupRun run;
         run.guard = &guard;

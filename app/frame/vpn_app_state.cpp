@@ -357,6 +357,12 @@ bool VpnAppState::build(QQmlApplicationEngine &engine)
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (!window)
         return false;
+    // Launch time is measured to this line (scripts/bench-app).
+    auto first = std::make_shared<QMetaObject::Connection>();
+    *first = connect(window, &QQuickWindow::frameSwapped, this, [first]() {
+        QObject::disconnect(*first);
+        logLine(QStringLiteral("🖼️ First frame shown"));
+    });
     m_uiHost = qobject_cast<QuickUiHost *>(window->property("uiHost").value<QObject *>());
     if (m_uiHost)
         setDefaultUiHost(m_uiHost);

@@ -108,6 +108,10 @@ bool paintSymbol(QPainter &painter, const QString &name, const QRectF &box, cons
         painter.drawRoundedRect(r(b, 6, 2.5, 12, 19), 2 * unit, 2 * unit);
         painter.drawLine(p(b, 12, 7), p(b, 12, 15));
         painter.drawPolyline(QPolygonF{p(b, 9, 12), p(b, 12, 15), p(b, 15, 12)});
+    } else if (name == QLatin1String("progress_arc")) {
+        QPen ring(color, 2.5 * unit, Qt::SolidLine, Qt::RoundCap);
+        painter.setPen(ring);
+        painter.drawArc(r(b, 3, 3, 18, 18), 90 * 16, 270 * 16);
     } else if (name == QLatin1String("tune")) {
         painter.drawLine(p(b, 4, 7), p(b, 20, 7));
         painter.drawLine(p(b, 4, 17), p(b, 20, 17));

@@ -20,10 +20,10 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
         }
 
-        BusyIndicator {
+        Spinner {
+            objectName: "gateSpinner"
             Layout.alignment: Qt.AlignHCenter
-            running: true
-            Material.accent: ThemePalette.seed
+            size: 48
         }
     }
 }

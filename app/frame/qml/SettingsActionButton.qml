@@ -51,13 +51,12 @@ Button {
                     mirrored: button.LayoutMirroring.enabled
                 }
 
-                BusyIndicator {
-                    anchors.centerIn: parent
+                Spinner {
+                    anchors.fill: parent
                     visible: button.busy
                     running: visible
-                    implicitWidth: 20
-                    implicitHeight: 20
-                    Material.accent: button.contentColor
+                    size: 20
+                    color: button.contentColor
                 }
             }
 

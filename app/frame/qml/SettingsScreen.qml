@@ -109,14 +109,12 @@ Rectangle {
                                 onToggled: settings.toggleAutostart(checked)
                             }
 
-                            BusyIndicator {
+                            Spinner {
                                 objectName: "autostartProgress"
                                 anchors.centerIn: parent
                                 visible: settings.autostartBusy
                                 running: visible
-                                implicitWidth: 28
-                                implicitHeight: 28
-                                Material.accent: ThemePalette.seed
+                                size: 26
                             }
                         }
                     }
