@@ -16,7 +16,7 @@ QRectF r(const QRectF &b, qreal x, qreal y, qreal w, qreal h)
 
 } // namespace
 
-bool paintSymbol(QPainter &painter, const QString &name, const QRectF &box, const QColor &color, bool mirrored)
+bool paintSymbol(QPainter &painter, const QString &name, const QRectF &box, const QColor &color, bool mirrored, qreal phase)
 {
     const qreal unit = box.width() / 24.0;
     painter.save();
@@ -111,7 +111,7 @@ bool paintSymbol(QPainter &painter, const QString &name, const QRectF &box, cons
     } else if (name == QLatin1String("progress_arc")) {
         QPen ring(color, 2.5 * unit, Qt::SolidLine, Qt::RoundCap);
         painter.setPen(ring);
-        painter.drawArc(r(b, 3, 3, 18, 18), 90 * 16, 270 * 16);
+        painter.drawArc(r(b, 3, 3, 18, 18), int((90 - phase) * 16), 270 * 16);
     } else if (name == QLatin1String("tune")) {
         painter.drawLine(p(b, 4, 7), p(b, 20, 7));
         painter.drawLine(p(b, 4, 17), p(b, 20, 17));
@@ -168,11 +168,20 @@ void SymbolIcon::setMirrored(bool mirrored)
     emit changed();
 }
 
+void SymbolIcon::setPhase(qreal phase)
+{
+    if (qFuzzyCompare(m_phase, phase))
+        return;
+    m_phase = phase;
+    update();
+    emit changed();
+}
+
 void SymbolIcon::paint(QPainter *painter)
 {
     const qreal side = qMin(width(), height());
     const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
-    paintSymbol(*painter, m_name, box, m_color, m_mirrored);
+    paintSymbol(*painter, m_name, box, m_color, m_mirrored, m_phase);
 }
 
 } // namespace tavin

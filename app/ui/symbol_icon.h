@@ -17,7 +17,9 @@ namespace tavin {
 // support, bug, send, warning, info, check, expand_more, system_update, tune.
 // Unknown names draw nothing and return false. Arrows point the reading way
 // when `mirrored` (right to left).
-bool paintSymbol(QPainter &painter, const QString &name, const QRectF &box, const QColor &color, bool mirrored = false);
+// `phase` (degrees) turns the progress arc.
+bool paintSymbol(QPainter &painter, const QString &name, const QRectF &box, const QColor &color, bool mirrored = false,
+                 qreal phase = 0);
 
 class SymbolIcon : public QQuickPaintedItem {
     Q_OBJECT
@@ -27,6 +29,8 @@ class SymbolIcon : public QQuickPaintedItem {
     Q_PROPERTY(qreal size READ size WRITE setSize NOTIFY changed)
     // Bind to LayoutMirroring.enabled: arrows then point the reading way.
     Q_PROPERTY(bool mirrored READ mirrored WRITE setMirrored NOTIFY changed)
+    // The progress arc's turn in degrees (drawn afresh: a turned texture looks ragged).
+    Q_PROPERTY(qreal phase READ phase WRITE setPhase NOTIFY changed)
 
 public:
     explicit SymbolIcon(QQuickItem *parent = nullptr);
@@ -39,6 +43,8 @@ public:
     void setSize(qreal size);
     bool mirrored() const { return m_mirrored; }
     void setMirrored(bool mirrored);
+    qreal phase() const { return m_phase; }
+    void setPhase(qreal phase);
 
     void paint(QPainter *painter) override;
 
@@ -50,6 +56,7 @@ private:
     QColor m_color = Qt::white;
     qreal m_size = 24;
     bool m_mirrored = false;
+    qreal m_phase = 0;
 };
 
 } // namespace tavin

@@ -14,7 +14,7 @@ SymbolIcon {
     size: 28
     color: ThemePalette.seed
 
-    NumberAnimation on rotation {
+    NumberAnimation on phase {
         from: 0
         to: 360
         duration: 900
