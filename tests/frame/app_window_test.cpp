@@ -1,5 +1,6 @@
 // tavin-app itself under Xvfb + openbox, inspected from outside the way a
 // user's window manager sees it.
+#include "fake_tray_watcher.h"
 #include "frame_test_support.h"
 
 #include <QDir>
@@ -183,4 +184,60 @@ TEST(TavinApp, TerminationSignalsRunTheQuitSequenceAndExitWithZero)
         EXPECT_TRUE(log.contains("✅ VPN shutdown complete; app can exit")) << log.toStdString();
         EXPECT_EQ(log.count("🚪 Tray exit selected"), 1) << log.toStdString();
     }
+}
+
+TEST(TavinApp, TheTrayMenuShowsTheStateOpensSettingsAndExits)
+{
+    TAVIN_REQUIRE_HARNESS();
+    tavin::test::FakeWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(TAVIN_APP), {});
+    ASSERT_TRUE(app.waitForStarted());
+    ASSERT_TRUE(watcher.waitFor("ITEM", 20000).has_value()) << "the tray icon did not register";
+    QString window;
+    ASSERT_TRUE(waitUntil([&] { return !(window = visibleAppWindow(app.processId())).isEmpty(); }, 30000));
+
+    QJsonArray layout = watcher.layout();
+    ASSERT_EQ(layout.size(), 11);
+    EXPECT_EQ(layout[0].toObject()["label"].toString(), "Status: Disconnected");
+    EXPECT_EQ(layout[1].toObject()["label"].toString(), "Location: not selected");
+    EXPECT_FALSE(layout[5].toObject()["enabled"].toBool());
+
+    // With a tray host closing hides the window into the tray (unmapped, not iconic).
+    run("wmctrl", {"-i", "-c", window});
+    ASSERT_TRUE(waitUntil([&] { return visibleAppWindow(app.processId()).isEmpty(); }));
+    EXPECT_FALSE(run("xprop", {"-id", window, "WM_STATE"}).out.contains("Iconic"));
+
+    // Settings shows the window with the settings page pushed over the gate.
+    watcher.click(tavin::test::menuIdOf(layout, "Settings"));
+    ASSERT_TRUE(waitUntil([&] { return !(window = visibleAppWindow(app.processId())).isEmpty(); })) << "no window";
+    const QString shotPath = QStringLiteral(TAVIN_ARTIFACTS_DIR "/tavin_app_tray_settings.png");
+    QImage shot;
+    auto settingsShown = [&] {
+        const Result grab = run(QStringLiteral(TAVIN_SCREEN_GRAB), {window, shotPath});
+        if (grab.exitCode != 0 || !shot.load(shotPath))
+            return false;
+        // Inside the "App" card, where the gate shows only its background.
+        const QColor card = shot.pixelColor(265, 95);
+        return card == QColor(0x2B, 0x23, 0x22);
+    };
+    EXPECT_TRUE(waitUntil(settingsShown)) << "the settings page did not open; see " << shotPath.toStdString();
+
+    // Exit: the quit sequence runs and the process ends with 0.
+    QElapsedTimer timer;
+    timer.start();
+    watcher.click(tavin::test::menuIdOf(layout, "Exit"));
+    ASSERT_TRUE(app.waitForFinished(10000));
+    EXPECT_LT(timer.elapsed(), 3000);
+    const QString log = QString::fromUtf8(app.readAllStandardError() + app.readAllStandardOutput());
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0) << log.toStdString();
+    EXPECT_TRUE(log.contains("✅ VPN shutdown complete; app can exit")) << log.toStdString();
 }
