@@ -12,18 +12,6 @@ Q_IMPORT_QML_PLUGIN(Tavin_FramePlugin)
 
 namespace {
 
-QCoro::Task<> reconnectAfterDisconnect()
-{
-    tavin::LinuxVpnService &vpn = tavin::LinuxVpnService::instance();
-    // A connect started elsewhere left no tray location: its own configuration comes back.
-    if (!vpn.trayLocation() && vpn.lastConnectConfig()) {
-        tavin::Json config = *vpn.lastConnectConfig();
-        co_await vpn.connect(std::move(config));
-        co_return;
-    }
-    co_await vpn.connectToLocation(vpn.trayLocation());
-}
-
 tavin::StartupHooks startupHooks()
 {
     using tavin::LinuxVpnService;
@@ -46,7 +34,7 @@ tavin::StartupHooks startupHooks()
         return vpn.connectToLocation(vpn.trayLocation());
     };
     tray.disconnect = [] { return LinuxVpnService::instance().disconnect(true); };
-    tray.reconnectConnect = [] { return reconnectAfterDisconnect(); };
+    tray.reconnectConnect = [] { return LinuxVpnService::instance().reconnectToLast(); };
     tray.shutdownForQuit = [] { return LinuxVpnService::instance().shutdownForQuit(); };
     hooks.tray = std::move(tray);
     return hooks;

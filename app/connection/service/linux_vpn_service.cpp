@@ -164,6 +164,17 @@ QCoro::Task<> LinuxVpnService::connectToLocation(std::optional<ServerLocation> l
     co_await enqueue(std::move(body));
 }
 
+QCoro::Task<> LinuxVpnService::reconnectToLast()
+{
+    // Without a tray location the built-in configuration would replace the one in use.
+    if (!m_trayLocation && m_lastConnectConfig) {
+        Json config = *m_lastConnectConfig;
+        co_await connect(std::move(config));
+        co_return;
+    }
+    co_await connectToLocation(m_trayLocation);
+}
+
 QCoro::Task<> LinuxVpnService::connectBody(quint64 generation, std::optional<Json> requested,
                                            std::optional<ServerLocation> trayLocation)
 {

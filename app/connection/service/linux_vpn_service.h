@@ -81,6 +81,9 @@ public:
     // (germany when none) only names the connection in the tray.
     QCoro::Task<> connectToLocation(std::optional<ServerLocation> location);
     QCoro::Task<> disconnect(bool userInitiated = true);
+    // The connect half of the tray's Reconnect: the tray location, else a
+    // copy of the last connect's configuration, else the built-in one.
+    QCoro::Task<> reconnectToLast();
     QCoro::Task<> repairNetworkState();
     // Never overtaken; once it was called, later connects do nothing.
     QCoro::Task<> shutdownForQuit();
