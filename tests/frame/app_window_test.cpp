@@ -35,6 +35,15 @@ Result run(const QString &program, const QStringList &args, const QProcessEnviro
             QString::fromUtf8(process.readAllStandardOutput()).trimmed()};
 }
 
+// The app's own runtime directory keeps its single-instance socket private to the test.
+QProcessEnvironment appEnvironment(const QTemporaryDir &runtime)
+{
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    return env;
+}
+
 // Other suites open windows with the same title on the same display.
 QString visibleAppWindow(qint64 pid)
 {
@@ -56,9 +65,7 @@ TEST(TavinApp, FixedWindowHidesOnCloseAndASecondLaunchShowsIt)
     // The app's own runtime directory keeps its single-instance socket private to this test.
     QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    const QProcessEnvironment env = appEnvironment(runtime);
 
     QProcess app;
     app.setProcessEnvironment(env);
@@ -161,9 +168,7 @@ TEST(TavinApp, TerminationSignalsRunTheQuitSequenceAndExitWithZero)
     for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
         QTemporaryDir runtime;
         ASSERT_TRUE(runtime.isValid());
-        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        const QProcessEnvironment env = appEnvironment(runtime);
         QProcess app;
         app.setProcessEnvironment(env);
         app.start(QStringLiteral(TAVIN_APP), {});
@@ -193,9 +198,7 @@ TEST(TavinApp, TheTrayMenuShowsTheStateOpensSettingsAndExits)
     ASSERT_TRUE(watcher.start());
     QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    const QProcessEnvironment env = appEnvironment(runtime);
     QProcess app;
     app.setProcessEnvironment(env);
     app.start(QStringLiteral(TAVIN_APP), {});

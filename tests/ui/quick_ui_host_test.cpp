@@ -212,6 +212,24 @@ TEST_F(HostWindow, SnackBarsQueueOrReplaceTheOneShown)
     ASSERT_TRUE(waitFor([&] { return !host->snackVisible(); }, 4000));
 }
 
+TEST_F(HostWindow, TheBannerSitsAtTheTopOfTheGateUntilHidden)
+{
+    auto *slot = view->rootObject()->findChild<QQuickItem *>("bannerSlot");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_FALSE(slot->isVisible());
+    host->showBanner({BannerStyle::warning, "warning", "Connection dropped. Tavin is restoring protection.", true, "OK"});
+    ASSERT_TRUE(waitFor([&] { return slot->isVisible() && slot->height() >= 56; }));
+    EXPECT_EQ(slot->mapToScene(QPointF(0, 0)), QPointF(0, 0));
+    const QImage shot = grab();
+    shot.save(QStringLiteral(TAVIN_ARTIFACTS_DIR) + "/ui_host_banner.png");
+    EXPECT_EQ(pixel(shot, 265, 20), QColor(0x6B, 0x3A, 0x00));
+    // Its hide button takes it away.
+    click(500, int(slot->height() / 2));
+    ASSERT_TRUE(waitFor([&] { return !host->bannerVisible(); }));
+    EXPECT_FALSE(slot->isVisible());
+    EXPECT_EQ(gateClicks(), 0);
+}
+
 TEST(SnackRepeatFilter, DropsTheSameTextWithinTwentySeconds)
 {
     struct MovableClock : Clock {

@@ -38,6 +38,7 @@ Rectangle {
         Label {
             objectName: "bannerText"
             Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
             text: slot.host ? slot.host.bannerText : ""
             wrapMode: Text.Wrap
             maximumLineCount: 2
@@ -51,6 +52,14 @@ Rectangle {
             visible: slot.host !== null && slot.host.bannerHideButton
             text: slot.host && slot.host.bannerHideLabel !== "" ? slot.host.bannerHideLabel : "OK"
             onClicked: slot.host.bannerHideClicked()
+            contentItem: Label {
+                text: parent.text
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                color: ThemePalette.onSurface
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
         }
     }
 

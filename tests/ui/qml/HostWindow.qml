@@ -22,6 +22,10 @@ Rectangle {
                 anchors.fill: parent
                 onClicked: root.gateClicks++
             }
+            BannerSlot {
+                width: parent.width
+                host: nav.host
+            }
         }
     }
 }
