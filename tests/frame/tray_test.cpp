@@ -5,6 +5,8 @@
 #include "settings/app_localizations.h"
 #include "fake_tray_watcher.h"
 
+#include "core/async.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -134,6 +136,36 @@ TEST_F(TrayFixture, TheIconWaitsForAHostAndReturnsWithARestartedWatcher)
     tray->rebuildMenu();
     QTest::qWait(100);
     EXPECT_EQ(tray->entries()[10].label, "Exit");
+}
+
+TEST(TrayMenu, OnlyTheLatestRebuildApplies)
+{
+    DesktopTrayController tray(DesktopTrayController::Window{});
+    bool connected = false;
+    auto slowFirst = SharedResult<>::create();
+    int calls = 0;
+    std::function<bool()> connectedNow = [&] { return connected; };
+    std::function<QCoro::Task<DesktopTrayLabels>(bool)> labels = [&](bool c) -> QCoro::Task<DesktopTrayLabels> {
+        // The second call (the first rebuild after start) is held: its flag is stale.
+        if (++calls == 2) {
+            auto gate = slowFirst;
+            co_await gate->wait();
+        }
+        co_return trayLabelsFor(lookupAppLocalizations(AppLanguage::en), c, std::nullopt);
+    };
+    tray.initTray({}, connectedNow, labels);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray.entries().size() == 11; }, 2000));
+    tray.rebuildMenu();
+    connected = true;
+    tray.rebuildMenu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray.entries()[0].label == "Status: Connected"; }, 2000));
+    slowFirst->complete();
+    QTest::qWait(50);
+    EXPECT_EQ(tray.entries()[0].label, "Status: Connected");
+    EXPECT_TRUE(tray.entries()[5].enabled);
+    EXPECT_EQ(tray.menu()->actions().size(), 11);
+    EXPECT_EQ(tray.menu()->actions()[5]->text(), "Disconnect");
+    EXPECT_TRUE(tray.menu()->actions()[5]->isEnabled());
 }
 
 TEST(TrayLabels, AllFourLanguages)
