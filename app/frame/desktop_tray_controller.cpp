@@ -13,6 +13,9 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QFileInfo>
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
 
 namespace tavin {
 
@@ -41,21 +44,69 @@ DesktopTrayLabels trayLabelsFor(const AppLocalizations &l, bool connected, const
 
 TrayHostWatcher::TrayHostWatcher(QObject *parent) : QObject(parent) {}
 
+TrayHostWatcher::~TrayHostWatcher()
+{
+    if (m_started && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool TrayHostWatcher::xembedManagerPresent() const
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(0);
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.constData()), nullptr);
+    if (!atom)
+        return false;
+    const xcb_atom_t selection = atom->atom;
+    free(atom);
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    xcb_get_selection_owner_reply_t *owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const bool present = owner && owner->owner != XCB_WINDOW_NONE;
+    free(owner);
+    return present;
+}
+
+bool TrayHostWatcher::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    // A tray manager that starts after us announces itself on the root window.
+    if (eventType != "xcb_generic_event_t" || m_statusNotifierHost || m_available)
+        return false;
+    auto *event = static_cast<xcb_generic_event_t *>(message);
+    if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE)
+        QMetaObject::invokeMethod(this, [this]() { setStatusNotifierHost(false); }, Qt::QueuedConnection);
+    return false;
+}
+
+void TrayHostWatcher::setStatusNotifierHost(bool available)
+{
+    m_statusNotifierHost = available;
+    // Qt prefers the StatusNotifier tray; without one it embeds in an XEmbed tray.
+    setAvailable(available || xembedManagerPresent());
+}
+
 void TrayHostWatcher::start()
 {
     if (m_started)
         return;
     m_started = true;
+    QCoreApplication::instance()->installNativeEventFilter(this);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        logLine(QStringLiteral("⚠️ No session bus; the tray icon cannot be shown"));
+        logLine(QStringLiteral("⚠️ No session bus; only an XEmbed tray can show the icon"));
+        setStatusNotifierHost(false);
         return;
     }
     m_watcher = new QDBusServiceWatcher(watcherService, bus,
                                         QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration,
                                         this);
     connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this]() { query(); });
-    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this]() { setAvailable(false); });
+    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this]() { setStatusNotifierHost(false); });
     bus.connect(watcherService, watcherPath, watcherService, QStringLiteral("StatusNotifierHostRegistered"), this,
                 SLOT(onHostRegistered()));
     query();
@@ -72,7 +123,7 @@ void TrayHostWatcher::query()
     connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
         QDBusPendingReply<QDBusVariant> reply = *w;
         w->deleteLater();
-        setAvailable(!reply.isError() && reply.value().variant().toBool());
+        setStatusNotifierHost(!reply.isError() && reply.value().variant().toBool());
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include "settings/app_localizations.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QIcon>
 #include <QMenu>
 #include <QObject>
@@ -87,12 +88,16 @@ struct DesktopTrayCallbacks {
 DesktopTrayLabels trayLabelsFor(const AppLocalizations &localizations, bool connected,
                                 const std::optional<QString> &location);
 
-// Whether a tray host is there: a StatusNotifierWatcher with a registered host.
-class TrayHostWatcher : public QObject {
+// Whether a tray host is there: a StatusNotifierWatcher with a registered
+// host, or else an XEmbed tray manager (the _NET_SYSTEM_TRAY_S<n> selection
+// has an owner; a manager that starts later announces itself with MANAGER).
+class TrayHostWatcher : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     explicit TrayHostWatcher(QObject *parent = nullptr);
+    ~TrayHostWatcher() override;
     bool hostAvailable() const { return m_available; }
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
     // Starts watching and asks once.
     void start();
 
@@ -105,8 +110,11 @@ private slots:
 private:
     void query();
     void setAvailable(bool available);
+    void setStatusNotifierHost(bool available);
+    bool xembedManagerPresent() const;
     QDBusServiceWatcher *m_watcher = nullptr;
     bool m_available = false;
+    bool m_statusNotifierHost = false;
     bool m_started = false;
 };
 
