@@ -159,6 +159,23 @@ TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
     else
         EXPECT_GT(leakX, 400) << name.toStdString();
 
+    // The language menu lists "System" first, the current language checked;
+    // Escape closes the menu, not the page.
+    if (look == Look::settled) {
+        auto *dropdown = screen->findChild<QQuickItem *>(QStringLiteral("languageDropdown"));
+        ASSERT_NE(dropdown, nullptr);
+        QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                          dropdown->mapToScene(QPointF(dropdown->width() / 2, dropdown->height() / 2)).toPoint());
+        QObject *menu = screen->findChild<QObject *>(QStringLiteral("languageMenu"));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 2000));
+        QTest::qWait(300);
+        ASSERT_TRUE(view->grabWindow().save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + name + "_menu.png"));
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 2000));
+        EXPECT_EQ(host->routeCount(), 1);
+    }
+
     // The back button closes the page.
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 0; }, 2000));

@@ -78,6 +78,9 @@ Button {
 
             MenuItem {
                 required property var modelData
+                // Popups lie in the window overlay, outside the mirrored tree.
+                LayoutMirroring.enabled: AppTexts.rightToLeft
+                LayoutMirroring.childrenInherit: true
                 text: modelData.name
                 checkable: true
                 checked: modelData.code === dropdown.currentCode
