@@ -116,7 +116,19 @@ QCoro::Task<> VpnAppState::applyWindowStartPolicy()
     }
     if (showError)
         logLine(QStringLiteral("⚠️ Could not force-show desktop window: ") + textFormOf(showError));
-    // Start at login is managed by the settings screen; nothing to set up here.
+    if (!self)
+        co_return;
+    std::exception_ptr launchError;
+    try {
+        if (m_hooks.launchAtStartupSetup) {
+            auto setup = m_hooks.launchAtStartupSetup;
+            co_await setup();
+        }
+    } catch (...) {
+        launchError = std::current_exception();
+    }
+    if (launchError)
+        logLine(QStringLiteral("⚠️ Launch-at-startup setup failed: ") + textFormOf(launchError));
 }
 
 void VpnAppState::onWindowClose()

@@ -51,6 +51,9 @@ struct StartupHooks {
     std::function<void(std::function<void()> onStatus)> subscribeConnectionStatus;
     // Cleans stale network state of an earlier run, 500 ms after initState.
     std::function<QCoro::Task<>()> startupCleanup;
+    // Sets up launch at startup; nothing to do on this platform (start at
+    // login is the settings screen's), a failure is only logged.
+    std::function<QCoro::Task<>()> launchAtStartupSetup;
     // With it, the root view creates the tray controller.
     std::optional<TrayVpnHooks> tray;
     // Ends the process once the quit sequence is done (QCoreApplication::quit).

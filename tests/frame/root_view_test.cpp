@@ -219,9 +219,13 @@ TEST_F(RootViewTest, AFailingPolicyStepStopsThePolicyButTheWindowStillShows)
     // A failing show ends the start sequence with its own warning.
     windows.calls.clear();
     windows.failAt = "show";
-    VpnAppState state({}, VpnAppTimings{1000ms, 1000ms, 1ms, 1ms}, &windows);
+    StartupHooks hooks;
+    hooks.launchAtStartupSetup = []() -> QCoro::Task<> { throw StateError(QStringLiteral("no session manager")); co_return; };
+    VpnAppState state(std::move(hooks), VpnAppTimings{1000ms, 1000ms, 1ms, 1ms}, &windows);
     runSync(state.applyWindowStartPolicy());
     EXPECT_TRUE(log.has("⚠️ Could not force-show desktop window: Bad state: show refused"));
+    // The launch-at-startup hook still runs; its failure is only logged.
+    EXPECT_TRUE(log.has("⚠️ Launch-at-startup setup failed: Bad state: no session manager"));
     EXPECT_FALSE(windows.calls.contains("alwaysOnTop(true)"));
     EXPECT_TRUE(windows.preventClose());
     window.hide();
