@@ -18,9 +18,6 @@ Button {
     objectName: "languageDropdown"
     flat: true
     implicitWidth: Math.min(150, Math.max(96, label.implicitWidth + arrow.width + 28))
-    ToolTip.visible: hovered && tooltip !== ""
-    ToolTip.text: tooltip
-    ToolTip.delay: 600
 
     function nameOf(code) {
         for (var i = 0; i < options.length; ++i) {
@@ -67,6 +64,21 @@ Button {
 
     onClicked: menu.open()
 
+    ToolTip {
+        visible: dropdown.hovered && !menu.visible && dropdown.tooltip !== ""
+        delay: 600
+        text: dropdown.tooltip
+        contentItem: Label {
+            text: dropdown.tooltip
+            font.pixelSize: 12
+            color: ThemePalette.inverseOnSurface
+        }
+        background: Rectangle {
+            radius: 6
+            color: ThemePalette.inverseSurface
+        }
+    }
+
     Menu {
         id: menu
         objectName: "languageMenu"
@@ -81,10 +93,20 @@ Button {
                 // Popups lie in the window overlay, outside the mirrored tree.
                 LayoutMirroring.enabled: AppTexts.rightToLeft
                 LayoutMirroring.childrenInherit: true
+                id: entry
                 text: modelData.name
                 checkable: true
                 checked: modelData.code === dropdown.currentCode
                 onTriggered: dropdown.chosen(modelData.code)
+                // A check mark before the current entry only.
+                indicator: SymbolIcon {
+                    x: entry.mirrored ? entry.width - width - entry.rightPadding : entry.leftPadding
+                    y: (entry.height - height) / 2
+                    name: "check"
+                    size: 20
+                    color: ThemePalette.primary
+                    visible: entry.checked
+                }
             }
         }
     }
