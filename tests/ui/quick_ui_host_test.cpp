@@ -184,6 +184,28 @@ TEST_F(HostWindow, ContentSheetIsSizedToItsContentUpToItsMaximumAndEscapeDismiss
     EXPECT_FALSE(result->value.has_value());
 }
 
+TEST_F(HostWindow, ASheetFollowsADragDownAndGoesPastAQuarterOfItsHeight)
+{
+    auto sheet = host->open("color", fill("#ff0000"), RouteOptions::fixedSheet(0.5));
+    auto result = watched(sheet);
+    grab();
+    // A short drag springs back.
+    const int handleY = 405 + 14;
+    auto drag = [&](int distance) {
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(265, handleY));
+        for (int dy = 10; dy <= distance; dy += 10)
+            QTest::mouseMove(view.get(), QPoint(265, handleY + dy), 5);
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(265, handleY + distance));
+    };
+    drag(60);
+    QTest::qWait(300);
+    EXPECT_FALSE(result->done);
+    EXPECT_EQ(pixel(grab(), 265, 500), QColor("#ff0000"));
+    drag(200);
+    ASSERT_TRUE(waitFor([&] { return result->done; }));
+    EXPECT_FALSE(result->value.has_value());
+}
+
 TEST_F(HostWindow, SnackBarsQueueOrReplaceTheOneShown)
 {
     host->showSnack("first", SnackOptions::seconds(2));
