@@ -8,6 +8,7 @@
 #include "backend/secure_value_store.h"
 #include "backend/version_gate.h"
 #include "core/async.h"
+#include "core/single_flight.h"
 
 #include "usermanager.pb.h"
 
@@ -91,7 +92,7 @@ public:
     QCoro::Task<bool> refreshSingleFlight(std::chrono::milliseconds deadline);
     // One RefreshToken call; true when a new access token was received.
     QCoro::Task<bool> refreshTokens(std::chrono::milliseconds deadline);
-    bool isRefreshInFlight() const { return static_cast<bool>(m_inFlightRefresh); }
+    bool isRefreshInFlight() const { return m_refresh.running(); }
 
     // The status message, trimmed and lower-cased, is one of the texts by
     // which the backend says the refresh token or the device is gone.
@@ -177,7 +178,7 @@ private:
     std::optional<QString> m_refreshToken;
     std::optional<QString> m_userId;
     quint64 m_sessionGeneration = 0;
-    std::shared_ptr<SharedResult<bool>> m_inFlightRefresh;
+    SingleFlight<bool> m_refresh;
 };
 
 // GetSupportInfo for the support feature: its own channel, only the header

@@ -124,16 +124,10 @@ QCoro::Task<> BackendApi::storeAuthResponseTokens(const usermanager::Authenticat
 
 QCoro::Task<bool> BackendApi::refreshSingleFlight(std::chrono::milliseconds deadline)
 {
-    auto refresh = m_inFlightRefresh;
-    if (!refresh) {
-        // In the slot before the work starts, so a refresh that completes at
-        // once still finds (and empties) its own slot; emptied before the
-        // waiters resume, so a call refused afterwards starts a new one.
-        refresh = SharedResult<bool>::create();
-        m_inFlightRefresh = refresh;
-        completeSingleFlight(&m_inFlightRefresh, refresh, refreshTokens(deadline));
-    }
-    co_return co_await refresh->wait();
+    // The slot is emptied before the waiters resume, so a call refused
+    // afterwards starts a new refresh.
+    const SingleFlight<bool>::Factory refresh = [this, deadline]() { return refreshTokens(deadline); };
+    co_return co_await m_refresh.run(refresh);
 }
 
 QCoro::Task<bool> BackendApi::refreshTokens(std::chrono::milliseconds deadline)

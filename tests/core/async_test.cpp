@@ -81,3 +81,16 @@ TEST(SpawnLogged, FailureOfUnawaitedTaskIsLogged)
     EXPECT_EQ(lines[0], "⚠️ background refresh failed: Bad state: inner failed");
     EXPECT_TRUE(lines[1].startsWith("📍 Stack trace: "));
 }
+
+TEST(Outcome, HoldsTheValueOrTheFailureWithoutThrowing)
+{
+    Outcome<int> ok = runSync(outcomeOf(valueAfter(1ms, 4)));
+    EXPECT_FALSE(ok.failure);
+    EXPECT_EQ(ok.take(), 4);
+
+    Outcome<int> failed = runSync(outcomeOf(failAfter(1ms)));
+    EXPECT_FALSE(failed.value);
+    EXPECT_THROW(failed.take(), StateError);
+
+    EXPECT_EQ(runSync(outcomeOf(delay(1ms))).failure, nullptr);
+}

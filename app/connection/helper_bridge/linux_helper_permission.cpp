@@ -22,11 +22,6 @@ const QString kConfirmationNeeded = u"Нужно подтвердить сист
 const QString kInstallScript =
     QStringLiteral(R"("$1" -o 0 -g "$5" -m 0750 "$2" "$3" && "$4" cap_net_admin+ep "$3")");
 
-QCoro::Task<HelperPermissionResult> awaitAnswer(std::shared_ptr<SharedResult<HelperPermissionResult>> pending)
-{
-    co_return co_await pending->wait();
-}
-
 } // namespace
 
 LinuxHelperPermission::LinuxHelperPermission(LinuxHelperLocations locations, std::chrono::milliseconds recheckDelay)
@@ -69,30 +64,9 @@ QCoro::Task<bool> LinuxHelperPermission::helperHasNetAdmin()
 
 QCoro::Task<HelperPermissionResult> LinuxHelperPermission::installHelperPermissionOnce()
 {
-    if (m_pendingInstall)
-        co_return co_await awaitAnswer(m_pendingInstall);
-    auto pending = SharedResult<HelperPermissionResult>::create();
-    m_pendingInstall = pending;
-    pending->completeFrom(runInstallation());
-    co_return co_await awaitAnswer(pending);
-}
-
-QCoro::Task<HelperPermissionResult> LinuxHelperPermission::runInstallation()
-{
-    auto pending = m_pendingInstall;
-    std::exception_ptr error;
-    std::optional<HelperPermissionResult> answer;
-    try {
-        answer = co_await installHelperPermission();
-    } catch (...) {
-        error = std::current_exception();
-    }
-    // Clear the slot before the waiters resume, so a later check can install again.
-    if (m_pendingInstall == pending)
-        m_pendingInstall.reset();
-    if (error)
-        std::rethrow_exception(error);
-    co_return *answer;
+    // The slot is emptied before the waiters resume, so a later check can install again.
+    const SingleFlight<HelperPermissionResult>::Factory install = [this]() { return installHelperPermission(); };
+    co_return co_await m_installation.run(install);
 }
 
 QString LinuxHelperPermission::trustedToolPath(const QString &whichOutput, const QString &fallback)
