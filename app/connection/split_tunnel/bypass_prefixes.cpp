@@ -1,5 +1,6 @@
 #include "connection/split_tunnel/bypass_prefixes.h"
 
+#include "connection/net/host_lookup.h"
 #include "connection/xray/connection_settings.h"
 
 #include "core/async.h"
@@ -62,14 +63,6 @@ private:
     QSet<QString> m_seen;
     QStringList m_items;
 };
-
-QCoro::Task<QHostInfo> lookupHost(QString name)
-{
-    auto result = SharedResult<QHostInfo>::create();
-    QHostInfo::lookupHost(name, QCoreApplication::instance(),
-                          [result](const QHostInfo &info) { result->complete(info); });
-    co_return co_await result->wait();
-}
 
 } // namespace
 
