@@ -203,30 +203,20 @@ QCoro::Task<Response> BackendApi::runAuthorized(std::chrono::milliseconds deadli
     // (Named: g++ 12 destroys a lambda written inside a co_await operand twice.)
     const std::function<QCoro::Task<Response>()> attempt = [&]() { return call(authorizedCallOptions(deadline)); };
 
-    std::exception_ptr firstFailure;
-    try {
-        auto first = runWithVersionGate<Response>(attempt);
-        co_return co_await std::move(first);
-    } catch (...) {
-        firstFailure = std::current_exception();
-    }
-    if (!isUnauthenticatedError(firstFailure))
-        std::rethrow_exception(firstFailure);
+    Outcome<Response> first = co_await outcomeOf(runWithVersionGate<Response>(attempt));
+    if (!first.failure || !isUnauthenticatedError(first.failure))
+        co_return first.take();
 
     if (!co_await refreshSingleFlight(deadline))
-        std::rethrow_exception(firstFailure);
+        co_return first.take();
 
     const quint64 generation = m_sessionGeneration;
-    std::exception_ptr secondFailure;
-    try {
-        auto second = runWithVersionGate<Response>(attempt);
-        co_return co_await std::move(second);
-    } catch (...) {
-        secondFailure = std::current_exception();
-    }
+    Outcome<Response> second = co_await outcomeOf(runWithVersionGate<Response>(attempt));
+    if (!second.failure)
+        co_return second.take();
     bool fatal = false;
     try {
-        std::rethrow_exception(secondFailure);
+        std::rethrow_exception(second.failure);
     } catch (const GrpcStatusError &status) {
         fatal = isFatalRefreshError(status);
     } catch (...) {
@@ -234,7 +224,7 @@ QCoro::Task<Response> BackendApi::runAuthorized(std::chrono::milliseconds deadli
     // A fatal answer to the old session must not sign out a newer one.
     if (fatal && generation == m_sessionGeneration)
         co_await clearSession();
-    std::rethrow_exception(secondFailure);
+    co_return second.take();
 }
 
 template <typename Response, typename Request>

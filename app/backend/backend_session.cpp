@@ -139,9 +139,7 @@ QCoro::Task<bool> BackendApi::refreshTokens(std::chrono::milliseconds deadline)
     const quint64 generation = m_sessionGeneration;
 
     auto channel = co_await openUserManagerConnection();
-    bool refreshed = false;
-    std::exception_ptr failure;
-    try {
+    const std::function<QCoro::Task<bool>()> exchange = [&]() -> QCoro::Task<bool> {
         const ClientDeviceIdentity device = co_await loadDeviceIdentity();
         usermanager::RefreshTokenRequest request;
         request.set_refresh_token(refreshToken.toStdString());
@@ -149,16 +147,15 @@ QCoro::Task<bool> BackendApi::refreshTokens(std::chrono::milliseconds deadline)
         // Client metadata only and no version gate: the refresh must not recurse.
         auto response = co_await channel->unary<usermanager::RefreshTokenResponse>(
             userManagerMethodPath("RefreshToken"), std::move(request), clientMetadataCallOptions(deadline));
-        refreshed = co_await applyRefreshResponse(std::move(response), generation);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+        co_return co_await applyRefreshResponse(std::move(response), generation);
+    };
+    Outcome<bool> outcome = co_await outcomeOf(exchange());
 
-    if (failure) {
+    if (outcome.failure) {
         bool refused = false;
         bool fatal = false;
         try {
-            std::rethrow_exception(failure);
+            std::rethrow_exception(outcome.failure);
         } catch (const GrpcStatusError &status) {
             refused = status.code() == 16 || status.code() == 3;
             fatal = refused && isFatalRefreshError(status);
@@ -167,14 +164,11 @@ QCoro::Task<bool> BackendApi::refreshTokens(std::chrono::milliseconds deadline)
         if (refused) {
             if (fatal && generation == m_sessionGeneration)
                 co_await clearSession();
-            failure = nullptr;
-            refreshed = false;
+            outcome = Outcome<bool>{false, nullptr};
         }
     }
     co_await channel->shutdown();
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return refreshed;
+    co_return outcome.take();
 }
 
 QCoro::Task<bool> BackendApi::applyRefreshResponse(usermanager::RefreshTokenResponse response, quint64 generation)

@@ -54,17 +54,13 @@ XrayConnectionService::purchaseTrafficPackageWithBalance(QString idempotencyKey,
     log.log(QStringLiteral("🛒 purchaseTrafficPackageWithBalance request: packageId=%1 host=%2 port=%3 timeout=10s")
                 .arg(trimmedId, endpoint.host)
                 .arg(endpoint.port));
-    std::exception_ptr failure;
     PurchaseTrafficPackageWithBalanceResponse response;
     try {
         response = co_await callAuthorized<PurchaseTrafficPackageWithBalanceResponse>(
             "PurchaseTrafficPackageWithBalance", buildPurchaseTrafficPackageRequest(idempotencyKey, trimmedId));
     } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        log.logError(QStringLiteral("❌ purchaseTrafficPackageWithBalance failed: "), failure);
-        std::rethrow_exception(failure);
+        log.logError(QStringLiteral("❌ purchaseTrafficPackageWithBalance failed: "), std::current_exception());
+        throw;
     }
     log.log(QStringLiteral("🛒 purchaseTrafficPackageWithBalance response: success=%1 errorCode=%2 insufficientFunds=%3")
                 .arg(response.success() ? "true" : "false", QString::fromStdString(response.error_code()),
