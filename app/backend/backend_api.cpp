@@ -1,6 +1,8 @@
+// The facade side of BackendApi: channels, the headers of every call and the
+// call options built from them.
+
 #include "backend/backend_api.h"
 
-#include "settings/secure_values.h"
 
 namespace tavin {
 
@@ -73,11 +75,6 @@ CallOptions BackendApi::authorizedCallOptions(std::chrono::milliseconds deadline
     CallOptions options = CallOptions::plain(deadline);
     options.providers = authorizedMetadataProviders();
     return options;
-}
-
-QCoro::Task<std::optional<QString>> BackendApi::readStoredAccessToken()
-{
-    return m_store->read(QString::fromLatin1(secure_keys::accessToken), true);
 }
 
 } // namespace tavin

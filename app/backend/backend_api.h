@@ -2,10 +2,12 @@
 
 #include "backend/backend_channel.h"
 #include "backend/backend_endpoint.h"
+#include "backend/backend_error_codes.h"
 #include "backend/call_options.h"
 #include "backend/client_identity.h"
 #include "backend/client_device_identity.h"
 #include "backend/secure_value_store.h"
+#include "backend/user_manager_calls.h"
 #include "backend/version_gate.h"
 #include "core/async.h"
 #include "core/single_flight.h"
@@ -26,7 +28,12 @@ namespace tavin {
 // The backend facade and holder of the session (access token, refresh token,
 // user id): opens the per-call channels, writes the headers of every call,
 // runs authorised calls with one shared token refresh and one retry, and
-// wraps every UserManager call.
+// wraps every UserManager call. One class; its members live in:
+//   backend_api.cpp             the facade: channels, call headers, call options
+//   backend_session.cpp         the session: tokens in secure storage, the shared
+//                               refresh, the answers that end a session
+//   client_device_identity.cpp  the device identity sent with sign-ins
+//   user_manager_calls.cpp      the UserManager calls (free ones in user_manager_calls.h)
 class BackendApi {
 public:
     // The process-wide instance, for the build's endpoint and secure storage.
@@ -63,7 +70,7 @@ public:
     QCoro::Task<std::optional<QString>> readStoredRefreshToken();
     QCoro::Task<std::optional<QString>> readStoredUserId();
 
-    // ---- Session ----
+    // ---- Session (backend_session.cpp) ----
 
     // Fills each session field that holds nothing (none) from secure storage.
     // An empty text counts as held.
@@ -100,14 +107,14 @@ public:
     // The trimmed code (case-sensitive) says the device is no longer valid.
     static bool isRevokedDeviceCode(const QString &code);
 
-    // ---- Device identity ----
+    // ---- Device identity (client_device_identity.cpp) ----
 
     QCoro::Task<ClientDeviceIdentity> loadDeviceIdentity();
     // A copy of the request with clientDeviceId, clientDeviceName "Linux PC"
     // and clientPlatform of this device.
     QCoro::Task<usermanager::AuthenticateRequest> withClientDevice(usermanager::AuthenticateRequest request);
 
-    // ---- UserManager calls ----
+    // ---- UserManager calls (user_manager_calls.cpp) ----
     // Each opens its own channel and shuts it down, also on failure; answers
     // are returned as received, whatever their `success` says.
 
@@ -157,7 +164,7 @@ public:
     uploadDiagnosticReport(usermanager::UploadDiagnosticReportRequest request);
 
 private:
-    // An authorised UserManager call on its own channel; the request is built
+    // (user_manager_calls.cpp) An authorised UserManager call on its own channel; the request is built
     // anew for each attempt.
     template <typename Response, typename Request>
     QCoro::Task<Response> userManagerAuthorized(const char *method, std::chrono::milliseconds deadline,
@@ -180,19 +187,6 @@ private:
     quint64 m_sessionGeneration = 0;
     SingleFlight<bool> m_refresh;
 };
-
-// GetSupportInfo for the support feature: its own channel, only the header
-// "x-locale", 8 s, neither client metadata nor the version gate.
-QCoro::Task<usermanager::GetSupportInfoResponse> requestSupportInfo(BackendApi &api, QString locale);
-
-// Entry points on the process-wide instance.
-QCoro::Task<usermanager::GetSelfInfoResponse> requestSelfInfo();
-QCoro::Task<usermanager::GetDiagnosticProbeManifestResponse> requestDiagnosticProbeManifest();
-
-// The path of a UserManager method: "/usermanager.UserManager/<method>".
-QString userManagerMethodPath(const char *method);
-
-bool isUnauthenticatedError(std::exception_ptr error);
 
 template <typename Response>
 QCoro::Task<Response> BackendApi::runAuthorized(std::chrono::milliseconds deadline,
@@ -225,34 +219,6 @@ QCoro::Task<Response> BackendApi::runAuthorized(std::chrono::milliseconds deadli
     if (fatal && generation == m_sessionGeneration)
         co_await clearSession();
     co_return second.take();
-}
-
-template <typename Response, typename Request>
-QCoro::Task<Response> BackendApi::userManagerAuthorized(const char *method, std::chrono::milliseconds deadline,
-                                                        std::function<Request()> buildRequest)
-{
-    const QString path = userManagerMethodPath(method);
-    auto body = [&](std::shared_ptr<BackendChannel> &channel) -> QCoro::Task<Response> {
-        std::function<QCoro::Task<Response>(CallOptions)> call = [&](CallOptions options) {
-            return channel->unary<Response>(path, buildRequest(), std::move(options));
-        };
-        auto task = runAuthorized<Response>(deadline, std::move(call));
-        co_return co_await std::move(task);
-    };
-    auto task = runOnConnection(openUserManagerConnection(), body);
-    co_return co_await std::move(task);
-}
-
-template <typename Response, typename Request>
-QCoro::Task<Response> BackendApi::runWithClientMetadata(std::shared_ptr<BackendChannel> channel, const char *method,
-                                                        Request request)
-{
-    const QString path = userManagerMethodPath(method);
-    std::function<QCoro::Task<Response>()> call = [&]() {
-        return channel->unary<Response>(path, request, clientMetadataCallOptions(std::chrono::seconds(10)));
-    };
-    auto task = runWithVersionGate<Response>(std::move(call));
-    co_return co_await std::move(task);
 }
 
 } // namespace tavin

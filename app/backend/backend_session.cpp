@@ -32,23 +32,7 @@ const QString kUserIdKey = QString::fromLatin1(secure_keys::userId);
 
 } // namespace
 
-QString userManagerMethodPath(const char *method)
-{
-    return QStringLiteral("/usermanager.UserManager/") + QLatin1String(method);
-}
-
-bool isUnauthenticatedError(std::exception_ptr error)
-{
-    if (!error)
-        return false;
-    try {
-        std::rethrow_exception(error);
-    } catch (const GrpcStatusError &status) {
-        return status.code() == 16;
-    } catch (...) {
-    }
-    return false;
-}
+QCoro::Task<std::optional<QString>> BackendApi::readStoredAccessToken() { return m_store->read(kAccessTokenKey, true); }
 
 QCoro::Task<std::optional<QString>> BackendApi::readStoredRefreshToken() { return m_store->read(kRefreshTokenKey, true); }
 
@@ -210,18 +194,5 @@ bool BackendApi::isRevokedDeviceCode(const QString &code)
     }
     return false;
 }
-
-QCoro::Task<ClientDeviceIdentity> BackendApi::loadDeviceIdentity() { return loadClientDeviceIdentity(m_store); }
-
-QCoro::Task<usermanager::AuthenticateRequest> BackendApi::withClientDevice(usermanager::AuthenticateRequest request)
-{
-    const ClientDeviceIdentity device = co_await loadDeviceIdentity();
-    request.set_client_device_id(device.clientDeviceId.toStdString());
-    request.set_client_device_name(kClientDeviceName);
-    request.set_client_platform(device.platform.toStdString());
-    co_return request;
-}
-
-QCoro::Task<std::shared_ptr<BackendChannel>> BackendApi::openUserManagerConnection() { return openChannel(); }
 
 } // namespace tavin

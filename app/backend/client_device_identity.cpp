@@ -1,4 +1,9 @@
+// The device identity of this installation, and the BackendApi members that
+// put it on sign-in requests.
+
 #include "backend/client_device_identity.h"
+
+#include "backend/backend_api.h"
 
 #include "backend/client_identity.h"
 #include "core/single_flight.h"
@@ -37,6 +42,17 @@ QCoro::Task<ClientDeviceIdentity> loadClientDeviceIdentity(std::shared_ptr<Secur
     const SingleFlight<QString>::Factory create = [store]() { return readOrCreateDeviceId(store); };
     const QString id = co_await deviceIdCreation().run(create);
     co_return ClientDeviceIdentity{id, QString::fromLatin1(kClientDeviceName), currentClientPlatform()};
+}
+
+QCoro::Task<ClientDeviceIdentity> BackendApi::loadDeviceIdentity() { return loadClientDeviceIdentity(m_store); }
+
+QCoro::Task<usermanager::AuthenticateRequest> BackendApi::withClientDevice(usermanager::AuthenticateRequest request)
+{
+    const ClientDeviceIdentity device = co_await loadDeviceIdentity();
+    request.set_client_device_id(device.clientDeviceId.toStdString());
+    request.set_client_device_name(kClientDeviceName);
+    request.set_client_platform(device.platform.toStdString());
+    co_return request;
 }
 
 } // namespace tavin
