@@ -3,7 +3,6 @@
 
 #include "backend/backend_api.h"
 
-
 namespace tavin {
 
 BackendApi &BackendApi::instance()
