@@ -1,5 +1,9 @@
 #include "connection/split_tunnel/split_tunnel_policy.h"
 
+#include "connection/split_tunnel/app_bypass.h"
+#include "connection/split_tunnel/bypass_rules.h"
+#include "connection/split_tunnel/quick_service_presets.h"
+
 #include "core/app_exception.h"
 
 #include "support/qt_printers.h"
