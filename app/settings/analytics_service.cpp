@@ -1,6 +1,6 @@
 #include "settings/analytics_service.h"
 
-#include "settings/frame_utilities.h"
+#include "settings/screen_hooks.h"
 
 namespace tavin {
 

@@ -1,14 +1,12 @@
-#include "settings/frame_utilities.h"
+#include "settings/screen_hooks.h"
+
+#include "settings/test_binding.h"
 
 #include "core/async.h"
-
-#include <atomic>
 
 namespace tavin {
 
 namespace {
-std::atomic<bool> testBinding{false};
-
 // Haptic feedback exists on no desktop platform.
 bool hapticsEnabled()
 {
@@ -21,10 +19,6 @@ QCoro::Task<> secondPulse()
     co_await delay(std::chrono::milliseconds(70));
 }
 } // namespace
-
-bool isTestBinding() { return testBinding.load(); }
-
-void markTestBinding(bool on) { testBinding.store(on); }
 
 QCoro::Task<> tapFeedback()
 {
@@ -41,7 +35,5 @@ QCoro::Task<> beforeConnectHook()
 }
 
 QCoro::Task<> noOpAsync() { co_return; }
-
-QString brandingImageUrl() { return QStringLiteral("qrc:/assets/branding/icon.png"); }
 
 } // namespace tavin

@@ -1,16 +1,10 @@
 #pragma once
 
-// Small hooks shared by several screens.
-
-#include <QString>
+// Small asynchronous hooks shared by several screens.
 
 #include <QCoroTask>
 
 namespace tavin {
-
-// True only in test programs that called markTestBinding(); false in the application.
-bool isTestBinding();
-void markTestBinding(bool on = true);
 
 // The error tap feedback. Haptics are off on this platform, so it does nothing.
 QCoro::Task<> tapFeedback();
@@ -20,8 +14,5 @@ QCoro::Task<> beforeConnectHook();
 
 // The shared operation that completes at once and does nothing.
 QCoro::Task<> noOpAsync();
-
-// The branding image as a URL for QML ("qrc:/assets/branding/icon.png").
-QString brandingImageUrl();
 
 } // namespace tavin

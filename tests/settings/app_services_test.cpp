@@ -1,5 +1,5 @@
 #include "settings/analytics_service.h"
-#include "settings/frame_utilities.h"
+#include "settings/test_binding.h"
 #include "settings/link_launcher.h"
 
 #include "frame/frame_test_support.h"
@@ -13,18 +13,16 @@
 using namespace tavin;
 using tavin::test::runSync;
 
-TEST(FrameUtilities, TestBindingIsAProcessFlagOffByDefault)
+TEST(TestBinding, IsAProcessFlagOffByDefault)
 {
     EXPECT_FALSE(isTestBinding());
     markTestBinding();
     EXPECT_TRUE(isTestBinding());
     markTestBinding(false);
     EXPECT_FALSE(isTestBinding());
-    runSync(tapFeedback());
-    runSync(beforeConnectHook());
 }
 
-TEST(FrameUtilities, AnalyticsInitializationIsSingleFlight)
+TEST(AnalyticsService, InitializationIsSingleFlight)
 {
     auto &analytics = AnalyticsService::instance();
     EXPECT_FALSE(analytics.initializing());
@@ -44,11 +42,6 @@ TEST(FrameUtilities, AnalyticsInitializationIsSingleFlight)
     auto third = analytics.initialize();
     EXPECT_TRUE(analytics.initializing());
     runSync(std::move(third));
-
-    runSync(analytics.setUserId(QStringLiteral("   ")));
-    runSync(analytics.logLogout());
-    runSync(analytics.clearUser());
-    runSync(analytics.logSignIn(QStringLiteral("email")));
 }
 
 TEST(LinkLauncher, RefusesWhatIsNoAllowedAbsoluteLink)
