@@ -1,6 +1,6 @@
 #include "backend/payment_gateway_service.h"
 
-#include "backend/payment_texts.h"
+#include "backend/backend_error_localization.h"
 #include "backend/request_builders.h"
 
 namespace tavin {

@@ -1,6 +1,6 @@
 #include "connection/catalog/route_connection_config.h"
 
-#include "backend/backend_error_texts.h"
+#include "backend/backend_error_localization.h"
 #include "backend/xray_connection_service.h"
 
 namespace tavin {

@@ -3,11 +3,10 @@
 // Texts of the billing screens that depend on backend data: failed payment
 // operations, a failed claim of the channel-subscription bonus, plan names.
 
-#include "backend/backend_error_texts.h"
+#include "settings/backend_error_texts.h"
 
 #include <QString>
 
-#include <exception>
 #include <optional>
 
 namespace tavin {
@@ -15,11 +14,6 @@ namespace tavin {
 // The payment table, general table first.
 std::optional<QString> localizePaymentErrorCodeTable(const AppLocalizations &l10n, const QString &code);
 QString paymentFallbackText(const AppLocalizations &l10n);
-
-// A thrown payment failure, in the current language.
-QString localizePaymentError(std::exception_ptr error);
-// The errorCode and message of an unsuccessful payment response, in the current language.
-QString localizePaymentErrorCode(const std::optional<QString> &code, const std::optional<QString> &message);
 
 // The text of an unsuccessful channel-subscription bonus claim; the general
 // table is not consulted.

@@ -1,11 +1,12 @@
 #pragma once
 
-// The user-facing text of a failed backend call, in the current language.
-// Each feature has an error-code table (the general table consulted first) and
-// a fallback text; a failure becomes a table text, a readable message of the
-// application's own, or the fallback. Never fails.
+// The user-facing text of a failed backend call, in the current language: a
+// failure becomes its feature table's text, a readable message of the
+// application's own, or the feature's fallback. Never fails. The tables are
+// settings/backend_error_texts.h and settings/payment_texts.h.
 
-#include "settings/texts.h"
+#include "settings/backend_error_texts.h"
+#include "settings/payment_texts.h"
 
 #include <QString>
 
@@ -13,25 +14,6 @@
 #include <optional>
 
 namespace tavin {
-
-// A feature's error-code table: the text of a code, or none.
-using ErrorCodeTable = std::optional<QString> (*)(const AppLocalizations &, const QString &code);
-
-std::optional<QString> localizeGeneralBackendErrorCode(const AppLocalizations &l10n, const QString &code);
-std::optional<QString> localizeTelegramChallengeErrorCode(const AppLocalizations &l10n, const QString &code);
-std::optional<QString> localizeSignInErrorCodeTable(const AppLocalizations &l10n, const QString &code);
-std::optional<QString> localizeAccountSecurityErrorCode(const AppLocalizations &l10n, const QString &code);
-std::optional<QString> localizeConnectionPrepErrorCode(const AppLocalizations &l10n, const QString &code);
-
-// Fallback texts of the features.
-QString signInFallbackText(const AppLocalizations &l10n);
-QString accountActionFallbackText(const AppLocalizations &l10n);
-QString telegramSignInFallbackText(const AppLocalizations &l10n);
-QString connectionPrepFallbackText(const AppLocalizations &l10n);
-
-// Whether a text reads like a transport or library failure rather than a
-// message for a person.
-bool isTechnicalErrorText(const QString &text);
 
 // The text of a thrown failure: the table text of its code, else the general
 // table's, else the fallback; without a code a readable, non-technical message
@@ -52,5 +34,10 @@ QString localizeAccountActionError(std::exception_ptr error);
 QString localizeTelegramSignInError(std::exception_ptr error);
 QString localizeTelegramSignInErrorCode(const std::optional<QString> &code, const std::optional<QString> &message);
 QString localizeConnectionPrepError(const std::optional<QString> &code, const std::optional<QString> &message);
+
+// A thrown payment failure, in the current language.
+QString localizePaymentError(std::exception_ptr error);
+// The errorCode and message of an unsuccessful payment response, in the current language.
+QString localizePaymentErrorCode(const std::optional<QString> &code, const std::optional<QString> &message);
 
 } // namespace tavin

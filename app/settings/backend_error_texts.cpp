@@ -1,8 +1,6 @@
-#include "backend/backend_error_texts.h"
+#include "settings/backend_error_texts.h"
 
-#include "backend/backend_error_codes.h"
-#include "backend/error_code_table.h"
-#include "core/app_exception.h"
+#include "settings/error_code_table.h"
 
 #include <array>
 
@@ -126,31 +124,7 @@ constexpr std::array<const char *, 12> kTechnicalPhrases{
     "grpc",         "http exception",   "httpexception",   "socketexception", "statuscode",  "status code",
     "request failed", "connection error", "connection closed", "failed with 404", "status 404", "404 not found"};
 
-bool isGrpcStatusError(std::exception_ptr error)
-{
-    if (!error)
-        return false;
-    try {
-        std::rethrow_exception(error);
-    } catch (const GrpcStatusError &) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
 } // namespace
-
-std::optional<QString> lookupErrorCode(const ErrorCodeRows &rows, const AppLocalizations &l10n, const QString &code)
-{
-    for (const auto &row : rows) {
-        for (const char *rowCode : row.codes) {
-            if (code == QLatin1String(rowCode))
-                return row.text(l10n);
-        }
-    }
-    return std::nullopt;
-}
 
 std::optional<QString> localizeGeneralBackendErrorCode(const AppLocalizations &l10n, const QString &code)
 {
@@ -159,30 +133,22 @@ std::optional<QString> localizeGeneralBackendErrorCode(const AppLocalizations &l
 
 std::optional<QString> localizeTelegramChallengeErrorCode(const AppLocalizations &l10n, const QString &code)
 {
-    if (auto text = localizeGeneralBackendErrorCode(l10n, code))
-        return text;
-    return lookupErrorCode(kTelegramChallengeRows, l10n, code);
+    return lookupErrorCodeAfter(localizeGeneralBackendErrorCode, kTelegramChallengeRows, l10n, code);
 }
 
 std::optional<QString> localizeSignInErrorCodeTable(const AppLocalizations &l10n, const QString &code)
 {
-    if (auto text = localizeTelegramChallengeErrorCode(l10n, code))
-        return text;
-    return lookupErrorCode(kSignInRows, l10n, code);
+    return lookupErrorCodeAfter(localizeTelegramChallengeErrorCode, kSignInRows, l10n, code);
 }
 
 std::optional<QString> localizeAccountSecurityErrorCode(const AppLocalizations &l10n, const QString &code)
 {
-    if (auto text = localizeTelegramChallengeErrorCode(l10n, code))
-        return text;
-    return lookupErrorCode(kAccountSecurityRows, l10n, code);
+    return lookupErrorCodeAfter(localizeTelegramChallengeErrorCode, kAccountSecurityRows, l10n, code);
 }
 
 std::optional<QString> localizeConnectionPrepErrorCode(const AppLocalizations &l10n, const QString &code)
 {
-    if (auto text = localizeGeneralBackendErrorCode(l10n, code))
-        return text;
-    return lookupErrorCode(kConnectionPrepRows, l10n, code);
+    return lookupErrorCodeAfter(localizeGeneralBackendErrorCode, kConnectionPrepRows, l10n, code);
 }
 
 QString signInFallbackText(const AppLocalizations &l10n)
@@ -214,74 +180,6 @@ bool isTechnicalErrorText(const QString &text)
             return true;
     }
     return false;
-}
-
-QString localizeBackendError(std::exception_ptr error, const QString &fallback, ErrorCodeTable table,
-                             const AppLocalizations &l10n)
-{
-    const QString message = backendErrorMessageOf(error);
-    if (const auto code = backendErrorCodeOf(error)) {
-        if (auto text = table(l10n, *code))
-            return *text;
-        if (auto text = localizeGeneralBackendErrorCode(l10n, *code))
-            return *text;
-        return fallback;
-    }
-    if (isGrpcStatusError(error))
-        return fallback;
-    if (!message.isEmpty() && !isTechnicalErrorText(message))
-        return message;
-    return fallback;
-}
-
-QString localizeErrorCodeOrMessage(const std::optional<QString> &code, const QString &fallback,
-                                   ErrorCodeTable table, const AppLocalizations &l10n,
-                                   const std::optional<QString> &message)
-{
-    const QString trimmedCode = code.value_or(QString()).trimmed();
-    if (!trimmedCode.isEmpty())
-        return table(l10n, trimmedCode).value_or(fallback);
-    const QString trimmedMessage = message.value_or(QString()).trimmed();
-    if (trimmedMessage.isEmpty())
-        return fallback;
-    const auto messageCode = backendErrorCodeForMessage(trimmedMessage);
-    if (!messageCode)
-        return fallback;
-    if (auto text = table(l10n, *messageCode))
-        return *text;
-    return localizeGeneralBackendErrorCode(l10n, *messageCode).value_or(fallback);
-}
-
-QString localizeSignInError(std::exception_ptr error)
-{
-    const auto &l10n = currentAppLocalizations();
-    return localizeBackendError(error, signInFallbackText(l10n), localizeSignInErrorCodeTable, l10n);
-}
-
-QString localizeAccountActionError(std::exception_ptr error)
-{
-    const auto &l10n = currentAppLocalizations();
-    return localizeBackendError(error, accountActionFallbackText(l10n), localizeAccountSecurityErrorCode, l10n);
-}
-
-QString localizeTelegramSignInError(std::exception_ptr error)
-{
-    const auto &l10n = currentAppLocalizations();
-    return localizeBackendError(error, telegramSignInFallbackText(l10n), localizeTelegramChallengeErrorCode, l10n);
-}
-
-QString localizeTelegramSignInErrorCode(const std::optional<QString> &code, const std::optional<QString> &message)
-{
-    const auto &l10n = currentAppLocalizations();
-    return localizeErrorCodeOrMessage(code, telegramSignInFallbackText(l10n), localizeTelegramChallengeErrorCode,
-                                      l10n, message);
-}
-
-QString localizeConnectionPrepError(const std::optional<QString> &code, const std::optional<QString> &message)
-{
-    const auto &l10n = currentAppLocalizations();
-    return localizeErrorCodeOrMessage(code, connectionPrepFallbackText(l10n), localizeConnectionPrepErrorCode,
-                                      l10n, message);
 }
 
 } // namespace tavin

@@ -1,6 +1,6 @@
-#include "backend/payment_texts.h"
+#include "settings/payment_texts.h"
 
-#include "backend/error_code_table.h"
+#include "settings/error_code_table.h"
 
 #include <array>
 
@@ -81,24 +81,10 @@ const std::vector<PlanRow> kPlanRows{
 
 std::optional<QString> localizePaymentErrorCodeTable(const AppLocalizations &l10n, const QString &code)
 {
-    if (auto text = localizeGeneralBackendErrorCode(l10n, code))
-        return text;
-    return lookupErrorCode(kPaymentRows, l10n, code);
+    return lookupErrorCodeAfter(localizeGeneralBackendErrorCode, kPaymentRows, l10n, code);
 }
 
 QString paymentFallbackText(const AppLocalizations &l10n) { return kPaymentFallback(l10n); }
-
-QString localizePaymentError(std::exception_ptr error)
-{
-    const auto &l10n = currentAppLocalizations();
-    return localizeBackendError(error, paymentFallbackText(l10n), localizePaymentErrorCodeTable, l10n);
-}
-
-QString localizePaymentErrorCode(const std::optional<QString> &code, const std::optional<QString> &message)
-{
-    const auto &l10n = currentAppLocalizations();
-    return localizeErrorCodeOrMessage(code, paymentFallbackText(l10n), localizePaymentErrorCodeTable, l10n, message);
-}
 
 QString localizeChannelRewardError(const AppLocalizations &l10n, const QString &code)
 {

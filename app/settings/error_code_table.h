@@ -20,5 +20,9 @@ using ErrorCodeRows = std::vector<ErrorCodeRow>;
 
 // The text of the first row that names the code (compared exactly), or none.
 std::optional<QString> lookupErrorCode(const ErrorCodeRows &rows, const AppLocalizations &l10n, const QString &code);
+// The text `first` gives the code, else the text of the rows.
+std::optional<QString> lookupErrorCodeAfter(std::optional<QString> (*first)(const AppLocalizations &, const QString &),
+                                            const ErrorCodeRows &rows, const AppLocalizations &l10n,
+                                            const QString &code);
 
 } // namespace tavin
