@@ -40,9 +40,8 @@ QString localizeBackendError(std::exception_ptr error, const QString &fallback, 
     return fallback;
 }
 
-QString localizeErrorCodeOrMessage(const std::optional<QString> &code, const QString &fallback,
-                                   ErrorCodeTable table, const AppLocalizations &l10n,
-                                   const std::optional<QString> &message)
+QString localizeErrorCodeOrMessage(const std::optional<QString> &code, const QString &fallback, ErrorCodeTable table,
+                                   const AppLocalizations &l10n, const std::optional<QString> &message)
 {
     const QString trimmedCode = code.value_or(QString()).trimmed();
     if (!trimmedCode.isEmpty())
@@ -79,15 +78,15 @@ QString localizeTelegramSignInError(std::exception_ptr error)
 QString localizeTelegramSignInErrorCode(const std::optional<QString> &code, const std::optional<QString> &message)
 {
     const auto &l10n = currentAppLocalizations();
-    return localizeErrorCodeOrMessage(code, telegramSignInFallbackText(l10n), localizeTelegramChallengeErrorCode,
-                                      l10n, message);
+    return localizeErrorCodeOrMessage(code, telegramSignInFallbackText(l10n), localizeTelegramChallengeErrorCode, l10n,
+                                      message);
 }
 
 QString localizeConnectionPrepError(const std::optional<QString> &code, const std::optional<QString> &message)
 {
     const auto &l10n = currentAppLocalizations();
-    return localizeErrorCodeOrMessage(code, connectionPrepFallbackText(l10n), localizeConnectionPrepErrorCode,
-                                      l10n, message);
+    return localizeErrorCodeOrMessage(code, connectionPrepFallbackText(l10n), localizeConnectionPrepErrorCode, l10n,
+                                      message);
 }
 
 QString localizePaymentError(std::exception_ptr error)

@@ -31,10 +31,7 @@ QString textFormOf(AppBypassPlatform platform)
     return QStringLiteral("AppBypassPlatform.") + QLatin1String(names[int(platform)]);
 }
 
-QString textFormOf(AppBypassBackend)
-{
-    return QStringLiteral("AppBypassBackend.linuxCgroupPolicyRouting");
-}
+QString textFormOf(AppBypassBackend) { return QStringLiteral("AppBypassBackend.linuxCgroupPolicyRouting"); }
 
 bool AppBypassCapability::supportsMode(AppBypassMode) { return true; }
 
@@ -46,7 +43,8 @@ const AppBypassSupport &AppBypassSupport::current()
 
 bool isValidAppIdentifier(AppBypassPlatform platform, const QString &id)
 {
-    static const QRegularExpression reverseDomain(QStringLiteral(R"(^[A-Za-z][A-Za-z0-9_]*(\.[A-Za-z][A-Za-z0-9_]*)+$)"));
+    static const QRegularExpression reverseDomain(
+        QStringLiteral(R"(^[A-Za-z][A-Za-z0-9_]*(\.[A-Za-z][A-Za-z0-9_]*)+$)"));
     static const QRegularExpression windowsPath(QStringLiteral(R"(^[A-Za-z]:[\\/][^<>:"|?*\r\n]+\.exe$)"),
                                                 QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression processName(QStringLiteral(R"(^[A-Za-z0-9][A-Za-z0-9_.+-]{0,120}$)"));

@@ -6,7 +6,8 @@ const QList<QuickServicePreset> &QuickServicePresets::all()
 {
     static const QList<QuickServicePreset> presets = {
         {QStringLiteral("telegram"),
-         {"telegram.org", "web.telegram.org", "api.telegram.org", "desktop.telegram.org", "t.me", "telegram.me", "telesco.pe"},
+         {"telegram.org", "web.telegram.org", "api.telegram.org", "desktop.telegram.org", "t.me", "telegram.me",
+          "telesco.pe"},
          {"91.108.4.0/22", "91.108.8.0/22", "91.108.12.0/22", "91.108.16.0/22", "91.108.20.0/22", "91.108.56.0/22",
           "95.161.64.0/20", "149.154.160.0/20"}},
         {QStringLiteral("instagram"),
@@ -60,6 +61,9 @@ QStringList collect(const QStringList &ids, Member member)
 } // namespace
 
 QStringList QuickServicePresets::cidrsFor(const QStringList &ids) { return collect(ids, &QuickServicePreset::cidrs); }
-QStringList QuickServicePresets::domainsFor(const QStringList &ids) { return collect(ids, &QuickServicePreset::domains); }
+QStringList QuickServicePresets::domainsFor(const QStringList &ids)
+{
+    return collect(ids, &QuickServicePreset::domains);
+}
 
 } // namespace tavin
