@@ -6,7 +6,6 @@
 #include "support/run_sync.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -102,10 +101,7 @@ TEST(LinkLauncher, OpensThroughTheDesktopHandlerOfTheScheme)
     const QString link = "https://example.com/path?q=';touch%20" + marker + ";'&x=$(touch%20" + marker + ")";
     EXPECT_TRUE(runSync(openUrlExternally("  " + link + "  ")));
 
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(record) && waited.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    tavin::test::waitUntil([&] { return QFile::exists(record); });
     QFile opened(record);
     ASSERT_TRUE(opened.open(QIODevice::ReadOnly)) << "the handler did not run";
     const QStringList lines = QString::fromUtf8(opened.readAll()).split('\n', Qt::SkipEmptyParts);
