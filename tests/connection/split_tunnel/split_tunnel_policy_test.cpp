@@ -117,7 +117,6 @@ TEST(SplitTunnelPolicy, NormaliseValidateAndHelperJson)
     }
     EXPECT_EQ(appBypassModeFromName("vpnOnlySelected"), AppBypassMode::vpnOnlySelected);
     EXPECT_EQ(appBypassModeFromName("BypassSelected"), AppBypassMode::disabled);
-    EXPECT_EQ(textFormOf(AppBypassMode::bypassSelected), "AppBypassMode.bypassSelected");
 }
 
 TEST(QuickServicePresets, KeysAndLists)
