@@ -1,5 +1,7 @@
 #include "connection/conflicts/network_conflict_detector.h"
 
+#include "connection/conflicts/conflict_texts.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -51,9 +53,7 @@ QString NetworkConflictReport::message() const
 {
     if (conflicts.isEmpty())
         return {};
-    return QStringLiteral("Обнаружен активный VPN или системный маршрут, который конфликтует с Tavin VPN:\n\n")
-        + conflicts.join(QLatin1Char('\n'))
-        + QStringLiteral("\n\nИсправьте конфликтующий маршрут или отключите VPN, который им владеет.");
+    return QString::fromUtf8(conflict_texts::conflictReport).arg(conflicts.join(QLatin1Char('\n')));
 }
 
 bool NetworkConflictDetector::looksLikeVpnName(const QString &name)
