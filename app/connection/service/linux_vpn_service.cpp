@@ -17,29 +17,33 @@ namespace tavin {
 
 namespace {
 
+namespace texts = vpn_service_texts;
+
+QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+
 QString helperExitText(int exitCode)
 {
-    return QString::fromUtf8(vpn_service_texts::helperExitedWithCode) + QString::number(exitCode) + u"."_s;
+    return text(texts::helperExitedWithCode) + QString::number(exitCode) + u"."_s;
 }
 
 // The failure a start reports when the helper did not become ready: the
 // helper's own error, else what it wrote on stderr, else the printed failure.
 QString helperStartFailureText(std::exception_ptr error, const QString &standardError)
 {
-    QString text;
+    QString reason;
     try {
         std::rethrow_exception(error);
     } catch (const TimeoutException &) {
     } catch (const StateError &failure) {
-        text = failure.message().trimmed();
+        reason = failure.message().trimmed();
     } catch (...) {
-        text = textFormOf(error).trimmed();
+        reason = textFormOf(error).trimmed();
     }
-    if (!text.isEmpty())
-        return text;
+    if (!reason.isEmpty())
+        return reason;
     if (!standardError.trimmed().isEmpty())
         return standardError.trimmed();
-    return QString::fromUtf8(vpn_service_texts::helperStartFailed) + textFormOf(error);
+    return text(texts::helperStartFailed) + textFormOf(error);
 }
 
 } // namespace
@@ -48,7 +52,7 @@ LinuxVpnService::LinuxVpnService(LinuxVpnServiceOptions options)
     : m_options(std::move(options)),
       m_permission(m_options.locations, m_options.timings.permissionRecheckDelay),
       m_conflicts(m_options.steps.resolveHost),
-      m_queue(this, QString::fromUtf8(vpn_service_texts::operationQueueName))
+      m_queue(this, text(texts::operationQueueName))
 {
 }
 
@@ -133,9 +137,9 @@ QCoro::Task<> LinuxVpnService::repairBody(quint64 generation)
 {
     if (!isLatest(generation))
         co_return;
-    logLine(u"🛠️ Repairing Tavin Linux network state..."_s);
+    logLine(text(texts::repairing));
     co_await stopSession();
-    logLine(u"✅ Tavin Linux network state repaired"_s);
+    logLine(text(texts::repaired));
 }
 
 QCoro::Task<> LinuxVpnService::shutdownForQuit()
@@ -148,9 +152,9 @@ QCoro::Task<> LinuxVpnService::shutdownForQuit()
 
 QCoro::Task<> LinuxVpnService::shutdownBody()
 {
-    logLine(u"🚪 App quit requested; shutting down VPN completely..."_s);
+    logLine(text(texts::quitRequested));
     co_await stopSession();
-    logLine(u"✅ VPN shutdown complete; app can exit"_s);
+    logLine(text(texts::shutdownComplete));
 }
 
 QCoro::Task<> LinuxVpnService::startupCleanup()
@@ -159,14 +163,14 @@ QCoro::Task<> LinuxVpnService::startupCleanup()
         SerialJobQueue::Job body = [this]() { return startupCleanupBody(); };
         co_await m_queue.enqueue(std::move(body));
     } catch (...) {
-        logError(u"⚠️ Startup cleanup failed: "_s, std::current_exception());
+        logError(text(texts::startupCleanupFailed), std::current_exception());
     }
 }
 
 QCoro::Task<> LinuxVpnService::startupCleanupBody()
 {
     if (m_running) {
-        logLine(u"🐧 Startup cleanup skipped: Linux VPN session is already active"_s);
+        logLine(text(texts::startupCleanupSkipped));
         co_return;
     }
     bool permitted = false;
@@ -221,9 +225,9 @@ QCoro::Task<> LinuxVpnService::startSession(Json config)
     steps.validateConfig(config);
     const BypassSelection bypass = co_await steps.readBypassSelection();
     if (!bypass.countries.isEmpty() || !bypass.domains.isEmpty() || !bypass.ipRules.isEmpty()) {
-        logLine(u"🌐 Linux bypass will be applied via OS routes: "_s + bypass.countries.join(u", "_s)
-                + u" + "_s + QString::number(bypass.domains.size()) + u" domains + "_s
-                + QString::number(bypass.ipRules.size()) + u" ip rules"_s);
+        logLine(text(texts::bypassViaRoutes)
+                    .arg(bypass.countries.join(u", "_s), QString::number(bypass.domains.size()),
+                         QString::number(bypass.ipRules.size())));
     }
     steps.hardenDns(config);
     // Every application-routing mode is supported on Linux; loading the
@@ -240,23 +244,23 @@ QCoro::Task<> LinuxVpnService::requireTunPermission()
     } catch (const StateError &) {
         throw;
     } catch (...) {
-        throw StateError(QString::fromUtf8(vpn_service_texts::permissionCheckFailed)
+        throw StateError(text(texts::permissionCheckFailed)
                          + textFormOf(std::current_exception()));
     }
     if (!answer.ok)
-        throw StateError(answer.message + QString::fromUtf8(vpn_service_texts::tunPermissionMissing));
+        throw StateError(answer.message + text(texts::tunPermissionMissing));
 }
 
 QCoro::Task<> LinuxVpnService::startHelper(Json &config)
 {
     const SessionStartServices &steps = m_options.steps;
     const LinuxHelperLocations &locations = m_options.locations;
-    logLine(u"🐧 Starting Linux VPN with helper..."_s);
+    logLine(text(texts::startingHelper));
     co_await requireTunPermission();
     co_await cleanupStaleState();
     if (const auto name = steps.adaptConfigForTun(config))
         m_interfaceName = *name;
-    logLine(u"📝 Config prepared for TUN"_s);
+    logLine(text(texts::configPrepared));
     co_await stopHelperProcess();
 
     const QString dataDirectory = locations.applicationSupportDirectory();
@@ -316,14 +320,14 @@ QCoro::Task<> LinuxVpnService::startHelper(Json &config)
     }
     if (m_options.postConnectChecks)
         spawnLogged(verifyConnectivity(m_options.connectivityTargets),
-                    QString::fromUtf8(vpn_service_texts::postConnectVerificationName));
+                    text(texts::postConnectVerificationName));
     publishStatus(true);
-    logLine(u"✅ Linux VPN started via helper"_s);
+    logLine(text(texts::startedViaHelper));
 }
 
 void LinuxVpnService::onHelperStdout(const QString &line, const std::shared_ptr<SharedResult<>> &ready)
 {
-    logLine(u"🐧 helper: "_s + line);
+    logLine(text(texts::helperOutput) + line);
     if (ready->isCompleted())
         return;
     if (line.startsWith(QLatin1String("READY")))
@@ -335,7 +339,7 @@ void LinuxVpnService::onHelperStdout(const QString &line, const std::shared_ptr<
 void LinuxVpnService::onHelperStderr(const QString &line)
 {
     m_stderrBuffer += line + QLatin1Char('\n');
-    logLine(u"🐧 helper err: "_s + line);
+    logLine(text(texts::helperError) + line);
 }
 
 void LinuxVpnService::onHelperExited(LinuxHelperProcess *process, int exitCode, const std::shared_ptr<SharedResult<>> &ready)
@@ -375,14 +379,14 @@ QCoro::Task<> LinuxVpnService::cleanupStaleState()
         const LinuxHelperCommand command = LinuxHelperCommands::cleanup(m_options.locations.resolveHelperPath());
         const ProcessResult result = co_await ProcessRunner::run(command.helperPath, command.arguments);
         if (result.exitCode == 0) {
-            logLine(u"✅ Stale Tavin Linux routes and TUN interfaces cleaned up"_s);
+            logLine(text(texts::staleStateCleaned));
         } else {
             const QString standardError = result.standardError.trimmed();
-            logLine(u"⚠️ Linux cleanup helper failed: "_s
+            logLine(text(texts::cleanupHelperFailed)
                     + (standardError.isEmpty() ? result.standardOutput.trimmed() : standardError));
         }
     } catch (...) {
-        logLine(u"⚠️ Could not clean stale Tavin Linux network state: "_s + textFormOf(std::current_exception()));
+        logLine(text(texts::staleStateNotCleaned) + textFormOf(std::current_exception()));
     }
 }
 
