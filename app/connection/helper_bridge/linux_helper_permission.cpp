@@ -93,7 +93,7 @@ QString LinuxHelperPermission::trustedToolPath(const QString &whichOutput, const
 
 QCoro::Task<HelperPermissionResult> LinuxHelperPermission::installHelperPermission()
 {
-    std::exception_ptr error;
+    QString failure;
     try {
         if (co_await helperHasNetAdmin())
             co_return HelperPermissionResult{true, kAlreadyConfigured};
@@ -139,9 +139,9 @@ QCoro::Task<HelperPermissionResult> LinuxHelperPermission::installHelperPermissi
         co_return HelperPermissionResult{
             false, text(texts::setcapNotPermitted).arg(installed, helperFileSystem, appFileSystem, capabilities, quoted)};
     } catch (...) {
-        error = std::current_exception();
+        failure = textFormOf(std::current_exception());
     }
-    co_return HelperPermissionResult{false, text(texts::permissionSetupFailed) + textFormOf(error)};
+    co_return HelperPermissionResult{false, text(texts::permissionSetupFailed) + failure};
 }
 
 QCoro::Task<QString> LinuxHelperPermission::describeHelperCapabilities(QString path)
