@@ -4,7 +4,8 @@
 #include <cstdlib>
 
 #include "command_runner.h"
-#include "text_utils.h"
+#include "address_text.h"
+#include "text_scan.h"
 
 namespace tavin::helper {
 

@@ -9,7 +9,9 @@
 #include <set>
 
 #include "command_runner.h"
-#include "text_utils.h"
+#include "address_text.h"
+#include "file_read.h"
+#include "text_scan.h"
 
 namespace tavin::helper {
 

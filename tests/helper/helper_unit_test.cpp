@@ -9,7 +9,10 @@
 #include "kill_switch.h"
 #include "options.h"
 #include "routes.h"
-#include "text_utils.h"
+#include "address_text.h"
+#include "encoding.h"
+#include "file_read.h"
+#include "text_scan.h"
 
 using namespace tavin::helper;
 
