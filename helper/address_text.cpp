@@ -80,4 +80,9 @@ std::vector<std::string> ParseIpv4CidrsCsv(std::string_view text) {
   return out;
 }
 
+bool CoversSplitRoutes(std::string_view cidr) {
+  size_t slash = cidr.find('/');
+  return slash != std::string_view::npos && (cidr.substr(slash + 1) == "0" || cidr.substr(slash + 1) == "1");
+}
+
 }  // namespace tavin::helper

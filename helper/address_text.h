@@ -20,5 +20,8 @@ bool IsIpv4Literal(const std::string& text);
 bool IsIpv6Literal(const std::string& text);
 std::string NormalizeIpv4Cidr(std::string_view text);
 std::vector<std::string> ParseIpv4CidrsCsv(std::string_view text);
+// True for an IPv4 CIDR of prefix length 0 or 1: it spans a whole half of the
+// address space or more.
+bool CoversSplitRoutes(std::string_view cidr);
 
 }  // namespace tavin::helper
