@@ -77,6 +77,10 @@ TEST_F(RunMode, SessionInstallsEverythingAndStopRemovesIt) {
   ASSERT_GE(outside, 0);
   ASSERT_GE(endpoint, 0);
   ASSERT_EQ(TcpConnect("198.51.100.70", 8080, 2000), ConnectResult::connected) << "upstream reachable before";
+  // A rule of the machine's own in OUTPUT: the jump must go in front of it.
+  ASSERT_EQ(ShStatus("iptables -A OUTPUT -p udp --dport 9 -j ACCEPT && ip6tables -A OUTPUT -p udp --dport 9 -j ACCEPT"),
+            0);
+  baseline_ = NetworkSnapshot();
 
   ChildProcess helper(RunArgs(Config(), " 198.51.100.32/27 ,10.9.9.9/8,bad,",
                               R"({"enabled":true,"mode":"bypassSelected","apps":["tavin-session-app"]})", true));
@@ -213,6 +217,18 @@ TEST_F(RunMode, KillSwitchCoversIpv6WithoutAnIpv6DefaultRoute) {
   EXPECT_EQ(helper.waitForExit(5000), 0) << helper.transcript();
   ExpectStateAsBefore();
   ShStatus("ip -6 route add default via 2001:db8::1 dev veth0");
+}
+
+TEST_F(RunMode, Ipv6EndpointRouteGoesWithTheStop) {
+  ChildProcess helper(RunArgs(Config("", "vara1234", "2001:db8:ff::5"), "", "", true));
+  ASSERT_TRUE(helper.waitForLine("READY", kReadyMs)) << helper.transcript();
+  EXPECT_TRUE(Has(helper.transcript(), "INFO: endpoint=2001:db8:ff::5 bypass4=[] bypass6=[2001:db8:ff::5]\n"));
+  EXPECT_TRUE(Has(Sh("ip -6 route show"), "2001:db8:ff::5 via 2001:db8::1 dev veth0 metric 3"));
+  EXPECT_TRUE(Has(Sh("ip6tables -S TAVIN_KILLSWITCH"), "-A TAVIN_KILLSWITCH -d 2001:db8:ff::5/128 -j RETURN"));
+  helper.signal(SIGTERM);
+  EXPECT_EQ(helper.waitForExit(5000), 0) << helper.transcript();
+  EXPECT_FALSE(Has(Sh("ip -6 route show"), "metric 3"));
+  ExpectStateAsBefore();
 }
 
 TEST_F(RunMode, StopsAndCleansUpWhenItsParentDies) {
@@ -491,7 +507,9 @@ TEST_F(Failures, EveryFailureEndsWithOneErrorLineAndACleanSystem) {
   ASSERT_EQ(truncate((dir_ + "/huge.json").c_str(), 0), -1);
   ASSERT_EQ(ShStatus("truncate -s 4194305 '" + dir_ + "/huge.json'"), 0);
   ASSERT_EQ(ShStatus("install -m 0666 '" + kFakeCore + "' '" + dir_ + "/writable.so' && ln -s '" + core_ + "' '" +
-                     dir_ + "/link.so'"),
+                     dir_ + "/link.so' && install -m 0664 '" + kFakeCore + "' '" + dir_ +
+                     "/group-writable.so' && install -d -m 0775 '" + dir_ + "/shared' && install -m 0644 '" +
+                     kFakeCore + "' '" + dir_ + "/shared/lib.so'"),
             0);
   struct Case {
     std::string name;
@@ -529,6 +547,10 @@ TEST_F(Failures, EveryFailureEndsWithOneErrorLineAndACleanSystem) {
        "ERROR: TUN interface veth0 is not a TUN device", true, true},
       {"TUN name of no device", RunArgs(Config(R"(,"tavinTestMode":"notun")", "vara777"), "", "", true),
        "ERROR: TUN interface vara777 is not a TUN device", true, true},
+      {"group-writable library", RunArgs(Config()), "ERROR: dlopen failed: core library is not trusted", false,
+       false},
+      {"library in a group-writable directory", RunArgs(Config()),
+       "ERROR: dlopen failed: core library is not trusted", false, false},
   };
   cases[1].args[2] = "libcore.so";
   cases[1].error = "ERROR: dlopen failed: core library is not trusted";
@@ -536,6 +558,8 @@ TEST_F(Failures, EveryFailureEndsWithOneErrorLineAndACleanSystem) {
   cases[3].args[2] = dir_ + "/link.so";
   cases[4].args[2] = "/lib/x86_64-linux-gnu/libm.so.6";
   if (access(cases[4].args[2].c_str(), F_OK) != 0) cases[4].args[2] = "/usr/lib/x86_64-linux-gnu/libm.so.6";
+  cases[16].args[2] = dir_ + "/group-writable.so";
+  cases[17].args[2] = dir_ + "/shared/lib.so";
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

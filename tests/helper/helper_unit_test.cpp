@@ -360,6 +360,19 @@ TEST(ToolOutput, IpBatchFailuresMapToLines) {
   EXPECT_EQ(TunRouteLines(set).back().line, "route replace 2001:db8::9/128 via 2001:db8::1 dev veth0 metric 3");
   EXPECT_EQ(TunRouteLines(set).back().warning, "RTNETLINK: failed to install IPv6 bypass route for 2001:db8::9");
 
+  // Every installed route has its removal, the IPv6 endpoint's included.
+  std::vector<std::string> removals;
+  for (const auto& l : TunRouteRemovalLines(set)) removals.push_back(l.line);
+  EXPECT_EQ(removals, (std::vector<std::string>{
+                          "route del 0.0.0.0/1 dev vara1",
+                          "route del 128.0.0.0/1 dev vara1",
+                          "route del ::/1 dev vara1",
+                          "route del 8000::/1 dev vara1",
+                          "route del 198.51.100.1/32 via 192.0.2.1 dev veth0 metric 3",
+                          "route del 198.51.100.2/32 via 192.0.2.1 dev veth0 metric 3",
+                          "route del 2001:db8::9/128 via 2001:db8::1 dev veth0 metric 3",
+                          "route del 10.0.0.0/8 via 192.0.2.1 dev veth0 metric 3",
+                      }));
 }
 
 TEST(KillSwitchScript, RulesInOrderAndFailureNames) {
