@@ -87,7 +87,7 @@ void ConnectionHealthMonitor::stop()
 
 QVariant ConnectionHealthMonitor::lastResultValue() const
 {
-    return m_lastResult ? QVariant::fromValue(*m_lastResult) : QVariant();
+    return m_lastResult ? QVariant::fromValue(*m_lastResult) : QVariant::fromValue(nullptr);
 }
 
 void ConnectionHealthMonitor::setUnstable(bool value)

@@ -26,7 +26,7 @@ public:
 
     // "unreachable", or the latency followed by " ms".
     QString toString() const;
-    QVariant latencyValue() const { return latencyMs ? QVariant(*latencyMs) : QVariant(); }
+    QVariant latencyValue() const { return latencyMs ? QVariant(*latencyMs) : QVariant::fromValue(nullptr); }
 
     bool operator==(const TcpConnectResult &) const = default;
 };

@@ -6,7 +6,8 @@ namespace {
 template <typename T>
 QVariant valueOrNull(const std::optional<T> &value)
 {
-    return value ? QVariant::fromValue(*value) : QVariant();
+    // A null pointer variant reads as null in QML; an invalid one would be undefined.
+    return value ? QVariant::fromValue(*value) : QVariant::fromValue(nullptr);
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJSEngine>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -124,7 +125,18 @@ TEST(TrafficStatisticsService, NoNameIsIdleWithoutTimer)
         EXPECT_EQ(service.statistics(), TrafficStatistics::idle());
         EXPECT_FALSE(service.isSampling());
     }
-    EXPECT_TRUE(service.property("statistics").value<TrafficStatistics>().downloadMbpsValue().isNull());
+    // Absent fields are null for QML, not undefined.
+    QJSEngine engine;
+    const QJSValue idle = engine.toScriptValue(service.property("statistics").value<TrafficStatistics>());
+    EXPECT_FALSE(idle.property("running").toBool());
+    EXPECT_TRUE(idle.property("downloadMbps").isNull());
+    EXPECT_TRUE(idle.property("interfaceName").isNull());
+    TrafficStatistics sample = TrafficStatistics::runningOn("tun0");
+    sample.rxBytes = 42;
+    const QJSValue running = engine.toScriptValue(sample);
+    EXPECT_EQ(running.property("interfaceName").toString(), "tun0");
+    EXPECT_EQ(running.property("rxBytes").toNumber(), 42);
+    EXPECT_TRUE(running.property("uploadMbps").isNull());
 }
 
 TEST(TrafficStatisticsService, TheTimerSamples)
