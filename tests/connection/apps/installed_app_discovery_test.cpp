@@ -126,6 +126,9 @@ TEST(InstalledAppDiscovery, EntriesOfTheFixtureTree)
     tree.entry(kUserApps + "zed.desktop", "Name=zed\nExec=zed\n");
     tree.entry("usr/local/share/applications/eclair.desktop", "Name=Éclair\nExec=eclair\n");
     tree.entry("usr/local/share/applications/zulu.desktop", "Name=Zulu\nExec=zulu\n");
+    // Equal lower-cased names keep directory order.
+    tree.entry(kApps + "same.desktop", "Name=same\nExec=sameb\n");
+    tree.entry("usr/local/share/applications/same.desktop", "Name=Same\nExec=samea\n");
 
     // Icons: empty and over the bound give none, the bound itself is kept,
     // an absolute path is read as it is.
@@ -169,7 +172,7 @@ TEST(InstalledAppDiscovery, EntriesOfTheFixtureTree)
 
     const auto apps = runSync(tree.discovery().listInstalledApps(AppBypassPlatform::linux));
     EXPECT_EQ(idsOf(apps), (QStringList{"zed", "abs", "alpha", "beta", "big", "dup", "ext", "fifoicon", "full", "outicon",
-                                        "player", "shown", "themefifo", "zero", "zulu", "eclair"}))
+                                        "player", "sameb", "samea", "shown", "themefifo", "zero", "zulu", "eclair"}))
         << "user applications first, then by name; Éclair sorts by its code unit after Zulu";
     ASSERT_TRUE(find(apps, "alpha"));
     EXPECT_EQ(find(apps, "alpha")->icon, png) << "the home icon wins";
