@@ -1,0 +1,30 @@
+#include "accounts/device_registration_service.h"
+
+#include <QTimeZone>
+
+namespace tavin {
+
+DeviceRegistrationService &DeviceRegistrationService::instance()
+{
+    static DeviceRegistrationService service([] { return QString::fromUtf8(QTimeZone::systemTimeZoneId()); });
+    return service;
+}
+
+DeviceRegistrationService::DeviceRegistrationService(TimeZoneProvider timeZone) : m_timeZone(std::move(timeZone)) {}
+
+QCoro::Task<> DeviceRegistrationService::registerDevice()
+{
+    auto pending = m_inFlight;
+    if (!pending) {
+        pending = SharedResult<>::create();
+        m_inFlight = pending;
+        completeSingleFlight(&m_inFlight, pending, runRegistration());
+    }
+    co_await pending->wait();
+}
+
+QCoro::Task<> DeviceRegistrationService::unregisterDevice() { co_return; }
+
+QCoro::Task<> DeviceRegistrationService::runRegistration() { co_return; }
+
+} // namespace tavin
