@@ -478,7 +478,7 @@ QCoro::Task<QList<SubscriptionPlan>> SessionController::loadSubscriptionPlans()
     } catch (...) {
     }
     if (!response)
-        co_return m_offeredPlans;
+        co_return QList<SubscriptionPlan>(m_offeredPlans); // a copy: QCoro moves from a plain lvalue
     if (!response->success())
         co_return QList<SubscriptionPlan>();
     const auto plans = subscriptionPlansFromProto(response->subscriptions());
@@ -523,7 +523,7 @@ QCoro::Task<SessionController::DeviceLimit> SessionController::loadAccountDevice
         setDeviceLimitState(state);
         co_return state;
     }
-    co_return m_deviceLimitState;
+    co_return DeviceLimit(m_deviceLimitState); // a copy: QCoro moves from a plain lvalue
 }
 
 QCoro::Task<RemoveAccountDeviceResponse> SessionController::removeAccountDevice(QString deviceId)

@@ -405,3 +405,27 @@ TEST(TelegramChallenge, CopyRule)
     EXPECT_EQ(telegramAuthChallengePhaseText(TelegramAuthChallengePhase::canceled),
               QString("TelegramAuthChallengePhase.canceled"));
 }
+
+TEST(DeviceLimit, AccountDevicesKeepTheHeldStateWhenTheListFails)
+{
+    SessionHarness h;
+    usermanager::ListAccountDevicesResponse listed;
+    listed.set_success(true);
+    listed.mutable_device_limit_state()->set_effective_limit(3);
+    h.server.enqueue("/usermanager.UserManager/ListAccountDevices", ScriptedAnswer::reply(listed));
+    ASSERT_TRUE(runSync(h.controller.loadAccountDevices()));
+    h.server.enqueue("/usermanager.UserManager/ListAccountDevices",
+                     ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
+    const auto kept = runSync(h.controller.loadAccountDevices());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->effective_limit(), 3);
+    ASSERT_TRUE(h.controller.deviceLimitState());
+    EXPECT_EQ(h.controller.deviceLimitState()->effective_limit(), 3);
+
+    usermanager::RemoveAccountDeviceResponse removed;
+    removed.set_success(true);
+    removed.mutable_device_limit_state()->set_effective_limit(2);
+    h.server.enqueue("/usermanager.UserManager/RemoveAccountDevice", ScriptedAnswer::reply(removed));
+    EXPECT_TRUE(runSync(h.controller.removeAccountDevice("old-device")).success());
+    EXPECT_EQ(h.controller.deviceLimitState()->effective_limit(), 2);
+}
