@@ -271,11 +271,20 @@ QCoro::Task<RecoveryBackupExportResult> RecoveryBackupService::exportBackup(QStr
     auto encrypt = onWorker([input]() { return encryptRecoveryBackupInWorker(input); });
     const QString json = co_await std::move(encrypt);
 
+    // Unbuffered: Qt 6.4's QSaveFile misses a failure that only shows when its
+    // buffer is flushed at commit (a full disk) and renames an empty file
+    // over the old backup.
     QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw AppException(QStringLiteral("Could not open the backup file for writing: ") + file.errorString());
     const QByteArray bytes = json.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        file.commit();
+        throw AppException(QStringLiteral("Could not write the backup file: ") + reason);
+    }
+    if (!file.commit())
         throw AppException(QStringLiteral("Could not write the backup file: ") + file.errorString());
     co_return RecoveryBackupExportResult{*path};
 }

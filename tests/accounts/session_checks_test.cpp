@@ -289,3 +289,53 @@ TEST(SessionChecks, ListsNotifyOnEveryAssignmentValuesOnlyOnChange)
     EXPECT_EQ(subscription, 1);
     EXPECT_EQ(plans, 2);
 }
+
+TEST(SessionChecks, AFullCheckThatMeetsARunningOneLandsWhereThatOneStarted)
+{
+    SessionHarness h;
+    auto hold = std::make_shared<Hold>();
+    h.server.enqueue(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)).heldBy(hold));
+    h.server.enqueue(paths::snapshot, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
+
+    auto first = h.controller.refreshSession();
+    ASSERT_TRUE(runSync(eventually([&] { return h.calls(paths::snapshot) == 1; })));
+    // The second check finds checkingSubscription; its network failure must
+    // not leave the progress view up.
+    runSync(h.controller.refreshSession());
+    EXPECT_EQ(h.controller.status(), AuthGateStatus::authorized);
+    hold->release();
+    runSync(std::move(first));
+    EXPECT_EQ(h.controller.status(), AuthGateStatus::authorized);
+}
+
+TEST(SessionChecks, SnapshotServersQuotaAndPlans)
+{
+    SessionHarness h;
+    int quotaSteps = 0;
+    auto snapshot = snapshotAnswer(false);
+    auto *route = snapshot.add_routes()->mutable_route();
+    route->set_route_id("route-de-1");
+    route->set_country_code("DE");
+    snapshot.mutable_quota()->set_balance_bytes(5);
+    *snapshot.add_subscriptions() = plansAnswer().subscriptions(0);
+    snapshot.mutable_profile()->set_login("neo@example.org");
+    h.server.enqueue(paths::snapshot, ScriptedAnswer::reply(snapshot));
+    h.server.enqueue(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
+    QObject::connect(&h.controller, &SessionController::trafficQuotaChanged, [&] { ++quotaSteps; });
+    runSync(h.controller.refreshSession());
+
+    EXPECT_EQ(h.controller.status(), AuthGateStatus::noSubscription);
+    ASSERT_EQ(h.controller.servers().size(), 1);
+    EXPECT_EQ(h.controller.servers()[0]["code"], "DE");
+    EXPECT_EQ(h.controller.allPlans().size(), 1);
+    EXPECT_EQ(h.controller.offeredPlans().size(), 1);
+    EXPECT_EQ(h.controller.identity(), QString("neo@example.org"));
+    // The quota steps belong to billing: without its hooks the summary stays empty.
+    EXPECT_EQ(quotaSteps, 0);
+    EXPECT_FALSE(h.controller.trafficQuota().hasData());
+
+    runSync(h.controller.logout());
+    EXPECT_TRUE(h.controller.servers().isEmpty());
+    EXPECT_TRUE(h.controller.offeredPlans().isEmpty());
+    EXPECT_EQ(h.controller.allPlans().size(), 1);
+}
