@@ -5,17 +5,16 @@
 // preferences of the test process; answers scripted per method.
 
 #include "backend/session_test_support.h"
+#include "log_capture.h"
 #include "support/fixed_clock.h"
 
 #include "accounts/session_controller.h"
 #include "backend/xray_connection_service.h"
-#include "core/logger.h"
 #include "settings/settings_store.h"
 
 #include <QStringList>
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace tavin::test {
@@ -38,32 +37,6 @@ inline const std::string requestEmailCode = "/usermanager.UserManager/RequestEma
 // 2026-12-16 00:00 UTC.
 inline constexpr qint64 kNowMs = 1797379200000;
 inline constexpr qint64 kNowSeconds = kNowMs / 1000;
-
-// Every line the log writes while the suite runs; the last test looks for secrets in it.
-class LogCapture {
-public:
-    static LogCapture &instance()
-    {
-        static LogCapture capture;
-        return capture;
-    }
-    QStringList lines() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-
-private:
-    LogCapture()
-    {
-        Logger::instance().addSink([this](const QString &line) {
-            std::lock_guard lock(m_mutex);
-            m_lines.append(line);
-        });
-    }
-    mutable std::mutex m_mutex;
-    QStringList m_lines;
-};
 
 inline usermanager::AuthenticateResponse signedInAnswer(const std::string &access, const std::string &refresh = "",
                                                         const std::string &userId = "")
