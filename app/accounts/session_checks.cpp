@@ -161,6 +161,8 @@ QCoro::Task<> SessionController::fullCheckSteps(quint64 generation)
             setSubscriptionId(std::nullopt);
             setSubscriptionExpiresAt(std::nullopt);
         }
+        // The backend answered: no transient failure is left standing.
+        setNetworkError(std::nullopt);
         setLastError(signInErrorText(code, message));
         setStatus(AuthGateStatus::noSubscription);
         if (m_allPlans.isEmpty())
@@ -176,6 +178,7 @@ QCoro::Task<> SessionController::fullCheckSteps(quint64 generation)
             markAuthorized();
         co_return;
     }
+    setNetworkError(std::nullopt);
     setStatus(AuthGateStatus::noSubscription);
     spawnLogged(m_deviceRegistration.registerDevice(), QStringLiteral("Device registration"));
     co_await reloadPlansForNoSubscription(generation);

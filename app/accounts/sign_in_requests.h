@@ -12,16 +12,16 @@ namespace tavin {
 // given stays unset on the wire (not an empty field). The device fields are
 // added by BackendApi.
 struct AuthenticateRequestParts {
-    std::optional<usermanager::AuthenticationMethod> method;
-    std::optional<QString> email;
-    std::optional<QString> code;
-    std::optional<QString> login;
-    std::optional<QString> password;
-    std::optional<QString> seedPhrase;
-    std::optional<QString> ssoProvider;
-    std::optional<QString> ssoSubject;
-    std::optional<QString> ssoIdentityToken;
-    std::optional<QString> ssoNonce;
+    std::optional<usermanager::AuthenticationMethod> method = std::nullopt;
+    std::optional<QString> email = std::nullopt;
+    std::optional<QString> code = std::nullopt;
+    std::optional<QString> login = std::nullopt;
+    std::optional<QString> password = std::nullopt;
+    std::optional<QString> seedPhrase = std::nullopt;
+    std::optional<QString> ssoProvider = std::nullopt;
+    std::optional<QString> ssoSubject = std::nullopt;
+    std::optional<QString> ssoIdentityToken = std::nullopt;
+    std::optional<QString> ssoNonce = std::nullopt;
 };
 
 usermanager::AuthenticateRequest buildAuthenticateRequest(const AuthenticateRequestParts &parts);

@@ -154,6 +154,16 @@ std::vector<OutcomeRow> outcomeRows()
              h.server.enqueue(paths::snapshot, ScriptedAnswer::fail(grpc::StatusCode::UNAUTHENTICATED, "expired"));
          },
          S::authorized, {{paths::refreshToken, 1}}, std::optional<QString>()},
+        {"16 with another message in the background keeps the session", Check::background,
+         [](SessionHarness &h) {
+             h.server.enqueue(paths::snapshot, ScriptedAnswer::fail(grpc::StatusCode::UNAUTHENTICATED, "expired"));
+         },
+         S::authorized, {{paths::refreshToken, 1}}, std::optional<QString>()},
+        {"7 user_not_found during a full check signs out", Check::full,
+         [](SessionHarness &h) {
+             h.server.enqueue(paths::snapshot, ScriptedAnswer::fail(grpc::StatusCode::PERMISSION_DENIED, "user_not_found"));
+         },
+         S::unauthenticated, {{paths::refreshToken, 0}}, std::nullopt, std::nullopt, true},
         {"16 replay in the background signs out", Check::background,
          [](SessionHarness &h) {
              h.server.enqueue(paths::snapshot,
@@ -221,10 +231,12 @@ TEST(SessionChecks, OutcomeTable)
         EXPECT_EQ(h.controller.status(), row.expected);
         for (const auto &[path, count] : row.calls)
             EXPECT_EQ(h.calls(path) - before[path], count) << path;
-        if (row.networkError)
+        if (row.networkError) {
             EXPECT_EQ(h.controller.networkError(), *row.networkError);
-        if (row.lastError)
+        }
+        if (row.lastError) {
             EXPECT_EQ(h.controller.lastError(), *row.lastError);
+        }
         EXPECT_EQ(h.controller.isSignedOut(), row.signedOut);
         if (row.signedOut) {
             // The stored session is gone too.
