@@ -411,13 +411,7 @@ QCoro::Task<AccountRefreshResult> SessionController::applyAccountProfile(quint64
     setSubscriptionExpiresAt(expiresAt ? expiresAt : positiveOrNone(selfInfo.subscription_expires_at_unix()));
     setAutoRenew(profile->auto_renew());
     setCardBound(profile->card_bound());
-    const bool profileCarriesQuota = profile->has_plan_mode() || profile->has_included_traffic_gb() ||
-                                     profile->has_included_traffic_bytes() || profile->has_traffic_balance_bytes() ||
-                                     profile->has_traffic_used_bytes() || profile->has_traffic_total_bytes() ||
-                                     profile->has_traffic_auto_topup_enabled() ||
-                                     profile->has_quota_limit_exceeded() || profile->has_quota_status() ||
-                                     !profile->traffic_package_actions().empty();
-    if (profileCarriesQuota) {
+    if (meHasQuotaFields(*profile)) {
         if (m_billing.applyProfileQuota)
             setTrafficQuota(m_billing.applyProfileQuota(m_trafficQuota, *profile));
     } else if (m_billing.applySelfInfoQuota) {

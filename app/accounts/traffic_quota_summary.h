@@ -2,6 +2,8 @@
 
 #include "backend/traffic_package.h"
 
+#include "usermanager.pb.h"
+
 #include <QList>
 #include <QString>
 
@@ -28,5 +30,9 @@ struct TrafficQuotaSummary {
     // is exceeded or packages are offered.
     bool hasData() const;
 };
+
+// The profile carries one of its nine quota fields or a non-empty list of
+// traffic packages (then it, not the self info, is the quota's source).
+bool meHasQuotaFields(const usermanager::GetMeResponse &profile);
 
 } // namespace tavin
