@@ -88,6 +88,39 @@ QString formatRecoveryPhraseForDisplay(const QString &text)
     return lines.join(u'\n');
 }
 
+QString RecoveryPhraseCells::collect()
+{
+    const QString collected = normalizeRecoveryPhrase(cells.join(u' '));
+    if (collected.isEmpty())
+        return normalizeRecoveryPhrase(phraseText);
+    phraseText = collected;
+    return collected;
+}
+
+void RecoveryPhraseCells::apply(const QString &text)
+{
+    phraseText = normalizeRecoveryPhrase(text);
+    const QStringList words = phraseText.isEmpty() ? QStringList() : phraseText.split(u' ');
+    for (int i = 0; i < kRecoveryPhraseLength; ++i)
+        cells[i] = i < words.size() ? words[i] : QString();
+}
+
+void RecoveryPhraseCells::wordChanged(int index, const QString &text)
+{
+    if (index < 0 || index >= kRecoveryPhraseLength)
+        return;
+    static const QRegularExpression whitespace(QStringLiteral("\\s"));
+    if (text.trimmed().contains(whitespace)) {
+        const QString normalized = normalizeRecoveryPhrase(text);
+        const QStringList words = normalized.isEmpty() ? QStringList() : normalized.split(u' ');
+        for (int k = 0; k < words.size() && index + k < kRecoveryPhraseLength; ++k)
+            cells[index + k] = words[k];
+    } else {
+        cells[index] = text;
+    }
+    collect();
+}
+
 QString RecoveryPhraseService::generateRecoveryPhrase()
 {
     QStringList words;

@@ -26,6 +26,22 @@ bool isValidRecoveryPhrase(const QString &text);
 // "1. w1  2. w2" per line, six lines for 12 words, of the normalised phrase.
 QString formatRecoveryPhraseForDisplay(const QString &text);
 
+// The sign-in form's 12 word cells and the phrase text it submits.
+struct RecoveryPhraseCells {
+    QStringList cells = QStringList(kRecoveryPhraseLength, QString());
+    QString phraseText;
+
+    // The cells joined and normalised, stored as the phrase text when not
+    // empty; with every cell empty the normalised phrase text, untouched.
+    QString collect();
+    // Normalised into the phrase text and spread over the cells (the rest emptied).
+    void apply(const QString &text);
+    // An edit of one cell: a text with white space inside is a pasted phrase
+    // spread from this cell on (words past the last cell dropped); then the
+    // phrase text follows the cells.
+    void wordChanged(int index, const QString &text);
+};
+
 class RecoveryPhraseService {
 public:
     explicit RecoveryPhraseService(SecureRandom &random = SecureRandom::system()) : m_random(random) {}

@@ -189,6 +189,40 @@ TEST(RecoveryPhrase, DrawsTheWordsTheRandomBytesName)
     EXPECT_NE(drawn, RecoveryPhraseService().generateRecoveryPhrase());
 }
 
+TEST(RecoveryPhrase, WordCells)
+{
+    RecoveryPhraseCells form;
+    // The numbered display form pasted into the first cell fills all twelve.
+    form.wordChanged(0, formatRecoveryPhraseForDisplay(kPhrase));
+    EXPECT_EQ(form.cells, kPhrase.split(u' '));
+    EXPECT_EQ(form.phraseText, kPhrase);
+
+    // Twelve words pasted into cell 5: cells 5 to 12 get the first eight.
+    RecoveryPhraseCells fifth;
+    fifth.wordChanged(4, kPhrase);
+    EXPECT_EQ(fifth.cells.mid(0, 4), QStringList(4, QString()));
+    EXPECT_EQ(fifth.cells.mid(4), kPhrase.split(u' ').mid(0, 8));
+
+    // One typed word changes only its cell; the phrase text follows.
+    form.wordChanged(2, QStringLiteral("Lemon"));
+    EXPECT_EQ(form.cells[2], QString("Lemon"));
+    EXPECT_EQ(form.cells[3], QString("about"));
+    EXPECT_EQ(form.phraseText.split(u' ')[2], QString("lemon"));
+
+    // All cells empty: the phrase text is returned as it was, normalised.
+    RecoveryPhraseCells empty;
+    empty.phraseText = QStringLiteral("Abandon  ability");
+    EXPECT_EQ(empty.collect(), QString("abandon ability"));
+    EXPECT_EQ(empty.phraseText, QString("Abandon  ability"));
+
+    empty.apply(QStringLiteral("zoo ") + kPhrase + QStringLiteral(" extra"));
+    EXPECT_EQ(empty.cells.first(), QString("ability"));
+    EXPECT_EQ(empty.cells.last(), QString("extra"));
+    empty.apply(QStringLiteral("abandon"));
+    EXPECT_EQ(empty.cells[0], QString("abandon"));
+    EXPECT_EQ(empty.cells[1], QString());
+}
+
 // ---- Backup file ----
 
 TEST(RecoveryBackup, FileFormat)
