@@ -1,4 +1,4 @@
-// What billing screens and logs may show of a failure or a payment link.
+// What billing screens and logs may show of a failure, a payment link or a flow state.
 #include "billing/billing_failures.h"
 
 #include "backend/payment_gateway_service.h"
@@ -57,6 +57,26 @@ TEST(BillingFailures, InsufficientFunds)
     EXPECT_FALSE(isInsufficientFundsError("INSUFFICIENT_FUNDS", ""));
     EXPECT_FALSE(isInsufficientFundsError("", "insufficient_funds"));
     EXPECT_FALSE(isInsufficientFundsError("validation_failed", "bad amount"));
+}
+
+} // namespace
+
+#include "billing/billing_enums.h"
+
+namespace {
+
+TEST(BillingEnums, FlowStateNamesAsTheDebugReportPrintsThem)
+{
+    const std::pair<PaymentFlowState, const char *> names[] = {
+        {PaymentFlowState::idle, "idle"},
+        {PaymentFlowState::submitting, "submitting"},
+        {PaymentFlowState::awaitingPayment, "awaitingPayment"},
+        {PaymentFlowState::success, "success"},
+        {PaymentFlowState::insufficientFunds, "insufficientFunds"},
+        {PaymentFlowState::error, "error"},
+    };
+    for (const auto &[state, name] : names)
+        EXPECT_EQ(paymentFlowStateName(state), name);
 }
 
 } // namespace
