@@ -55,4 +55,36 @@ QCoro::Task<AuthenticateResponse> AuthRepository::exchangeTelegramAuthChallenge(
 
 QCoro::Task<ListSubscriptionsResponse> AuthRepository::listSubscriptions() { return m_api.listSubscriptions(); }
 
+QCoro::Task<PurchaseSubscriptionWithBalanceResponse>
+AuthRepository::purchaseSubscriptionWithBalance(QString idempotencyKey, QString subscriptionId)
+{
+    return m_api.purchaseSubscriptionWithBalance(std::move(subscriptionId), std::move(idempotencyKey));
+}
+
+QCoro::Task<GetAutoRenewStatusResponse> AuthRepository::getAutoRenewStatus() { return m_api.getAutoRenewStatus(); }
+
+QCoro::Task<SetAutoRenewResponse> AuthRepository::setAutoRenew(bool enabled) { return m_api.setAutoRenew(enabled); }
+
+QCoro::Task<PurchaseExtraDeviceSeatResponse> AuthRepository::purchaseExtraDeviceSeat(QString idempotencyKey)
+{
+    return m_api.purchaseExtraDeviceSeat(std::move(idempotencyKey));
+}
+
+QCoro::Task<CancelExtraDeviceSeatResponse> AuthRepository::cancelExtraDeviceSeat(QString seatId)
+{
+    return m_api.cancelExtraDeviceSeat(std::move(seatId));
+}
+
+QCoro::Task<GetChannelSubscriptionRewardStatusResponse> AuthRepository::getChannelSubscriptionRewardStatus()
+{
+    return m_api.getChannelSubscriptionRewardStatus();
+}
+
+QCoro::Task<ClaimChannelSubscriptionRewardResponse> AuthRepository::claimChannelSubscriptionReward()
+{
+    return m_api.claimChannelSubscriptionReward();
+}
+
+QCoro::Task<GetReferralInfoResponse> AuthRepository::getReferralInfo() { return m_api.getReferralInfo(); }
+
 } // namespace tavin

@@ -34,6 +34,17 @@ public:
                                                                                  BackendApi::KeepTokens keepTokens = {});
     QCoro::Task<usermanager::ListSubscriptionsResponse> listSubscriptions();
 
+    // Billing.
+    QCoro::Task<usermanager::PurchaseSubscriptionWithBalanceResponse>
+    purchaseSubscriptionWithBalance(QString idempotencyKey, QString subscriptionId);
+    QCoro::Task<usermanager::GetAutoRenewStatusResponse> getAutoRenewStatus();
+    QCoro::Task<usermanager::SetAutoRenewResponse> setAutoRenew(bool enabled);
+    QCoro::Task<usermanager::PurchaseExtraDeviceSeatResponse> purchaseExtraDeviceSeat(QString idempotencyKey);
+    QCoro::Task<usermanager::CancelExtraDeviceSeatResponse> cancelExtraDeviceSeat(QString seatId);
+    QCoro::Task<usermanager::GetChannelSubscriptionRewardStatusResponse> getChannelSubscriptionRewardStatus();
+    QCoro::Task<usermanager::ClaimChannelSubscriptionRewardResponse> claimChannelSubscriptionReward();
+    QCoro::Task<usermanager::GetReferralInfoResponse> getReferralInfo();
+
 private:
     BackendApi &m_api;
 };

@@ -366,8 +366,7 @@ AccountRefreshResult SessionController::applyClientAppSnapshot(const GetClientAp
     setSubscriptionExpiresAt(positiveOrNone(profile.subscription_expires_at_unix()));
     setAutoRenew(snapshot.has_auto_renew() ? snapshot.auto_renew() : profile.auto_renew());
     setCardBound(snapshot.has_card_bound() ? snapshot.card_bound() : profile.card_bound());
-    if (m_billing.applyProfileQuota)
-        setTrafficQuota(m_billing.applyProfileQuota(m_trafficQuota, profile));
+    setTrafficQuota(applyProfileQuota(m_trafficQuota, profile));
     updateIdentityFromProfile(profile);
     if (snapshot.has_account_device_limit_state())
         setDeviceLimitState(std::make_shared<const DeviceLimitState>(snapshot.account_device_limit_state()));
@@ -382,8 +381,8 @@ AccountRefreshResult SessionController::applyClientAppSnapshot(const GetClientAp
             setOfferedPlans(plans);
     }
     setServers(serverMapsFromRouteOptions(snapshot.routes()));
-    if (snapshot.has_quota() && m_billing.applyRouteQuotaState)
-        setTrafficQuota(m_billing.applyRouteQuotaState(m_trafficQuota, snapshot.quota()));
+    if (snapshot.has_quota())
+        setTrafficQuota(applyRouteQuotaState(m_trafficQuota, snapshot.quota()));
     return AccountRefreshResult{true, meHasActiveSubscription(profile, nowSeconds())};
 }
 
@@ -412,10 +411,9 @@ QCoro::Task<AccountRefreshResult> SessionController::applyAccountProfile(quint64
     setAutoRenew(profile->auto_renew());
     setCardBound(profile->card_bound());
     if (meHasQuotaFields(*profile)) {
-        if (m_billing.applyProfileQuota)
-            setTrafficQuota(m_billing.applyProfileQuota(m_trafficQuota, *profile));
-    } else if (m_billing.applySelfInfoQuota) {
-        setTrafficQuota(m_billing.applySelfInfoQuota(m_trafficQuota, selfInfo));
+        setTrafficQuota(applyProfileQuota(m_trafficQuota, *profile));
+    } else {
+        setTrafficQuota(applySelfInfoQuota(m_trafficQuota, selfInfo));
     }
     updateIdentityFromProfile(*profile);
     if (profile->has_device_limit_state())
@@ -427,8 +425,7 @@ void SessionController::applySelfInfoSubscription(const GetSelfInfoResponse &sel
 {
     setSubscriptionId(trimmedOrNone(selfInfo.subscription_id()));
     setSubscriptionExpiresAt(positiveOrNone(selfInfo.subscription_expires_at_unix()));
-    if (m_billing.applySelfInfoQuota)
-        setTrafficQuota(m_billing.applySelfInfoQuota(m_trafficQuota, selfInfo));
+    setTrafficQuota(applySelfInfoQuota(m_trafficQuota, selfInfo));
 }
 
 } // namespace tavin

@@ -35,6 +35,7 @@ SessionController::SessionController(SessionControllerServices services, QObject
     : QObject(parent), m_api(services.api), m_clock(services.clock),
       m_deviceRegistration(services.deviceRegistration), m_billing(std::move(services.billing)),
       m_authRepository(services.api), m_identityStore(services.settings), m_snapshotRepository(services.xray),
+      m_trafficPackages(services.xray), m_trafficAutoTopUp(services.api),
       m_selfInfoLoader(std::move(services.selfInfoLoader))
 {
     if (!m_selfInfoLoader) {

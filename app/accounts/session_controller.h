@@ -9,6 +9,11 @@
 // Overlapping operations are resolved by the request generation: the latest
 // sign-in, restore or sign-out wins, and every check drops its result after
 // a wait once the generation has moved on.
+//
+// Files: session_controller.cpp (state, sign-in, sign-out, plans, devices,
+// the device limit, Telegram), session_checks.cpp (restore and the checks),
+// session_controller_billing.cpp (purchases from the balance, auto renewal
+// and auto top-up, extra seats, the channel bonus, referral information).
 
 #include "accounts/auth_repository.h"
 #include "accounts/billing_hooks.h"
@@ -20,6 +25,7 @@
 #include "accounts/sign_in_requests.h"
 #include "accounts/subscription_plan.h"
 #include "accounts/telegram_auth_challenge.h"
+#include "accounts/traffic_repositories.h"
 #include "accounts/traffic_quota_summary.h"
 
 #include "core/async.h"
@@ -118,6 +124,8 @@ public:
     SessionIdentityStore &identityStore() { return m_identityStore; }
     // PaymentController.loadAccount (billing's own seam).
     QCoro::Task<> loadPaymentAccount();
+    // The billing core plugs in once at start-up.
+    void setBillingHooks(BillingHooks hooks) { m_billing = std::move(hooks); }
 
     // ---- Checks ----
     // Start-up: reads the identity and method, loads the stored tokens and
@@ -178,6 +186,34 @@ public:
     void clearTransientError(const QString &text);
     void clearTransientError(std::exception_ptr error);
 
+    // ---- Billing (session_controller_billing.cpp) ----
+    // Each notes the request generation when it starts and writes session
+    // values only while it is unchanged; the answer is returned either way.
+
+    // Signed out: sign-out and a built "unauthorized" answer, no call. A
+    // gRPC failure that reads as a lack of money gives a built answer with
+    // insufficientFunds; UNAUTHENTICATED or a forced sign-out signs out,
+    // then raises; other failures are raised.
+    QCoro::Task<usermanager::PurchaseSubscriptionWithBalanceResponse> purchaseSubscriptionWithBalance(QString planId);
+    QCoro::Task<PurchaseTrafficPackageWithBalanceResponse>
+    purchaseTrafficPackageWithBalance(std::int64_t fallbackCreditedBytes, QString packageId);
+    void applyTrafficPackagePurchase(const PurchaseTrafficPackageWithBalanceResponse &response,
+                                     std::int64_t fallbackCreditedBytes);
+    // Answers are returned as received; failures are raised.
+    QCoro::Task<usermanager::PurchaseExtraDeviceSeatResponse> purchaseExtraDeviceSeat();
+    QCoro::Task<usermanager::CancelExtraDeviceSeatResponse> cancelExtraDeviceSeat(QString seatId);
+    // Never raise: none, or the held value, when the load did not succeed.
+    QCoro::Task<std::optional<usermanager::GetAutoRenewStatusResponse>> loadAutoRenewStatus();
+    QCoro::Task<std::optional<usermanager::GetTrafficAutoTopUpStatusResponse>> loadTrafficAutoTopUpStatus();
+    QCoro::Task<std::optional<bool>> loadChannelRewardStatus();
+    QCoro::Task<ReferralInfo> loadReferralInfo();
+    // The flag takes the backend's value; a refusal raises PaymentMessageException
+    // with the payment table's text. (Named apart from the flag's own setter.)
+    QCoro::Task<> setAutoRenewEnabled(bool enabled);
+    QCoro::Task<> setTrafficAutoTopUp(bool enabled);
+    // An already claimed bonus counts as claimed and answers success with claimed false.
+    QCoro::Task<usermanager::ClaimChannelSubscriptionRewardResponse> claimChannelReward();
+
 signals:
     void statusChanged(tavin::AuthGateStatus status);
     void offeredPlansChanged();
@@ -233,6 +269,17 @@ private:
     QCoro::Task<bool> finishSignIn(quint64 generation, QString method, QString identity,
                                    usermanager::AuthenticateResponse response);
 
+    // Billing steps.
+    // Signed out: sign-out and the built "unauthorized" answer; else the call
+    // with its failures turned as the purchases from the balance turn them.
+    template <typename Response>
+    QCoro::Task<Response> runBalancePurchase(std::function<QCoro::Task<Response>()> call, quint64 generation);
+    template <typename Response>
+    QCoro::Task<Response> purchaseFailure(std::exception_ptr failure, quint64 generation);
+    // The payment account reloaded, then the profile from the snapshot or
+    // the self info; failures end in the transient error.
+    QCoro::Task<> quietAccountRefresh();
+
     // The full check's steps and failure table.
     AuthGateStatus fullCheckEntryStatus() const;
     QCoro::Task<> fullCheckSteps(quint64 generation);
@@ -247,6 +294,8 @@ private:
     AuthRepository m_authRepository;
     SessionIdentityStore m_identityStore;
     ClientAppSnapshotRepository m_snapshotRepository;
+    TrafficPackageRepository m_trafficPackages;
+    TrafficAutoTopUpRepository m_trafficAutoTopUp;
     std::function<QCoro::Task<usermanager::GetSelfInfoResponse>()> m_selfInfoLoader;
 
     AuthGateStatus m_status = AuthGateStatus::loading;

@@ -3,6 +3,7 @@
 #include "backend/traffic_package.h"
 
 #include "usermanager.pb.h"
+#include "xray.pb.h"
 
 #include <QList>
 #include <QString>
@@ -34,5 +35,36 @@ struct TrafficQuotaSummary {
 // The profile carries one of its nine quota fields or a non-empty list of
 // traffic packages (then it, not the self info, is the quota's source).
 bool meHasQuotaFields(const usermanager::GetMeResponse &profile);
+
+// ---- Building and merging ----
+
+// The self info carries one of its seven quota fields or a non-empty list of
+// traffic packages.
+bool selfInfoHasQuotaFields(const usermanager::GetSelfInfoResponse &response);
+
+TrafficPackage trafficPackageFromProto(const usermanager::TrafficPackageAction &action);
+TrafficQuotaSummary quotaSummaryFromSelfInfo(const usermanager::GetSelfInfoResponse &response);
+TrafficQuotaSummary quotaSummaryFromMe(const usermanager::GetMeResponse &response);
+
+// The share of the traffic left, 0..1: balance over the larger of balance +
+// used and total; 0 when that is not positive.
+double remainingFraction(const TrafficQuotaSummary &summary);
+
+// The summary to hold after a new report. A report without amounts and with
+// no usable status keeps the amounts held (taking its auto top-up flag and
+// its packages when it has any); a report without quota fields leaves a
+// summary with data alone; any other report replaces it.
+TrafficQuotaSummary mergeQuotaSummary(const TrafficQuotaSummary &current, const TrafficQuotaSummary &next,
+                                      bool nextHasFields);
+TrafficQuotaSummary applySelfInfoQuota(const TrafficQuotaSummary &current,
+                                       const usermanager::GetSelfInfoResponse &response);
+TrafficQuotaSummary applyProfileQuota(const TrafficQuotaSummary &current, const usermanager::GetMeResponse &response);
+// The route's byte counts, flags and status (an unknown status keeps the held one).
+TrafficQuotaSummary applyRouteQuotaState(const TrafficQuotaSummary &current, const XrayTrafficQuotaState &state);
+// After a package bought from the balance: the credited bytes (the package's,
+// else the fallback) are added; sums saturate at the largest 64-bit value.
+TrafficQuotaSummary applyTrafficPackagePurchase(const TrafficQuotaSummary &current,
+                                                const PurchaseTrafficPackageWithBalanceResponse &response,
+                                                std::int64_t fallbackCreditedBytes);
 
 } // namespace tavin

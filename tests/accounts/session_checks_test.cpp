@@ -342,9 +342,10 @@ TEST(SessionChecks, SnapshotServersQuotaAndPlans)
     EXPECT_EQ(h.controller.allPlans().size(), 1);
     EXPECT_EQ(h.controller.offeredPlans().size(), 1);
     EXPECT_EQ(h.controller.identity(), QString("neo@example.org"));
-    // The quota steps belong to billing: without its hooks the summary stays empty.
-    EXPECT_EQ(quotaSteps, 0);
-    EXPECT_FALSE(h.controller.trafficQuota().hasData());
+    // The profile's quota step, then the route's quota state.
+    EXPECT_EQ(quotaSteps, 2);
+    EXPECT_EQ(h.controller.trafficQuota().balanceBytes, 5);
+    EXPECT_EQ(h.controller.trafficQuota().routeCode, "TAVIN_5G");
 
     runSync(h.controller.logout());
     EXPECT_TRUE(h.controller.servers().isEmpty());
