@@ -384,6 +384,17 @@ TEST(SessionBilling, AccountScreenRefresh)
         EXPECT_EQ(screen.plans(), plansBefore);
     }
     {
+        // Destroyed while loading: the refresh ends without touching it.
+        auto *screen = new AccountScreenState(h.controller(), h.payments);
+        auto hold = std::make_shared<Hold>();
+        h.server().enqueue(kReferral, ok(GetReferralInfoResponse()).heldBy(hold));
+        auto refresh = screen->refresh(true);
+        ASSERT_TRUE(runSync(eventually([&] { return callsTo(h.server(), kReferral) == 4; })));
+        delete screen;
+        hold->release();
+        runSync(std::move(refresh));
+    }
+    {
         // Signed out: the payment controller is reset, nothing is loaded.
         runSync(h.controller().logout());
         const size_t before = h.server().calls().size();
@@ -397,13 +408,38 @@ TEST(SessionBilling, AccountScreenRefresh)
 TEST(AccountSecurity, StateFromTheSessionAndMerging)
 {
     BillingHarness h;
-    h.session.signInToAuthorized();
+    // Signed in with a login and a password; the snapshot's profile names an
+    // e-mail address and no login.
+    h.server().enqueue(paths::authenticate, ScriptedAnswer::reply(signedInAnswer("access-2", "refresh-2", "user-1")));
+    GetClientAppSnapshotResponse snapshot = snapshotAnswer(true);
+    snapshot.mutable_profile()->set_email(" Neo@Example.ORG ");
+    snapshot.mutable_profile()->set_password_auth_configured(false);
+    h.server().setFallback(paths::snapshot, ScriptedAnswer::reply(snapshot));
+    ASSERT_TRUE(runSync(h.controller().signInWithLoginPassword("neo", "pass-word-1")));
     AccountSecurityController security(AccountSecurityState::fromSession(h.controller()));
     EXPECT_FALSE(security.state().telegramLinked);
+    EXPECT_EQ(security.state().email, QString("neo@example.org"));
+    EXPECT_FALSE(security.state().passwordConfigured); // the profile's flag wins over the method
+    EXPECT_FALSE(security.state().confirmedAt);
+
+    // A later profile that links Telegram and sets up the password: the flags turn on.
+    snapshot.mutable_profile()->set_telegram_linked(true);
+    snapshot.mutable_profile()->set_password_auth_configured(true);
+    h.server().setFallback(paths::snapshot, ScriptedAnswer::reply(snapshot));
+    runSync(h.controller().refreshSession());
     int notified = 0;
     QObject::connect(&security, &AccountSecurityController::stateChanged, [&] { ++notified; });
     security.syncFromSession(h.controller());
     EXPECT_EQ(notified, 1);
+    EXPECT_TRUE(security.state().telegramLinked);
+    EXPECT_TRUE(security.state().passwordConfigured);
+    // ... and a sync never turns them off again.
+    snapshot.mutable_profile()->set_telegram_linked(false);
+    h.server().setFallback(paths::snapshot, ScriptedAnswer::reply(snapshot));
+    runSync(h.controller().refreshSession());
+    security.syncFromSession(h.controller());
+    EXPECT_EQ(notified, 2);
+    EXPECT_TRUE(security.state().telegramLinked);
     const auto confirmed = QDateTime::currentDateTime();
     const auto withTime = security.state().copyWith({.confirmedAt = confirmed});
     EXPECT_EQ(withTime.confirmedAt, confirmed);
