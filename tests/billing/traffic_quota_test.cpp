@@ -1,6 +1,7 @@
 // The quota summary: building it from the three reports, merging a report
 // into the held summary, the purchase update, and idempotency keys.
 #include "accounts/idempotency_key.h"
+#include "accounts/subscription_plan.h"
 #include "accounts/traffic_quota_summary.h"
 #include "support/fixed_clock.h"
 
@@ -190,6 +191,31 @@ TEST(TrafficQuota, PackagePurchase)
     next = applyTrafficPackagePurchase(held(kMax - 1, 0, kMax - 1), response, 0);
     EXPECT_EQ(next.balanceBytes, kMax);
     EXPECT_EQ(next.totalBytes, kMax);
+}
+
+TEST(SubscriptionPlans, OnlyBillablePaidPlansOfTheMobileMode)
+{
+    usermanager::ListSubscriptionsResponse list;
+    const auto add = [&](const char *id, std::int64_t price, const char *mode, bool billable) {
+        auto *info = list.add_subscriptions();
+        info->set_id(id);
+        info->set_price(price);
+        info->set_plan_mode(mode);
+        info->set_billable(billable);
+        info->set_duration_days(30);
+        info->set_included_traffic_gb(50);
+    };
+    add("free", 0, "TAVIN_5G", true);
+    add("standard", 199, "STANDARD", true);
+    add("not-billable", 299, "TAVIN_5G", false);
+    add("sub-5g-month", 299, " tavin_5g ", true);
+    const auto plans = subscriptionPlansFromProto(list.subscriptions());
+    ASSERT_EQ(plans.size(), 1);
+    EXPECT_EQ(plans[0].id, "sub-5g-month");
+    EXPECT_EQ(plans[0].price, 299);
+    EXPECT_EQ(plans[0].durationDays, 30);
+    EXPECT_EQ(plans[0].includedTrafficGb, 50);
+    EXPECT_EQ(plans[0].planMode, " tavin_5g ");
 }
 
 TEST(IdempotencyKey, StrictlyIncreasesUnderAFixedClock)
