@@ -120,10 +120,17 @@ public:
 
     QCoro::Task<std::shared_ptr<BackendChannel>> openUserManagerConnection();
 
-    QCoro::Task<usermanager::AuthenticateResponse> authenticate(usermanager::AuthenticateRequest request);
-    QCoro::Task<usermanager::AuthenticateResponse> resolveDeviceLimit(QString deviceLimitTicket, QString removeDeviceId);
+    // The three calls that store the tokens of a successful answer ask
+    // `keepTokens` first (none = keep): a caller whose sign-in was overtaken
+    // says no, so a late answer never replaces the winner's session.
+    using KeepTokens = std::function<bool()>;
+    QCoro::Task<usermanager::AuthenticateResponse> authenticate(usermanager::AuthenticateRequest request,
+                                                                KeepTokens keepTokens = {});
+    QCoro::Task<usermanager::AuthenticateResponse> resolveDeviceLimit(QString deviceLimitTicket, QString removeDeviceId,
+                                                                      KeepTokens keepTokens = {});
     QCoro::Task<usermanager::AuthenticateResponse> exchangeTelegramAuthChallenge(QString challengeId,
-                                                                                 QString challengeSecret);
+                                                                                 QString challengeSecret,
+                                                                                 KeepTokens keepTokens = {});
     QCoro::Task<usermanager::CreateTelegramAuthChallengeResponse> createTelegramAuthChallenge();
     QCoro::Task<usermanager::GetTelegramAuthChallengeResponse> getTelegramAuthChallenge(QString challengeId,
                                                                                          QString challengeSecret);

@@ -40,21 +40,21 @@ QCoro::Task<std::optional<QString>> BackendApi::readStoredUserId() { return m_st
 
 QCoro::Task<> BackendApi::ensureTokensLoaded()
 {
-    // Each read assigns only when nothing was issued or cleared meanwhile.
+    // A read assigns only when nothing was issued or cleared since the load
+    // began: after a sign-out mid-load, a later key may still be read before
+    // its delete lands, and must not bring the old session back.
+    const quint64 generation = m_sessionGeneration;
     if (!m_accessToken) {
-        const quint64 generation = m_sessionGeneration;
         auto value = co_await readStoredAccessToken();
         if (!m_accessToken && generation == m_sessionGeneration)
             m_accessToken = std::move(value);
     }
-    if (!m_refreshToken) {
-        const quint64 generation = m_sessionGeneration;
+    if (!m_refreshToken && generation == m_sessionGeneration) {
         auto value = co_await readStoredRefreshToken();
         if (!m_refreshToken && generation == m_sessionGeneration)
             m_refreshToken = std::move(value);
     }
-    if (!m_userId) {
-        const quint64 generation = m_sessionGeneration;
+    if (!m_userId && generation == m_sessionGeneration) {
         auto value = co_await readStoredUserId();
         if (!m_userId && generation == m_sessionGeneration)
             m_userId = std::move(value);

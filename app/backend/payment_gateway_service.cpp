@@ -34,6 +34,12 @@ PaymentApiException::PaymentApiException(QString message, QString code)
 {
 }
 
+bool isInsufficientFundsError(const QString &code, const QString &message)
+{
+    return code.trimmed() == QLatin1String("insufficient_funds") ||
+           message.toLower().contains(QLatin1String("insufficient funds"));
+}
+
 InitDepositResponse requireInitDepositSuccess(InitDepositResponse response) { return requireSuccess(std::move(response)); }
 
 PaymentGatewayService &PaymentGatewayService::instance()

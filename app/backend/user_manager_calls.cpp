@@ -59,19 +59,21 @@ QCoro::Task<Response> BackendApi::runWithClientMetadata(std::shared_ptr<BackendC
 
 // ---- Sign-in calls: client metadata only, 10 s, the version gate ----
 
-QCoro::Task<AuthenticateResponse> BackendApi::authenticate(AuthenticateRequest request)
+QCoro::Task<AuthenticateResponse> BackendApi::authenticate(AuthenticateRequest request, KeepTokens keepTokens)
 {
     co_return co_await runOnConnection(
         openUserManagerConnection(),
         [&](std::shared_ptr<BackendChannel> &channel) -> QCoro::Task<AuthenticateResponse> {
             auto completed = co_await withClientDevice(request);
             auto response = co_await runWithClientMetadata<AuthenticateResponse>(channel, "Authenticate", completed);
-            co_await storeAuthResponseTokens(response);
+            if (!keepTokens || keepTokens())
+                co_await storeAuthResponseTokens(response);
             co_return response;
         });
 }
 
-QCoro::Task<AuthenticateResponse> BackendApi::resolveDeviceLimit(QString deviceLimitTicket, QString removeDeviceId)
+QCoro::Task<AuthenticateResponse> BackendApi::resolveDeviceLimit(QString deviceLimitTicket, QString removeDeviceId,
+                                                             KeepTokens keepTokens)
 {
     co_return co_await runOnConnection(
         openUserManagerConnection(),
@@ -80,12 +82,14 @@ QCoro::Task<AuthenticateResponse> BackendApi::resolveDeviceLimit(QString deviceL
             auto request =
                 buildResolveDeviceLimitRequest(deviceLimitTicket, removeDeviceId, device.clientDeviceId, device.platform);
             auto response = co_await runWithClientMetadata<AuthenticateResponse>(channel, "ResolveDeviceLimit", request);
-            co_await storeAuthResponseTokens(response);
+            if (!keepTokens || keepTokens())
+                co_await storeAuthResponseTokens(response);
             co_return response;
         });
 }
 
-QCoro::Task<AuthenticateResponse> BackendApi::exchangeTelegramAuthChallenge(QString challengeId, QString challengeSecret)
+QCoro::Task<AuthenticateResponse> BackendApi::exchangeTelegramAuthChallenge(QString challengeId, QString challengeSecret,
+                                                                        KeepTokens keepTokens)
 {
     co_return co_await runOnConnection(
         openUserManagerConnection(),
@@ -95,7 +99,8 @@ QCoro::Task<AuthenticateResponse> BackendApi::exchangeTelegramAuthChallenge(QStr
             request.set_challenge_secret(utf8(challengeSecret));
             auto response =
                 co_await runWithClientMetadata<AuthenticateResponse>(channel, "ExchangeTelegramAuthChallenge", request);
-            co_await storeAuthResponseTokens(response);
+            if (!keepTokens || keepTokens())
+                co_await storeAuthResponseTokens(response);
             co_return response;
         });
 }

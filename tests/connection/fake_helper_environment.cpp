@@ -153,6 +153,8 @@ std::unique_ptr<LinuxVpnService> makeService(const FakeHelperEnvironment &enviro
     LinuxVpnServiceOptions options;
     options.locations = environment.locations();
     options.steps = fakeSessionSteps(setup.killSwitch);
+    if (setup.resolveHost)
+        options.steps.resolveHost = setup.resolveHost;
     options.timings = setup.timings;
     options.postConnectChecks = setup.postConnectChecks;
     options.clock = setup.clock;

@@ -87,6 +87,8 @@ struct ServiceSetup {
     std::shared_ptr<bool> killSwitch = std::make_shared<bool>(false);
     const Clock *clock = &Clock::system();
     bool postConnectChecks = false;
+    // Replaces the fake host lookup of the conflict check (e.g. to hold it).
+    std::function<QCoro::Task<QStringList>(QString host)> resolveHost;
 };
 
 std::unique_ptr<LinuxVpnService> makeService(const FakeHelperEnvironment &environment, const ServiceSetup &setup = {});

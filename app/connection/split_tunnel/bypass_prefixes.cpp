@@ -165,8 +165,17 @@ QCoro::Task<QStringList> buildBypassPrefixes(BypassRuleSource &source)
             prefixes.add(*prefix);
     }
     for (const QString &rule : ipRules) {
-        if (const auto prefix = normalizeBypassCidr(rule))
-            prefixes.add(*prefix);
+        const auto prefix = normalizeBypassCidr(rule);
+        if (!prefix)
+            continue;
+        // A prefix of length 0 or 1 would outrank the tunnel's split routes and
+        // open the kill switch; the helper refuses it too.
+        if (prefix->endsWith(QStringLiteral("/0")) || prefix->endsWith(QStringLiteral("/1"))) {
+            logLine(QStringLiteral("⚠️ Bypass IP rule ") + rule.trimmed()
+                    + QStringLiteral(" skipped: it covers the whole tunnel"));
+            continue;
+        }
+        prefixes.add(*prefix);
     }
     for (const QString &rule : domains) {
         const QString host = domainRuleToHost(rule);

@@ -144,3 +144,21 @@ TEST_F(BypassPrefixesNetns, ResolveBypassHost)
     EXPECT_TRUE(test::runSync(resolveBypassHost("v6only.example.test")).isEmpty());
     EXPECT_EQ(test::runSync(resolveBypassHost("wild.example.test")), QStringList{"198.51.100.60/32"});
 }
+
+TEST_F(BypassPrefixesNetns, PrefixesThatCoverTheTunnelAreDroppedWithALogLine)
+{
+    FixedRules none;
+    const QStringList own = test::runSync(buildBypassPrefixes(none));
+    FixedRules rules;
+    rules.ipRules = {"0.0.0.0/0", "0.0.0.0/1", "128.0.0.0/1", "9.9.9.9/0", "10.0.0.0/2"};
+    QStringList lines;
+    const int sink = Logger::instance().addSink([&lines](const QString &line) { lines << line; });
+    const QStringList prefixes = test::runSync(buildBypassPrefixes(rules));
+    Logger::instance().removeSink(sink);
+    EXPECT_EQ(prefixes.size(), own.size() + 1);
+    EXPECT_TRUE(prefixes.contains(QStringLiteral("0.0.0.0/2")));
+    for (const QString &covering : {"0.0.0.0/0", "0.0.0.0/1", "128.0.0.0/1"})
+        EXPECT_FALSE(prefixes.contains(covering)) << covering.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("⚠️ Bypass IP rule 0.0.0.0/1 skipped: it covers the whole tunnel")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("⚠️ Bypass IP rule 9.9.9.9/0 skipped: it covers the whole tunnel")));
+}
