@@ -1,4 +1,5 @@
 // tavin-app: the Tavin VPN desktop application.
+#include "billing/billing_startup.h"
 #include "connection/catalog/server_location.h"
 #include "connection/service/linux_vpn_service.h"
 #include "core/logger.h"
@@ -9,6 +10,7 @@
 Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_FramePlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_BillingPlugin)
 
 namespace {
 
@@ -47,5 +49,7 @@ int main(int argc, char **argv)
     tavin::installUiErrorHook();
     tavin::installPlatformErrorHook();
     tavin::logLine(QStringLiteral("🚀 Starting Tavin VPN..."));
+    // Before anything can restore, sign in or sign out the session.
+    tavin::installBillingCore();
     return tavin::runTavinVpn(argc, argv, startupHooks());
 }

@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "text_utils.h"
+#include "text_scan.h"
 
 namespace tavin::helper {
 

@@ -13,7 +13,9 @@
 #include <unordered_set>
 
 #include "command_runner.h"
-#include "text_utils.h"
+#include "address_text.h"
+#include "file_read.h"
+#include "text_scan.h"
 
 namespace tavin::helper {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "options.h"
-#include "text_utils.h"
+#include "file_read.h"
 
 namespace tavin::helper {
 

@@ -3,7 +3,8 @@
 #include "app_routing.h"
 #include "command_runner.h"
 #include "kill_switch.h"
-#include "text_utils.h"
+#include "address_text.h"
+#include "text_scan.h"
 
 namespace tavin::helper {
 

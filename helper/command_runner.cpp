@@ -1,6 +1,6 @@
 #include "command_runner.h"
 
-#include "text_utils.h"
+#include "text_scan.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -5,7 +5,8 @@
 
 #include <vector>
 
-#include "text_utils.h"
+#include "encoding.h"
+#include "text_scan.h"
 
 namespace tavin::helper {
 

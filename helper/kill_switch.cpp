@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "address_text.h"
 #include "command_runner.h"
-#include "text_utils.h"
+#include "text_scan.h"
 
 namespace tavin::helper {
 
@@ -51,7 +52,6 @@ bool InstallHalf(bool ipv6, const std::string& tun, const std::vector<std::strin
   return false;
 }
 
-
 }  // namespace
 
 std::string KillSwitchRemovalScript(std::string_view listing) {
@@ -81,7 +81,10 @@ std::vector<RestoreLine> KillSwitchRestoreScript(bool ipv6, const std::string& t
   // Declaring the chain creates it, or empties it when it is left over.
   script.push_back({":" + chain + " - [0:0]", create});
   append("-o lo -j RETURN");
-  append("-o " + tun + " -j RETURN");
+  // Marking ICMP in mangle OUTPUT re-routes it through the host's gateway, yet
+  // this chain still sees the device of the first route lookup: the TUN device.
+  // Marked packets never enter the tunnel, so they pass only by the rules below.
+  append("-o " + tun + (ipv6 ? "" : std::string(" -m mark ! --mark ") + kIcmpBypassMark) + " -j RETURN");
   for (const std::string& a : endpointAddresses) {
     if (ipv6 ? IsIpv6Literal(a) : IsIpv4Literal(a)) append("-d " + a + (ipv6 ? "/128" : "/32") + " -j RETURN");
   }
@@ -89,7 +92,8 @@ std::vector<RestoreLine> KillSwitchRestoreScript(bool ipv6, const std::string& t
     for (const std::string& cidr : bypass)
       if (!NormalizeIpv4Cidr(cidr).empty()) append("-d " + cidr + " -j RETURN");
   append("-j REJECT");
-  const std::string jump = tool + " -C OUTPUT -j " + chain + " >/dev/null 2>&1 || " + tool + " -I OUTPUT 1 -j " + chain;
+  const std::string jump =
+      tool + " -C OUTPUT -j " + chain + " >/dev/null 2>&1 || " + tool + " -I OUTPUT 1 -j " + chain;
   if (insertJump) script.push_back({"-I OUTPUT 1 -j " + chain, jump});
   script.push_back({"COMMIT", insertJump ? jump : script.back().command});
   return script;

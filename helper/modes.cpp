@@ -8,16 +8,19 @@
 #include <cstdio>
 #include <thread>
 
+#include "address_text.h"
 #include "app_policy.h"
 #include "app_routing.h"
 #include "capability.h"
 #include "cleanup.h"
 #include "command_runner.h"
 #include "core_library.h"
+#include "encoding.h"
+#include "file_read.h"
 #include "kill_switch.h"
 #include "options.h"
 #include "routes.h"
-#include "text_utils.h"
+#include "text_scan.h"
 
 namespace tavin::helper {
 
@@ -81,7 +84,17 @@ int RunMode(const HelperOptions& options) {
   routes.default4 = ReadDefaultRoute();
   routes.default6 = ReadDefaultRouteV6();
   routes.endpointAddresses = ResolveHostAddresses(routes.endpoint);
-  routes.bypass = ParseIpv4CidrsCsv(options.bypassPrefixes);
+  for (const std::string& cidr : ParseIpv4CidrsCsv(options.bypassPrefixes)) {
+    if (CoversSplitRoutes(cidr)) {
+      // Such a route would outrank the tunnel's split routes and a RETURN rule
+      // for it would open the kill switch to everything.
+      std::fprintf(stderr, "WARNING: bypass prefix %s skipped: it covers the tunnel's split routes\n",
+                   cidr.c_str());
+      std::fflush(stderr);
+      continue;
+    }
+    routes.bypass.push_back(cidr);
+  }
   const std::string encoded = Base64Encode(request);
 
   AppRoutingPolicy policy = ParseAppRoutingPolicy(options.policyText, error);
@@ -94,8 +107,7 @@ int RunMode(const HelperOptions& options) {
   PrintLine("INFO: default4 via=" + routes.default4.gateway + " dev=" + routes.default4.device);
   if (routes.default6.present())
     PrintLine("INFO: default6 via=" + routes.default6.gateway + " dev=" + routes.default6.device);
-  else
-    PrintLine("INFO: default6 missing");
+  else PrintLine("INFO: default6 missing");
 
   std::string response;
   if (!core.run(encoded, response)) return Fail("libXray returned null response");
@@ -106,6 +118,11 @@ int RunMode(const HelperOptions& options) {
     core.stop();
     core.close();
   };
+  // Routes and the kill switch trust this name to be the core's own device.
+  if (IsSafeInterfaceName(routes.tun) && !IsTunDevice(routes.tun)) {
+    stopCore();
+    return Fail("TUN interface " + routes.tun + " is not a TUN device");
+  }
 
   const bool vpnOnly = policy.enabled && policy.mode == "vpnOnlySelected";
   if (vpnOnly) {
@@ -192,7 +209,8 @@ int RunHelper(const std::vector<std::string>& args) {
   if (mode == HelperMode::missingArguments) return Fail("missing required arguments --lib and --config");
   if (mode == HelperMode::validate) {
     std::string error;
-    if (!IsValidLinuxAppBypassPolicy(options.policyText, error)) return Fail("invalid app bypass policy: " + error);
+    if (!IsValidLinuxAppBypassPolicy(options.policyText, error))
+      return Fail("invalid app bypass policy: " + error);
     PrintLine("OK: Linux cgroup/policy-routing app routing policy is valid");
     return 0;
   }
@@ -202,14 +220,12 @@ int RunHelper(const std::vector<std::string>& args) {
       CleanupAppRoutingPolicy();
       PrintLine("APP_ROUTING_REMOVED");
       return 0;
-    case HelperMode::apply:
-      return ApplyMode(options);
+    case HelperMode::apply: return ApplyMode(options);
     case HelperMode::cleanup:
       CleanupTavinOwnedState();
       PrintLine("CLEANED");
       return 0;
-    default:
-      return RunMode(options);
+    default: return RunMode(options);
   }
 }
 

@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <set>
 
+#include "address_text.h"
+#include "cleanup.h"
 #include "command_runner.h"
-#include "text_utils.h"
+#include "file_read.h"
+#include "text_scan.h"
 
 namespace tavin::helper {
 
@@ -30,8 +33,7 @@ bool ParseHex32(const std::string& field, uint32_t& value) {
 }
 
 DefaultRouteInfo Validated(DefaultRouteInfo info, bool ipv6) {
-  bool gatewayOk = info.gateway.empty() ||
-                   (ipv6 ? IsIpv6Literal(info.gateway) : IsIpv4Literal(info.gateway));
+  bool gatewayOk = info.gateway.empty() || (ipv6 ? IsIpv6Literal(info.gateway) : IsIpv4Literal(info.gateway));
   bool deviceOk = info.device.empty() || IsSafeInterfaceName(info.device);
   if (!gatewayOk || !deviceOk) return {};
   return info;
@@ -127,8 +129,7 @@ std::vector<size_t> FailedBatchLines(std::string_view ipStderr, size_t lineCount
       std::string number = line.substr(kMarker.size());
       char* end = nullptr;
       unsigned long n = std::strtoul(number.c_str(), &end, 10);
-      if (end != number.c_str() && n >= 1 && n <= lineCount && seen.insert(n - 1).second)
-        failed.push_back(n - 1);
+      if (end != number.c_str() && n >= 1 && n <= lineCount && seen.insert(n - 1).second) failed.push_back(n - 1);
     } else if (otherOutput) {
       *otherOutput += line + "\n";
     }
@@ -169,17 +170,20 @@ std::vector<IpBatchLine> TunRouteLines(const TunRouteSet& r) {
   if (r.default4.present()) {
     std::string via = " via " + r.default4.gateway + " dev " + r.default4.device + " metric 3";
     for (const std::string& cidr : r.bypass)
-      lines.push_back({"route replace " + cidr + via, "RTNETLINK: failed to install IPv4 bypass route for " + cidr});
+      lines.push_back(
+          {"route replace " + cidr + via, "RTNETLINK: failed to install IPv4 bypass route for " + cidr});
     if (!r.endpoint.empty())
       for (const std::string& a : r.endpointAddresses.ipv4)
         if (IsIpv4Literal(a))
-          lines.push_back({"route replace " + a + "/32" + via, "RTNETLINK: failed to install IPv4 bypass route for " + a});
+          lines.push_back(
+              {"route replace " + a + "/32" + via, "RTNETLINK: failed to install IPv4 bypass route for " + a});
   }
   if (!r.endpoint.empty() && r.default6.present()) {
     std::string via = " via " + r.default6.gateway + " dev " + r.default6.device + " metric 3";
     for (const std::string& a : r.endpointAddresses.ipv6)
       if (IsIpv6Literal(a))
-        lines.push_back({"route replace " + a + "/128" + via, "RTNETLINK: failed to install IPv6 bypass route for " + a});
+        lines.push_back(
+            {"route replace " + a + "/128" + via, "RTNETLINK: failed to install IPv6 bypass route for " + a});
   }
   return lines;
 }
@@ -194,16 +198,42 @@ std::vector<IpBatchLine> TunRouteRemovalLines(const TunRouteSet& r) {
     if (r.default4.present())
       for (const std::string& a : r.endpointAddresses.ipv4)
         if (IsIpv4Literal(a))
-          lines.push_back({"route del " + a + "/32 via " + r.default4.gateway + " dev " + r.default4.device + " metric 3", ""});
+          lines.push_back(
+              {"route del " + a + "/32 via " + r.default4.gateway + " dev " + r.default4.device + " metric 3",
+               ""});
     if (r.default6.present())
       for (const std::string& a : r.endpointAddresses.ipv6)
         if (IsIpv6Literal(a))
-          lines.push_back({"route del " + a + "/128 via " + r.default6.gateway + " dev " + r.default6.device + " metric 3", ""});
+          lines.push_back(
+              {"route del " + a + "/128 via " + r.default6.gateway + " dev " + r.default6.device + " metric 3",
+               ""});
   }
   if (r.default4.present())
     for (const std::string& cidr : r.bypass)
-      lines.push_back({"route del " + cidr + " via " + r.default4.gateway + " dev " + r.default4.device + " metric 3", ""});
+      lines.push_back(
+          {"route del " + cidr + " via " + r.default4.gateway + " dev " + r.default4.device + " metric 3", ""});
   return lines;
+}
+
+std::string LinkKind(std::string_view listing, std::string_view name) {
+  std::vector<std::string> lines = SplitLines(listing);
+  if (lines.empty() || LinkLineDeviceName(lines[0]) != name) return {};
+  // The kind opens the indented line that follows the "link/..." line.
+  for (size_t i = 1; i + 1 < lines.size(); ++i) {
+    if (!StartsWith(Trim(lines[i]), "link/")) continue;
+    const std::string& next = lines[i + 1];
+    if (next.empty() || (next[0] != ' ' && next[0] != '\t')) return {};
+    std::vector<std::string> fields = SplitWhitespace(next);
+    return fields.empty() ? std::string() : fields[0];
+  }
+  return {};
+}
+
+bool IsTunDevice(const std::string& name) {
+  if (!IsSafeInterfaceName(name)) return false;
+  CommandResult listing =
+      RunCommand({"ip", "-d", "link", "show", "dev", name}, WithOutput(Output::capture, Output::discard));
+  return listing.ok() && LinkKind(listing.out, name) == "tun";
 }
 
 bool ApplyTunRoutes(const TunRouteSet& routes, std::string& error) {
@@ -234,9 +264,9 @@ void CleanupTunRoutes(const TunRouteSet& routes) { RunIpBatch(TunRouteRemovalLin
 void ApplyIcmpBypass(const DefaultRouteInfo& default4) {
   if (!default4.present()) return;
   RunIpBatch({{"route replace default via " + default4.gateway + " dev " + default4.device + " table 100", ""},
-              {"rule add fwmark 0x1 lookup 100 priority 100", ""}},
+              {std::string("rule add fwmark ") + kIcmpBypassMark + " lookup 100 priority 100", ""}},
              true);
-  std::vector<std::string> rule = {"-p", "icmp", "-j", "MARK", "--set-mark", "1"};
+  std::vector<std::string> rule = {"-p", "icmp", "-j", "MARK", "--set-mark", kIcmpBypassMark};
   std::vector<std::string> check = {"iptables", "-t", "mangle", "-C", "OUTPUT"};
   check.insert(check.end(), rule.begin(), rule.end());
   if (!RunQuiet(check)) {
@@ -247,8 +277,11 @@ void ApplyIcmpBypass(const DefaultRouteInfo& default4) {
 }
 
 void CleanupIcmpBypass() {
-  RunQuiet({"iptables", "-t", "mangle", "-D", "OUTPUT", "-p", "icmp", "-j", "MARK", "--set-mark", "1"});
-  RunIpBatch({{"rule del fwmark 0x1 lookup 100", ""}, {"route del default table 100", ""}}, true);
+  RunQuiet(
+      {"iptables", "-t", "mangle", "-D", "OUTPUT", "-p", "icmp", "-j", "MARK", "--set-mark", kIcmpBypassMark});
+  RunIpBatch({{std::string("rule del fwmark ") + kIcmpBypassMark + " lookup 100", ""},
+              {"route del default table 100", ""}},
+             true);
 }
 
 }  // namespace tavin::helper

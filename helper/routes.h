@@ -52,11 +52,21 @@ struct TunRouteSet {
 std::vector<IpBatchLine> TunRouteLines(const TunRouteSet& routes);
 std::vector<IpBatchLine> TunRouteRemovalLines(const TunRouteSet& routes);
 
+// The link kind ("tun", "veth", ...) of the device named in an "ip -d link show"
+// listing, or empty when the listing is of another device or shows no kind.
+std::string LinkKind(std::string_view ipDetailListing, std::string_view name);
+// True when the device exists in this network namespace and is a TUN device.
+bool IsTunDevice(const std::string& name);
+
 // Installs the split default routes into the TUN device and the bypass and
 // endpoint routes through the host's gateway. A failed bypass route is a
 // warning; a failed or impossible split route fails the call.
 bool ApplyTunRoutes(const TunRouteSet& routes, std::string& error);
 void CleanupTunRoutes(const TunRouteSet& routes);
+
+// Firewall mark of locally generated ICMP, which table 100 sends through the
+// host's own gateway.
+inline constexpr const char* kIcmpBypassMark = "0x1";
 
 void ApplyIcmpBypass(const DefaultRouteInfo& default4);
 void CleanupIcmpBypass();

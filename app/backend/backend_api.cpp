@@ -1,6 +1,7 @@
-#include "backend/backend_api.h"
+// The facade side of BackendApi: channels, the headers of every call and the
+// call options built from them.
 
-#include "settings/secure_values.h"
+#include "backend/backend_api.h"
 
 namespace tavin {
 
@@ -73,11 +74,6 @@ CallOptions BackendApi::authorizedCallOptions(std::chrono::milliseconds deadline
     CallOptions options = CallOptions::plain(deadline);
     options.providers = authorizedMetadataProviders();
     return options;
-}
-
-QCoro::Task<std::optional<QString>> BackendApi::readStoredAccessToken()
-{
-    return m_store->read(QString::fromLatin1(secure_keys::accessToken), true);
 }
 
 } // namespace tavin

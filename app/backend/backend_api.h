@@ -2,12 +2,15 @@
 
 #include "backend/backend_channel.h"
 #include "backend/backend_endpoint.h"
+#include "backend/backend_error_codes.h"
 #include "backend/call_options.h"
 #include "backend/client_identity.h"
 #include "backend/client_device_identity.h"
 #include "backend/secure_value_store.h"
+#include "backend/user_manager_calls.h"
 #include "backend/version_gate.h"
 #include "core/async.h"
+#include "core/single_flight.h"
 
 #include "usermanager.pb.h"
 
@@ -25,7 +28,12 @@ namespace tavin {
 // The backend facade and holder of the session (access token, refresh token,
 // user id): opens the per-call channels, writes the headers of every call,
 // runs authorised calls with one shared token refresh and one retry, and
-// wraps every UserManager call.
+// wraps every UserManager call. One class; its members live in:
+//   backend_api.cpp             the facade: channels, call headers, call options
+//   backend_session.cpp         the session: tokens in secure storage, the shared
+//                               refresh, the answers that end a session
+//   client_device_identity.cpp  the device identity sent with sign-ins
+//   user_manager_calls.cpp      the UserManager calls (free ones in user_manager_calls.h)
 class BackendApi {
 public:
     // The process-wide instance, for the build's endpoint and secure storage.
@@ -62,7 +70,7 @@ public:
     QCoro::Task<std::optional<QString>> readStoredRefreshToken();
     QCoro::Task<std::optional<QString>> readStoredUserId();
 
-    // ---- Session ----
+    // ---- Session (backend_session.cpp) ----
 
     // Fills each session field that holds nothing (none) from secure storage.
     // An empty text counts as held.
@@ -91,7 +99,7 @@ public:
     QCoro::Task<bool> refreshSingleFlight(std::chrono::milliseconds deadline);
     // One RefreshToken call; true when a new access token was received.
     QCoro::Task<bool> refreshTokens(std::chrono::milliseconds deadline);
-    bool isRefreshInFlight() const { return static_cast<bool>(m_inFlightRefresh); }
+    bool isRefreshInFlight() const { return m_refresh.running(); }
 
     // The status message, trimmed and lower-cased, is one of the texts by
     // which the backend says the refresh token or the device is gone.
@@ -99,23 +107,30 @@ public:
     // The trimmed code (case-sensitive) says the device is no longer valid.
     static bool isRevokedDeviceCode(const QString &code);
 
-    // ---- Device identity ----
+    // ---- Device identity (client_device_identity.cpp) ----
 
     QCoro::Task<ClientDeviceIdentity> loadDeviceIdentity();
     // A copy of the request with clientDeviceId, clientDeviceName "Linux PC"
     // and clientPlatform of this device.
     QCoro::Task<usermanager::AuthenticateRequest> withClientDevice(usermanager::AuthenticateRequest request);
 
-    // ---- UserManager calls ----
+    // ---- UserManager calls (user_manager_calls.cpp) ----
     // Each opens its own channel and shuts it down, also on failure; answers
     // are returned as received, whatever their `success` says.
 
     QCoro::Task<std::shared_ptr<BackendChannel>> openUserManagerConnection();
 
-    QCoro::Task<usermanager::AuthenticateResponse> authenticate(usermanager::AuthenticateRequest request);
-    QCoro::Task<usermanager::AuthenticateResponse> resolveDeviceLimit(QString deviceLimitTicket, QString removeDeviceId);
+    // The three calls that store the tokens of a successful answer ask
+    // `keepTokens` first (none = keep): a caller whose sign-in was overtaken
+    // says no, so a late answer never replaces the winner's session.
+    using KeepTokens = std::function<bool()>;
+    QCoro::Task<usermanager::AuthenticateResponse> authenticate(usermanager::AuthenticateRequest request,
+                                                                KeepTokens keepTokens = {});
+    QCoro::Task<usermanager::AuthenticateResponse> resolveDeviceLimit(QString deviceLimitTicket, QString removeDeviceId,
+                                                                      KeepTokens keepTokens = {});
     QCoro::Task<usermanager::AuthenticateResponse> exchangeTelegramAuthChallenge(QString challengeId,
-                                                                                 QString challengeSecret);
+                                                                                 QString challengeSecret,
+                                                                                 KeepTokens keepTokens = {});
     QCoro::Task<usermanager::CreateTelegramAuthChallengeResponse> createTelegramAuthChallenge();
     QCoro::Task<usermanager::GetTelegramAuthChallengeResponse> getTelegramAuthChallenge(QString challengeId,
                                                                                          QString challengeSecret);
@@ -156,7 +171,7 @@ public:
     uploadDiagnosticReport(usermanager::UploadDiagnosticReportRequest request);
 
 private:
-    // An authorised UserManager call on its own channel; the request is built
+    // (user_manager_calls.cpp) An authorised UserManager call on its own channel; the request is built
     // anew for each attempt.
     template <typename Response, typename Request>
     QCoro::Task<Response> userManagerAuthorized(const char *method, std::chrono::milliseconds deadline,
@@ -177,21 +192,8 @@ private:
     std::optional<QString> m_refreshToken;
     std::optional<QString> m_userId;
     quint64 m_sessionGeneration = 0;
-    std::shared_ptr<SharedResult<bool>> m_inFlightRefresh;
+    SingleFlight<bool> m_refresh;
 };
-
-// GetSupportInfo for the support feature: its own channel, only the header
-// "x-locale", 8 s, neither client metadata nor the version gate.
-QCoro::Task<usermanager::GetSupportInfoResponse> requestSupportInfo(BackendApi &api, QString locale);
-
-// Entry points on the process-wide instance.
-QCoro::Task<usermanager::GetSelfInfoResponse> requestSelfInfo();
-QCoro::Task<usermanager::GetDiagnosticProbeManifestResponse> requestDiagnosticProbeManifest();
-
-// The path of a UserManager method: "/usermanager.UserManager/<method>".
-QString userManagerMethodPath(const char *method);
-
-bool isUnauthenticatedError(std::exception_ptr error);
 
 template <typename Response>
 QCoro::Task<Response> BackendApi::runAuthorized(std::chrono::milliseconds deadline,
@@ -202,30 +204,20 @@ QCoro::Task<Response> BackendApi::runAuthorized(std::chrono::milliseconds deadli
     // (Named: g++ 12 destroys a lambda written inside a co_await operand twice.)
     const std::function<QCoro::Task<Response>()> attempt = [&]() { return call(authorizedCallOptions(deadline)); };
 
-    std::exception_ptr firstFailure;
-    try {
-        auto first = runWithVersionGate<Response>(attempt);
-        co_return co_await std::move(first);
-    } catch (...) {
-        firstFailure = std::current_exception();
-    }
-    if (!isUnauthenticatedError(firstFailure))
-        std::rethrow_exception(firstFailure);
+    Outcome<Response> first = co_await outcomeOf(runWithVersionGate<Response>(attempt));
+    if (!first.failure || !isUnauthenticatedError(first.failure))
+        co_return first.take();
 
     if (!co_await refreshSingleFlight(deadline))
-        std::rethrow_exception(firstFailure);
+        co_return first.take();
 
     const quint64 generation = m_sessionGeneration;
-    std::exception_ptr secondFailure;
-    try {
-        auto second = runWithVersionGate<Response>(attempt);
-        co_return co_await std::move(second);
-    } catch (...) {
-        secondFailure = std::current_exception();
-    }
+    Outcome<Response> second = co_await outcomeOf(runWithVersionGate<Response>(attempt));
+    if (!second.failure)
+        co_return second.take();
     bool fatal = false;
     try {
-        std::rethrow_exception(secondFailure);
+        std::rethrow_exception(second.failure);
     } catch (const GrpcStatusError &status) {
         fatal = isFatalRefreshError(status);
     } catch (...) {
@@ -233,35 +225,7 @@ QCoro::Task<Response> BackendApi::runAuthorized(std::chrono::milliseconds deadli
     // A fatal answer to the old session must not sign out a newer one.
     if (fatal && generation == m_sessionGeneration)
         co_await clearSession();
-    std::rethrow_exception(secondFailure);
-}
-
-template <typename Response, typename Request>
-QCoro::Task<Response> BackendApi::userManagerAuthorized(const char *method, std::chrono::milliseconds deadline,
-                                                        std::function<Request()> buildRequest)
-{
-    const QString path = userManagerMethodPath(method);
-    auto body = [&](std::shared_ptr<BackendChannel> &channel) -> QCoro::Task<Response> {
-        std::function<QCoro::Task<Response>(CallOptions)> call = [&](CallOptions options) {
-            return channel->unary<Response>(path, buildRequest(), std::move(options));
-        };
-        auto task = runAuthorized<Response>(deadline, std::move(call));
-        co_return co_await std::move(task);
-    };
-    auto task = runOnConnection(openUserManagerConnection(), body);
-    co_return co_await std::move(task);
-}
-
-template <typename Response, typename Request>
-QCoro::Task<Response> BackendApi::runWithClientMetadata(std::shared_ptr<BackendChannel> channel, const char *method,
-                                                        Request request)
-{
-    const QString path = userManagerMethodPath(method);
-    std::function<QCoro::Task<Response>()> call = [&]() {
-        return channel->unary<Response>(path, request, clientMetadataCallOptions(std::chrono::seconds(10)));
-    };
-    auto task = runWithVersionGate<Response>(std::move(call));
-    co_return co_await std::move(task);
+    co_return second.take();
 }
 
 } // namespace tavin

@@ -4,6 +4,7 @@
 #include "backend/call_options.h"
 #include "backend/grpc_log_bridge.h"
 #include "core/app_exception.h"
+#include "core/async.h"
 
 #include <grpcpp/channel.h>
 #include <grpcpp/client_context.h>
@@ -195,23 +196,9 @@ auto runOnConnection(QCoro::Task<Connection> open, Body body)
 {
     using Result = typename TaskResult<std::invoke_result_t<Body &, Connection &>>::type;
     Connection connection = co_await std::move(open);
-    std::exception_ptr failure;
-    std::optional<std::conditional_t<std::is_void_v<Result>, bool, Result>> result;
-    try {
-        if constexpr (std::is_void_v<Result>) {
-            co_await body(connection);
-            result.emplace(true);
-        } else {
-            result.emplace(co_await body(connection));
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    Outcome<Result> outcome = co_await outcomeOf<Result>(body(connection));
     co_await shutdownBackendConnection(connection);
-    if (failure)
-        std::rethrow_exception(failure);
-    if constexpr (!std::is_void_v<Result>)
-        co_return std::move(*result);
+    co_return outcome.take();
 }
 
 } // namespace tavin

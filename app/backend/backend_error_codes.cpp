@@ -162,4 +162,17 @@ bool isClientVersionGateError(const QString &code, const QString &message)
     return versionGateCodeInText(message).has_value();
 }
 
+bool isUnauthenticatedError(std::exception_ptr error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const GrpcStatusError &status) {
+        return status.code() == 16;
+    } catch (...) {
+    }
+    return false;
+}
+
 } // namespace tavin

@@ -33,4 +33,7 @@ std::optional<QString> backendErrorCodeOf(std::exception_ptr error);
 // message contains one.
 bool isClientVersionGateError(const QString &code, const QString &message);
 
+// A gRPC status error with code 16 (UNAUTHENTICATED).
+bool isUnauthenticatedError(std::exception_ptr error);
+
 } // namespace tavin

@@ -32,23 +32,7 @@ const QString kUserIdKey = QString::fromLatin1(secure_keys::userId);
 
 } // namespace
 
-QString userManagerMethodPath(const char *method)
-{
-    return QStringLiteral("/usermanager.UserManager/") + QLatin1String(method);
-}
-
-bool isUnauthenticatedError(std::exception_ptr error)
-{
-    if (!error)
-        return false;
-    try {
-        std::rethrow_exception(error);
-    } catch (const GrpcStatusError &status) {
-        return status.code() == 16;
-    } catch (...) {
-    }
-    return false;
-}
+QCoro::Task<std::optional<QString>> BackendApi::readStoredAccessToken() { return m_store->read(kAccessTokenKey, true); }
 
 QCoro::Task<std::optional<QString>> BackendApi::readStoredRefreshToken() { return m_store->read(kRefreshTokenKey, true); }
 
@@ -56,21 +40,21 @@ QCoro::Task<std::optional<QString>> BackendApi::readStoredUserId() { return m_st
 
 QCoro::Task<> BackendApi::ensureTokensLoaded()
 {
-    // Each read assigns only when nothing was issued or cleared meanwhile.
+    // A read assigns only when nothing was issued or cleared since the load
+    // began: after a sign-out mid-load, a later key may still be read before
+    // its delete lands, and must not bring the old session back.
+    const quint64 generation = m_sessionGeneration;
     if (!m_accessToken) {
-        const quint64 generation = m_sessionGeneration;
         auto value = co_await readStoredAccessToken();
         if (!m_accessToken && generation == m_sessionGeneration)
             m_accessToken = std::move(value);
     }
-    if (!m_refreshToken) {
-        const quint64 generation = m_sessionGeneration;
+    if (!m_refreshToken && generation == m_sessionGeneration) {
         auto value = co_await readStoredRefreshToken();
         if (!m_refreshToken && generation == m_sessionGeneration)
             m_refreshToken = std::move(value);
     }
-    if (!m_userId) {
-        const quint64 generation = m_sessionGeneration;
+    if (!m_userId && generation == m_sessionGeneration) {
         auto value = co_await readStoredUserId();
         if (!m_userId && generation == m_sessionGeneration)
             m_userId = std::move(value);
@@ -124,16 +108,10 @@ QCoro::Task<> BackendApi::storeAuthResponseTokens(const usermanager::Authenticat
 
 QCoro::Task<bool> BackendApi::refreshSingleFlight(std::chrono::milliseconds deadline)
 {
-    auto refresh = m_inFlightRefresh;
-    if (!refresh) {
-        // In the slot before the work starts, so a refresh that completes at
-        // once still finds (and empties) its own slot; emptied before the
-        // waiters resume, so a call refused afterwards starts a new one.
-        refresh = SharedResult<bool>::create();
-        m_inFlightRefresh = refresh;
-        completeSingleFlight(&m_inFlightRefresh, refresh, refreshTokens(deadline));
-    }
-    co_return co_await refresh->wait();
+    // The slot is emptied before the waiters resume, so a call refused
+    // afterwards starts a new refresh.
+    const SingleFlight<bool>::Factory refresh = [this, deadline]() { return refreshTokens(deadline); };
+    co_return co_await m_refresh.run(refresh);
 }
 
 QCoro::Task<bool> BackendApi::refreshTokens(std::chrono::milliseconds deadline)
@@ -145,9 +123,7 @@ QCoro::Task<bool> BackendApi::refreshTokens(std::chrono::milliseconds deadline)
     const quint64 generation = m_sessionGeneration;
 
     auto channel = co_await openUserManagerConnection();
-    bool refreshed = false;
-    std::exception_ptr failure;
-    try {
+    const std::function<QCoro::Task<bool>()> exchange = [&]() -> QCoro::Task<bool> {
         const ClientDeviceIdentity device = co_await loadDeviceIdentity();
         usermanager::RefreshTokenRequest request;
         request.set_refresh_token(refreshToken.toStdString());
@@ -155,16 +131,15 @@ QCoro::Task<bool> BackendApi::refreshTokens(std::chrono::milliseconds deadline)
         // Client metadata only and no version gate: the refresh must not recurse.
         auto response = co_await channel->unary<usermanager::RefreshTokenResponse>(
             userManagerMethodPath("RefreshToken"), std::move(request), clientMetadataCallOptions(deadline));
-        refreshed = co_await applyRefreshResponse(std::move(response), generation);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+        co_return co_await applyRefreshResponse(std::move(response), generation);
+    };
+    Outcome<bool> outcome = co_await outcomeOf(exchange());
 
-    if (failure) {
+    if (outcome.failure) {
         bool refused = false;
         bool fatal = false;
         try {
-            std::rethrow_exception(failure);
+            std::rethrow_exception(outcome.failure);
         } catch (const GrpcStatusError &status) {
             refused = status.code() == 16 || status.code() == 3;
             fatal = refused && isFatalRefreshError(status);
@@ -173,14 +148,11 @@ QCoro::Task<bool> BackendApi::refreshTokens(std::chrono::milliseconds deadline)
         if (refused) {
             if (fatal && generation == m_sessionGeneration)
                 co_await clearSession();
-            failure = nullptr;
-            refreshed = false;
+            outcome = Outcome<bool>{false, nullptr};
         }
     }
     co_await channel->shutdown();
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return refreshed;
+    co_return outcome.take();
 }
 
 QCoro::Task<bool> BackendApi::applyRefreshResponse(usermanager::RefreshTokenResponse response, quint64 generation)
@@ -222,18 +194,5 @@ bool BackendApi::isRevokedDeviceCode(const QString &code)
     }
     return false;
 }
-
-QCoro::Task<ClientDeviceIdentity> BackendApi::loadDeviceIdentity() { return loadClientDeviceIdentity(m_store); }
-
-QCoro::Task<usermanager::AuthenticateRequest> BackendApi::withClientDevice(usermanager::AuthenticateRequest request)
-{
-    const ClientDeviceIdentity device = co_await loadDeviceIdentity();
-    request.set_client_device_id(device.clientDeviceId.toStdString());
-    request.set_client_device_name(kClientDeviceName);
-    request.set_client_platform(device.platform.toStdString());
-    co_return request;
-}
-
-QCoro::Task<std::shared_ptr<BackendChannel>> BackendApi::openUserManagerConnection() { return openChannel(); }
 
 } // namespace tavin

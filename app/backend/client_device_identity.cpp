@@ -1,7 +1,12 @@
+// The device identity of this installation, and the BackendApi members that
+// put it on sign-in requests.
+
 #include "backend/client_device_identity.h"
 
+#include "backend/backend_api.h"
+
 #include "backend/client_identity.h"
-#include "core/async.h"
+#include "core/single_flight.h"
 #include "settings/secure_values.h"
 
 namespace tavin {
@@ -21,10 +26,10 @@ QCoro::Task<QString> readOrCreateDeviceId(std::shared_ptr<SecureValueStore> stor
 
 // Calls that start together on a fresh install share one creation, so they
 // all report the same device.
-std::shared_ptr<SharedResult<QString>> &pendingDeviceId()
+SingleFlight<QString> &deviceIdCreation()
 {
-    static std::shared_ptr<SharedResult<QString>> slot;
-    return slot;
+    static SingleFlight<QString> flight;
+    return flight;
 }
 
 } // namespace
@@ -34,14 +39,20 @@ QString generateClientDeviceId() { return newInstallRolloutHash(); }
 
 QCoro::Task<ClientDeviceIdentity> loadClientDeviceIdentity(std::shared_ptr<SecureValueStore> store)
 {
-    auto pending = pendingDeviceId();
-    if (!pending) {
-        pending = SharedResult<QString>::create();
-        pendingDeviceId() = pending;
-        completeSingleFlight(&pendingDeviceId(), pending, readOrCreateDeviceId(std::move(store)));
-    }
-    const QString id = co_await pending->wait();
+    const SingleFlight<QString>::Factory create = [store]() { return readOrCreateDeviceId(store); };
+    const QString id = co_await deviceIdCreation().run(create);
     co_return ClientDeviceIdentity{id, QString::fromLatin1(kClientDeviceName), currentClientPlatform()};
+}
+
+QCoro::Task<ClientDeviceIdentity> BackendApi::loadDeviceIdentity() { return loadClientDeviceIdentity(m_store); }
+
+QCoro::Task<usermanager::AuthenticateRequest> BackendApi::withClientDevice(usermanager::AuthenticateRequest request)
+{
+    const ClientDeviceIdentity device = co_await loadDeviceIdentity();
+    request.set_client_device_id(device.clientDeviceId.toStdString());
+    request.set_client_device_name(kClientDeviceName);
+    request.set_client_platform(device.platform.toStdString());
+    co_return request;
 }
 
 } // namespace tavin

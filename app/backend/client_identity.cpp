@@ -100,25 +100,8 @@ QCoro::Task<QString> ClientIdentityProvider::rolloutHash()
     if (stored && !stored->trimmed().isEmpty())
         co_return *stored;
 
-    if (auto pending = m_pendingCreation)
-        co_return co_await pending->wait();
-    auto pending = SharedResult<QString>::create();
-    m_pendingCreation = pending;
-    std::exception_ptr failure;
-    try {
-        const QString hash = co_await createRolloutHash();
-        if (m_pendingCreation == pending)
-            m_pendingCreation.reset();
-        pending->complete(hash);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        if (m_pendingCreation == pending)
-            m_pendingCreation.reset();
-        pending->fail(failure);
-    }
-    co_return co_await pending->wait();
+    const SingleFlight<QString>::Factory create = [this]() { return createRolloutHash(); };
+    co_return co_await m_rolloutHashCreation.run(create);
 }
 
 QCoro::Task<QString> ClientIdentityProvider::createRolloutHash()

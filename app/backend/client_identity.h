@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/secure_value_store.h"
-#include "core/async.h"
+#include "core/single_flight.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -65,7 +65,7 @@ private:
     QCoro::Task<QString> createRolloutHash();
 
     std::shared_ptr<SecureValueStore> m_store;
-    std::shared_ptr<SharedResult<QString>> m_pendingCreation;
+    SingleFlight<QString> m_rolloutHashCreation;
 };
 
 } // namespace tavin

@@ -1,6 +1,6 @@
 #include "backend/payment_gateway_service.h"
 
-#include "backend/payment_texts.h"
+#include "backend/backend_error_localization.h"
 #include "backend/request_builders.h"
 
 namespace tavin {
@@ -32,6 +32,12 @@ PaymentApiException::PaymentApiException(QString message, QString code)
                      code.isEmpty() ? std::nullopt : std::optional<QString>(code)),
       m_errorCode(std::move(code))
 {
+}
+
+bool isInsufficientFundsError(const QString &code, const QString &message)
+{
+    return code.trimmed() == QLatin1String("insufficient_funds") ||
+           message.toLower().contains(QLatin1String("insufficient funds"));
 }
 
 InitDepositResponse requireInitDepositSuccess(InitDepositResponse response) { return requireSuccess(std::move(response)); }

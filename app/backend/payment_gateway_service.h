@@ -24,6 +24,18 @@ private:
     QString m_errorCode;
 };
 
+// A refused billing operation whose only detail is its localised text (auto
+// renewal, traffic auto top-up, extra device seats); prints as a plain
+// exception.
+class PaymentMessageException : public AppException {
+public:
+    using AppException::AppException;
+};
+
+// Whether a failure reads as a lack of money: the trimmed code is exactly
+// "insufficient_funds", or the message contains "insufficient funds" in any case.
+bool isInsufficientFundsError(const QString &code, const QString &message);
+
 // The response when its `success` is true; otherwise PaymentApiException.
 paymentgateway::InitDepositResponse requireInitDepositSuccess(paymentgateway::InitDepositResponse response);
 

@@ -1,6 +1,8 @@
 // The UserManager wrappers of BackendApi: one channel per call, the call
 // options of the call's kind, the channel shut down whatever happens.
 
+#include "backend/user_manager_calls.h"
+
 #include "backend/backend_api.h"
 
 #include "backend/request_builders.h"
@@ -20,21 +22,58 @@ std::function<Request()> emptyRequest()
 }
 } // namespace
 
+QString userManagerMethodPath(const char *method)
+{
+    return QStringLiteral("/usermanager.UserManager/") + QLatin1String(method);
+}
+
+QCoro::Task<std::shared_ptr<BackendChannel>> BackendApi::openUserManagerConnection() { return openChannel(); }
+
+template <typename Response, typename Request>
+QCoro::Task<Response> BackendApi::userManagerAuthorized(const char *method, std::chrono::milliseconds deadline,
+                                                        std::function<Request()> buildRequest)
+{
+    const QString path = userManagerMethodPath(method);
+    auto body = [&](std::shared_ptr<BackendChannel> &channel) -> QCoro::Task<Response> {
+        std::function<QCoro::Task<Response>(CallOptions)> call = [&](CallOptions options) {
+            return channel->unary<Response>(path, buildRequest(), std::move(options));
+        };
+        auto task = runAuthorized<Response>(deadline, std::move(call));
+        co_return co_await std::move(task);
+    };
+    auto task = runOnConnection(openUserManagerConnection(), body);
+    co_return co_await std::move(task);
+}
+
+template <typename Response, typename Request>
+QCoro::Task<Response> BackendApi::runWithClientMetadata(std::shared_ptr<BackendChannel> channel, const char *method,
+                                                        Request request)
+{
+    const QString path = userManagerMethodPath(method);
+    std::function<QCoro::Task<Response>()> call = [&]() {
+        return channel->unary<Response>(path, request, clientMetadataCallOptions(std::chrono::seconds(10)));
+    };
+    auto task = runWithVersionGate<Response>(std::move(call));
+    co_return co_await std::move(task);
+}
+
 // ---- Sign-in calls: client metadata only, 10 s, the version gate ----
 
-QCoro::Task<AuthenticateResponse> BackendApi::authenticate(AuthenticateRequest request)
+QCoro::Task<AuthenticateResponse> BackendApi::authenticate(AuthenticateRequest request, KeepTokens keepTokens)
 {
     co_return co_await runOnConnection(
         openUserManagerConnection(),
         [&](std::shared_ptr<BackendChannel> &channel) -> QCoro::Task<AuthenticateResponse> {
             auto completed = co_await withClientDevice(request);
             auto response = co_await runWithClientMetadata<AuthenticateResponse>(channel, "Authenticate", completed);
-            co_await storeAuthResponseTokens(response);
+            if (!keepTokens || keepTokens())
+                co_await storeAuthResponseTokens(response);
             co_return response;
         });
 }
 
-QCoro::Task<AuthenticateResponse> BackendApi::resolveDeviceLimit(QString deviceLimitTicket, QString removeDeviceId)
+QCoro::Task<AuthenticateResponse> BackendApi::resolveDeviceLimit(QString deviceLimitTicket, QString removeDeviceId,
+                                                             KeepTokens keepTokens)
 {
     co_return co_await runOnConnection(
         openUserManagerConnection(),
@@ -43,12 +82,14 @@ QCoro::Task<AuthenticateResponse> BackendApi::resolveDeviceLimit(QString deviceL
             auto request =
                 buildResolveDeviceLimitRequest(deviceLimitTicket, removeDeviceId, device.clientDeviceId, device.platform);
             auto response = co_await runWithClientMetadata<AuthenticateResponse>(channel, "ResolveDeviceLimit", request);
-            co_await storeAuthResponseTokens(response);
+            if (!keepTokens || keepTokens())
+                co_await storeAuthResponseTokens(response);
             co_return response;
         });
 }
 
-QCoro::Task<AuthenticateResponse> BackendApi::exchangeTelegramAuthChallenge(QString challengeId, QString challengeSecret)
+QCoro::Task<AuthenticateResponse> BackendApi::exchangeTelegramAuthChallenge(QString challengeId, QString challengeSecret,
+                                                                        KeepTokens keepTokens)
 {
     co_return co_await runOnConnection(
         openUserManagerConnection(),
@@ -58,7 +99,8 @@ QCoro::Task<AuthenticateResponse> BackendApi::exchangeTelegramAuthChallenge(QStr
             request.set_challenge_secret(utf8(challengeSecret));
             auto response =
                 co_await runWithClientMetadata<AuthenticateResponse>(channel, "ExchangeTelegramAuthChallenge", request);
-            co_await storeAuthResponseTokens(response);
+            if (!keepTokens || keepTokens())
+                co_await storeAuthResponseTokens(response);
             co_return response;
         });
 }

@@ -48,14 +48,11 @@ QCoro::Task<> notifyVersionGate(QString errorCode, QString message)
     VersionGateHook hook = hookSlot();
     if (!hook)
         co_return;
-    std::exception_ptr failure;
     try {
         co_await hook(errorCode, message);
     } catch (...) {
-        failure = std::current_exception();
+        logError(QStringLiteral("⚠️ Version gate hook failed: "), std::current_exception());
     }
-    if (failure)
-        logError(QStringLiteral("⚠️ Version gate hook failed: "), failure);
 }
 
 QCoro::Task<> reportVersionGateFromResponse(const google::protobuf::Message *response)

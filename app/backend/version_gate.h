@@ -7,6 +7,7 @@
 // before the caller sees the result.
 
 #include "core/app_exception.h"
+#include "core/async.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -46,19 +47,12 @@ QCoro::Task<> reportVersionGateFromError(std::exception_ptr error);
 template <typename Response>
 QCoro::Task<Response> runWithVersionGate(std::function<QCoro::Task<Response>()> call)
 {
-    std::optional<Response> response;
-    std::exception_ptr failure;
-    try {
-        response.emplace(co_await call());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await reportVersionGateFromError(failure);
-        std::rethrow_exception(failure);
-    }
-    co_await reportVersionGateFromResponse(&*response);
-    co_return std::move(*response);
+    Outcome<Response> outcome = co_await outcomeOf(call());
+    if (outcome.failure)
+        co_await reportVersionGateFromError(outcome.failure);
+    else
+        co_await reportVersionGateFromResponse(&*outcome.value);
+    co_return outcome.take();
 }
 
 } // namespace tavin

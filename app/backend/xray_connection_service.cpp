@@ -51,22 +51,18 @@ XrayConnectionService::purchaseTrafficPackageWithBalance(QString idempotencyKey,
     static TaggedLogger log(QStringLiteral("XrayConnectionService"));
     const QString trimmedId = packageId.trimmed();
     const BackendEndpoint endpoint = m_session.endpoint();
-    log.log(QStringLiteral("🛒 purchaseTrafficPackageWithBalance request: packageId=%1 host=%2 port=%3 timeout=10s")
+    log.log(QStringLiteral("➡️ Request purchaseTrafficPackageWithBalance: packageId=%1 host=%2 port=%3 timeout=10s")
                 .arg(trimmedId, endpoint.host)
                 .arg(endpoint.port));
-    std::exception_ptr failure;
     PurchaseTrafficPackageWithBalanceResponse response;
     try {
         response = co_await callAuthorized<PurchaseTrafficPackageWithBalanceResponse>(
             "PurchaseTrafficPackageWithBalance", buildPurchaseTrafficPackageRequest(idempotencyKey, trimmedId));
     } catch (...) {
-        failure = std::current_exception();
+        log.logError(QStringLiteral("❌ purchaseTrafficPackageWithBalance failed: "), std::current_exception());
+        throw;
     }
-    if (failure) {
-        log.logError(QStringLiteral("❌ purchaseTrafficPackageWithBalance failed: "), failure);
-        std::rethrow_exception(failure);
-    }
-    log.log(QStringLiteral("🛒 purchaseTrafficPackageWithBalance response: success=%1 errorCode=%2 insufficientFunds=%3")
+    log.log(QStringLiteral("⬅️ Response purchaseTrafficPackageWithBalance: success=%1, errorCode=\"%2\", insufficientFunds=%3")
                 .arg(response.success() ? "true" : "false", QString::fromStdString(response.error_code()),
                      response.insufficient_funds() ? "true" : "false"));
     co_return response;

@@ -58,6 +58,43 @@ inline QCoro::Task<> delay(std::chrono::milliseconds duration)
     co_await QCoro::sleepFor(duration);
 }
 
+// A task's result awaited without throwing: its value, or its failure. For
+// the places that must co_await after a failure, which a catch block cannot.
+// (A QCoro::Task<std::exception_ptr> does not compile: QCoro keeps its own
+// failure beside the value in one variant.)
+template <typename T>
+struct Outcome {
+    using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+    std::optional<Stored> value;
+    std::exception_ptr failure;
+
+    // The value, or the failure rethrown.
+    T take()
+    {
+        if (failure)
+            std::rethrow_exception(failure);
+        if constexpr (!std::is_void_v<T>)
+            return std::move(*value);
+    }
+};
+
+template <typename T>
+QCoro::Task<Outcome<T>> outcomeOf(QCoro::Task<T> task)
+{
+    Outcome<T> outcome;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            outcome.value.emplace();
+        } else {
+            outcome.value.emplace(co_await std::move(task));
+        }
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    co_return outcome;
+}
+
 // A result many callers wait for: one value or one error, set once. Waiters
 // are resumed through a queued call, so a completer never runs its waiters'
 // code inside its own stack frame. Held by shared_ptr: the owner can clear its
@@ -96,16 +133,20 @@ public:
     QCoro::Task<> completeFrom(QCoro::Task<U> task)
     {
         auto self = this->shared_from_this();
-        try {
-            if constexpr (std::is_void_v<U>) {
-                co_await std::move(task);
-                self->complete();
-            } else {
-                self->complete(co_await std::move(task));
-            }
-        } catch (...) {
-            self->fail(std::current_exception());
-        }
+        Outcome<U> outcome = co_await outcomeOf(std::move(task));
+        self->completeWith(std::move(outcome));
+    }
+
+    // Completes with an outcome's value or failure.
+    template <typename U = T>
+    bool completeWith(Outcome<U> outcome)
+    {
+        if (outcome.failure)
+            return fail(outcome.failure);
+        if constexpr (std::is_void_v<U>)
+            return complete();
+        else
+            return complete(std::move(*outcome.value));
     }
 
     struct Awaiter {
@@ -142,34 +183,14 @@ private:
     std::vector<std::coroutine_handle<>> m_waiters;
 };
 
-// Completes `result` from `task` for a single-flight slot: `*slot` is emptied
-// (when it still holds `result`) before the waiters resume, so a caller that
-// comes after the completion starts anew. The slot must outlive the task.
+// A task that ends with `result`: its value, or its failure rethrown.
 template <typename T>
-QCoro::Task<> completeSingleFlight(std::shared_ptr<SharedResult<T>> *slot, std::shared_ptr<SharedResult<T>> result,
-                                   QCoro::Task<T> task)
+QCoro::Task<T> awaitResult(std::shared_ptr<SharedResult<T>> result)
 {
-    using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
-    std::optional<Stored> value;
-    std::exception_ptr error;
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-            value.emplace();
-        } else {
-            value.emplace(co_await std::move(task));
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (*slot == result)
-        slot->reset();
-    if (error)
-        result->fail(error);
-    else if constexpr (std::is_void_v<T>)
-        result->complete();
+    if constexpr (std::is_void_v<T>)
+        co_await result->wait();
     else
-        result->complete(std::move(*value));
+        co_return co_await result->wait();
 }
 
 // Awaits `task` for at most `limit`. On expiry the caller gets TimeoutException
@@ -189,30 +210,10 @@ QCoro::Task<T> withTimeout(QCoro::Task<T> task, std::chrono::milliseconds limit,
     timer->start(limit);
     result->completeFrom(std::move(task));
     QPointer<QTimer> guard(timer);
-    std::exception_ptr error;
-    if constexpr (std::is_void_v<T>) {
-        try {
-            co_await result->wait();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (guard)
-            guard->deleteLater();
-        if (error)
-            std::rethrow_exception(error);
-    } else {
-        std::optional<T> value;
-        try {
-            value.emplace(co_await result->wait());
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (guard)
-            guard->deleteLater();
-        if (error)
-            std::rethrow_exception(error);
-        co_return std::move(*value);
-    }
+    Outcome<T> outcome = co_await outcomeOf(awaitResult(result));
+    if (guard)
+        guard->deleteLater();
+    co_return outcome.take();
 }
 
 } // namespace tavin

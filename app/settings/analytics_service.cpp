@@ -1,6 +1,6 @@
 #include "settings/analytics_service.h"
 
-#include "settings/frame_utilities.h"
+#include "settings/screen_hooks.h"
 
 namespace tavin {
 
@@ -10,33 +10,12 @@ AnalyticsService &AnalyticsService::instance()
     return service;
 }
 
-QCoro::Task<> AnalyticsService::runInitialization(std::shared_ptr<SharedResult<>> slot)
+QCoro::Task<> AnalyticsService::initialize()
 {
     // The initialisation itself does nothing; it still completes on a later
     // turn of the event loop, like any real start-up would.
-    std::exception_ptr error;
-    try {
-        co_await delay(std::chrono::milliseconds(0));
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (m_pendingInitialization == slot)
-        m_pendingInitialization.reset();
-    if (error)
-        slot->fail(error);
-    else
-        slot->complete();
-}
-
-QCoro::Task<> AnalyticsService::initialize()
-{
-    auto pending = m_pendingInitialization;
-    if (!pending) {
-        pending = SharedResult<>::create();
-        m_pendingInitialization = pending;
-        spawnLogged(runInitialization(pending), QStringLiteral("Analytics initialization"));
-    }
-    co_await pending->wait();
+    const SingleFlight<>::Factory initialization = []() { return delay(std::chrono::milliseconds(0)); };
+    co_await m_initialization.run(initialization);
 }
 
 QCoro::Task<> AnalyticsService::logEvent(QString, std::optional<QVariantMap>) { co_await noOpAsync(); }

@@ -3,7 +3,7 @@
 // The analytics facade. This build sends nothing: every call completes
 // without effect and nothing depends on its result.
 
-#include "core/async.h"
+#include "core/single_flight.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -22,7 +22,7 @@ public:
     // Single-flight: callers during one initialisation share it; a call after
     // it completed starts a new one.
     QCoro::Task<> initialize();
-    bool initializing() const { return m_pendingInitialization != nullptr; }
+    bool initializing() const { return m_initialization.running(); }
 
     QCoro::Task<> logEvent(QString name, std::optional<QVariantMap> parameters = std::nullopt);
     QCoro::Task<> logLogout();
@@ -32,9 +32,8 @@ public:
 
 private:
     AnalyticsService() = default;
-    QCoro::Task<> runInitialization(std::shared_ptr<SharedResult<>> slot);
 
-    std::shared_ptr<SharedResult<>> m_pendingInitialization;
+    SingleFlight<> m_initialization;
 };
 
 } // namespace tavin

@@ -1,5 +1,4 @@
-#include "backend/backend_error_texts.h"
-#include "backend/payment_texts.h"
+#include "backend/backend_error_localization.h"
 
 #include "core/app_exception.h"
 #include "settings/appearance_settings.h"

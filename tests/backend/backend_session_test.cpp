@@ -327,3 +327,19 @@ TEST(BackendSession, ALateKeychainReadDoesNotOverwriteASignIn)
     EXPECT_EQ(s.api.refreshToken(), QString("fresh-refresh"));
     EXPECT_EQ(s.api.userId(), QString("fresh-user"));
 }
+
+TEST(BackendSession, ASignOutDuringTheKeychainReadKeepsTheSessionCleared)
+{
+    Session s;
+    s.store->values = {{"grpc_access_token", "old-access"},
+                       {"grpc_refresh_token", "old-refresh"},
+                       {"grpc_user_id", "old-user"}};
+    auto loading = s.api.ensureTokensLoaded();
+    auto clearing = s.api.clearSession();
+    runSync(std::move(loading));
+    runSync(std::move(clearing));
+    EXPECT_EQ(s.api.accessToken(), std::nullopt);
+    EXPECT_EQ(s.api.refreshToken(), std::nullopt);
+    EXPECT_EQ(s.api.userId(), std::nullopt);
+    EXPECT_TRUE(s.store->values.isEmpty());
+}

@@ -79,7 +79,7 @@ TEST(ClientIdentity, HashIsCreatedOnceAndKept)
     EXPECT_EQ(first.buildNumber, 5);
     EXPECT_EQ(first.protocolVersion, 1);
     EXPECT_EQ(first.xrayConfigSchemaVersion, 1);
-    EXPECT_EQ(first.capabilities.size(), 18);
+    // The capability list is checked where it is sent (the sign-in request's fields).
 }
 
 TEST(ClientIdentity, BlankStoredHashIsReplacedAndAStoredOneKeptAsRead)

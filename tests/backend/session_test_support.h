@@ -5,6 +5,7 @@
 
 #include "fake_secure_value_store.h"
 #include "support/run_sync.h"
+#include "support/wait_until.h"
 #include "test_backend_server.h"
 
 #include "backend/backend_api.h"
@@ -34,19 +35,6 @@ inline std::shared_ptr<FakeSecureValueStore> signedInStore()
     store->values.insert(QStringLiteral("grpc_refresh_token"), QStringLiteral("refresh-1"));
     store->values.insert(QStringLiteral("grpc_user_id"), QStringLiteral("user-1"));
     return store;
-}
-
-// Waits on the event loop until `condition` holds, at most `limit`.
-inline QCoro::Task<bool> eventually(std::function<bool()> condition,
-                                    std::chrono::milliseconds limit = std::chrono::seconds(5))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            co_return false;
-        co_await delay(std::chrono::milliseconds(2));
-    }
-    co_return true;
 }
 
 inline size_t callsTo(const TestBackendServer &server, const std::string &path)

@@ -1,6 +1,8 @@
 // The transport against a real local TLS gRPC server.
 #include "fake_secure_value_store.h"
+#include "support/log_capture.h"
 #include "support/run_sync.h"
+#include "support/wait_until.h"
 #include "test_backend_server.h"
 
 #include "backend/backend_api.h"
@@ -29,6 +31,7 @@ using namespace tavin;
 using namespace std::chrono_literals;
 using tavin::test::FakeSecureValueStore;
 using tavin::test::Hold;
+using tavin::test::eventually;
 using tavin::test::runSync;
 using tavin::test::ScriptedAnswer;
 using tavin::test::TestBackendServer;
@@ -54,18 +57,6 @@ QCoro::Task<usermanager::GetMeResponse> getMe(BackendEndpoint endpoint, CallOpti
     };
     auto call = runOnConnection(BackendChannel::open(endpoint), body);
     co_return co_await std::move(call);
-}
-
-// Waits on the event loop until `condition` holds, at most `limit`.
-QCoro::Task<bool> eventually(std::function<bool()> condition, std::chrono::milliseconds limit = 5s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            co_return false;
-        co_await delay(5ms);
-    }
-    co_return true;
 }
 
 bool noConnectionLeft(const TestBackendServer &server)
@@ -350,12 +341,7 @@ TEST(BackendTransport, GrpcLogReachesTheApplicationLogWithoutMetadataValues)
     TestBackendServer server;
     auto hold = std::make_shared<Hold>();
     server.enqueue(kGetMePath, ScriptedAnswer().heldBy(hold));
-    QStringList lines;
-    std::mutex linesMutex;
-    const int sink = Logger::instance().addSink([&](const QString &line) {
-        std::lock_guard lock(linesMutex);
-        lines << line;
-    });
+    tavin::test::LogCapture log;
     BackendApi api(server.endpoint(), storeWithHash());
     api.setAccessToken(QStringLiteral("very-secret-access-token"));
     auto scenario = [&]() -> QCoro::Task<> {
@@ -368,9 +354,7 @@ TEST(BackendTransport, GrpcLogReachesTheApplicationLogWithoutMetadataValues)
         co_await std::move(call);
     };
     runSync(scenario());
-    Logger::instance().removeSink(sink);
-    std::lock_guard lock(linesMutex);
-    const QString all = lines.join(QLatin1Char('\n'));
+    const QString all = log.lines().join(QLatin1Char('\n'));
     EXPECT_TRUE(all.contains(QLatin1String("metadata: authorization="))) << all.toStdString();
     EXPECT_FALSE(all.contains(QLatin1String("very-secret"))) << all.toStdString();
 }

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +153,8 @@ std::unique_ptr<LinuxVpnService> makeService(const FakeHelperEnvironment &enviro
     LinuxVpnServiceOptions options;
     options.locations = environment.locations();
     options.steps = fakeSessionSteps(setup.killSwitch);
+    if (setup.resolveHost)
+        options.steps.resolveHost = setup.resolveHost;
     options.timings = setup.timings;
     options.postConnectChecks = setup.postConnectChecks;
     options.clock = setup.clock;
@@ -164,45 +165,6 @@ StreamRecorder::StreamRecorder(LinuxVpnService &service)
 {
     QObject::connect(&service, &LinuxVpnService::statusStream, &service, [this](bool value) { statuses.push_back(value); });
     QObject::connect(&service, &LinuxVpnService::stopRequestStream, &service, [this]() { ++stopRequests; });
-}
-
-LogCapture::LogCapture()
-{
-    m_sink = Logger::instance().addSink([this](const QString &line) {
-        std::lock_guard lock(m_mutex);
-        m_lines.append(line);
-    });
-}
-
-LogCapture::~LogCapture() { Logger::instance().removeSink(m_sink); }
-
-QStringList LogCapture::lines() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_lines;
-}
-
-QStringList LogCapture::linesStartingWith(const QString &prefix) const
-{
-    QStringList result;
-    for (const QString &line : lines()) {
-        if (line.startsWith(prefix))
-            result.append(line);
-    }
-    return result;
-}
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    return QTest::qWaitFor(condition, timeoutMs);
-}
-
-void drainEvents()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
 }
 
 Json testConfig(int marker)

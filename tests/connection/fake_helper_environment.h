@@ -9,7 +9,9 @@
 
 #include "core/logger.h"
 
+#include "support/log_capture.h"
 #include "support/qt_printers.h"
+#include "support/wait_until.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,7 +21,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -86,6 +87,8 @@ struct ServiceSetup {
     std::shared_ptr<bool> killSwitch = std::make_shared<bool>(false);
     const Clock *clock = &Clock::system();
     bool postConnectChecks = false;
+    // Replaces the fake host lookup of the conflict check (e.g. to hold it).
+    std::function<QCoro::Task<QStringList>(QString host)> resolveHost;
 };
 
 std::unique_ptr<LinuxVpnService> makeService(const FakeHelperEnvironment &environment, const ServiceSetup &setup = {});
@@ -96,26 +99,6 @@ struct StreamRecorder {
     std::vector<bool> statuses;
     int stopRequests = 0;
 };
-
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    QStringList lines() const;
-    QStringList linesStartingWith(const QString &prefix) const;
-    bool contains(const QString &line) const { return lines().contains(line); }
-
-private:
-    int m_sink;
-    mutable std::mutex m_mutex;
-    QStringList m_lines;
-};
-
-// Runs the event loop until `condition` holds or `timeoutMs` passed.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000);
-// Lets queued deliveries run.
-void drainEvents();
 
 // A Json configuration with a marker, enough for the fake steps.
 Json testConfig(int marker = 1);

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QTimer>
 
+#include "support/log_capture.h"
 #include "support/run_sync.h"
 
 #include <gtest/gtest.h>
@@ -72,12 +73,24 @@ TEST(SharedResult, WaitersResumeQueuedWithOneValueOrError)
 
 TEST(SpawnLogged, FailureOfUnawaitedTaskIsLogged)
 {
-    std::vector<QString> lines;
-    const int sink = Logger::instance().addSink([&](const QString &line) { lines.push_back(line); });
+    tavin::test::LogCapture log;
     spawnLogged(failAfter(1ms), "background refresh");
     runSync(delay(30ms));
-    Logger::instance().removeSink(sink);
-    ASSERT_GE(lines.size(), 2u);
+    const QStringList lines = log.lines();
+    ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[0], "⚠️ background refresh failed: Bad state: inner failed");
     EXPECT_TRUE(lines[1].startsWith("📍 Stack trace: "));
+}
+
+TEST(Outcome, HoldsTheValueOrTheFailureWithoutThrowing)
+{
+    Outcome<int> ok = runSync(outcomeOf(valueAfter(1ms, 4)));
+    EXPECT_FALSE(ok.failure);
+    EXPECT_EQ(ok.take(), 4);
+
+    Outcome<int> failed = runSync(outcomeOf(failAfter(1ms)));
+    EXPECT_FALSE(failed.value);
+    EXPECT_THROW(failed.take(), StateError);
+
+    EXPECT_EQ(runSync(outcomeOf(delay(1ms))).failure, nullptr);
 }

@@ -7,11 +7,11 @@
 #include "settings/preferences_store.h"
 #include "settings/secure_storage.h"
 
+#include "support/wait_until.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 
 #include <functional>
 
@@ -36,20 +36,6 @@ inline QByteArray preferencesFileText()
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
-}
-
-// Runs the event loop until `condition` holds or the limit passes.
-inline bool waitUntil(const std::function<bool()> &condition, int limitMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 #define TAVIN_REQUIRE_HARNESS()                                                                \

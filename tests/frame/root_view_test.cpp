@@ -6,6 +6,7 @@
 
 #include "core/logger.h"
 #include "frame_test_support.h"
+#include "support/log_capture.h"
 #include "support/run_sync.h"
 
 #include <QCloseEvent>
@@ -24,6 +25,7 @@ Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_FramePlugin)
 
 using namespace tavin;
+using tavin::test::LogCapture;
 using tavin::test::runSync;
 using namespace std::chrono_literals;
 
@@ -60,16 +62,6 @@ public:
     }
 };
 
-struct LogCapture {
-    QStringList lines;
-    int id;
-    LogCapture() { id = Logger::instance().addSink([this](const QString &line) { lines << line; }); }
-    ~LogCapture() { Logger::instance().removeSink(id); }
-    bool has(const QString &prefix) const
-    {
-        return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(prefix); });
-    }
-};
 
 QString artifactsDir()
 {

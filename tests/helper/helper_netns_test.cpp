@@ -77,6 +77,10 @@ TEST_F(RunMode, SessionInstallsEverythingAndStopRemovesIt) {
   ASSERT_GE(outside, 0);
   ASSERT_GE(endpoint, 0);
   ASSERT_EQ(TcpConnect("198.51.100.70", 8080, 2000), ConnectResult::connected) << "upstream reachable before";
+  // A rule of the machine's own in OUTPUT: the jump must go in front of it.
+  ASSERT_EQ(ShStatus("iptables -A OUTPUT -p udp --dport 9 -j ACCEPT && ip6tables -A OUTPUT -p udp --dport 9 -j ACCEPT"),
+            0);
+  baseline_ = NetworkSnapshot();
 
   ChildProcess helper(RunArgs(Config(), " 198.51.100.32/27 ,10.9.9.9/8,bad,",
                               R"({"enabled":true,"mode":"bypassSelected","apps":["tavin-session-app"]})", true));
@@ -124,7 +128,7 @@ TEST_F(RunMode, SessionInstallsEverythingAndStopRemovesIt) {
   EXPECT_EQ(Sh("iptables -S TAVIN_KILLSWITCH"),
             "-N TAVIN_KILLSWITCH\n"
             "-A TAVIN_KILLSWITCH -o lo -j RETURN\n"
-            "-A TAVIN_KILLSWITCH -o vara1234 -j RETURN\n"
+            "-A TAVIN_KILLSWITCH -o vara1234 -m mark ! --mark 0x1 -j RETURN\n"
             "-A TAVIN_KILLSWITCH -d 198.51.100.5/32 -j RETURN\n"
             "-A TAVIN_KILLSWITCH -d 198.51.100.32/27 -j RETURN\n"
             "-A TAVIN_KILLSWITCH -d 10.0.0.0/8 -j RETURN\n"
@@ -215,6 +219,18 @@ TEST_F(RunMode, KillSwitchCoversIpv6WithoutAnIpv6DefaultRoute) {
   ShStatus("ip -6 route add default via 2001:db8::1 dev veth0");
 }
 
+TEST_F(RunMode, Ipv6EndpointRouteGoesWithTheStop) {
+  ChildProcess helper(RunArgs(Config("", "vara1234", "2001:db8:ff::5"), "", "", true));
+  ASSERT_TRUE(helper.waitForLine("READY", kReadyMs)) << helper.transcript();
+  EXPECT_TRUE(Has(helper.transcript(), "INFO: endpoint=2001:db8:ff::5 bypass4=[] bypass6=[2001:db8:ff::5]\n"));
+  EXPECT_TRUE(Has(Sh("ip -6 route show"), "2001:db8:ff::5 via 2001:db8::1 dev veth0 metric 3"));
+  EXPECT_TRUE(Has(Sh("ip6tables -S TAVIN_KILLSWITCH"), "-A TAVIN_KILLSWITCH -d 2001:db8:ff::5/128 -j RETURN"));
+  helper.signal(SIGTERM);
+  EXPECT_EQ(helper.waitForExit(5000), 0) << helper.transcript();
+  EXPECT_FALSE(Has(Sh("ip -6 route show"), "metric 3"));
+  ExpectStateAsBefore();
+}
+
 TEST_F(RunMode, StopsAndCleansUpWhenItsParentDies) {
   const std::string go = dir_ + "/parent-may-exit";
   std::vector<std::string> argv = {"/bin/bash", "-c", "\"${@:2}\" & until [ -e \"$1\" ]; do sleep 0.02; done", "_", go};
@@ -226,6 +242,165 @@ TEST_F(RunMode, StopsAndCleansUpWhenItsParentDies) {
   EXPECT_TRUE(parent.waitForLine("STOPPED", 5000)) << parent.transcript();
   EXPECT_EQ(parent.waitForExit(5000), 0);
   ExpectStateAsBefore();
+}
+
+// ---------------------------------------------------------------------------
+// Kill switch: what reaches the upstream side, counted there
+
+using KillSwitch = HelperNetns;
+
+// Outside the endpoint (198.51.100.5) and the bypass range 198.51.100.32/27.
+const char* kOutside4a = "198.51.100.70";
+const char* kOutside4b = "203.0.113.9";
+const char* kOutside6 = "2001:db8:ff::70";
+const char* kInBypass = "198.51.100.40";
+
+std::vector<std::pair<std::string, std::string>> ProbeCounters() {
+  const std::string outside4 = std::string("ip daddr { ") + kOutside4a + ", " + kOutside4b + " } ";
+  return {
+      {"out_icmp", outside4 + "meta l4proto icmp"},
+      {"out_udp", outside4 + "meta l4proto udp"},
+      {"out_tcp", outside4 + "meta l4proto tcp"},
+      {"out6_udp", std::string("ip6 daddr ") + kOutside6 + " meta l4proto udp"},
+      {"out6_tcp", std::string("ip6 daddr ") + kOutside6 + " meta l4proto tcp"},
+      {"bypass_udp", std::string("ip daddr ") + kInBypass + " meta l4proto udp"},
+      {"bypass_ping", std::string("ip daddr ") + kInBypass + " icmp type echo-request"},
+      {"endpoint_ping", "ip daddr 198.51.100.5 icmp type echo-request"},
+  };
+}
+
+// What the counters gained while the probe ran for windowMs.
+std::map<std::string, long long> Window(const UpstreamCounters& counters, int windowMs) {
+  std::map<std::string, long long> before = counters.read();
+  usleep(windowMs * 1000);
+  std::map<std::string, long long> after = counters.read();
+  for (auto& [name, value] : after) value -= before[name];
+  return after;
+}
+
+std::string Describe(const std::map<std::string, long long>& counts) {
+  std::string text;
+  for (const auto& [name, value] : counts) text += name + "=" + std::to_string(value) + " ";
+  return text;
+}
+
+TEST_F(KillSwitch, NothingLeavesOutsideTheAllowedRangesInAnyState) {
+  UpstreamCounters counters(ProbeCounters());
+  ASSERT_TRUE(counters.ok());
+  TrafficProbe probe({kOutside4a, kOutside4b, kOutside6, kInBypass, "198.51.100.5"});
+  {
+    // The first IPv6 packets wait for neighbour discovery.
+    auto open = Window(counters, 200);
+    for (int i = 0; i < 15 && (open["out_udp"] == 0 || open["out6_tcp"] == 0); ++i) open = Window(counters, 200);
+    ASSERT_GT(open["out_udp"], 0) << "the probe reaches the upstream side: " << Describe(open);
+    ASSERT_GT(open["out6_tcp"], 0) << Describe(open);
+  }
+  struct Case {
+    std::string bypass;
+    std::vector<std::string> skipped;
+  } cases[] = {
+      {"198.51.100.32/27", {}},
+      {"0.0.0.0/0,198.51.100.32/27", {"0.0.0.0/0"}},
+      {"0.0.0.0/1,128.0.0.0/1,198.51.100.32/27", {"0.0.0.0/1", "128.0.0.0/1"}},
+      {"198.51.100.32/27, 0.0.0.0/1", {"0.0.0.0/1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bypass);
+    ChildProcess helper(RunArgs(Config(), c.bypass, "", true));
+    ASSERT_TRUE(helper.waitForLine("READY", kReadyMs)) << helper.transcript();
+    EXPECT_TRUE(Has(helper.transcript(), "INFO: configured bypass4=[198.51.100.32/27]\n")) << helper.transcript();
+    for (const std::string& cidr : c.skipped)
+      EXPECT_TRUE(Has(helper.errors(),
+                      "WARNING: bypass prefix " + cidr + " skipped: it covers the tunnel's split routes\n"))
+          << helper.errors();
+    std::string routes = Sh("ip -4 route show");
+    EXPECT_FALSE(Has(routes, "default via 192.0.2.1 dev veth0 metric 3")) << routes;
+    EXPECT_FALSE(Has(routes, "0.0.0.0/1 via")) << routes;
+    EXPECT_FALSE(Has(routes, "128.0.0.0/1 via")) << routes;
+    std::string chain = Sh("iptables -S TAVIN_KILLSWITCH");
+    EXPECT_FALSE(Has(chain, "-d 0.0.0.0/") || Has(chain, "-d 128.0.0.0/1")) << chain;
+
+    const std::pair<const char*, int> states[] = {{"ready", 0}, {"connected", 600}};
+    for (const auto& [state, settleMs] : states) {
+      usleep(settleMs * 1000);
+      auto counts = Window(counters, 300);
+      SCOPED_TRACE(state + (": " + Describe(counts)));
+      for (const char* leak : {"out_icmp", "out_udp", "out_tcp", "out6_udp", "out6_tcp"}) EXPECT_EQ(counts[leak], 0);
+      EXPECT_GT(counts["bypass_udp"], 0);
+      EXPECT_GT(counts["bypass_ping"], 0);
+      EXPECT_GT(counts["endpoint_ping"], 0);
+    }
+
+    helper.signal(SIGKILL);
+    EXPECT_EQ(helper.waitForExit(3000), 128 + SIGKILL);
+    {
+      auto counts = Window(counters, 300);
+      SCOPED_TRACE("killed: " + Describe(counts));
+      for (const char* leak : {"out_icmp", "out_udp", "out_tcp", "out6_udp", "out6_tcp"}) EXPECT_EQ(counts[leak], 0);
+      EXPECT_GT(counts["bypass_udp"], 0);
+      EXPECT_GT(counts["bypass_ping"], 0);
+    }
+    ChildProcess cleanup({kHelper, "--cleanup"});
+    EXPECT_EQ(cleanup.waitForExit(10000), 0);
+    ExpectStateAsBefore();
+  }
+}
+
+TEST_F(KillSwitch, WithTheSwitchOffIcmpTakesTheHostsGateway) {
+  UpstreamCounters counters(ProbeCounters());
+  ASSERT_TRUE(counters.ok());
+  TrafficProbe probe({kOutside4a, kOutside6});
+  ChildProcess helper(RunArgs(Config(), "198.51.100.32/27"));
+  ASSERT_TRUE(helper.waitForLine("READY", kReadyMs)) << helper.transcript();
+  auto counts = Window(counters, 300);
+  EXPECT_GT(counts["out_icmp"], 0) << Describe(counts);
+  // The rest goes into the tunnel, where the stand-in core drops it.
+  for (const char* tunnelled : {"out_udp", "out_tcp", "out6_udp", "out6_tcp"})
+    EXPECT_EQ(counts[tunnelled], 0) << tunnelled << " " << Describe(counts);
+  helper.signal(SIGTERM);
+  EXPECT_EQ(helper.waitForExit(5000), 0) << helper.transcript();
+  ExpectStateAsBefore();
+}
+
+// ---------------------------------------------------------------------------
+// SIGKILL at any point of a run, then --cleanup: the namespace as it was
+
+using KillPoints = HelperNetns;
+
+TEST_F(KillPoints, CleanupRestoresTheNamespaceAfterAKillAtAnyPoint) {
+  std::string prefixes;
+  for (int i = 0; i < 3000; ++i) prefixes += "10." + std::to_string(i / 256) + "." + std::to_string(i % 256) + ".0/24,";
+  prefixes += "198.51.100.32/27,0.0.0.0/1";
+  const std::string policy = R"({"enabled":true,"mode":"bypassSelected","apps":["tavin-no-such-app"]})";
+  struct Point {
+    std::string line;  // the output line that starts the countdown
+    int delayMs;
+  };
+  std::vector<Point> points = {
+      {"INFO: helper pid=", 0},
+      {"INFO: default6", 0},  // the core is starting
+  };
+  for (int ms : {20, 60, 90, 120, 150, 200, 300}) points.push_back({"INFO: default6", ms});
+  for (const char* line : {"INFO: app routing mode=", "INFO: Linux Kill Switch active", "INFO: ip addr", "READY"})
+    points.push_back({line, 0});
+  points.push_back({"READY", 300});
+
+  for (bool ipv6Endpoint : {false, true}) {
+    std::string config = Config(R"(,"tavinTestDelayMs":50)", "vara1234", ipv6Endpoint ? "2001:db8:ff::5" : "198.51.100.5");
+    for (const Point& p : points) {
+      SCOPED_TRACE(p.line + " +" + std::to_string(p.delayMs) + " ms" + (ipv6Endpoint ? ", IPv6 endpoint" : ""));
+      ChildProcess helper(RunArgs(config, prefixes, policy, true));
+      ASSERT_TRUE(helper.waitForLine(p.line, 10000)) << helper.transcript();
+      usleep(p.delayMs * 1000);
+      helper.signal(SIGKILL);
+      helper.waitForExit(5000);
+      ChildProcess cleanup({kHelper, "--cleanup"});
+      EXPECT_EQ(cleanup.waitForExit(20000), 0);
+      std::string after = NetworkSnapshot();
+      EXPECT_EQ(after, baseline_);
+      if (after != baseline_) break;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -332,7 +507,9 @@ TEST_F(Failures, EveryFailureEndsWithOneErrorLineAndACleanSystem) {
   ASSERT_EQ(truncate((dir_ + "/huge.json").c_str(), 0), -1);
   ASSERT_EQ(ShStatus("truncate -s 4194305 '" + dir_ + "/huge.json'"), 0);
   ASSERT_EQ(ShStatus("install -m 0666 '" + kFakeCore + "' '" + dir_ + "/writable.so' && ln -s '" + core_ + "' '" +
-                     dir_ + "/link.so'"),
+                     dir_ + "/link.so' && install -m 0664 '" + kFakeCore + "' '" + dir_ +
+                     "/group-writable.so' && install -d -m 0775 '" + dir_ + "/shared' && install -m 0644 '" +
+                     kFakeCore + "' '" + dir_ + "/shared/lib.so'"),
             0);
   struct Case {
     std::string name;
@@ -366,6 +543,14 @@ TEST_F(Failures, EveryFailureEndsWithOneErrorLineAndACleanSystem) {
        "ERROR: invalid TUN interface name for routes", true, true},
       {"TUN name like an option", RunArgs(Config("", "-evil")), "ERROR: invalid TUN interface name for routes",
        true, true},
+      {"TUN name of the uplink", RunArgs(Config(R"(,"tavinTestMode":"notun")", "veth0"), "198.51.100.32/27", "", true),
+       "ERROR: TUN interface veth0 is not a TUN device", true, true},
+      {"TUN name of no device", RunArgs(Config(R"(,"tavinTestMode":"notun")", "vara777"), "", "", true),
+       "ERROR: TUN interface vara777 is not a TUN device", true, true},
+      {"group-writable library", RunArgs(Config()), "ERROR: dlopen failed: core library is not trusted", false,
+       false},
+      {"library in a group-writable directory", RunArgs(Config()),
+       "ERROR: dlopen failed: core library is not trusted", false, false},
   };
   cases[1].args[2] = "libcore.so";
   cases[1].error = "ERROR: dlopen failed: core library is not trusted";
@@ -373,6 +558,8 @@ TEST_F(Failures, EveryFailureEndsWithOneErrorLineAndACleanSystem) {
   cases[3].args[2] = dir_ + "/link.so";
   cases[4].args[2] = "/lib/x86_64-linux-gnu/libm.so.6";
   if (access(cases[4].args[2].c_str(), F_OK) != 0) cases[4].args[2] = "/usr/lib/x86_64-linux-gnu/libm.so.6";
+  cases[16].args[2] = dir_ + "/group-writable.so";
+  cases[17].args[2] = dir_ + "/shared/lib.so";
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

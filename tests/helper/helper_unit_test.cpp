@@ -9,7 +9,10 @@
 #include "kill_switch.h"
 #include "options.h"
 #include "routes.h"
-#include "text_utils.h"
+#include "address_text.h"
+#include "encoding.h"
+#include "file_read.h"
+#include "text_scan.h"
 
 using namespace tavin::helper;
 
@@ -308,6 +311,26 @@ TEST(ToolOutput, StaleRoutesAndTunDevices) {
   EXPECT_EQ(LinkLineDeviceName("x: name: y"), "");
 }
 
+TEST(ToolOutput, LinkKindFromDetailListing) {
+  const std::string tun =
+      "5: vara1: <POINTOPOINT,MULTICAST,NOARP> mtu 1500 qdisc noop state DOWN mode DEFAULT group default qlen 500\n"
+      "    link/none  promiscuity 0  allmulti 0 minmtu 68 maxmtu 65535 \n"
+      "    tun type tun pi off vnet_hdr off persist on addrgenmode eui64 numtxqueues 1 gso_max_size 65536 \n";
+  EXPECT_EQ(LinkKind(tun, "vara1"), "tun");
+  EXPECT_EQ(LinkKind(tun, "vara2"), "") << "a listing of another device";
+  EXPECT_EQ(LinkKind("2: veth0@if2: <BROADCAST,UP> mtu 1500 qdisc noqueue state UP\n"
+                     "    link/ether 9a:54:e4:17:3f:c8 brd ff:ff:ff:ff:ff:ff link-netns upstream promiscuity 0\n"
+                     "    veth addrgenmode eui64 numtxqueues 1\n",
+                     "veth0"),
+            "veth");
+  // No kind line: loopback and plain hardware devices.
+  EXPECT_EQ(LinkKind("1: lo: <LOOPBACK,UP> mtu 65536\n    link/loopback 00:00:00:00:00:00 brd 00:00:00:00:00:00 "
+                     "promiscuity 0 addrgenmode eui64\n",
+                     "lo"),
+            "");
+  EXPECT_EQ(LinkKind("", "vara1"), "");
+}
+
 TEST(ToolOutput, IpBatchFailuresMapToLines) {
   std::string other;
   EXPECT_EQ(FailedBatchLines("Error: x\nCommand failed -:2\nCommand failed -:4\n", 4, 256, &other),
@@ -336,6 +359,20 @@ TEST(ToolOutput, IpBatchFailuresMapToLines) {
   EXPECT_EQ(TunRouteLines(set).size(), 8u);
   EXPECT_EQ(TunRouteLines(set).back().line, "route replace 2001:db8::9/128 via 2001:db8::1 dev veth0 metric 3");
   EXPECT_EQ(TunRouteLines(set).back().warning, "RTNETLINK: failed to install IPv6 bypass route for 2001:db8::9");
+
+  // Every installed route has its removal, the IPv6 endpoint's included.
+  std::vector<std::string> removals;
+  for (const auto& l : TunRouteRemovalLines(set)) removals.push_back(l.line);
+  EXPECT_EQ(removals, (std::vector<std::string>{
+                          "route del 0.0.0.0/1 dev vara1",
+                          "route del 128.0.0.0/1 dev vara1",
+                          "route del ::/1 dev vara1",
+                          "route del 8000::/1 dev vara1",
+                          "route del 198.51.100.1/32 via 192.0.2.1 dev veth0 metric 3",
+                          "route del 198.51.100.2/32 via 192.0.2.1 dev veth0 metric 3",
+                          "route del 2001:db8::9/128 via 2001:db8::1 dev veth0 metric 3",
+                          "route del 10.0.0.0/8 via 192.0.2.1 dev veth0 metric 3",
+                      }));
 }
 
 TEST(KillSwitchScript, RulesInOrderAndFailureNames) {
@@ -345,7 +382,7 @@ TEST(KillSwitchScript, RulesInOrderAndFailureNames) {
                            "*filter",
                            ":TAVIN_KILLSWITCH - [0:0]",
                            "-A TAVIN_KILLSWITCH -o lo -j RETURN",
-                           "-A TAVIN_KILLSWITCH -o vara1 -j RETURN",
+                           "-A TAVIN_KILLSWITCH -o vara1 -m mark ! --mark 0x1 -j RETURN",
                            "-A TAVIN_KILLSWITCH -d 198.51.100.1/32 -j RETURN",
                            "-A TAVIN_KILLSWITCH -d 198.51.100.2/32 -j RETURN",
                            "-A TAVIN_KILLSWITCH -d 198.51.100.3/32 -j RETURN",
@@ -356,7 +393,7 @@ TEST(KillSwitchScript, RulesInOrderAndFailureNames) {
                            "COMMIT",
                        }));
   EXPECT_EQ(FailedRestoreCommand(v4, "iptables-restore: bad\nError occurred at line: 4\n", false),
-            "iptables -A TAVIN_KILLSWITCH -o vara1 -j RETURN");
+            "iptables -A TAVIN_KILLSWITCH -o vara1 -m mark ! --mark 0x1 -j RETURN");
   EXPECT_EQ(FailedRestoreCommand(v4, "Error occurred at line: 11\n", false),
             "iptables -C OUTPUT -j TAVIN_KILLSWITCH >/dev/null 2>&1 || iptables -I OUTPUT 1 -j TAVIN_KILLSWITCH");
   EXPECT_EQ(FailedRestoreCommand(v4, "", false), "iptables -N TAVIN_KILLSWITCH");

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -42,9 +43,15 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  std::vector<std::string> envStore;
-  for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-  for (const auto& e : extraEnv) envStore.push_back(e);
+  // The test's variables replace inherited ones of the same name.
+  std::vector<std::string> envStore = extraEnv;
+  auto named = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    bool replaced = false;
+    for (const auto& x : extraEnv) replaced = replaced || named(x) == named(entry);
+    if (!replaced) envStore.push_back(entry);
+  }
   std::vector<char*> env;
   for (auto& e : envStore) env.push_back(e.data());
   env.push_back(nullptr);
@@ -154,12 +161,45 @@ int ShStatus(const std::string& command) {
   return child.waitForExit(30000);
 }
 
+std::string WithoutEmptyBuiltinTables(const std::string& text) {
+  // iptables-save: ":CHAIN ACCEPT [p:b]" declares a built-in chain; a table of
+  // nothing else is dropped.
+  std::regex builtinSave(R"(^:[A-Z]+ ACCEPT \[\d+:\d+\]$)");
+  // nft: a base chain that holds only its hook line with policy accept.
+  std::regex hookLine(R"(^\t\ttype \w+ hook \w+ priority [-\w]+; policy accept;$)");
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  std::vector<std::string> out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    if (std::regex_match(l, builtinSave)) continue;
+    if (l.rfind("\tchain ", 0) == 0 && i + 2 < lines.size() && std::regex_match(lines[i + 1], hookLine) &&
+        lines[i + 2] == "\t}") {
+      i += 2;
+      continue;
+    }
+    out.push_back(l);
+  }
+  std::string result;
+  for (size_t i = 0; i < out.size(); ++i) {
+    bool emptySave = out[i].size() > 1 && out[i][0] == '*' && i + 1 < out.size() && out[i + 1] == "COMMIT";
+    bool emptyNft = out[i].rfind("table ", 0) == 0 && i + 1 < out.size() && out[i + 1] == "}";
+    if (emptySave || emptyNft) {
+      ++i;
+      continue;
+    }
+    result += out[i] + "\n";
+  }
+  return result;
+}
+
 std::string NetworkSnapshot() {
-  return Sh(
-      "ip -o link show | cut -d' ' -f2; ip -4 route show table all; ip -6 route show table all | grep -v fe80::; "
-      "ip rule; "
-      "ip -6 rule; iptables -S; iptables -t mangle -S; ip6tables -S; ip6tables -t mangle -S; "
-      "find /sys/fs/cgroup -mindepth 1 -type d");
+  return WithoutEmptyBuiltinTables(Sh(
+      "ip -d -o link show; ip -4 route show table all; ip -6 route show table all | grep -v fe80::; "
+      "ip rule; ip -6 rule; "
+      "iptables-save | grep -v '^#'; ip6tables-save | grep -v '^#'; nft -s list ruleset; "
+      "find /sys/fs/cgroup -mindepth 1 -type d"));
 }
 
 ConnectResult TcpConnect(const std::string& address, int port, int timeoutMs) {
@@ -204,6 +244,99 @@ int ListenInUpstream(const std::string& address, int port) {
     else close(fd);
   }).join();
   return result;
+}
+
+namespace {
+
+uint16_t Checksum(const uint8_t* data, size_t size) {
+  uint32_t sum = 0;
+  for (size_t i = 0; i + 1 < size; i += 2) sum += uint32_t(data[i] << 8 | data[i + 1]);
+  if (size % 2) sum += uint32_t(data[size - 1] << 8);
+  while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
+  return htons(uint16_t(~sum));
+}
+
+}  // namespace
+
+TrafficProbe::TrafficProbe(const std::vector<std::string>& targets, int periodMs) {
+  thread_ = std::thread([this, targets, periodMs] {
+    int udp4 = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int udp6 = socket(AF_INET6, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int icmp = socket(AF_INET, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
+    uint16_t sequence = 0;
+    while (!stop_) {
+      for (const std::string& t : targets) {
+        sockaddr_storage sa{};
+        socklen_t len;
+        bool v6 = t.find(':') != std::string::npos;
+        if (v6) {
+          auto* s6 = reinterpret_cast<sockaddr_in6*>(&sa);
+          s6->sin6_family = AF_INET6;
+          s6->sin6_port = htons(9);
+          inet_pton(AF_INET6, t.c_str(), &s6->sin6_addr);
+          len = sizeof *s6;
+        } else {
+          auto* s4 = reinterpret_cast<sockaddr_in*>(&sa);
+          s4->sin_family = AF_INET;
+          s4->sin_port = htons(9);
+          inet_pton(AF_INET, t.c_str(), &s4->sin_addr);
+          len = sizeof *s4;
+        }
+        const auto* address = reinterpret_cast<const sockaddr*>(&sa);
+        sendto(v6 ? udp6 : udp4, "probe", 5, 0, address, len);
+        // A non-blocking connect sends the SYN; closing at once sends nothing more.
+        int tcp = socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        connect(tcp, address, len);
+        close(tcp);
+        if (!v6) {
+          uint8_t echo[16] = {8, 0, 0, 0, 0x7a, 0x7a, uint8_t(sequence >> 8), uint8_t(sequence)};
+          ++sequence;
+          uint16_t sum = Checksum(echo, sizeof echo);
+          std::memcpy(echo + 2, &sum, 2);
+          sendto(icmp, echo, sizeof echo, 0, address, len);
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
+    }
+    close(udp4);
+    close(udp6);
+    close(icmp);
+  });
+}
+
+TrafficProbe::~TrafficProbe() {
+  stop_ = true;
+  thread_.join();
+}
+
+namespace {
+std::string InUpstream(const std::string& command) {
+  return "nsenter --net=\"$TAVIN_UPSTREAM_NETNS\" " + command;
+}
+}  // namespace
+
+UpstreamCounters::UpstreamCounters(const std::vector<std::pair<std::string, std::string>>& counters) {
+  // Ahead of everything else in the upstream namespace, connection tracking included.
+  std::string script = "add table inet tavin_probe\n"
+                       "add chain inet tavin_probe in { type filter hook prerouting priority -400; }\n";
+  for (const auto& [name, match] : counters) {
+    script += "add counter inet tavin_probe " + name + "\n";
+    script += "add rule inet tavin_probe in iifname veth1 " + match + " counter name " + name + "\n";
+  }
+  std::string file = MakeTempDir() + "/counters.nft";
+  WriteFile(file, script);
+  ok_ = ShStatus(InUpstream("nft -f '" + file + "'")) == 0;
+}
+
+UpstreamCounters::~UpstreamCounters() { ShStatus(InUpstream("nft delete table inet tavin_probe")); }
+
+std::map<std::string, long long> UpstreamCounters::read() const {
+  std::map<std::string, long long> values;
+  std::string listing = Sh(InUpstream("nft list counters table inet tavin_probe"));
+  std::regex counter(R"(counter (\w+) \{\s*packets (\d+))");
+  for (std::sregex_iterator it(listing.begin(), listing.end(), counter), end; it != end; ++it)
+    values[(*it)[1]] = std::stoll((*it)[2]);
+  return values;
 }
 
 std::string MakeTempDir() {

@@ -5,8 +5,12 @@
 // state, and TCP peers in the upstream namespace.
 #include <sys/types.h>
 
+#include <atomic>
+#include <map>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace tavin::test {
@@ -45,13 +49,44 @@ class ChildProcess {
 std::string Sh(const std::string& command);
 int ShStatus(const std::string& command);
 
-// Routes, rules, packet-filter rules, links and cgroups of the namespace.
+// Routes and rules of both families, links, the packet filter as iptables-save,
+// ip6tables-save and nft list it, and the cgroups of the namespace. Built-in
+// tables and chains that are empty with policy accept are left out: the
+// iptables tools create them on first use.
 std::string NetworkSnapshot();
+std::string WithoutEmptyBuiltinTables(const std::string& listing);
 
 enum class ConnectResult { connected, refused, timedOut, otherError };
 ConnectResult TcpConnect(const std::string& address, int port, int timeoutMs);
 // A listening socket bound inside the upstream namespace.
 int ListenInUpstream(const std::string& address, int port);
+
+// Sends a UDP datagram, a TCP SYN and (IPv4 only) an ICMP echo request to
+// every target each period, from a thread of its own, until destroyed.
+class TrafficProbe {
+ public:
+  explicit TrafficProbe(const std::vector<std::string>& targets, int periodMs = 5);
+  ~TrafficProbe();
+  TrafficProbe(const TrafficProbe&) = delete;
+  TrafficProbe& operator=(const TrafficProbe&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Named nft counters on what arrives in the upstream namespace from the
+// client's veth, each with its own match ("ip daddr 198.51.100.70 udp").
+class UpstreamCounters {
+ public:
+  explicit UpstreamCounters(const std::vector<std::pair<std::string, std::string>>& counters);
+  ~UpstreamCounters();
+  std::map<std::string, long long> read() const;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+};
 
 std::string MakeTempDir();
 void WriteFile(const std::string& path, const std::string& text, int mode = 0644);

@@ -1,6 +1,6 @@
 #include "connection/catalog/route_connection_config.h"
 
-#include "backend/backend_error_texts.h"
+#include "backend/backend_error_localization.h"
 #include "backend/xray_connection_service.h"
 
 namespace tavin {
@@ -38,8 +38,6 @@ QCoro::Task<Json> RouteConnectionConfigService::generateRouteConnectionConfig(QS
                   .arg(country, mode, endpoint.host)
                   .arg(endpoint.port));
 
-    std::exception_ptr failure;
-    std::optional<Json> config;
     try {
         const GenerateRouteConnectionConfigResponse response = co_await m_xray.requestRouteConnectionConfig(
             country, city, routeMode, displayName, locale, preferredReliabilityTags);
@@ -55,16 +53,13 @@ QCoro::Task<Json> RouteConnectionConfigService::generateRouteConnectionConfig(QS
 
         if (!response.success() || proxyUri.isEmpty() || quotaLimited || response.display().quota_limit_exceeded())
             throw RouteConfigException(m_localizer(errorCode, message));
-        config = m_builder.buildFromShareLink(proxyUri);
+        Json config = m_builder.buildFromShareLink(proxyUri);
         m_log.log(QStringLiteral("🧩 Built Xray config from route proxy URI; config redacted"));
+        co_return config;
     } catch (...) {
-        failure = std::current_exception();
+        m_log.logError(QStringLiteral("❌ generateRouteConnectionConfig failed: "), std::current_exception());
+        throw;
     }
-    if (failure) {
-        m_log.logError(QStringLiteral("❌ generateRouteConnectionConfig failed: "), failure);
-        std::rethrow_exception(failure);
-    }
-    co_return std::move(*config);
 }
 
 } // namespace tavin

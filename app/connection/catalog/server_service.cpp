@@ -69,25 +69,17 @@ QCoro::Task<QList<Json>> ServerService::loadServers()
 
 QCoro::Task<QList<Json>> ServerService::loadServersOrFallback()
 {
-    std::exception_ptr failure;
     try {
         co_return co_await loadServers();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    QString text;
-    try {
-        std::rethrow_exception(failure);
     } catch (const TimeoutException &) {
-        text = QStringLiteral("gRPC timeout while loading server list");
+        logLoadFailure(QStringLiteral("gRPC timeout while loading server list"), std::current_exception());
     } catch (const GrpcStatusError &) {
-        text = QStringLiteral("gRPC transport error while loading server list");
+        logLoadFailure(QStringLiteral("gRPC transport error while loading server list"), std::current_exception());
     } catch (const FormatException &) {
-        text = QStringLiteral("gRPC payload mapping error while loading server list");
+        logLoadFailure(QStringLiteral("gRPC payload mapping error while loading server list"), std::current_exception());
     } catch (...) {
-        text = QStringLiteral("Unexpected error while loading server list");
+        logLoadFailure(QStringLiteral("Unexpected error while loading server list"), std::current_exception());
     }
-    logLoadFailure(text, failure);
     co_return builtInServers();
 }
 

@@ -1,5 +1,7 @@
 #include "connection/conflicts/network_conflict_detector.h"
 
+#include "connection/conflicts/conflict_texts.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -51,9 +53,7 @@ QString NetworkConflictReport::message() const
 {
     if (conflicts.isEmpty())
         return {};
-    return QStringLiteral("Обнаружен активный VPN или системный маршрут, который конфликтует с Tavin VPN:\n\n")
-        + conflicts.join(QLatin1Char('\n'))
-        + QStringLiteral("\n\nИсправьте конфликтующий маршрут или отключите VPN, который им владеет.");
+    return QString::fromUtf8(conflict_texts::conflictReport).arg(conflicts.join(QLatin1Char('\n')));
 }
 
 bool NetworkConflictDetector::looksLikeVpnName(const QString &name)
@@ -73,23 +73,30 @@ int NetworkConflictDetector::impliedPrefixLength(const QString &addressPart)
 
 std::optional<QString> NetworkConflictDetector::normalizeIpv4Cidr(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^(\\d{1,3})(?:\\.(\\d{1,3}))?(?:\\.(\\d{1,3}))?(?:\\.(\\d{1,3}))?(?:/(\\d{1,2}))?$"));
-    const auto match = pattern.match(text);
-    if (!match.hasMatch())
+    // The kernel's short forms: "10/8", "10.1/16", "10.1.2/24"; missing
+    // octets are zero and a missing length follows the octets given.
+    const QStringList parts = text.split(QLatin1Char('/'));
+    if (parts.size() > 2)
+        return std::nullopt;
+    const QStringList octetTexts = parts[0].split(QLatin1Char('.'));
+    if (octetTexts.size() > 4)
         return std::nullopt;
     QStringList octets;
-    for (int group = 1; group <= 4; ++group) {
-        const QString part = match.captured(group);
-        const int value = part.isEmpty() ? 0 : part.toInt();
-        if (value > 255)
+    for (const QString &octetText : octetTexts) {
+        const auto octet = parseDecimalPart(octetText, 255);
+        if (!octet)
             return std::nullopt;
-        octets.append(QString::number(value));
+        octets.append(QString::number(*octet));
     }
-    const QString prefixText = match.captured(5);
-    const int prefix = prefixText.isEmpty() ? impliedPrefixLength(text.section(QLatin1Char('/'), 0, 0)) : prefixText.toInt();
-    if (prefix < 0 || prefix > 32)
-        return std::nullopt;
+    while (octets.size() < 4)
+        octets.append(QStringLiteral("0"));
+    uint32_t prefix = uint32_t(impliedPrefixLength(parts[0]));
+    if (parts.size() == 2) {
+        const auto length = parts[1].size() <= 2 ? parseDecimalPart(parts[1], 32) : std::nullopt;
+        if (!length)
+            return std::nullopt;
+        prefix = *length;
+    }
     return octets.join(QLatin1Char('.')) + QLatin1Char('/') + QString::number(prefix);
 }
 

@@ -32,6 +32,25 @@ void LinuxHelperCommands::checkArguments(const QStringList &arguments)
     }
 }
 
+QStringList LinuxHelperCommands::runArguments(const LinuxHelperRunOptions &options)
+{
+    QStringList arguments = {
+        QStringLiteral("--lib"),
+        options.libraryPath,
+        QStringLiteral("--config"),
+        options.configPath,
+        QStringLiteral("--dat-dir"),
+        options.dataDirectory,
+        QStringLiteral("--bypass-prefixes"),
+        options.bypassPrefixes.join(QLatin1Char(',')),
+        QStringLiteral("--app-routing-policy"),
+        options.appRoutingPolicyJson,
+    };
+    if (options.killSwitch)
+        arguments.append(QStringLiteral("--kill-switch"));
+    return arguments;
+}
+
 LinuxHelperCommand LinuxHelperCommands::cleanup(const QString &helperPath)
 {
     if (helperPath.trimmed().isEmpty())

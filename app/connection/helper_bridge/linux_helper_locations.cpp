@@ -1,5 +1,7 @@
 #include "connection/helper_bridge/linux_helper_locations.h"
 
+#include "connection/helper_bridge/helper_bridge_texts.h"
+
 #include "core/app_exception.h"
 #include "core/logger.h"
 
@@ -61,7 +63,7 @@ QString LinuxHelperLocations::requireBundledHelperPath() const
 {
     const QString path = bundledHelperPath();
     if (!QFileInfo::exists(path))
-        throw StateError(QStringLiteral("Не найден Linux VPN helper: ") + path + QStringLiteral(". Пересоберите приложение."));
+        throw StateError(QString::fromUtf8(helper_bridge_texts::helperMissing).arg(path));
     return path;
 }
 
@@ -107,7 +109,7 @@ QString LinuxHelperLocations::resolveXrayLibraryPath() const
     const QString relative = QDir(base).absoluteFilePath(QStringLiteral("assets/xray/linux/libXray.so"));
     if (usable(relative))
         return relative;
-    throw StateError(QStringLiteral("Не найден libXray.so для Linux helper."));
+    throw StateError(QString::fromUtf8(helper_bridge_texts::coreLibraryMissing));
 }
 
 QString LinuxHelperLocations::assetRoot() const

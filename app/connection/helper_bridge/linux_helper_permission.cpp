@@ -1,5 +1,6 @@
 #include "connection/helper_bridge/linux_helper_permission.h"
 
+#include "connection/helper_bridge/helper_bridge_texts.h"
 #include "connection/helper_bridge/process_runner.h"
 
 #include <QDir>
@@ -14,18 +15,17 @@ namespace tavin {
 
 namespace {
 
-const QString kAlreadyConfigured = u"Права для Linux VPN helper уже настроены."_s;
-const QString kConfirmationNeeded = u"Нужно подтвердить системное разрешение для Linux VPN helper."_s;
+namespace texts = helper_bridge_texts;
+
+QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+
+const QString kAlreadyConfigured = text(texts::permissionAlreadyConfigured);
+const QString kConfirmationNeeded = text(texts::permissionConfirmationNeeded);
 
 // The installed copy is readable and executable by root and the user's group
 // only: a program holding CAP_NET_ADMIN is not for every local account.
 const QString kInstallScript =
     QStringLiteral(R"("$1" -o 0 -g "$5" -m 0750 "$2" "$3" && "$4" cap_net_admin+ep "$3")");
-
-QCoro::Task<HelperPermissionResult> awaitAnswer(std::shared_ptr<SharedResult<HelperPermissionResult>> pending)
-{
-    co_return co_await pending->wait();
-}
 
 } // namespace
 
@@ -69,30 +69,9 @@ QCoro::Task<bool> LinuxHelperPermission::helperHasNetAdmin()
 
 QCoro::Task<HelperPermissionResult> LinuxHelperPermission::installHelperPermissionOnce()
 {
-    if (m_pendingInstall)
-        co_return co_await awaitAnswer(m_pendingInstall);
-    auto pending = SharedResult<HelperPermissionResult>::create();
-    m_pendingInstall = pending;
-    pending->completeFrom(runInstallation());
-    co_return co_await awaitAnswer(pending);
-}
-
-QCoro::Task<HelperPermissionResult> LinuxHelperPermission::runInstallation()
-{
-    auto pending = m_pendingInstall;
-    std::exception_ptr error;
-    std::optional<HelperPermissionResult> answer;
-    try {
-        answer = co_await installHelperPermission();
-    } catch (...) {
-        error = std::current_exception();
-    }
-    // Clear the slot before the waiters resume, so a later check can install again.
-    if (m_pendingInstall == pending)
-        m_pendingInstall.reset();
-    if (error)
-        std::rethrow_exception(error);
-    co_return *answer;
+    // The slot is emptied before the waiters resume, so a later check can install again.
+    const SingleFlight<HelperPermissionResult>::Factory install = [this]() { return installHelperPermission(); };
+    co_return co_await m_installation.run(install);
 }
 
 QString LinuxHelperPermission::trustedToolPath(const QString &whichOutput, const QString &fallback)
@@ -114,7 +93,7 @@ QString LinuxHelperPermission::trustedToolPath(const QString &whichOutput, const
 
 QCoro::Task<HelperPermissionResult> LinuxHelperPermission::installHelperPermission()
 {
-    std::exception_ptr error;
+    QString failure;
     try {
         if (co_await helperHasNetAdmin())
             co_return HelperPermissionResult{true, kAlreadyConfigured};
@@ -122,7 +101,7 @@ QCoro::Task<HelperPermissionResult> LinuxHelperPermission::installHelperPermissi
         const QString pkexec =
             (co_await ProcessRunner::tool(u"which"_s, u"pkexec"_s)).standardOutput.trimmed();
         if (pkexec.isEmpty() || !QFileInfo(pkexec).isAbsolute())
-            co_return HelperPermissionResult{false, u"Не найден pkexec. Установите polkit и повторите попытку."_s};
+            co_return HelperPermissionResult{false, text(texts::pkexecMissing)};
 
         const QString packaged = QFileInfo(m_locations.requireBundledHelperPath()).absoluteFilePath();
         const QString installed = QFileInfo(m_locations.installedHelperPath()).absoluteFilePath();
@@ -146,32 +125,23 @@ QCoro::Task<HelperPermissionResult> LinuxHelperPermission::installHelperPermissi
         if (result.exitCode == 0) {
             co_await delay(m_recheckDelay);
             if (co_await helperHasNetAdmin())
-                co_return HelperPermissionResult{true, u"Права для Linux VPN helper успешно настроены."_s};
-            co_return HelperPermissionResult{
-                false, u"Команда выполнена, но права helper не применились. Проверьте файл VPN helper."_s};
+                co_return HelperPermissionResult{true, text(texts::permissionGranted)};
+            co_return HelperPermissionResult{false, text(texts::permissionNotApplied)};
         }
         const QString standardError = result.standardError.trimmed();
         if (!standardError.toLower().contains(QLatin1String("operation not permitted"))) {
             if (!standardError.isEmpty())
-                co_return HelperPermissionResult{false, u"Не удалось выдать CAP_NET_ADMIN: "_s + standardError};
-            co_return HelperPermissionResult{false, u"Не удалось выдать CAP_NET_ADMIN (pkexec завершился с ошибкой)."_s};
+                co_return HelperPermissionResult{false, text(texts::capabilityGrantFailed) + standardError};
+            co_return HelperPermissionResult{false, text(texts::capabilityGrantFailedSilently)};
         }
         const QString capabilities = co_await describeHelperCapabilities(installed);
         const QString quoted = QLatin1Char('"') + installed + QLatin1Char('"');
         co_return HelperPermissionResult{
-            false,
-            u"setcap вернул Operation not permitted.\nБинарник helper: "_s + installed
-                + u"\nФайловая система helper: "_s + helperFileSystem
-                + u"\nФайловая система app: "_s + appFileSystem + u"\nТекущие capability: "_s
-                + capabilities
-                + QStringLiteral("\n\nОбычно это означает, что файл расположен на ФС без поддержки capabilities "
-                                 "(например, squashfs/noexec) или недоступен для изменения.\nПеренесите бинарник на "
-                                 "локальную ext4/xfs ФС и выполните:\n  sudo setcap cap_net_admin+ep ")
-                + quoted + u"\n  getcap "_s + quoted};
+            false, text(texts::setcapNotPermitted).arg(installed, helperFileSystem, appFileSystem, capabilities, quoted)};
     } catch (...) {
-        error = std::current_exception();
+        failure = textFormOf(std::current_exception());
     }
-    co_return HelperPermissionResult{false, u"Не удалось настроить права Linux VPN helper: "_s + textFormOf(error)};
+    co_return HelperPermissionResult{false, text(texts::permissionSetupFailed) + failure};
 }
 
 QCoro::Task<QString> LinuxHelperPermission::describeHelperCapabilities(QString path)

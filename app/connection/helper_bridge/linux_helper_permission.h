@@ -5,7 +5,7 @@
 
 #include "connection/helper_bridge/linux_helper_locations.h"
 
-#include "core/async.h"
+#include "core/single_flight.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -42,12 +42,10 @@ public:
     bool granted() const { return m_granted; }
 
 private:
-    QCoro::Task<HelperPermissionResult> runInstallation();
-
     LinuxHelperLocations m_locations;
     std::chrono::milliseconds m_recheckDelay;
     bool m_granted = false;
-    std::shared_ptr<SharedResult<HelperPermissionResult>> m_pendingInstall;
+    SingleFlight<HelperPermissionResult> m_installation;
 };
 
 } // namespace tavin

@@ -5,13 +5,6 @@
 
 namespace tavin {
 
-namespace {
-QCoro::Task<int> awaitExit(std::shared_ptr<SharedResult<int>> finished)
-{
-    co_return co_await finished->wait();
-}
-} // namespace
-
 LinuxHelperProcess::LinuxHelperProcess()
 {
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -43,19 +36,14 @@ QCoro::Task<> LinuxHelperProcess::start(QString program, QStringList arguments)
         }
     });
     m_process.start(program, arguments, QIODevice::ReadWrite);
-    std::exception_ptr error;
-    try {
-        co_await started->wait();
-    } catch (...) {
-        error = std::current_exception();
-    }
+    Outcome<void> start = co_await outcomeOf(awaitResult(started));
     disconnect(onStarted);
     disconnect(onError);
-    if (error) {
+    if (start.failure) {
         m_exitCode = -1;
         m_finished->complete(-1);
-        std::rethrow_exception(error);
     }
+    start.take();
 }
 
 bool LinuxHelperProcess::isRunning() const { return m_process.state() != QProcess::NotRunning && !m_exitCode; }
@@ -69,7 +57,7 @@ QCoro::Task<> LinuxHelperProcess::terminate(std::chrono::milliseconds grace)
     auto finished = m_finished;
     m_process.terminate();
     try {
-        co_await withTimeout(awaitExit(finished), grace);
+        co_await withTimeout(awaitResult(finished), grace);
     } catch (const TimeoutException &) {
         if (!finished->isCompleted())
             m_process.kill();

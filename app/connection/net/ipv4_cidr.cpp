@@ -1,12 +1,43 @@
 #include "connection/net/ipv4_cidr.h"
 
-#include "connection/split_tunnel/bypass_prefixes.h"
-
 #include <QStringList>
 
-#include <algorithm>
-
 namespace tavin {
+
+std::optional<uint32_t> parseDecimalPart(QStringView text, uint32_t max)
+{
+    if (text.isEmpty() || text.size() > 3)
+        return std::nullopt;
+    uint32_t value = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    if (value > max)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<uint32_t> ipv4ToInt(const QString &text)
+{
+    const auto parts = QStringView(text).split(u'.');
+    if (parts.size() != 4)
+        return std::nullopt;
+    uint32_t value = 0;
+    for (const QStringView part : parts) {
+        const auto octet = parseDecimalPart(part, 255);
+        if (!octet)
+            return std::nullopt;
+        value = (value << 8) | *octet;
+    }
+    return value;
+}
+
+QString intToIpv4(uint32_t value)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(value >> 24).arg((value >> 16) & 255).arg((value >> 8) & 255).arg(value & 255);
+}
 
 std::optional<Ipv4Cidr> Ipv4Cidr::parse(const QString &text)
 {
@@ -14,13 +45,11 @@ std::optional<Ipv4Cidr> Ipv4Cidr::parse(const QString &text)
     if (parts.size() != 2)
         return std::nullopt;
     const QString &prefix = parts[1];
-    if (prefix.isEmpty() || prefix.size() > 2 || !std::all_of(prefix.begin(), prefix.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
-        return std::nullopt;
-    const int length = prefix.toInt();
+    const auto length = prefix.size() <= 2 ? parseDecimalPart(prefix, 32) : std::nullopt;
     const auto address = ipv4ToInt(parts[0]);
-    if (length > 32 || !address)
+    if (!length || !address)
         return std::nullopt;
-    return Ipv4Cidr{*address, length};
+    return Ipv4Cidr{*address, int(*length)};
 }
 
 uint32_t Ipv4Cidr::mask() const

@@ -7,6 +7,12 @@
 
 namespace tavin {
 
+// 1–3 ASCII digits with a value of at most `max`.
+std::optional<uint32_t> parseDecimalPart(QStringView text, uint32_t max);
+// Exactly four "."-separated decimal parts (ASCII digits only, 0–255).
+std::optional<uint32_t> ipv4ToInt(const QString &text);
+QString intToIpv4(uint32_t value);
+
 // An IPv4 network: address (first octet in the highest byte) and prefix length.
 struct Ipv4Cidr {
     uint32_t address = 0;

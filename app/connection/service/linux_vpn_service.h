@@ -9,6 +9,7 @@
 #include "connection/helper_bridge/linux_helper_locations.h"
 #include "connection/helper_bridge/linux_helper_permission.h"
 #include "connection/helper_bridge/linux_helper_process.h"
+#include "connection/service/post_connect_checks.h"
 #include "connection/service/session_start_services.h"
 #include "connection/conflicts/network_conflict_checker.h"
 #include "connection/catalog/server_location.h"
@@ -16,14 +17,13 @@
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/json_readers.h"
+#include "core/serial_job_queue.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <chrono>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,13 +35,6 @@ struct LinuxHelperTimings {
     std::chrono::milliseconds permissionRecheckDelay{150};
 };
 
-// Targets of the checks logged after a connect.
-struct ConnectivityCheckTargets {
-    QString egressLookupHost = QStringLiteral("api.ipify.org");
-    QString ipv4Resolver = QStringLiteral("1.1.1.1");
-    QString ipv6Resolver = QStringLiteral("2606:4700:4700::1111");
-};
-
 struct LinuxVpnServiceOptions {
     LinuxHelperLocations locations;
     SessionStartServices steps = SessionStartServices::defaults();
@@ -51,6 +44,13 @@ struct LinuxVpnServiceOptions {
     const Clock *clock = &Clock::system();
 };
 
+// State: `m_quitting` only ever turns on; after it no connect acts, while
+// `m_running` stays true until the shutdown job has stopped the session.
+// `m_running` implies a helper process and a configuration file; either may
+// exist without `m_running` while a start is under way, or after the helper
+// died until the next stop. `m_stopRequested` (a user's disconnect, cleared by
+// the next connect) may be true with `m_running`: the disconnect is only
+// queued. `m_trayLocation` and the queue's `busy()` go with any of them.
 class LinuxVpnService : public QObject {
     Q_OBJECT
 public:
@@ -105,13 +105,6 @@ signals:
     void coreCrashStream();
 
 private:
-    struct Job {
-        std::function<QCoro::Task<>()> body;
-        std::shared_ptr<SharedResult<>> done;
-    };
-
-    QCoro::Task<> enqueue(std::function<QCoro::Task<>()> body);
-    QCoro::Task<> drainQueue();
     bool isLatest(quint64 generation) const { return generation == m_operationGeneration; }
 
     // Without a configuration the built-in one is used and `trayLocation` is set.
@@ -130,8 +123,6 @@ private:
     QCoro::Task<> startSession(Json config);
     QCoro::Task<> startHelper(Json &config);
     QCoro::Task<> requireTunPermission();
-    QCoro::Task<> logRouteDiagnostics();
-    QCoro::Task<> verifyConnectivity();
     void onHelperStdout(const QString &line, const std::shared_ptr<SharedResult<>> &ready);
     void onHelperStderr(const QString &line);
     void onHelperExited(LinuxHelperProcess *process, int exitCode, const std::shared_ptr<SharedResult<>> &ready);
@@ -143,8 +134,7 @@ private:
     bool m_running = false;
     QString m_interfaceName = QStringLiteral("Tavin VPN");
     quint64 m_operationGeneration = 0;
-    std::deque<Job> m_jobs;
-    bool m_draining = false;
+    SerialJobQueue m_queue;
     bool m_quitting = false;
     QPointer<LinuxHelperProcess> m_helperProcess;
     std::optional<QString> m_tempConfigPath;

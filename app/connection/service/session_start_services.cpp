@@ -2,6 +2,7 @@
 
 #include "connection/xray/base_xray_config.h"
 #include "connection/split_tunnel/bypass_prefixes.h"
+#include "connection/split_tunnel/quick_service_presets.h"
 #include "connection/split_tunnel/split_tunnel_policy.h"
 #include "connection/xray/tun_config_adapter.h"
 #include "connection/xray/xray_config_validator.h"

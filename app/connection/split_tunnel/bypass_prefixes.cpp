@@ -1,5 +1,7 @@
 #include "connection/split_tunnel/bypass_prefixes.h"
 
+#include "connection/net/host_lookup.h"
+#include "connection/net/ipv4_cidr.h"
 #include "connection/xray/connection_settings.h"
 
 #include "core/async.h"
@@ -26,21 +28,6 @@ QStringList listOf(const char *const (&rows)[N])
     return out;
 }
 
-std::optional<uint32_t> strictDecimal(QStringView text, uint32_t max)
-{
-    if (text.isEmpty() || text.size() > 3)
-        return std::nullopt;
-    uint32_t value = 0;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    if (value > max)
-        return std::nullopt;
-    return value;
-}
-
 // Insertion-ordered set of prefix texts.
 class PrefixSet {
 public:
@@ -63,35 +50,7 @@ private:
     QStringList m_items;
 };
 
-QCoro::Task<QHostInfo> lookupHost(QString name)
-{
-    auto result = SharedResult<QHostInfo>::create();
-    QHostInfo::lookupHost(name, QCoreApplication::instance(),
-                          [result](const QHostInfo &info) { result->complete(info); });
-    co_return co_await result->wait();
-}
-
 } // namespace
-
-std::optional<uint32_t> ipv4ToInt(const QString &text)
-{
-    const auto parts = QStringView(text).split(u'.');
-    if (parts.size() != 4)
-        return std::nullopt;
-    uint32_t value = 0;
-    for (const QStringView part : parts) {
-        const auto octet = strictDecimal(part, 255);
-        if (!octet)
-            return std::nullopt;
-        value = (value << 8) | *octet;
-    }
-    return value;
-}
-
-QString intToIpv4(uint32_t value)
-{
-    return QStringLiteral("%1.%2.%3.%4").arg(value >> 24).arg((value >> 16) & 255).arg((value >> 8) & 255).arg(value & 255);
-}
 
 std::optional<QString> normalizeBypassCidr(const QString &text)
 {
@@ -106,7 +65,7 @@ std::optional<QString> normalizeBypassCidr(const QString &text)
         return std::nullopt;
     uint32_t length = 32;
     if (parts.size() == 2) {
-        const auto parsed = strictDecimal(parts[1], 32);
+        const auto parsed = parseDecimalPart(parts[1], 32);
         if (!parsed)
             return std::nullopt;
         length = *parsed;
@@ -206,8 +165,17 @@ QCoro::Task<QStringList> buildBypassPrefixes(BypassRuleSource &source)
             prefixes.add(*prefix);
     }
     for (const QString &rule : ipRules) {
-        if (const auto prefix = normalizeBypassCidr(rule))
-            prefixes.add(*prefix);
+        const auto prefix = normalizeBypassCidr(rule);
+        if (!prefix)
+            continue;
+        // A prefix of length 0 or 1 would outrank the tunnel's split routes and
+        // open the kill switch; the helper refuses it too.
+        if (prefix->endsWith(QStringLiteral("/0")) || prefix->endsWith(QStringLiteral("/1"))) {
+            logLine(QStringLiteral("⚠️ Bypass IP rule ") + rule.trimmed()
+                    + QStringLiteral(" skipped: it covers the whole tunnel"));
+            continue;
+        }
+        prefixes.add(*prefix);
     }
     for (const QString &rule : domains) {
         const QString host = domainRuleToHost(rule);

@@ -9,14 +9,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
 #include <optional>
 
 namespace tavin {
-
-// Exactly four "."-separated decimal parts (ASCII digits only, 0–255).
-std::optional<uint32_t> ipv4ToInt(const QString &text);
-QString intToIpv4(uint32_t value);
 
 // "10.1.2.3/8" -> "10.0.0.0/8", "192.168.1.7" -> "192.168.1.7/32"; none for
 // anything that is not a strict decimal IPv4 address with a length of 0–32.

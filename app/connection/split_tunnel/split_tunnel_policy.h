@@ -1,56 +1,18 @@
 #pragma once
 
-// Split tunnelling vocabulary: which destinations bypass the VPN (countries,
-// domain rules, IP rules, quick-service presets) and which applications are
-// routed separately; the normalisers and validators every list passes, and
-// the application routing policy the network helper receives.
+// The user's split-tunnel choices as one value: which destinations bypass the
+// VPN and which applications are routed separately, the normalisers and
+// validators every list passes, and the policy the network helper receives.
+
+#include "connection/split_tunnel/app_bypass.h"
 
 #include "core/json_readers.h"
 
-#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 namespace tavin {
-
-enum class AppBypassMode { disabled, bypassSelected, vpnOnlySelected };
-enum class AppBypassPlatform { android, ios, macos, windows, linux };
-enum class AppBypassBackend { linuxCgroupPolicyRouting };
-
-// "disabled", "bypassSelected", "vpnOnlySelected": what the setting stores and the helper reads.
-QString nameOf(AppBypassMode mode);
-// Exactly "bypassSelected" or "vpnOnlySelected"; anything else is disabled.
-AppBypassMode appBypassModeFromName(const QString &name);
-QString textFormOf(AppBypassMode mode); // "AppBypassMode.disabled"
-QString textFormOf(AppBypassPlatform platform); // "AppBypassPlatform.linux"
-QString textFormOf(AppBypassBackend backend); // "AppBypassBackend.linuxCgroupPolicyRouting"
-
-class AppBypassCapability {
-public:
-    // Every mode is supported on Linux.
-    static bool supportsMode(AppBypassMode mode);
-};
-
-// What per-application routing offers on Linux.
-struct AppBypassSupport {
-    AppBypassPlatform platform = AppBypassPlatform::linux;
-    AppBypassBackend backend = AppBypassBackend::linuxCgroupPolicyRouting;
-    bool supported = true;
-    bool supportsBypassSelected = true;
-    bool supportsVpnOnlySelected = true;
-    bool requiresManagedDeployment = false;
-    bool requiresPrivilegedHelper = true;
-
-    static const AppBypassSupport &current();
-};
-
-bool isValidDomainRule(const QString &rule);
-// "geoip:" rules and strict decimal IPv4 addresses or CIDR ranges.
-bool isValidIpRule(const QString &rule);
-bool isValidAppIdentifier(AppBypassPlatform platform, const QString &id);
 
 struct SplitTunnelPolicy {
     QSet<QString> countries;
@@ -70,23 +32,6 @@ struct SplitTunnelPolicy {
     Json toHelperJson() const;
 
     bool operator==(const SplitTunnelPolicy &) const = default;
-};
-
-struct QuickServicePreset {
-    QString key;
-    QStringList domains;
-    QStringList cidrs;
-};
-
-class QuickServicePresets {
-public:
-    // telegram, instagram, ai, banking, yandex, in this order.
-    static const QList<QuickServicePreset> &all();
-    // The ids, trimmed and lower-cased, that name a preset.
-    static QSet<QString> knownKeys(const QStringList &ids);
-    // The ranges (domains) of the named presets, in preset order, each once.
-    static QStringList cidrsFor(const QStringList &ids);
-    static QStringList domainsFor(const QStringList &ids);
 };
 
 } // namespace tavin

@@ -1,5 +1,7 @@
 #include "connection/xray/tun_config_adapter.h"
 
+#include "connection/xray/xray_texts.h"
+
 #include "connection/xray/xray_json.h"
 
 #include "core/app_exception.h"
@@ -122,7 +124,7 @@ int findFreeLocalPort(const QString &host, bool udpCheck)
         if (auto port = probeOnce(host, udpCheck))
             return *port;
     }
-    throw StateError(QStringLiteral("Не удалось подобрать свободный локальный порт для VPN."));
+    throw StateError(QString::fromUtf8(xray_texts::noFreeLocalPort));
 }
 
 int LocalPortAllocator::allocateUniquePort(const QString &host, bool udpCheck)
@@ -134,7 +136,7 @@ int LocalPortAllocator::allocateUniquePort(const QString &host, bool udpCheck)
             return port;
         }
     }
-    throw StateError(QStringLiteral("Не удалось подобрать уникальный локальный порт для VPN."));
+    throw StateError(QString::fromUtf8(xray_texts::noUniqueLocalPort));
 }
 
 std::optional<QString> adaptConfigForTun(Json &config, const TunAdaptationOptions &options)

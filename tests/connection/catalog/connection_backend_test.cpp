@@ -10,6 +10,7 @@
 #include "backend/xray_connection_service.h"
 #include "core/logger.h"
 
+#include "support/log_capture.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -24,20 +25,6 @@ const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment
 const std::string kRoutePath = "/XrayManager/GenerateRouteConnectionConfig";
 const std::string kServersPath = "/XrayServer/GetServersList";
 const QString kLink = QStringLiteral("vless://5ec7e7aa-1111-4222-8333-444455556666@edge.example:8443?security=reality&sni=s.example&pbk=key&sid=ab");
-
-class LogCapture {
-public:
-    LogCapture() : m_sink(Logger::instance().addSink([this](const QString &line) { lines << line; })) {}
-    ~LogCapture() { Logger::instance().removeSink(m_sink); }
-    bool any(const QString &part) const
-    {
-        return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(part); });
-    }
-    QStringList lines;
-
-private:
-    int m_sink;
-};
 
 struct Backend {
     TestBackendServer server;

@@ -89,7 +89,9 @@ TEST_F(ConflictNetnsTest, OtherVpnsAreReportedWithTheirRoutesDnsAndMarks)
                                         "128.0.0.0/1 via tun0 overlaps Tavin server route 198.51.100.20/32\n"
                                         "198.51.100.0/24 via wireguard0 overlaps Tavin server route 198.51.100.20/32\n"
                                         "DNS 10.8.0.1 via tun0\n"
-                                        "Firewall policy -A OUTPUT -o wireguard0 -j MARK --set-xmark 0x1/0xffffffff\n\n"
+                                        "Firewall policy -A OUTPUT -o wireguard0 -j MARK --set-xmark 0x1/0xffffffff\n"
+                                        // nft lists the same iptables-nft rule again; both readings are kept.
+                                        "Firewall policy oifname \"wireguard0\" counter packets 0 bytes 0 meta mark set 0x1\n\n"
                                         "Исправьте конфликтующий маршрут или отключите VPN, который им владеет."));
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("🛡️")),
               QStringList{QStringLiteral("🛡️ Preserving existing VPN/private routes: 10.8.0.0/24 via tailscale0 (table 52), "

@@ -396,7 +396,8 @@ TEST_F(HelperBridgeTest, GeoDataIsCopiedOnlyWhenMissingOrEmpty)
 TEST(LinuxHelperCommandsTest, CleanupCommandAndAllowList)
 {
     const LinuxHelperCommand command = LinuxHelperCommands::cleanup(QStringLiteral("/opt/h"));
-    EXPECT_EQ(command.textForm(), QStringLiteral("NetworkLifecycleAction.linuxHelperCleanup:/opt/h --cleanup"));
+    EXPECT_EQ(command.helperPath, QStringLiteral("/opt/h"));
+    EXPECT_EQ(command.arguments, QStringList{QStringLiteral("--cleanup")});
     try {
         LinuxHelperCommands::cleanup(QStringLiteral("  "));
         ADD_FAILURE();
@@ -409,6 +410,22 @@ TEST(LinuxHelperCommandsTest, CleanupCommandAndAllowList)
     } catch (const FormatException &error) {
         EXPECT_EQ(error.message(), QStringLiteral("Linux helper argument is not allowlisted: --lib"));
     }
+}
+
+TEST(LinuxHelperCommandsTest, RunArgumentsCarryEveryPartAndTheKillSwitchOnlyWhenOn)
+{
+    LinuxHelperRunOptions options{QStringLiteral("/lib/x.so"), QStringLiteral("/tmp/c.json"), QStringLiteral("/data"),
+                                  {QStringLiteral("10.0.0.0/8"), QStringLiteral("1.2.3.4/32")},
+                                  QStringLiteral(R"({"enabled":false})"), false};
+    const QStringList expected = {"--lib", "/lib/x.so", "--config", "/tmp/c.json", "--dat-dir", "/data",
+                                  "--bypass-prefixes", "10.0.0.0/8,1.2.3.4/32",
+                                  "--app-routing-policy", R"({"enabled":false})"};
+    EXPECT_EQ(LinuxHelperCommands::runArguments(options), expected);
+    options.killSwitch = true;
+    options.bypassPrefixes.clear();
+    const QStringList withKillSwitch = LinuxHelperCommands::runArguments(options);
+    EXPECT_EQ(withKillSwitch.last(), "--kill-switch");
+    EXPECT_EQ(withKillSwitch[withKillSwitch.indexOf("--bypass-prefixes") + 1], "") << "an empty list stays an argument";
 }
 
 TEST(GeoDataTest, ComesFromTheResourcesWithoutAPackagedCopy)

@@ -198,3 +198,59 @@ TEST_F(VpnServiceTest, TrayConnectUsesTheBuiltInConfigurationAndRemembersTheLoca
     EXPECT_EQ(service->trayLocation(), std::nullopt);
     runSync(service->disconnect());
 }
+
+namespace {
+
+// A configuration whose proxy server the conflict check has to look up.
+Json configWithServer(int marker)
+{
+    Json config = testConfig(marker);
+    config["outbounds"] = Json::array({{{"tag", "proxy"}, {"settings", {{"vnext", Json::array({{{"address", "vpn.example"}}})}}}}});
+    return config;
+}
+
+} // namespace
+
+TEST_F(VpnServiceTest, ADisconnectDuringTheConflictCheckNeverStartsTheHelper)
+{
+    auto lookupHeld = SharedResult<>::create();
+    bool lookupStarted = false;
+    ServiceSetup setup;
+    setup.resolveHost = [lookupHeld, &lookupStarted](QString host) -> QCoro::Task<QStringList> {
+        lookupStarted = true;
+        co_await lookupHeld->wait();
+        co_return QStringList{QStringLiteral("198.51.100.20/32")};
+    };
+    auto service = makeService(environment, setup);
+    StreamRecorder streams(*service);
+
+    auto connecting = service->connect(configWithServer(1));
+    ASSERT_TRUE(waitUntil([&] { return lookupStarted; }));
+    auto stopping = service->disconnect();
+    lookupHeld->complete();
+    runSync(std::move(connecting));
+    runSync(std::move(stopping));
+    drainEvents();
+    EXPECT_TRUE(environment.sessionRuns().empty());
+    EXPECT_FALSE(service->running());
+    EXPECT_EQ(std::count(streams.statuses.begin(), streams.statuses.end(), true), 0);
+}
+
+TEST_F(VpnServiceTest, ADisconnectThenAConnectInOneTurnLeavesOnlyTheConnect)
+{
+    auto service = makeService(environment);
+    StreamRecorder streams(*service);
+
+    auto stopping = service->disconnect();
+    auto connecting = service->connect(testConfig(7));
+    runSync(std::move(stopping));
+    runSync(std::move(connecting));
+    drainEvents();
+    EXPECT_TRUE(service->running());
+    EXPECT_EQ(streams.statuses, std::vector<bool>{true});
+    // Only the connect's own clean-up before its start ran.
+    const auto runs = environment.runs();
+    EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](const HelperRun &run) { return run.isCleanup(); }), 1);
+    EXPECT_EQ(environment.sessionRuns().size(), 1u);
+    runSync(service->disconnect());
+}

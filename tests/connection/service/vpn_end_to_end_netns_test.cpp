@@ -5,7 +5,7 @@
 #include "connection/fake_helper_environment.h"
 #include "support/run_sync.h"
 
-#include "backend/backend_error_texts.h"
+#include "backend/backend_error_localization.h"
 #include "backend/session_test_support.h"
 #include "backend/xray_connection_service.h"
 #include "connection/catalog/route_connection_config.h"

@@ -7,6 +7,7 @@
 
 #include "core/logger.h"
 
+#include "support/log_capture.h"
 #include "support/run_sync.h"
 #include "support/qt_printers.h"
 
@@ -79,12 +80,6 @@ protected:
         ASSERT_EQ(::mount(QFile::encodeName(file.fileName()).constData(), target, nullptr, MS_BIND, nullptr), 0) << target;
     }
 
-    void SetUp() override
-    {
-        sink = Logger::instance().addSink([this](const QString &line) { lines << line; });
-    }
-    void TearDown() override { Logger::instance().removeSink(sink); }
-
     static QStringList sortedText(QStringList list)
     {
         std::sort(list.begin(), list.end());
@@ -92,8 +87,7 @@ protected:
     }
 
     static inline QTemporaryDir *dir = nullptr;
-    QStringList lines;
-    int sink = 0;
+    tavin::test::LogCapture log;
 };
 
 } // namespace
@@ -106,8 +100,8 @@ TEST_F(BypassPrefixesNetns, NoSelectionGivesTheServiceOwnAddresses)
     for (const QString &address : serviceAddresses())
         expected << address + "/32";
     EXPECT_EQ(prefixes, sortedText(expected));
-    EXPECT_TRUE(lines.contains(QStringLiteral("🔍 Resolved %1 → 198.51.100.10/32 (bypass routes)").arg(serviceHostNames()[0])));
-    EXPECT_TRUE(lines.contains(QStringLiteral("🌐 Linux bypass routes prepared: %1 IPv4 routes").arg(expected.size())));
+    EXPECT_TRUE(log.contains(QStringLiteral("🔍 Resolved %1 → 198.51.100.10/32 (bypass routes)").arg(serviceHostNames()[0])));
+    EXPECT_TRUE(log.contains(QStringLiteral("🌐 Linux bypass routes prepared: %1 IPv4 routes").arg(expected.size())));
 }
 
 TEST_F(BypassPrefixesNetns, CountriesIpRulesAndDomains)
@@ -136,13 +130,10 @@ TEST_F(BypassPrefixesNetns, CountriesIpRulesAndDomains)
     EXPECT_LT(prefixes.indexOf("10.9.8.7/32"), prefixes.indexOf("192.168.1.0/24"));
     EXPECT_LT(prefixes.indexOf("192.168.1.0/24"), prefixes.indexOf("2.56.0.0/14"));
 
-    EXPECT_TRUE(lines.contains("🔍 Resolved mixed.example.test → 198.51.100.50/32 (bypass routes)"));
-    const auto failed = std::find_if(lines.begin(), lines.end(), [](const QString &l) {
-        return l.startsWith("⚠️ Could not resolve missing.example.test for bypass routing: ");
-    });
-    EXPECT_NE(failed, lines.end());
+    EXPECT_TRUE(log.contains("🔍 Resolved mixed.example.test → 198.51.100.50/32 (bypass routes)"));
+    EXPECT_TRUE(log.has("⚠️ Could not resolve missing.example.test for bypass routing: "));
     // A failure does not stop the domains after it, and no lookup is made for a literal.
-    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.contains("1.2.3.4 for"); }));
+    EXPECT_FALSE(log.any("1.2.3.4 for"));
 }
 
 TEST_F(BypassPrefixesNetns, ResolveBypassHost)
@@ -152,4 +143,22 @@ TEST_F(BypassPrefixesNetns, ResolveBypassHost)
     EXPECT_TRUE(test::runSync(resolveBypassHost("2001:db8::1")).isEmpty());
     EXPECT_TRUE(test::runSync(resolveBypassHost("v6only.example.test")).isEmpty());
     EXPECT_EQ(test::runSync(resolveBypassHost("wild.example.test")), QStringList{"198.51.100.60/32"});
+}
+
+TEST_F(BypassPrefixesNetns, PrefixesThatCoverTheTunnelAreDroppedWithALogLine)
+{
+    FixedRules none;
+    const QStringList own = test::runSync(buildBypassPrefixes(none));
+    FixedRules rules;
+    rules.ipRules = {"0.0.0.0/0", "0.0.0.0/1", "128.0.0.0/1", "9.9.9.9/0", "10.0.0.0/2"};
+    QStringList lines;
+    const int sink = Logger::instance().addSink([&lines](const QString &line) { lines << line; });
+    const QStringList prefixes = test::runSync(buildBypassPrefixes(rules));
+    Logger::instance().removeSink(sink);
+    EXPECT_EQ(prefixes.size(), own.size() + 1);
+    EXPECT_TRUE(prefixes.contains(QStringLiteral("0.0.0.0/2")));
+    for (const QString &covering : {"0.0.0.0/0", "0.0.0.0/1", "128.0.0.0/1"})
+        EXPECT_FALSE(prefixes.contains(covering)) << covering.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("⚠️ Bypass IP rule 0.0.0.0/1 skipped: it covers the whole tunnel")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("⚠️ Bypass IP rule 9.9.9.9/0 skipped: it covers the whole tunnel")));
 }

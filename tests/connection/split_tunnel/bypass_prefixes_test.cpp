@@ -1,4 +1,5 @@
 #include "connection/split_tunnel/bypass_prefixes.h"
+#include "connection/net/ipv4_cidr.h"
 
 #include "support/qt_printers.h"
 

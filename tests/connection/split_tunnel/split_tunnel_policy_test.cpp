@@ -1,5 +1,9 @@
 #include "connection/split_tunnel/split_tunnel_policy.h"
 
+#include "connection/split_tunnel/app_bypass.h"
+#include "connection/split_tunnel/bypass_rules.h"
+#include "connection/split_tunnel/quick_service_presets.h"
+
 #include "core/app_exception.h"
 
 #include "support/qt_printers.h"
@@ -113,7 +117,6 @@ TEST(SplitTunnelPolicy, NormaliseValidateAndHelperJson)
     }
     EXPECT_EQ(appBypassModeFromName("vpnOnlySelected"), AppBypassMode::vpnOnlySelected);
     EXPECT_EQ(appBypassModeFromName("BypassSelected"), AppBypassMode::disabled);
-    EXPECT_EQ(textFormOf(AppBypassMode::bypassSelected), "AppBypassMode.bypassSelected");
 }
 
 TEST(QuickServicePresets, KeysAndLists)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace tavin {
+
+// The text a billing screen shows for a failed operation: the message of a
+// refusal that already carries its localised text (PaymentApiException,
+// PaymentMessageException), else the payment error table's text. Never the
+// printed form of an exception or a raw gRPC text.
+QString billingFailureText(std::exception_ptr failure);
+
+// A payment link as logs may show it: scheme and host only ("https://pay.example"),
+// never its path, query or fragment.
+QString linkForLog(const QString &link);
+
+} // namespace tavin

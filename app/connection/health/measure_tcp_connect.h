@@ -1,0 +1,20 @@
+#pragma once
+
+#include "connection/health/tcp_connect_result.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <chrono>
+
+namespace tavin {
+
+inline constexpr std::chrono::milliseconds kTcpConnectLimit{5000};
+
+// Opens a TCP connection to host:port without a proxy, measures how long it
+// took to open (name lookup included, one limit over both) and closes it at
+// once without sending anything. Never fails: every failure is unreachable.
+QCoro::Task<TcpConnectResult> measureTcpConnect(QString host, int port,
+                                                std::chrono::milliseconds limit = kTcpConnectLimit);
+
+} // namespace tavin

@@ -1,0 +1,34 @@
+#pragma once
+
+// The text tables of failed backend calls: each feature's error-code table
+// (the general table consulted first) and its fallback text. Turning a failure
+// into one of these texts is backend/backend_error_localization.h.
+
+#include "settings/texts.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tavin {
+
+// A feature's error-code table: the text of a code, or none.
+using ErrorCodeTable = std::optional<QString> (*)(const AppLocalizations &, const QString &code);
+
+std::optional<QString> localizeGeneralBackendErrorCode(const AppLocalizations &l10n, const QString &code);
+std::optional<QString> localizeTelegramChallengeErrorCode(const AppLocalizations &l10n, const QString &code);
+std::optional<QString> localizeSignInErrorCodeTable(const AppLocalizations &l10n, const QString &code);
+std::optional<QString> localizeAccountSecurityErrorCode(const AppLocalizations &l10n, const QString &code);
+std::optional<QString> localizeConnectionPrepErrorCode(const AppLocalizations &l10n, const QString &code);
+
+// Fallback texts of the features.
+QString signInFallbackText(const AppLocalizations &l10n);
+QString accountActionFallbackText(const AppLocalizations &l10n);
+QString telegramSignInFallbackText(const AppLocalizations &l10n);
+QString connectionPrepFallbackText(const AppLocalizations &l10n);
+
+// Whether a text reads like a transport or library failure rather than a
+// message for a person.
+bool isTechnicalErrorText(const QString &text);
+
+} // namespace tavin
