@@ -1,0 +1,755 @@
+#include "home/home_page_state.h"
+
+#include "home/connect_errors.h"
+#include "home/home_texts.h"
+
+#include "connection/xray/share_link_config_builder.h"
+#include "core/async.h"
+#include "core/logger.h"
+#include "settings/screen_hooks.h"
+#include "ui/ui_host.h"
+
+namespace tavin {
+
+namespace {
+
+void logTagged(const QString &line, std::exception_ptr error = nullptr)
+{
+    static TaggedLogger log(QStringLiteral("HomePage"));
+    if (error)
+        log.logError(line, error);
+    else
+        log.log(line);
+}
+
+const AppLocalizations &lang() { return currentAppLocalizations(); }
+
+// Deep copy through JSON text, so the cache and its callers never share nodes.
+Json deepCopy(const Json &value) { return Json::parse(value.dump()); }
+
+// Clears a flag on every way out of a coroutine, unless its owner is gone.
+template <typename Owner>
+class FlagGuard {
+public:
+    FlagGuard(Owner *owner, bool Owner::*flag) : m_owner(owner), m_flag(flag) { owner->*flag = true; }
+    // Clears the flag now; the guard then leaves it alone.
+    void release()
+    {
+        if (m_owner)
+            m_owner.data()->*m_flag = false;
+        m_owner.clear();
+    }
+    ~FlagGuard()
+    {
+        if (m_owner)
+            m_owner.data()->*m_flag = false;
+    }
+
+private:
+    QPointer<Owner> m_owner;
+    bool Owner::*m_flag;
+};
+
+} // namespace
+
+HomeSeams HomeSeams::defaults()
+{
+    HomeSeams seams;
+    seams.tapFeedback = [] { return tavin::tapFeedback(); };
+    seams.isFeatureAllowed = [](const QString &) { return true; };
+    seams.policyMessage = [] { return QString(); };
+    seams.openPlansSheet = [] { return noOpAsync(); };
+    seams.localeTag = [] { return lang().localeName(); };
+    return seams;
+}
+
+HomePageState::HomePageState(HomeServices services, QObject *parent)
+    : QObject(parent),
+      m_services(std::move(services)),
+      m_autoReconnect(new AutoReconnectScheduler(m_services.reconnectTimers, this)),
+      m_snackFilter(std::make_unique<SnackRepeatFilter>(*m_services.clock, m_services.timings.repeatWindow))
+{
+    m_sessionTimer.setInterval(m_services.timings.sessionTick);
+    QObject::connect(&m_sessionTimer, &QTimer::timeout, this, [this] {
+        if (m_connected) {
+            ++m_sessionSeconds;
+            emit sessionSecondsChanged();
+        }
+    });
+
+    spawnLogged(loadLocations(), QStringLiteral("Loading locations"));
+    spawnLogged(loadAutoReconnectSetting(), QStringLiteral("Reading auto reconnect"));
+    QObject::connect(m_services.settings, &HomeSettings::autoReconnectChanged, this,
+                     &HomePageState::onAutoReconnectSettingChanged);
+    QObject::connect(m_services.engine, &HomeEngine::statusChanged, this, &HomePageState::onConnectionStatus);
+    QObject::connect(m_services.engine, &HomeEngine::stopRequestedSignal, this, &HomePageState::onStopRequested);
+    QObject::connect(m_services.engine, &HomeEngine::coreCrashed, this, &HomePageState::onCoreCrashed);
+    QObject::connect(m_services.session, &HomeSession::statusChanged, this, &HomePageState::onSessionChanged);
+    // Once after the first frame: the next turn of the event loop.
+    QTimer::singleShot(0, this, &HomePageState::onSessionChanged);
+}
+
+HomePageState::~HomePageState()
+{
+    m_sessionTimer.stop();
+    m_autoReconnect->cancel();
+    // The health monitor is process-wide: it must not call back into a dead screen.
+    m_services.monitors->stopHealth();
+    m_services.monitors->stopTraffic();
+}
+
+QString HomePageState::selectedLocationName() const
+{
+    if (!m_selectedLocation)
+        return {};
+    return m_selectedLocation->displayLabel.isEmpty() ? m_selectedLocation->name : m_selectedLocation->displayLabel;
+}
+
+// --- state updates: a signal only on a change ---
+
+namespace {
+
+template <typename T>
+void assign(HomePageState *state, T &field, const T &value, void (HomePageState::*changed)())
+{
+    if (field != value) {
+        field = value;
+        emit(state->*changed)();
+    }
+}
+
+} // namespace
+
+void HomePageState::setConnected(bool v) { assign(this, m_connected, v, &HomePageState::connectedChanged); }
+void HomePageState::setConnecting(bool v) { assign(this, m_connecting, v, &HomePageState::connectingChanged); }
+void HomePageState::setDisconnecting(bool v) { assign(this, m_disconnecting, v, &HomePageState::disconnectingChanged); }
+void HomePageState::setStatusText(const QString &v)
+{
+    assign(this, m_statusText, v, &HomePageState::statusTextChanged);
+}
+void HomePageState::setConnectionUnstable(bool v)
+{
+    assign(this, m_connectionUnstable, v, &HomePageState::connectionUnstableChanged);
+}
+void HomePageState::setLocationsLoading(bool v)
+{
+    assign(this, m_locationsLoading, v, &HomePageState::locationsLoadingChanged);
+}
+void HomePageState::setAutoReconnectEnabled(bool v)
+{
+    assign(this, m_autoReconnectEnabled, v, &HomePageState::autoReconnectEnabledChanged);
+}
+
+void HomePageState::idle(const QString &status)
+{
+    setConnected(false);
+    setConnecting(false);
+    setDisconnecting(false);
+    setStatusText(status);
+}
+
+// --- connect cycle ---
+
+void HomePageState::toggle() { spawnLogged(toggleConnection(), QStringLiteral("Toggling the connection")); }
+
+QCoro::Task<> HomePageState::toggleConnection()
+{
+    if (m_connected)
+        co_await disconnect();
+    else
+        co_await connect(false);
+}
+
+QCoro::Task<> HomePageState::connect(bool silent)
+{
+    if (m_connecting || m_connectInFlight)
+        co_return;
+    QPointer<HomePageState> self(this);
+    FlagGuard<HomePageState> inFlight(this, &HomePageState::m_connectInFlight);
+    const HomeTimings timings = m_services.timings;
+
+    if (!silent) {
+        m_userStopped = false;
+        cancelAutoReconnect();
+    }
+    if (!checkFeatureAllowed(QStringLiteral("vpn_connection_v1"), home_texts::versionUnsupported.in(lang()), !silent))
+        co_return;
+    const bool sessionOk = co_await ensureSession(silent);
+    if (!self || !sessionOk)
+        co_return;
+
+    if (!m_selectedLocation) {
+        co_await m_services.seams.tapFeedback();
+        if (!self)
+            co_return;
+        plainSnack(home_texts::locationsLoading.in(lang()));
+        co_return;
+    }
+    if (m_selectedLocation->quotaLimitExceeded) {
+        co_await loadLocations(false);
+        if (!self || !m_selectedLocation)
+            co_return;
+    }
+    if (!m_selectedLocation->connectable || m_selectedLocation->quotaLimitExceeded) {
+        co_await m_services.seams.tapFeedback();
+        if (!self)
+            co_return;
+        showSnack(home_texts::trafficEnded.in(lang()), true);
+        if (!silent) {
+            UiHost *ui = m_services.ui;
+            const QVariantMap flags{{QStringLiteral("openTopUp"), true},
+                                    {QStringLiteral("openAccountSecurity"), false}};
+            const QString route = QStringLiteral("account");
+            co_await ui->openAndWait(route, flags);
+        }
+        co_return;
+    }
+
+    Outcome<void> conflicts = co_await outcomeOf(m_services.engine->checkNetworkConflicts());
+    if (!self)
+        co_return;
+    if (conflicts.failure && isVpnConflictError(conflicts.failure)) {
+        if (silent) {
+            // The scheduler refuses while a connect runs.
+            inFlight.release();
+            const QString reason = QStringLiteral("auto-reconnect-vpn-conflict");
+            co_await scheduleAutoReconnect(reason);
+        } else {
+            co_await m_services.seams.tapFeedback();
+            if (self)
+                co_await showVpnConflictDialog(stripBadStatePrefix(conflicts.failure));
+        }
+        co_return;
+    }
+
+    setConnecting(true);
+    setStatusText(home_texts::connecting.in(lang()));
+    Outcome<HelperPermissionResult> permission = co_await outcomeOf(m_services.engine->ensureHelperPermission(!silent));
+    if (!self)
+        co_return;
+    HelperPermissionResult granted;
+    if (permission.failure)
+        granted = {false, stripBadStatePrefix(permission.failure)};
+    else
+        granted = *permission.value;
+    if (!granted.ok) {
+        setStatusText(home_texts::disconnected.in(lang()));
+        setConnecting(false);
+        if (!granted.message.isEmpty() && !silent) {
+            co_await m_services.seams.tapFeedback();
+            if (self)
+                plainSnack(granted.message);
+        }
+        co_return;
+    }
+
+    setConnecting(true);
+    setDisconnecting(false);
+    setStatusText(home_texts::connecting.in(lang()));
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    const ServerEntry location = *m_selectedLocation;
+    const QString limitText = home_texts::networkUnavailable.in(lang());
+
+    std::exception_ptr failure;
+    bool overtaken = false;
+    try {
+        Json config = co_await withTimeout(routeConnectionConfigFor(location), timings.routeConfigLimit, limitText);
+        if (!self)
+            co_return;
+        logTagged(QStringLiteral("🔌 VPN connect config source: grpc"));
+        HomeEngine *engine = m_services.engine;
+        Outcome<void> started =
+            co_await outcomeOf(withTimeout(engine->connect(config), timings.engineConnectLimit, limitText));
+        if (!self)
+            co_return;
+        if (started.failure) {
+            try {
+                std::rethrow_exception(started.failure);
+            } catch (const TimeoutException &) {
+                spawnLogged(stopEngineAfterLimit(), QStringLiteral("Stopping the engine after the connect limit"));
+            } catch (...) {
+            }
+            std::rethrow_exception(started.failure);
+        }
+        // Overtaken by a tray action, sign-out, repair or quit: nothing runs.
+        if (!m_services.engine->running()) {
+            overtaken = true;
+        } else {
+            co_await rememberLastSuccessfulServer(location);
+            if (!self)
+                co_return;
+            if (const auto endpoint = proxyEndpointOf(config))
+                startHealthMonitor(endpoint->host, endpoint->port);
+            startTrafficStats();
+            co_await waitMinimumDuration(stopwatch, timings.minimumConnecting);
+            if (!self)
+                co_return;
+            setConnected(true);
+            setConnecting(false);
+            setDisconnecting(false);
+            setStatusText(home_texts::connected.in(lang()));
+            m_autoReconnect->resetAttempts();
+            co_return;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (overtaken) {
+        idle(home_texts::disconnected.in(lang()));
+        co_return;
+    }
+
+    logTagged(QStringLiteral("VPN connect failed"), failure);
+    logError(QStringLiteral("⚠️ VPN connect failed: "), failure);
+    co_await waitMinimumDuration(stopwatch, timings.minimumConnecting);
+    if (!self)
+        co_return;
+    stopSessionTimer();
+    m_services.monitors->stopTraffic();
+    if (isSubscriptionRequiredError(failure, lang())) {
+        idle(home_texts::disconnected.in(lang()));
+        if (!silent) {
+            auto prompt = m_services.seams.openPlansSheet;
+            co_await prompt();
+        }
+        co_return;
+    }
+    const QString text = connectErrorText(failure, lang());
+    idle(text);
+    inFlight.release();
+    if (silent) {
+        const QString reason = QStringLiteral("auto-reconnect-failed");
+        co_await scheduleAutoReconnect(reason);
+    } else if (isVpnConflictError(failure)) {
+        co_await m_services.seams.tapFeedback();
+        if (self)
+            co_await showVpnConflictDialog(stripBadStatePrefix(failure));
+    } else {
+        showSnack(text, true);
+    }
+}
+
+QCoro::Task<> HomePageState::stopEngineAfterLimit()
+{
+    QPointer<HomePageState> self(this);
+    m_ignoreStatusUntilStop = true;
+    HomeEngine *engine = m_services.engine;
+    Outcome<void> stopped = co_await outcomeOf(engine->disconnect(false));
+    // The stop's own status events are still queued: drop them too.
+    if (self)
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                if (self)
+                    self->m_ignoreStatusUntilStop = false;
+            },
+            Qt::QueuedConnection);
+    stopped.take();
+}
+
+QCoro::Task<bool> HomePageState::ensureSession(bool silent)
+{
+    QPointer<HomePageState> self(this);
+    HomeSession *session = m_services.session;
+    if (!silent && session->status() != AuthGateStatus::authorized) {
+        Outcome<void> refreshed;
+        {
+            FlagGuard<HomePageState> running(this, &HomePageState::m_sessionCheckRunning);
+            refreshed = co_await outcomeOf(session->refreshSession());
+        }
+        refreshed.take();
+        if (!self)
+            co_return false;
+        switch (session->status()) {
+        case AuthGateStatus::unauthenticated: co_return false;
+        case AuthGateStatus::noSubscription: {
+            auto prompt = m_services.seams.openPlansSheet;
+            co_await prompt();
+            co_return false;
+        }
+        default: co_return session->status() == AuthGateStatus::authorized;
+        }
+    }
+    co_await session->refreshInBackground();
+    co_return self && session->status() == AuthGateStatus::authorized;
+}
+
+bool HomePageState::checkFeatureAllowed(const QString &feature, const QString &fallback, bool showMessage)
+{
+    if (m_services.seams.isFeatureAllowed(feature))
+        return true;
+    if (showMessage) {
+        QString text = m_services.seams.policyMessage();
+        if (text.isEmpty())
+            text = fallback;
+        if (!text.isEmpty())
+            showSnack(text, true);
+    }
+    return false;
+}
+
+QCoro::Task<Json> HomePageState::routeConnectionConfigFor(ServerEntry entry)
+{
+    if (const auto cached = m_routeConfigCache.constFind(entry.id); cached != m_routeConfigCache.constEnd())
+        co_return deepCopy(*cached);
+    QPointer<HomePageState> self(this);
+    const QString displayName = entry.displayLabel.isEmpty() ? entry.name : entry.displayLabel;
+    Json config = co_await m_services.routeConfigs->generate(
+        entry.city, entry.code, displayName, m_services.seams.localeTag(), entry.mode, entry.reliabilityTags);
+    // A late answer (past the connect's limit) still fills the cache.
+    if (self)
+        self->m_routeConfigCache.insert(entry.id, deepCopy(config));
+    co_return config;
+}
+
+QCoro::Task<> HomePageState::rememberLastSuccessfulServer(ServerEntry entry)
+{
+    DiagnosticServerCandidate candidate;
+    candidate.id = QString::number(entry.id);
+    candidate.code = entry.code;
+    candidate.region = entry.name;
+    candidate.country = entry.code;
+    candidate.displayLabel = entry.displayLabel.isEmpty() ? entry.name : entry.displayLabel;
+    candidate.lastConnectedAt = m_services.clock->now().toUTC();
+    candidate.diagnosticCapable = false;
+    Outcome<void> saved = co_await outcomeOf(m_services.settings->saveLastSuccessfulDiagnosticServer(candidate));
+    if (saved.failure)
+        logTagged(QStringLiteral("⚠️ Failed to persist last successful diagnostic server metadata: "),
+                  saved.failure);
+}
+
+QCoro::Task<> HomePageState::waitMinimumDuration(const QElapsedTimer &stopwatch, std::chrono::milliseconds minimum)
+{
+    // A coarse timer may fire a little early: wait again for the rest.
+    for (qint64 remaining = minimum.count() - stopwatch.elapsed(); remaining > 0;
+         remaining = minimum.count() - stopwatch.elapsed())
+        co_await delay(std::chrono::milliseconds(remaining));
+}
+
+QCoro::Task<> HomePageState::disconnect()
+{
+    if (m_connecting)
+        co_return;
+    QPointer<HomePageState> self(this);
+    m_userStopped = true;
+    cancelAutoReconnect();
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    setConnecting(true);
+    setDisconnecting(true);
+    setStatusText(home_texts::disconnecting.in(lang()));
+    HomeEngine *engine = m_services.engine;
+    const auto minimum = m_services.timings.minimumDisconnecting;
+    Outcome<void> stopped = co_await outcomeOf(engine->disconnect(true));
+    if (self)
+        co_await waitMinimumDuration(stopwatch, minimum);
+    if (self) {
+        stopSessionTimer();
+        m_services.monitors->stopTraffic();
+        idle(home_texts::disconnected.in(lang()));
+    }
+    stopped.take();
+}
+
+void HomePageState::startTrafficStats()
+{
+    HomeEngine *engine = m_services.engine;
+    m_services.monitors->startTraffic(engine->running() ? std::optional<QString>(engine->interfaceName())
+                                                        : std::nullopt);
+}
+
+// --- locations ---
+
+QCoro::Task<> HomePageState::loadLocations(bool showError)
+{
+    Q_UNUSED(showError)
+    QPointer<HomePageState> self(this);
+    const quint64 generation = ++m_locationsGeneration;
+    setLocationsLoading(true);
+    HomeServers *servers = m_services.servers;
+    Outcome<QList<ServerEntry>> loaded = co_await outcomeOf(servers->loadLocations());
+    if (!self || generation != m_locationsGeneration)
+        co_return;
+    setLocationsLoading(false);
+    if (loaded.failure) {
+        logTagged(QStringLiteral("Failed to load locations"), loaded.failure);
+        co_return;
+    }
+    m_locations = std::move(*loaded.value);
+    // The first location that can be used now, else the first one.
+    std::optional<ServerEntry> chosen;
+    for (const ServerEntry &entry : m_locations) {
+        if (entry.connectable && !entry.quotaLimitExceeded) {
+            chosen = entry;
+            break;
+        }
+    }
+    if (!chosen && !m_locations.isEmpty())
+        chosen = m_locations.first();
+    if (chosen != m_selectedLocation) {
+        m_selectedLocation = chosen;
+        emit selectedLocationChanged();
+    }
+}
+
+// --- reactions ---
+
+QCoro::Task<> HomePageState::loadAutoReconnectSetting()
+{
+    QPointer<HomePageState> self(this);
+    const bool enabled = co_await m_services.settings->readAutoReconnect();
+    if (self)
+        setAutoReconnectEnabled(enabled);
+}
+
+void HomePageState::onAutoReconnectSettingChanged(bool value)
+{
+    setAutoReconnectEnabled(value);
+    if (!value)
+        cancelAutoReconnect();
+}
+
+bool HomePageState::isStopRequested() const { return m_userStopped || m_services.engine->stopRequested(); }
+
+void HomePageState::cancelAutoReconnect() { m_autoReconnect->cancel(); }
+
+void HomePageState::onConnectionStatus(bool up)
+{
+    if (m_ignoreStatusUntilStop)
+        return;
+    // A running connect shows its own "Connected" once its minimum phase is over.
+    if (up && m_connectInFlight) {
+        m_userStopped = false;
+        m_autoReconnect->resetAttempts();
+        startSessionTimer();
+        return;
+    }
+    const bool wasConnected = m_connected;
+    const bool wasConnecting = m_connecting || m_connectInFlight;
+    const bool stopRequested = isStopRequested();
+    setConnected(up);
+    if (!up && !wasConnecting) {
+        setConnecting(false);
+        setDisconnecting(false);
+    }
+    if (up)
+        setDisconnecting(false);
+    setStatusText(up ? home_texts::connected.in(lang()) : home_texts::disconnected.in(lang()));
+    if (up) {
+        m_userStopped = false;
+        m_autoReconnect->resetAttempts();
+        startSessionTimer();
+        startTrafficStats();
+        return;
+    }
+    stopSessionTimer();
+    m_services.monitors->stopTraffic();
+    stopHealthMonitor();
+    if (wasConnected && !wasConnecting && !stopRequested)
+        spawnLogged(scheduleAutoReconnect(QStringLiteral("status-disconnect")), QStringLiteral("Auto reconnect"));
+}
+
+void HomePageState::onStopRequested()
+{
+    m_userStopped = true;
+    cancelAutoReconnect();
+}
+
+void HomePageState::onCoreCrashed()
+{
+    setConnected(false);
+    setConnecting(false);
+    setDisconnecting(false);
+    spawnLogged(scheduleAutoReconnect(QStringLiteral("xray-crash")), QStringLiteral("Auto reconnect"));
+    const QDateTime now = m_services.clock->now();
+    if (m_lastCrashNoticeAt && m_lastCrashNoticeAt->msecsTo(now) < m_services.timings.repeatWindow.count())
+        return;
+    m_lastCrashNoticeAt = now;
+    m_services.ui->showSnack(home_texts::crashNotice.in(lang()),
+                             SnackOptions{m_services.timings.crashNoticeDuration, true, true});
+}
+
+void HomePageState::onSessionChanged()
+{
+    switch (m_services.session->status()) {
+    case AuthGateStatus::unauthenticated:
+        m_plansPromptShown = false;
+        m_userStopped = true;
+        m_routeConfigCache.clear();
+        cancelAutoReconnect();
+        spawnLogged(m_services.engine->disconnect(true), QStringLiteral("Stopping the VPN at sign-out"));
+        break;
+    case AuthGateStatus::noSubscription:
+        if (m_services.ui->isTopRoute(RouteHandle()) && !m_plansPromptShown && !m_sessionCheckRunning) {
+            m_plansPromptShown = true;
+            spawnLogged(m_services.seams.openPlansSheet(), QStringLiteral("Opening the plans"));
+        }
+        break;
+    default: m_plansPromptShown = false; break;
+    }
+}
+
+QCoro::Task<> HomePageState::scheduleAutoReconnect(QString reason)
+{
+    QPointer<HomePageState> self(this);
+    const bool enabled = co_await m_services.settings->readAutoReconnect();
+    if (!self)
+        co_return;
+    setAutoReconnectEnabled(enabled);
+    AutoReconnectCallbacks callbacks;
+    callbacks.isMounted = [self] { return !self.isNull(); };
+    callbacks.isConnected = [self] { return self && self->m_connected; };
+    callbacks.isConnecting = [self] { return self && (self->m_connecting || self->m_connectInFlight); };
+    callbacks.hasSelectedLocation = [self] { return self && self->m_selectedLocation.has_value(); };
+    callbacks.wasStoppedByUser = [self] { return !self || self->isStopRequested(); };
+    HomeSettings *settings = m_services.settings;
+    callbacks.readAutoReconnect = [settings] { return settings->readAutoReconnect(); };
+    callbacks.log = [](const QString &message) { logLine(QStringLiteral("🔄 ") + message); };
+    callbacks.statusTextForDelay = [](std::chrono::milliseconds delay) {
+        return home_texts::restoringIn.in(lang()).replace(
+            QStringLiteral("{n}"), QString::number(std::chrono::duration_cast<std::chrono::seconds>(delay).count()));
+    };
+    callbacks.setStatusText = [self](const QString &text) {
+        if (self)
+            self->setStatusText(text);
+    };
+    callbacks.connectSilently = [self] { return self ? self->connect(true) : noOpAsync(); };
+    AutoReconnectScheduler *scheduler = m_autoReconnect;
+    co_await scheduler->schedule(enabled, reason, home_texts::couldNotRestore.in(lang()), std::move(callbacks));
+}
+
+void HomePageState::startSessionTimer() { m_sessionTimer.start(); }
+
+void HomePageState::stopSessionTimer()
+{
+    m_sessionTimer.stop();
+    m_sessionSeconds = 0;
+    emit sessionSecondsChanged();
+}
+
+void HomePageState::startHealthMonitor(const QString &host, int port)
+{
+    QPointer<HomePageState> self(this);
+    m_services.monitors->startHealth(
+        host, port,
+        [self] {
+            if (self)
+                spawnLogged(self->showConnectionDroppedNotice(), QStringLiteral("Connection dropped notice"));
+        },
+        [self](bool unstable) {
+            if (self)
+                self->setConnectionUnstable(unstable);
+        });
+}
+
+void HomePageState::stopHealthMonitor()
+{
+    m_services.monitors->stopHealth();
+    setConnectionUnstable(false);
+}
+
+QCoro::Task<> HomePageState::showConnectionDroppedNotice()
+{
+    QPointer<HomePageState> self(this);
+    co_await m_services.seams.tapFeedback();
+    if (!self)
+        co_return;
+    const QString text = home_texts::connectionDropped.in(lang());
+    UiHost *ui = m_services.ui;
+    ui->hideBanner();
+    ui->showBanner(BannerSpec{BannerStyle::warning, QStringLiteral("warning"), text, true, home_texts::ok.in(lang())});
+    const QDateTime now = m_services.clock->now();
+    if (m_unstableDialogOpen
+        || (m_lastUnstableDialogAt
+            && m_lastUnstableDialogAt->msecsTo(now) < m_services.timings.unstableDialogWindow.count()))
+        co_return;
+    m_unstableDialogOpen = true;
+    m_lastUnstableDialogAt = now;
+    const QVariantMap properties{{QStringLiteral("icon"), QStringLiteral("warning")},
+                                 {QStringLiteral("title"), home_texts::connectionUnstable.in(lang())},
+                                 {QStringLiteral("text"), text},
+                                 {QStringLiteral("confirmLabel"), home_texts::ok.in(lang())}};
+    const QString route = QStringLiteral("home.unstable");
+    co_await ui->openAndWait(route, properties, RouteOptions::dialog());
+    if (self)
+        m_unstableDialogOpen = false;
+}
+
+QCoro::Task<> HomePageState::showVpnConflictDialog(QString details)
+{
+    if (m_conflictDialogOpen)
+        co_return;
+    QPointer<HomePageState> self(this);
+    m_conflictDialogOpen = true;
+    const QString text = home_texts::conflictClose.in(lang()) + QStringLiteral("\n\n")
+        + home_texts::conflictRestoreHint.in(lang()) + QStringLiteral("\n\n") + details;
+    const QVariantMap properties{{QStringLiteral("title"), home_texts::conflictTitle.in(lang())},
+                                 {QStringLiteral("text"), text},
+                                 {QStringLiteral("cancelLabel"), home_texts::ok.in(lang())},
+                                 {QStringLiteral("confirmLabel"), home_texts::restore.in(lang())}};
+    UiHost *ui = m_services.ui;
+    const QString route = QStringLiteral("home.conflict");
+    const RouteResult result = co_await ui->openAndWait(route, properties, RouteOptions::dialog());
+    if (!self)
+        co_return;
+    m_conflictDialogOpen = false;
+    if (result && result->toBool())
+        co_await repairNetworkState();
+}
+
+QCoro::Task<> HomePageState::repairNetworkState()
+{
+    QPointer<HomePageState> self(this);
+    setConnecting(true);
+    setDisconnecting(false);
+    setStatusText(home_texts::restoringNetwork.in(lang()));
+    HomeEngine *engine = m_services.engine;
+    Outcome<void> repaired = co_await outcomeOf(engine->repairNetworkState());
+    if (!self)
+        co_return;
+    idle(home_texts::disconnected.in(lang()));
+    if (repaired.failure) {
+        logTagged(QStringLiteral("Failed to repair desktop network state: "), repaired.failure);
+        showSnack(home_texts::repairFailed.in(lang()), true);
+    } else {
+        showSnack(home_texts::networkRestored.in(lang()));
+    }
+}
+
+QCoro::Task<> HomePageState::reapplyRoutingSettings()
+{
+    if (!m_connected || m_connecting || m_connectInFlight || !m_selectedLocation)
+        co_return;
+    QPointer<HomePageState> self(this);
+    cancelAutoReconnect();
+    setConnecting(true);
+    setDisconnecting(false);
+    setStatusText(home_texts::connecting.in(lang()));
+    HomeEngine *engine = m_services.engine;
+    Outcome<void> stopped =
+        co_await outcomeOf(withTimeout(engine->disconnect(false), m_services.timings.reapplyStopLimit));
+    if (stopped.failure)
+        logTagged(QStringLiteral("Failed to stop VPN before applying routing settings"), stopped.failure);
+    if (!self)
+        co_return;
+    stopSessionTimer();
+    idle(home_texts::disconnected.in(lang()));
+    co_await connect(true);
+}
+
+void HomePageState::showSnack(const QString &text, bool tapFeedback)
+{
+    if (!m_snackFilter->admit(text))
+        return;
+    if (tapFeedback)
+        spawnLogged(m_services.seams.tapFeedback(), QStringLiteral("Tap feedback"));
+    m_services.ui->showSnack(text, SnackOptions{std::chrono::seconds(4), false, true});
+}
+
+void HomePageState::plainSnack(const QString &text, bool error, std::chrono::milliseconds duration)
+{
+    m_services.ui->showSnack(text, SnackOptions{duration, error, true});
+}
+
+} // namespace tavin

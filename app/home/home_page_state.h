@@ -1,0 +1,157 @@
+#pragma once
+
+// The home screen's state: the connect cycle (every check before a connect,
+// the engine calls with their limits, the minimum visible phases) and the
+// reactions to the engine, the session and the settings. After every wait it
+// first checks that it still exists and stops quietly when it does not: the
+// gate destroys the main page while a session check runs.
+
+#include "home/home_services.h"
+
+#include "connection/health/auto_reconnect_scheduler.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace tavin {
+
+class SnackRepeatFilter;
+
+class HomePageState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the main page")
+    Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
+    Q_PROPERTY(bool connecting READ connecting NOTIFY connectingChanged)
+    Q_PROPERTY(bool disconnecting READ disconnecting NOTIFY disconnectingChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
+    Q_PROPERTY(int sessionSeconds READ sessionSeconds NOTIFY sessionSecondsChanged)
+    Q_PROPERTY(bool connectionUnstable READ connectionUnstable NOTIFY connectionUnstableChanged)
+    Q_PROPERTY(bool locationsLoading READ locationsLoading NOTIFY locationsLoadingChanged)
+    Q_PROPERTY(bool autoReconnectEnabled READ autoReconnectEnabled NOTIFY autoReconnectEnabledChanged)
+    Q_PROPERTY(QString selectedLocationName READ selectedLocationName NOTIFY selectedLocationChanged)
+
+public:
+    // Starts at once: loads the locations and the auto-reconnect setting and
+    // listens to the engine, the session and the settings.
+    explicit HomePageState(HomeServices services, QObject *parent = nullptr);
+    ~HomePageState() override;
+
+    bool connected() const { return m_connected; }
+    bool connecting() const { return m_connecting; }
+    bool disconnecting() const { return m_disconnecting; }
+    const QString &statusText() const { return m_statusText; }
+    int sessionSeconds() const { return m_sessionSeconds; }
+    bool connectionUnstable() const { return m_connectionUnstable; }
+    bool locationsLoading() const { return m_locationsLoading; }
+    bool autoReconnectEnabled() const { return m_autoReconnectEnabled; }
+    bool userStopped() const { return m_userStopped; }
+    const QList<ServerEntry> &locations() const { return m_locations; }
+    const std::optional<ServerEntry> &selectedLocation() const { return m_selectedLocation; }
+    QString selectedLocationName() const;
+    AutoReconnectScheduler &autoReconnect() { return *m_autoReconnect; }
+
+    Q_INVOKABLE void toggle();
+
+    // Completes when the attempt has ended. Silent: an automatic attempt.
+    QCoro::Task<> connect(bool silent = false);
+    // Passes an engine failure on after the screen returned to idle.
+    QCoro::Task<> disconnect();
+    QCoro::Task<> toggleConnection();
+    QCoro::Task<> loadLocations(bool showError = true);
+    // A private copy of the location's configuration; fetched once per location.
+    QCoro::Task<Json> routeConnectionConfigFor(ServerEntry entry);
+    QCoro::Task<> repairNetworkState();
+    // Restarts a running connection so that new routing settings apply.
+    QCoro::Task<> reapplyRoutingSettings();
+    void showSnack(const QString &text, bool tapFeedback = false);
+
+signals:
+    void connectedChanged();
+    void connectingChanged();
+    void disconnectingChanged();
+    void statusTextChanged();
+    void sessionSecondsChanged();
+    void connectionUnstableChanged();
+    void locationsLoadingChanged();
+    void autoReconnectEnabledChanged();
+    void selectedLocationChanged();
+
+private:
+    QCoro::Task<bool> ensureSession(bool silent);
+    bool checkFeatureAllowed(const QString &feature, const QString &fallback, bool showMessage);
+    QCoro::Task<> rememberLastSuccessfulServer(ServerEntry entry);
+    QCoro::Task<> waitMinimumDuration(const QElapsedTimer &stopwatch, std::chrono::milliseconds minimum);
+    QCoro::Task<> loadAutoReconnectSetting();
+    QCoro::Task<> scheduleAutoReconnect(QString reason);
+    QCoro::Task<> showVpnConflictDialog(QString details);
+    QCoro::Task<> showConnectionDroppedNotice();
+    QCoro::Task<> stopEngineAfterLimit();
+    void cancelAutoReconnect();
+    void startTrafficStats();
+    void startSessionTimer();
+    void stopSessionTimer();
+    void startHealthMonitor(const QString &host, int port);
+    void stopHealthMonitor();
+    void onConnectionStatus(bool up);
+    void onStopRequested();
+    void onCoreCrashed();
+    void onSessionChanged();
+    void onAutoReconnectSettingChanged(bool value);
+    bool isStopRequested() const;
+    void plainSnack(const QString &text, bool error = false, std::chrono::milliseconds duration = std::chrono::seconds(4));
+    void idle(const QString &status);
+
+    void setConnected(bool v);
+    void setConnecting(bool v);
+    void setDisconnecting(bool v);
+    void setStatusText(const QString &v);
+    void setConnectionUnstable(bool v);
+    void setLocationsLoading(bool v);
+    void setAutoReconnectEnabled(bool v);
+
+    HomeServices m_services;
+    AutoReconnectScheduler *m_autoReconnect;
+    std::unique_ptr<SnackRepeatFilter> m_snackFilter;
+    QTimer m_sessionTimer;
+
+    bool m_connected = false;
+    bool m_connecting = false;
+    bool m_disconnecting = false;
+    QString m_statusText;
+    bool m_userStopped = false;
+    int m_sessionSeconds = 0;
+    bool m_connectionUnstable = false;
+    bool m_autoReconnectEnabled = false;
+    // A connect runs, from its first check to its end (not visible).
+    bool m_connectInFlight = false;
+    // The engine stop after the connect limit has not completed: a late
+    // start's status events are no news.
+    bool m_ignoreStatusUntilStop = false;
+
+    QList<ServerEntry> m_locations;
+    std::optional<ServerEntry> m_selectedLocation;
+    bool m_locationsLoading = true;
+    quint64 m_locationsGeneration = 0;
+    QHash<qint64, Json> m_routeConfigCache;
+
+    bool m_plansPromptShown = false;
+    bool m_sessionCheckRunning = false;
+    std::optional<QDateTime> m_lastCrashNoticeAt;
+    std::optional<QDateTime> m_lastUnstableDialogAt;
+    bool m_unstableDialogOpen = false;
+    bool m_conflictDialogOpen = false;
+};
+
+} // namespace tavin

@@ -1,0 +1,145 @@
+#include "home/home_service_adapters.h"
+
+#include "accounts/session_controller.h"
+#include "connection/catalog/route_connection_config.h"
+#include "connection/catalog/server_service.h"
+#include "connection/health/connection_health_monitor.h"
+#include "connection/health/traffic_statistics_service.h"
+#include "connection/service/linux_vpn_service.h"
+#include "settings/settings_store.h"
+#include "ui/ui_host.h"
+
+namespace tavin {
+
+namespace {
+
+class VpnServiceEngine : public HomeEngine {
+public:
+    explicit VpnServiceEngine(LinuxVpnService &vpn) : m_vpn(vpn)
+    {
+        QObject::connect(&vpn, &LinuxVpnService::statusStream, this, &HomeEngine::statusChanged);
+        QObject::connect(&vpn, &LinuxVpnService::stopRequestStream, this, &HomeEngine::stopRequestedSignal);
+        QObject::connect(&vpn, &LinuxVpnService::coreCrashStream, this, &HomeEngine::coreCrashed);
+    }
+    bool running() const override { return m_vpn.running(); }
+    QString interfaceName() const override { return m_vpn.interfaceName(); }
+    bool stopRequested() const override { return m_vpn.stopRequested(); }
+    QCoro::Task<> checkNetworkConflicts() override { return m_vpn.checkNetworkConflicts(); }
+    QCoro::Task<HelperPermissionResult> ensureHelperPermission(bool allowPrompt) override
+    {
+        return m_vpn.ensureHelperPermission(allowPrompt);
+    }
+    QCoro::Task<> connect(Json config) override { return m_vpn.connect(std::move(config)); }
+    QCoro::Task<> disconnect(bool userInitiated) override { return m_vpn.disconnect(userInitiated); }
+    QCoro::Task<> repairNetworkState() override { return m_vpn.repairNetworkState(); }
+
+private:
+    LinuxVpnService &m_vpn;
+};
+
+class BackendRouteConfigs : public HomeRouteConfigs {
+public:
+    QCoro::Task<Json> generate(QString city, QString countryCode, QString displayName, QString locale, QString mode,
+                               QStringList tags) override
+    {
+        return RouteConnectionConfigService::instance().generateRouteConnectionConfig(
+            std::move(city), std::move(countryCode), std::move(displayName), std::move(locale), std::move(mode),
+            std::move(tags));
+    }
+};
+
+class CatalogServers : public HomeServers {
+public:
+    QCoro::Task<QList<ServerEntry>> loadLocations() override
+    {
+        const QList<Json> maps = co_await ServerService::instance().loadServers();
+        QList<ServerEntry> entries;
+        for (const Json &map : maps)
+            entries << ServerEntry::fromJson(map);
+        co_return entries;
+    }
+};
+
+class ControllerSession : public HomeSession {
+public:
+    explicit ControllerSession(SessionController &session) : m_session(session)
+    {
+        QObject::connect(&session, &SessionController::statusChanged, this, &HomeSession::statusChanged);
+    }
+    AuthGateStatus status() const override { return m_session.status(); }
+    QCoro::Task<> refreshSession() override { return m_session.refreshSession(); }
+    QCoro::Task<> refreshInBackground() override { return m_session.refreshInBackground(); }
+
+private:
+    SessionController &m_session;
+};
+
+class StoreSettings : public HomeSettings {
+public:
+    explicit StoreSettings(SettingsStore &store) : m_store(store)
+    {
+        QObject::connect(&store, &SettingsStore::autoReconnectChanged, this, &HomeSettings::autoReconnectChanged);
+    }
+    bool autoReconnect() const override { return m_store.autoReconnect(); }
+    QCoro::Task<bool> readAutoReconnect() override { return m_store.readAutoReconnect(); }
+    QCoro::Task<> saveLastSuccessfulDiagnosticServer(DiagnosticServerCandidate candidate) override
+    {
+        return m_store.saveLastSuccessfulDiagnosticServer(std::move(candidate));
+    }
+
+private:
+    SettingsStore &m_store;
+};
+
+class ProcessMonitors : public HomeMonitors {
+public:
+    void startHealth(const QString &host, int port, std::function<void()> onUnstable,
+                     std::function<void(bool)> onUnstableChanged) override
+    {
+        auto &monitor = ConnectionHealthMonitor::instance();
+        monitor.onUnstable = std::move(onUnstable);
+        QObject::disconnect(m_unstableConnection);
+        m_unstableConnection = QObject::connect(&monitor, &ConnectionHealthMonitor::unstableChanged,
+                                                std::move(onUnstableChanged));
+        monitor.start(host, port);
+    }
+    void stopHealth() override
+    {
+        auto &monitor = ConnectionHealthMonitor::instance();
+        monitor.stop();
+        monitor.onUnstable = nullptr;
+        QObject::disconnect(m_unstableConnection);
+    }
+    void startTraffic(std::optional<QString> interfaceName) override
+    {
+        TrafficStatisticsService::instance().start(interfaceName);
+    }
+    void stopTraffic() override { TrafficStatisticsService::instance().stop(); }
+
+private:
+    QMetaObject::Connection m_unstableConnection;
+};
+
+} // namespace
+
+HomeServices processHomeServices()
+{
+    // One set for the process; each home screen borrows it.
+    static VpnServiceEngine engine(LinuxVpnService::instance());
+    static BackendRouteConfigs routeConfigs;
+    static CatalogServers servers;
+    static ControllerSession session(SessionController::instance());
+    static StoreSettings settings(SettingsStore::instance());
+    static ProcessMonitors monitors;
+    HomeServices services;
+    services.engine = &engine;
+    services.routeConfigs = &routeConfigs;
+    services.servers = &servers;
+    services.session = &session;
+    services.settings = &settings;
+    services.monitors = &monitors;
+    services.ui = defaultUiHost();
+    return services;
+}
+
+} // namespace tavin

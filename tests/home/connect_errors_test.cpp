@@ -1,0 +1,56 @@
+#include "home/connect_errors.h"
+
+#include "connection/conflicts/vpn_conflict_exception.h"
+#include "core/app_exception.h"
+#include "core/async.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavin;
+
+namespace {
+
+std::exception_ptr plain(const char *text) { return std::make_exception_ptr(AppException(QString::fromUtf8(text))); }
+std::exception_ptr badState(const char *text) { return std::make_exception_ptr(StateError(QString::fromUtf8(text))); }
+const AppLocalizations &en = lookupAppLocalizations(AppLanguage::en);
+
+} // namespace
+
+TEST(ConnectErrors, ConflictMarkers)
+{
+    EXPECT_TRUE(isVpnConflictError(std::make_exception_ptr(VpnConflictException(QStringLiteral("x")))));
+    for (const char *text : {"Active VPN found", "WireGuard is up", "route via tun0 and DNS changed", "happ is running",
+                             "Another VPN interferes", "sing-box"})
+        EXPECT_TRUE(isVpnConflictError(plain(text))) << text;
+    for (const char *text : {"something happened", "traffic via tun only", "connection refused"})
+        EXPECT_FALSE(isVpnConflictError(plain(text))) << text;
+}
+
+TEST(ConnectErrors, StatusTexts)
+{
+    struct Case {
+        std::exception_ptr error;
+        const char *text;
+    };
+    const Case cases[] = {
+        {plain("tailscale0 is up"), "Another VPN app is blocking the connection."},
+        {badState("Linux VPN helper exited early"), "Linux VPN helper exited early"},
+        {badState("  iptables: rule failed  "), "iptables: rule failed"},
+        {std::make_exception_ptr(TimeoutException(QStringLiteral("late"))),
+         "Network is unavailable. Check your connection and try again."},
+        {plain("Server unavailable"), "Network is unavailable. Check your connection and try again."},
+        {plain("boom"), "Could not connect. Try again."},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(connectErrorText(c.error, en), QString::fromUtf8(c.text));
+}
+
+TEST(ConnectErrors, SubscriptionAndPrefix)
+{
+    EXPECT_TRUE(isSubscriptionRequiredError(plain("Active subscription required"), en));
+    EXPECT_TRUE(isSubscriptionRequiredError(plain("Choose a subscription plan."), en));
+    EXPECT_FALSE(isSubscriptionRequiredError(plain("subscription expired"), en));
+    // Only a leading, case-exact prefix goes.
+    EXPECT_EQ(stripBadStatePrefix(plain("Bad state: x")), QStringLiteral("Exception: Bad state: x"));
+    EXPECT_EQ(stripBadStatePrefix(badState("x")), QStringLiteral("x"));
+}
