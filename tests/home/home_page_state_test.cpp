@@ -21,500 +21,634 @@ using namespace std::chrono_literals;
 namespace {
 
 // A configuration whose proxy endpoint the health monitor probes.
-Json proxyConfig()
-{
-    return Json::parse(R"({"outbounds":[{"tag":"proxy","settings":{"vnext":[{"address":"10.0.0.1","port":443}]}}]})");
+Json proxyConfig() {
+  return Json::parse(
+      R"({"outbounds":[{"tag":"proxy","settings":{"vnext":[{"address":"10.0.0.1","port":443}]}}]})");
 }
 
 class FakeEngine : public HomeEngine {
 public:
-    bool running() const override { return isRunning; }
-    QString interfaceName() const override { return QStringLiteral("tavin0"); }
-    bool stopRequested() const override { return stopFlag; }
-    QCoro::Task<> checkNetworkConflicts() override
-    {
-        if (conflictError)
-            std::rethrow_exception(conflictError);
-        co_return;
+  bool running() const override { return isRunning; }
+  QString interfaceName() const override { return QStringLiteral("tavin0"); }
+  bool stopRequested() const override { return stopFlag; }
+  QCoro::Task<> checkNetworkConflicts() override {
+    if (conflictError)
+      std::rethrow_exception(conflictError);
+    co_return;
+  }
+  QCoro::Task<HelperPermissionResult>
+  ensureHelperPermission(bool allowPrompt) override {
+    promptAllowed.push_back(allowPrompt);
+    if (permissionError)
+      std::rethrow_exception(permissionError);
+    co_return permission;
+  }
+  QCoro::Task<> connect(Json config) override {
+    configs.push_back(config);
+    if (connectHold) {
+      auto hold = connectHold;
+      co_await hold->wait();
     }
-    QCoro::Task<HelperPermissionResult> ensureHelperPermission(bool allowPrompt) override
-    {
-        promptAllowed.push_back(allowPrompt);
-        if (permissionError)
-            std::rethrow_exception(permissionError);
-        co_return permission;
+    if (connectError)
+      std::rethrow_exception(connectError);
+    if (overtake)
+      co_return;
+    isRunning = true;
+    stopFlag = false;
+    // Queued, as the real engine publishes.
+    QMetaObject::invokeMethod(
+        this, [this] { emit statusChanged(true); }, Qt::QueuedConnection);
+  }
+  QCoro::Task<> disconnect(bool userInitiated) override {
+    stops.push_back(userInitiated);
+    // Queued behind a start that has not finished.
+    if (connectHold && !connectHold->isCompleted()) {
+      auto hold = connectHold;
+      co_await hold->wait();
     }
-    QCoro::Task<> connect(Json config) override
-    {
-        configs.push_back(config);
-        if (connectHold) {
-            auto hold = connectHold;
-            co_await hold->wait();
-        }
-        if (connectError)
-            std::rethrow_exception(connectError);
-        if (overtake)
-            co_return;
-        isRunning = true;
-        stopFlag = false;
-        // Queued, as the real engine publishes.
-        QMetaObject::invokeMethod(this, [this] { emit statusChanged(true); }, Qt::QueuedConnection);
+    if (userInitiated) {
+      stopFlag = true;
+      QMetaObject::invokeMethod(
+          this, [this] { emit stopRequestedSignal(); }, Qt::QueuedConnection);
     }
-    QCoro::Task<> disconnect(bool userInitiated) override
-    {
-        stops.push_back(userInitiated);
-        // Queued behind a start that has not finished.
-        if (connectHold && !connectHold->isCompleted()) {
-            auto hold = connectHold;
-            co_await hold->wait();
-        }
-        if (userInitiated) {
-            stopFlag = true;
-            QMetaObject::invokeMethod(this, [this] { emit stopRequestedSignal(); }, Qt::QueuedConnection);
-        }
-        const bool was = isRunning;
-        isRunning = false;
-        if (was)
-            QMetaObject::invokeMethod(this, [this] { emit statusChanged(false); }, Qt::QueuedConnection);
-        co_return;
-    }
-    QCoro::Task<> repairNetworkState() override { co_return; }
+    const bool was = isRunning;
+    isRunning = false;
+    if (was)
+      QMetaObject::invokeMethod(
+          this, [this] { emit statusChanged(false); }, Qt::QueuedConnection);
+    co_return;
+  }
+  QCoro::Task<> repairNetworkState() override { co_return; }
 
-    // The helper dies: the tunnel is down without a stop.
-    void drop()
-    {
-        isRunning = false;
-        emit statusChanged(false);
-    }
+  // The helper dies: the tunnel is down without a stop.
+  void drop() {
+    isRunning = false;
+    emit statusChanged(false);
+  }
 
-    bool isRunning = false;
-    bool stopFlag = false;
-    bool overtake = false;
-    std::exception_ptr conflictError;
-    std::exception_ptr permissionError;
-    std::exception_ptr connectError;
-    std::shared_ptr<SharedResult<>> connectHold;
-    HelperPermissionResult permission{true, {}};
-    std::vector<Json> configs;
-    std::vector<bool> stops;
-    std::vector<bool> promptAllowed;
+  bool isRunning = false;
+  bool stopFlag = false;
+  bool overtake = false;
+  std::exception_ptr conflictError;
+  std::exception_ptr permissionError;
+  std::exception_ptr connectError;
+  std::shared_ptr<SharedResult<>> connectHold;
+  HelperPermissionResult permission{true, {}};
+  std::vector<Json> configs;
+  std::vector<bool> stops;
+  std::vector<bool> promptAllowed;
 };
 
 class FakeRouteConfigs : public HomeRouteConfigs {
 public:
-    QCoro::Task<Json> generate(QString, QString code, QString, QString, QString, QStringList) override
-    {
-        ++calls;
-        if (hold) {
-            auto h = hold;
-            co_await h->wait();
-        }
-        if (error)
-            std::rethrow_exception(error);
-        Json config = proxyConfig();
-        config["code"] = code.toStdString();
-        co_return config;
+  QCoro::Task<Json> generate(QString, QString code, QString, QString, QString,
+                             QStringList) override {
+    ++calls;
+    if (hold) {
+      auto h = hold;
+      co_await h->wait();
     }
-    int calls = 0;
-    std::exception_ptr error;
-    std::shared_ptr<SharedResult<>> hold;
+    if (error)
+      std::rethrow_exception(error);
+    Json config = proxyConfig();
+    config["code"] = code.toStdString();
+    co_return config;
+  }
+  int calls = 0;
+  std::exception_ptr error;
+  std::shared_ptr<SharedResult<>> hold;
 };
 
-ServerEntry entry(qint64 id, bool connectable = true, bool overQuota = false)
-{
-    ServerEntry e;
-    e.id = id;
-    e.name = QStringLiteral("Loc %1").arg(id);
-    e.code = QStringLiteral("de");
-    e.connectable = connectable;
-    e.quotaLimitExceeded = overQuota;
-    return e;
+ServerEntry entry(qint64 id, bool connectable = true, bool overQuota = false) {
+  ServerEntry e;
+  e.id = id;
+  e.name = QStringLiteral("Loc %1").arg(id);
+  e.code = QStringLiteral("de");
+  e.connectable = connectable;
+  e.quotaLimitExceeded = overQuota;
+  return e;
 }
 
 class FakeServers : public HomeServers {
 public:
-    QCoro::Task<QList<ServerEntry>> loadLocations() override
-    {
-        ++loads;
-        co_return lists.empty() ? QList<ServerEntry>{} : (lists.size() > 1 ? takeFront() : lists.front());
-    }
-    QList<ServerEntry> takeFront()
-    {
-        auto list = lists.front();
-        lists.erase(lists.begin());
-        return list;
-    }
-    std::vector<QList<ServerEntry>> lists{{entry(1)}};
-    int loads = 0;
+  QCoro::Task<QList<ServerEntry>> loadLocations() override {
+    ++loads;
+    co_return lists.empty() ? QList<ServerEntry>{}
+                            : (lists.size() > 1 ? takeFront() : lists.front());
+  }
+  QList<ServerEntry> takeFront() {
+    auto list = lists.front();
+    lists.erase(lists.begin());
+    return list;
+  }
+  std::vector<QList<ServerEntry>> lists{{entry(1)}};
+  int loads = 0;
 };
 
 class FakeSession : public HomeSession {
 public:
-    AuthGateStatus status() const override { return current; }
-    QCoro::Task<> refreshSession() override
-    {
-        ++fullChecks;
-        if (hold) {
-            auto h = hold;
-            co_await h->wait();
-        }
-        current = afterRefresh;
+  AuthGateStatus status() const override { return current; }
+  QCoro::Task<> refreshSession() override {
+    ++fullChecks;
+    if (hold) {
+      auto h = hold;
+      co_await h->wait();
     }
-    QCoro::Task<> refreshInBackground() override
-    {
-        ++backgroundChecks;
-        co_return;
-    }
-    void reset()
-    {
-        current = afterRefresh = AuthGateStatus::authorized;
-        hold = nullptr;
-        fullChecks = backgroundChecks = 0;
-    }
-    AuthGateStatus current = AuthGateStatus::authorized;
-    AuthGateStatus afterRefresh = AuthGateStatus::authorized;
-    std::shared_ptr<SharedResult<>> hold;
-    int fullChecks = 0;
-    int backgroundChecks = 0;
+    current = afterRefresh;
+  }
+  QCoro::Task<> refreshInBackground() override {
+    ++backgroundChecks;
+    co_return;
+  }
+  void reset() {
+    current = afterRefresh = AuthGateStatus::authorized;
+    hold = nullptr;
+    fullChecks = backgroundChecks = 0;
+  }
+  AuthGateStatus current = AuthGateStatus::authorized;
+  AuthGateStatus afterRefresh = AuthGateStatus::authorized;
+  std::shared_ptr<SharedResult<>> hold;
+  int fullChecks = 0;
+  int backgroundChecks = 0;
 };
 
 class FakeSettings : public HomeSettings {
 public:
-    bool autoReconnect() const override { return autoOn; }
-    QCoro::Task<bool> readAutoReconnect() override { co_return autoOn; }
-    QCoro::Task<> saveLastSuccessfulDiagnosticServer(DiagnosticServerCandidate candidate) override
-    {
-        saved.push_back(candidate);
-        co_return;
-    }
-    bool autoOn = false;
-    std::vector<DiagnosticServerCandidate> saved;
+  bool autoReconnect() const override { return autoOn; }
+  QCoro::Task<bool> readAutoReconnect() override { co_return autoOn; }
+  QCoro::Task<> saveLastSuccessfulDiagnosticServer(
+      DiagnosticServerCandidate candidate) override {
+    saved.push_back(candidate);
+    co_return;
+  }
+  bool autoOn = false;
+  std::vector<DiagnosticServerCandidate> saved;
 };
 
 class FakeMonitors : public HomeMonitors {
 public:
-    void startHealth(const QString &host, int port, std::function<void()> unstable,
-                     std::function<void(bool)> changed) override
-    {
-        healthTarget = host + QLatin1Char(':') + QString::number(port);
-        onUnstable = std::move(unstable);
-        onChanged = std::move(changed);
-    }
-    void stopHealth() override
-    {
-        healthTarget.clear();
-        onUnstable = nullptr;
-        onChanged = nullptr;
-    }
-    void startTraffic(std::optional<QString> name) override { trafficName = name.value_or(QStringLiteral("-")); }
-    void stopTraffic() override { trafficName.clear(); }
-    QString healthTarget;
-    QString trafficName;
-    std::function<void()> onUnstable;
-    std::function<void(bool)> onChanged;
+  void startHealth(const QString &host, int port,
+                   std::function<void()> unstable,
+                   std::function<void(bool)> changed) override {
+    healthTarget = host + QLatin1Char(':') + QString::number(port);
+    onUnstable = std::move(unstable);
+    onChanged = std::move(changed);
+  }
+  void stopHealth() override {
+    healthTarget.clear();
+    onUnstable = nullptr;
+    onChanged = nullptr;
+  }
+  void startTraffic(std::optional<QString> name) override {
+    trafficName = name.value_or(QStringLiteral("-"));
+  }
+  void stopTraffic() override { trafficName.clear(); }
+  QString healthTarget;
+  QString trafficName;
+  std::function<void()> onUnstable;
+  std::function<void(bool)> onChanged;
+};
+
+// A wall clock the test moves.
+class MovableClock : public Clock {
+public:
+  QDateTime now() const override {
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+  }
+  qint64 ms = 1'700'000'000'000;
 };
 
 class HomePageStateTest : public ::testing::Test {
 public:
-    std::unique_ptr<HomePageState> make()
-    {
-        HomeServices services;
-        services.engine = &engine;
-        services.routeConfigs = &routes;
-        services.servers = &servers;
-        services.session = &session;
-        services.settings = &settings;
-        services.monitors = &monitors;
-        services.ui = &ui;
-        services.seams.isFeatureAllowed = [this](const QString &) { return featureAllowed; };
-        services.seams.openPlansSheet = [this]() -> QCoro::Task<> {
-            ++plansOpened;
-            co_return;
-        };
-        services.timings.routeConfigLimit = 300ms;
-        services.timings.engineConnectLimit = 300ms;
-        services.timings.minimumConnecting = 60ms;
-        services.timings.minimumDisconnecting = 120ms;
-        // Reconnect delays a hundred times shorter.
-        services.reconnectTimers = [this](std::chrono::milliseconds d, std::function<void()> cb) {
-            delays.push_back(d);
-            return ReconnectTimer::schedule(d / 100, std::move(cb));
-        };
-        auto state = std::make_unique<HomePageState>(std::move(services));
-        HomePageState *raw = state.get();
-        EXPECT_TRUE(test::waitUntil([raw] { return !raw->locationsLoading(); }));
-        return state;
-    }
+  std::unique_ptr<HomePageState> make() {
+    HomeServices services;
+    services.engine = &engine;
+    services.routeConfigs = &routes;
+    services.servers = &servers;
+    services.session = &session;
+    services.settings = &settings;
+    services.monitors = &monitors;
+    services.ui = &ui;
+    services.seams.isFeatureAllowed = [this](const QString &) {
+      return featureAllowed;
+    };
+    services.seams.openPlansSheet = [this]() -> QCoro::Task<> {
+      ++plansOpened;
+      co_return;
+    };
+    services.clock = &clock;
+    services.timings.routeConfigLimit = 300ms;
+    services.timings.engineConnectLimit = 300ms;
+    services.timings.minimumConnecting = 60ms;
+    services.timings.minimumDisconnecting = 120ms;
+    // Reconnect delays a hundred times shorter.
+    services.reconnectTimers = [this](std::chrono::milliseconds d,
+                                      std::function<void()> cb) {
+      delays.push_back(d);
+      return ReconnectTimer::schedule(d / 100, std::move(cb));
+    };
+    auto state = std::make_unique<HomePageState>(std::move(services));
+    HomePageState *raw = state.get();
+    EXPECT_TRUE(test::waitUntil([raw] { return !raw->locationsLoading(); }));
+    return state;
+  }
 
-    FakeEngine engine;
-    FakeRouteConfigs routes;
-    FakeServers servers;
-    FakeSession session;
-    FakeSettings settings;
-    FakeMonitors monitors;
-    test::ScriptedUiHost ui;
-    bool featureAllowed = true;
-    int plansOpened = 0;
-    std::vector<std::chrono::milliseconds> delays;
+  FakeEngine engine;
+  FakeRouteConfigs routes;
+  FakeServers servers;
+  FakeSession session;
+  FakeSettings settings;
+  FakeMonitors monitors;
+  test::ScriptedUiHost ui;
+  MovableClock clock;
+  bool featureAllowed = true;
+  int plansOpened = 0;
+  std::vector<std::chrono::milliseconds> delays;
 };
 
-TEST_F(HomePageStateTest, ConnectGoesThroughEveryStepAndKeepsTheMinimumPhase)
-{
+TEST_F(HomePageStateTest, ConnectGoesThroughEveryStepAndKeepsTheMinimumPhase) {
+  auto state = make();
+  QStringList statuses;
+  QObject::connect(state.get(), &HomePageState::statusTextChanged,
+                   [&] { statuses << state->statusText(); });
+  QElapsedTimer tap;
+  tap.start();
+  test::runSync(state->connect());
+  EXPECT_GE(tap.elapsed(), 60);
+  EXPECT_TRUE(state->connected());
+  EXPECT_FALSE(state->connecting());
+  EXPECT_EQ(statuses, (QStringList{QStringLiteral("Connecting..."),
+                                   QStringLiteral("Connected")}));
+  ASSERT_EQ(engine.configs.size(), 1u);
+  EXPECT_EQ(engine.configs[0]["code"], "de");
+  EXPECT_EQ(engine.promptAllowed, std::vector<bool>{true});
+  EXPECT_EQ(monitors.healthTarget, QStringLiteral("10.0.0.1:443"));
+  EXPECT_EQ(monitors.trafficName, QStringLiteral("tavin0"));
+  ASSERT_EQ(settings.saved.size(), 1u);
+  EXPECT_EQ(settings.saved[0].id, QStringLiteral("1"));
+  EXPECT_EQ(settings.saved[0].displayLabel, QStringLiteral("Loc 1"));
+  EXPECT_TRUE(ui.snacks.empty());
+
+  // The engine's late "up" changes nothing visible; a disconnect shows its
+  // phase for the minimum.
+  test::waitUntil([] { return false; }, 20);
+  EXPECT_EQ(statuses.size(), 2);
+  QElapsedTimer stop;
+  stop.start();
+  test::runSync(state->disconnect());
+  EXPECT_GE(stop.elapsed(), 120);
+  EXPECT_EQ(state->statusText(), QStringLiteral("Disconnected"));
+  EXPECT_TRUE(state->userStopped());
+  EXPECT_EQ(engine.stops, std::vector<bool>{true});
+
+  // A second connect to the same location asks the backend nothing.
+  test::runSync(state->connect());
+  EXPECT_TRUE(state->connected());
+  EXPECT_EQ(routes.calls, 1);
+  EXPECT_EQ(engine.configs.size(), 2u);
+}
+
+TEST_F(HomePageStateTest, EachFailedCheckEndsWithItsMessage) {
+  const QString unavailable = QStringLiteral(
+      "Network is unavailable. Check your connection and try again.");
+  struct Case {
+    const char *name;
+    std::function<void(HomePageStateTest &)> arrange;
+    QString status;
+    QStringList snacks;
+    QStringList routes;
+    int engineConnects;
+    int plans;
+  };
+  const std::vector<Case> cases = {
+      {"version gate",
+       [](HomePageStateTest &t) { t.featureAllowed = false; },
+       QString(),
+       {QStringLiteral("This version is no longer supported. Update Tavin VPN "
+                       "to continue.")},
+       {},
+       0,
+       0},
+      {"signed out",
+       [](HomePageStateTest &t) {
+         t.session.current = AuthGateStatus::loading;
+         t.session.afterRefresh = AuthGateStatus::unauthenticated;
+       },
+       QString(),
+       {},
+       {},
+       0,
+       0},
+      {"no subscription",
+       [](HomePageStateTest &t) {
+         t.session.current = AuthGateStatus::loading;
+         t.session.afterRefresh = AuthGateStatus::noSubscription;
+       },
+       QString(),
+       {},
+       {},
+       0,
+       1},
+      {"no location",
+       [](HomePageStateTest &t) { t.servers.lists = {{}}; },
+       QString(),
+       {QStringLiteral("Locations are loading.")},
+       {},
+       0,
+       0},
+      {"not connectable",
+       [](HomePageStateTest &t) { t.servers.lists = {{entry(1, false)}}; },
+       QString(),
+       {QStringLiteral(
+           "Tavin 5G traffic ended. Buy a package or enable auto top-up.")},
+       {QStringLiteral("account")},
+       0,
+       0},
+      {"conflict",
+       [](HomePageStateTest &t) {
+         t.engine.conflictError = std::make_exception_ptr(
+             AppException(QStringLiteral("WireGuard wg0 is up")));
+       },
+       QString(),
+       {},
+       {QStringLiteral("home.conflict")},
+       0,
+       0},
+      {"permission refused",
+       [](HomePageStateTest &t) {
+         t.engine.permission = {false, QStringLiteral("Permission denied")};
+       },
+       QStringLiteral("Disconnected"),
+       {QStringLiteral("Permission denied")},
+       {},
+       0,
+       0},
+      {"configuration limit",
+       [](HomePageStateTest &t) { t.routes.hold = SharedResult<>::create(); },
+       unavailable,
+       {unavailable},
+       {},
+       0,
+       0},
+      {"engine limit",
+       [](HomePageStateTest &t) {
+         t.engine.connectHold = SharedResult<>::create();
+       },
+       unavailable,
+       {unavailable},
+       {},
+       1,
+       0},
+      {"subscription",
+       [](HomePageStateTest &t) {
+         t.engine.connectError = std::make_exception_ptr(
+             AppException(QStringLiteral("Active subscription required")));
+       },
+       QStringLiteral("Disconnected"),
+       {},
+       {},
+       1,
+       1},
+      {"helper text",
+       [](HomePageStateTest &t) {
+         t.engine.connectError = std::make_exception_ptr(
+             StateError(QStringLiteral("Linux VPN helper is missing")));
+       },
+       QStringLiteral("Linux VPN helper is missing"),
+       {QStringLiteral("Linux VPN helper is missing")},
+       {},
+       1,
+       0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.configs.clear();
+    engine.stops.clear();
+    engine.isRunning = false;
+    engine.conflictError = engine.permissionError = engine.connectError =
+        nullptr;
+    engine.connectHold = nullptr;
+    engine.permission = {true, {}};
+    routes.hold = nullptr;
+    routes.calls = 0;
+    servers.lists = {{entry(1)}};
+    session.reset();
+    featureAllowed = true;
+    plansOpened = 0;
+    ui.snacks.clear();
+    ui.opened.clear();
+    c.arrange(*this);
     auto state = make();
-    QStringList statuses;
-    QObject::connect(state.get(), &HomePageState::statusTextChanged, [&] { statuses << state->statusText(); });
-    QElapsedTimer tap;
-    tap.start();
     test::runSync(state->connect());
-    EXPECT_GE(tap.elapsed(), 60);
-    EXPECT_TRUE(state->connected());
+    EXPECT_EQ(state->statusText(), c.status);
+    EXPECT_FALSE(state->connected());
     EXPECT_FALSE(state->connecting());
-    EXPECT_EQ(statuses, (QStringList{QStringLiteral("Connecting..."), QStringLiteral("Connected")}));
-    ASSERT_EQ(engine.configs.size(), 1u);
-    EXPECT_EQ(engine.configs[0]["code"], "de");
-    EXPECT_EQ(engine.promptAllowed, std::vector<bool>{true});
-    EXPECT_EQ(monitors.healthTarget, QStringLiteral("10.0.0.1:443"));
-    EXPECT_EQ(monitors.trafficName, QStringLiteral("tavin0"));
-    ASSERT_EQ(settings.saved.size(), 1u);
-    EXPECT_EQ(settings.saved[0].id, QStringLiteral("1"));
-    EXPECT_EQ(settings.saved[0].displayLabel, QStringLiteral("Loc 1"));
-    EXPECT_TRUE(ui.snacks.empty());
-
-    // The engine's late "up" changes nothing visible; a disconnect shows its phase for the minimum.
-    test::waitUntil([] { return false; }, 20);
-    EXPECT_EQ(statuses.size(), 2);
-    QElapsedTimer stop;
-    stop.start();
-    test::runSync(state->disconnect());
-    EXPECT_GE(stop.elapsed(), 120);
-    EXPECT_EQ(state->statusText(), QStringLiteral("Disconnected"));
-    EXPECT_TRUE(state->userStopped());
-    EXPECT_EQ(engine.stops, std::vector<bool>{true});
-
-    // A second connect to the same location asks the backend nothing.
-    test::runSync(state->connect());
-    EXPECT_TRUE(state->connected());
-    EXPECT_EQ(routes.calls, 1);
-    EXPECT_EQ(engine.configs.size(), 2u);
-}
-
-TEST_F(HomePageStateTest, EachFailedCheckEndsWithItsMessage)
-{
-    const QString unavailable = QStringLiteral("Network is unavailable. Check your connection and try again.");
-    struct Case {
-        const char *name;
-        std::function<void(HomePageStateTest &)> arrange;
-        QString status;
-        QStringList snacks;
-        QStringList routes;
-        int engineConnects;
-        int plans;
-    };
-    const std::vector<Case> cases = {
-        {"version gate", [](HomePageStateTest &t) { t.featureAllowed = false; }, QString(),
-         {QStringLiteral("This version is no longer supported. Update Tavin VPN to continue.")}, {}, 0, 0},
-        {"signed out", [](HomePageStateTest &t) {
-             t.session.current = AuthGateStatus::loading;
-             t.session.afterRefresh = AuthGateStatus::unauthenticated;
-         }, QString(), {}, {}, 0, 0},
-        {"no subscription", [](HomePageStateTest &t) {
-             t.session.current = AuthGateStatus::loading;
-             t.session.afterRefresh = AuthGateStatus::noSubscription;
-         }, QString(), {}, {}, 0, 1},
-        {"no location", [](HomePageStateTest &t) { t.servers.lists = {{}}; }, QString(),
-         {QStringLiteral("Locations are loading.")}, {}, 0, 0},
-        {"not connectable", [](HomePageStateTest &t) { t.servers.lists = {{entry(1, false)}}; }, QString(),
-         {QStringLiteral("Tavin 5G traffic ended. Buy a package or enable auto top-up.")},
-         {QStringLiteral("account")}, 0, 0},
-        {"conflict", [](HomePageStateTest &t) {
-             t.engine.conflictError = std::make_exception_ptr(AppException(QStringLiteral("WireGuard wg0 is up")));
-         }, QString(), {}, {QStringLiteral("home.conflict")}, 0, 0},
-        {"permission refused", [](HomePageStateTest &t) {
-             t.engine.permission = {false, QStringLiteral("Permission denied")};
-         }, QStringLiteral("Disconnected"), {QStringLiteral("Permission denied")}, {}, 0, 0},
-        {"configuration limit", [](HomePageStateTest &t) { t.routes.hold = SharedResult<>::create(); }, unavailable,
-         {unavailable}, {}, 0, 0},
-        {"engine limit", [](HomePageStateTest &t) { t.engine.connectHold = SharedResult<>::create(); }, unavailable,
-         {unavailable}, {}, 1, 0},
-        {"subscription", [](HomePageStateTest &t) {
-             t.engine.connectError = std::make_exception_ptr(AppException(QStringLiteral("Active subscription required")));
-         }, QStringLiteral("Disconnected"), {}, {}, 1, 1},
-        {"helper text", [](HomePageStateTest &t) {
-             t.engine.connectError = std::make_exception_ptr(StateError(QStringLiteral("Linux VPN helper is missing")));
-         }, QStringLiteral("Linux VPN helper is missing"), {QStringLiteral("Linux VPN helper is missing")}, {}, 1, 0},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        engine.configs.clear();
-        engine.stops.clear();
-        engine.isRunning = false;
-        engine.conflictError = engine.permissionError = engine.connectError = nullptr;
-        engine.connectHold = nullptr;
-        engine.permission = {true, {}};
-        routes.hold = nullptr;
-        routes.calls = 0;
-        servers.lists = {{entry(1)}};
-        session.reset();
-        featureAllowed = true;
-        plansOpened = 0;
-        ui.snacks.clear();
-        ui.opened.clear();
-        c.arrange(*this);
-        auto state = make();
-        test::runSync(state->connect());
-        EXPECT_EQ(state->statusText(), c.status);
-        EXPECT_FALSE(state->connected());
-        EXPECT_FALSE(state->connecting());
-        EXPECT_EQ(ui.snackTexts(), c.snacks);
-        EXPECT_EQ(ui.openedNames(), c.routes);
-        EXPECT_EQ(int(engine.configs.size()), c.engineConnects);
-        EXPECT_EQ(plansOpened, c.plans);
-        if (QString(c.name) == QLatin1String("not connectable"))
-            EXPECT_EQ(ui.opened[0].properties.value(QStringLiteral("openTopUp")), QVariant(true));
-        if (QString(c.name) == QLatin1String("engine limit")) {
-            // The engine is told to stop, not as a user stop.
-            EXPECT_EQ(engine.stops, std::vector<bool>{false});
-            // A late start reaching the engine after the limit never shows "Connected".
-            engine.connectHold->complete();
-            test::waitUntil([&] { return false; }, 50);
-            EXPECT_NE(state->statusText(), QStringLiteral("Connected"));
-        }
-        if (engine.connectHold && !engine.connectHold->isCompleted())
-            engine.connectHold->complete();
-        if (routes.hold && !routes.hold->isCompleted()) {
-            routes.hold->complete();
-            // The late configuration still fills the cache.
-            test::waitUntil([&] { return false; }, 20);
-            test::runSync(state->routeConnectionConfigFor(entry(1)));
-            EXPECT_EQ(routes.calls, 1);
-        }
+    EXPECT_EQ(ui.snackTexts(), c.snacks);
+    EXPECT_EQ(ui.openedNames(), c.routes);
+    EXPECT_EQ(int(engine.configs.size()), c.engineConnects);
+    EXPECT_EQ(plansOpened, c.plans);
+    if (QString(c.name) == QLatin1String("not connectable"))
+      EXPECT_EQ(ui.opened[0].properties.value(QStringLiteral("openTopUp")),
+                QVariant(true));
+    if (QString(c.name) == QLatin1String("engine limit")) {
+      // The engine is told to stop, not as a user stop.
+      EXPECT_EQ(engine.stops, std::vector<bool>{false});
+      // A late start reaching the engine after the limit never shows
+      // "Connected".
+      engine.connectHold->complete();
+      test::waitUntil([&] { return false; }, 50);
+      EXPECT_NE(state->statusText(), QStringLiteral("Connected"));
     }
+    if (engine.connectHold && !engine.connectHold->isCompleted())
+      engine.connectHold->complete();
+    if (routes.hold && !routes.hold->isCompleted()) {
+      routes.hold->complete();
+      // The late configuration still fills the cache.
+      test::waitUntil([&] { return false; }, 20);
+      test::runSync(state->routeConnectionConfigFor(entry(1)));
+      EXPECT_EQ(routes.calls, 1);
+    }
+  }
 }
 
-TEST_F(HomePageStateTest, SilentAttemptsShowNoPromptAndHandFailuresToTheScheduler)
-{
-    settings.autoOn = true;
-    engine.conflictError = std::make_exception_ptr(AppException(QStringLiteral("openvpn tun1 active")));
-    auto state = make();
-    test::runSync(state->connect(true));
-    EXPECT_TRUE(ui.opened.empty());
-    EXPECT_EQ(state->autoReconnect().attempts(), 1);
-    EXPECT_EQ(state->statusText(), QStringLiteral("Restoring VPN in 2 sec."));
-    state->autoReconnect().cancel();
+TEST_F(HomePageStateTest,
+       SilentAttemptsShowNoPromptAndHandFailuresToTheScheduler) {
+  settings.autoOn = true;
+  engine.conflictError = std::make_exception_ptr(
+      AppException(QStringLiteral("openvpn tun1 active")));
+  auto state = make();
+  test::runSync(state->connect(true));
+  EXPECT_TRUE(ui.opened.empty());
+  EXPECT_EQ(state->autoReconnect().attempts(), 1);
+  EXPECT_EQ(state->statusText(), QStringLiteral("Restoring VPN in 2 sec."));
+  state->autoReconnect().cancel();
 
-    engine.conflictError = nullptr;
-    engine.permission = {false, QStringLiteral("Permission denied")};
-    test::runSync(state->connect(true));
-    EXPECT_EQ(engine.promptAllowed.back(), false);
-    EXPECT_EQ(state->statusText(), QStringLiteral("Disconnected"));
-    EXPECT_TRUE(ui.snacks.empty());
+  engine.conflictError = nullptr;
+  engine.permission = {false, QStringLiteral("Permission denied")};
+  test::runSync(state->connect(true));
+  EXPECT_EQ(engine.promptAllowed.back(), false);
+  EXPECT_EQ(state->statusText(), QStringLiteral("Disconnected"));
+  EXPECT_TRUE(ui.snacks.empty());
 }
 
-TEST_F(HomePageStateTest, ADropReconnectsSilentlyAndAUserStopSchedulesNothing)
-{
-    settings.autoOn = true;
+TEST_F(HomePageStateTest, ADropReconnectsSilentlyAndAUserStopSchedulesNothing) {
+  settings.autoOn = true;
+  auto state = make();
+  test::runSync(state->connect());
+  ASSERT_TRUE(state->connected());
+  test::waitUntil([] { return false; }, 20);
+
+  engine.drop();
+  ASSERT_TRUE(test::waitUntil(
+      [&] {
+        return state->statusText() == QStringLiteral("Restoring VPN in 2 sec.");
+      },
+      1000));
+  ASSERT_TRUE(test::waitUntil([&] { return state->connected(); }, 2000));
+  EXPECT_EQ(state->statusText(), QStringLiteral("Connected"));
+  EXPECT_EQ(engine.configs.size(), 2u);
+  EXPECT_EQ(delays, std::vector<std::chrono::milliseconds>{2000ms});
+  EXPECT_EQ(state->autoReconnect().attempts(), 0);
+  EXPECT_TRUE(ui.snacks.empty());
+
+  test::runSync(state->disconnect());
+  test::waitUntil([] { return false; }, 100);
+  EXPECT_EQ(delays.size(), 1u);
+  EXPECT_FALSE(state->autoReconnect().hasPendingTimer());
+  EXPECT_EQ(state->statusText(), QStringLiteral("Disconnected"));
+}
+
+TEST_F(HomePageStateTest, ConnectOvertakenOrInterruptedNeverShowsConnected) {
+  auto state = make();
+  // The tray or a sign-out overtook the start: the engine completes, nothing
+  // runs.
+  engine.overtake = true;
+  test::runSync(state->connect());
+  EXPECT_EQ(state->statusText(), QStringLiteral("Disconnected"));
+  EXPECT_TRUE(monitors.healthTarget.isEmpty());
+  EXPECT_TRUE(ui.snacks.empty());
+
+  // A disconnect asked while the connect runs does nothing.
+  engine.overtake = false;
+  engine.connectHold = SharedResult<>::create();
+  auto connecting = state->connect();
+  ASSERT_TRUE(
+      test::waitUntil([&] { return engine.configs.size() == 2; }, 1000));
+  EXPECT_TRUE(state->connecting());
+  test::runSync(state->disconnect());
+  EXPECT_TRUE(engine.stops.empty());
+  engine.connectHold->complete();
+  test::runSync(std::move(connecting));
+  EXPECT_TRUE(state->connected());
+}
+
+TEST_F(HomePageStateTest, DoubleTapDuringAHeldSessionCheckConnectsOnce) {
+  session.current = AuthGateStatus::loading;
+  session.hold = SharedResult<>::create();
+  auto state = make();
+  auto first = state->connect();
+  auto second = state->connect();
+  auto silent = state->connect(true);
+  test::runSync(std::move(second));
+  test::runSync(std::move(silent));
+  EXPECT_EQ(session.fullChecks, 1);
+  session.hold->complete();
+  test::runSync(std::move(first));
+  EXPECT_TRUE(state->connected());
+  EXPECT_EQ(engine.configs.size(), 1u);
+}
+
+TEST_F(HomePageStateTest, DestroyedDuringEachWaitEndsQuietly) {
+  // Held at the session check, the configuration and the engine start.
+  for (int step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    session.reset();
+    routes.hold = engine.connectHold = nullptr;
+    auto hold = SharedResult<>::create();
+    if (step == 0) {
+      session.current = AuthGateStatus::loading;
+      session.hold = hold;
+    } else if (step == 1) {
+      routes.hold = hold;
+    } else {
+      engine.connectHold = hold;
+    }
+    ui.snacks.clear();
     auto state = make();
-    test::runSync(state->connect());
-    ASSERT_TRUE(state->connected());
+    auto running = state->connect();
     test::waitUntil([] { return false; }, 20);
-
-    engine.drop();
-    ASSERT_TRUE(test::waitUntil([&] { return state->statusText() == QStringLiteral("Restoring VPN in 2 sec."); }, 1000));
-    ASSERT_TRUE(test::waitUntil([&] { return state->connected(); }, 2000));
-    EXPECT_EQ(state->statusText(), QStringLiteral("Connected"));
-    EXPECT_EQ(engine.configs.size(), 2u);
-    EXPECT_EQ(delays, std::vector<std::chrono::milliseconds>{2000ms});
-    EXPECT_EQ(state->autoReconnect().attempts(), 0);
-    EXPECT_TRUE(ui.snacks.empty());
-
-    test::runSync(state->disconnect());
+    state.reset();
+    hold->complete();
+    test::runSync(std::move(running));
     test::waitUntil([] { return false; }, 100);
-    EXPECT_EQ(delays.size(), 1u);
-    EXPECT_FALSE(state->autoReconnect().hasPendingTimer());
-    EXPECT_EQ(state->statusText(), QStringLiteral("Disconnected"));
-}
-
-TEST_F(HomePageStateTest, ConnectOvertakenOrInterruptedNeverShowsConnected)
-{
-    auto state = make();
-    // The tray or a sign-out overtook the start: the engine completes, nothing runs.
-    engine.overtake = true;
-    test::runSync(state->connect());
-    EXPECT_EQ(state->statusText(), QStringLiteral("Disconnected"));
-    EXPECT_TRUE(monitors.healthTarget.isEmpty());
     EXPECT_TRUE(ui.snacks.empty());
-
-    // A disconnect asked while the connect runs does nothing.
-    engine.overtake = false;
-    engine.connectHold = SharedResult<>::create();
-    auto connecting = state->connect();
-    ASSERT_TRUE(test::waitUntil([&] { return engine.configs.size() == 2; }, 1000));
-    EXPECT_TRUE(state->connecting());
-    test::runSync(state->disconnect());
-    EXPECT_TRUE(engine.stops.empty());
-    engine.connectHold->complete();
-    test::runSync(std::move(connecting));
-    EXPECT_TRUE(state->connected());
+    EXPECT_TRUE(monitors.healthTarget.isEmpty());
+  }
 }
 
-TEST_F(HomePageStateTest, DoubleTapDuringAHeldSessionCheckConnectsOnce)
-{
-    session.current = AuthGateStatus::loading;
-    session.hold = SharedResult<>::create();
-    auto state = make();
-    auto first = state->connect();
-    auto second = state->connect();
-    auto silent = state->connect(true);
-    test::runSync(std::move(second));
-    test::runSync(std::move(silent));
-    EXPECT_EQ(session.fullChecks, 1);
-    session.hold->complete();
-    test::runSync(std::move(first));
-    EXPECT_TRUE(state->connected());
-    EXPECT_EQ(engine.configs.size(), 1u);
+TEST_F(HomePageStateTest, SignOutStopsTheEngineAndEmptiesTheCache) {
+  auto state = make();
+  test::runSync(state->connect());
+  session.current = AuthGateStatus::unauthenticated;
+  emit session.statusChanged();
+  EXPECT_TRUE(state->userStopped());
+  ASSERT_TRUE(test::waitUntil(
+      [&] { return state->statusText() == QStringLiteral("Disconnected"); },
+      1000));
+  EXPECT_EQ(engine.stops, std::vector<bool>{true});
+  session.current = AuthGateStatus::authorized;
+  test::runSync(state->connect());
+  EXPECT_EQ(routes.calls, 2);
 }
 
-TEST_F(HomePageStateTest, DestroyedDuringEachWaitEndsQuietly)
-{
-    // Held at the session check, the configuration and the engine start.
-    for (int step = 0; step < 3; ++step) {
-        SCOPED_TRACE(step);
-        session.reset();
-        routes.hold = engine.connectHold = nullptr;
-        auto hold = SharedResult<>::create();
-        if (step == 0) {
-            session.current = AuthGateStatus::loading;
-            session.hold = hold;
-        } else if (step == 1) {
-            routes.hold = hold;
-        } else {
-            engine.connectHold = hold;
-        }
-        ui.snacks.clear();
-        auto state = make();
-        auto running = state->connect();
-        test::waitUntil([] { return false; }, 20);
-        state.reset();
-        hold->complete();
-        test::runSync(std::move(running));
-        test::waitUntil([] { return false; }, 100);
-        EXPECT_TRUE(ui.snacks.empty());
-        EXPECT_TRUE(monitors.healthTarget.isEmpty());
-    }
+TEST_F(HomePageStateTest, RepeatFiltersFollowTheWallClock) {
+  auto state = make();
+  state->showSnack(QStringLiteral("A"));
+  clock.ms += 19'000;
+  state->showSnack(QStringLiteral("A"));
+  state->showSnack(QStringLiteral("B"));
+  clock.ms += 20'000;
+  state->showSnack(QStringLiteral("B"));
+  EXPECT_EQ(ui.snackTexts(),
+            (QStringList{QStringLiteral("A"), QStringLiteral("B"),
+                         QStringLiteral("B")}));
+
+  // Two crashes 5 s apart: one red notice; a third after 20 s shows it again.
+  ui.snacks.clear();
+  const QString notice = QStringLiteral(
+      "VPN connection stopped unexpectedly. Restoring internet access...");
+  emit engine.coreCrashed();
+  clock.ms += 5'000;
+  emit engine.coreCrashed();
+  EXPECT_EQ(ui.snackTexts(), QStringList{notice});
+  EXPECT_TRUE(ui.snacks[0].options.error);
+  EXPECT_EQ(ui.snacks[0].options.duration, 6000ms);
+  clock.ms += 20'000;
+  emit engine.coreCrashed();
+  EXPECT_EQ(ui.snacks.size(), 2u);
 }
 
-TEST_F(HomePageStateTest, SignOutStopsTheEngineAndEmptiesTheCache)
-{
-    auto state = make();
-    test::runSync(state->connect());
-    session.current = AuthGateStatus::unauthenticated;
-    emit session.statusChanged();
-    EXPECT_TRUE(state->userStopped());
-    ASSERT_TRUE(test::waitUntil([&] { return state->statusText() == QStringLiteral("Disconnected"); }, 1000));
-    EXPECT_EQ(engine.stops, std::vector<bool>{true});
-    session.current = AuthGateStatus::authorized;
-    test::runSync(state->connect());
-    EXPECT_EQ(routes.calls, 2);
+TEST_F(HomePageStateTest, UnstableDialogAtMostEveryTenMinutes) {
+  auto state = make();
+  test::runSync(state->connect());
+  ASSERT_TRUE(monitors.onUnstable);
+  monitors.onChanged(true);
+  EXPECT_TRUE(state->connectionUnstable());
+  monitors.onUnstable();
+  ASSERT_TRUE(
+      test::waitUntil([&] { return ui.openedNames().size() == 1; }, 1000));
+  EXPECT_EQ(ui.openedNames(), QStringList{QStringLiteral("home.unstable")});
+  clock.ms += 5 * 60'000;
+  monitors.onUnstable();
+  test::waitUntil([] { return false; }, 20);
+  EXPECT_EQ(ui.banners.size(), 2u);
+  EXPECT_EQ(ui.opened.size(), 1u);
+  clock.ms += 5 * 60'000;
+  monitors.onUnstable();
+  ASSERT_TRUE(test::waitUntil([&] { return ui.opened.size() == 2; }, 1000));
+  EXPECT_EQ(
+      ui.banners.back().text,
+      QStringLiteral("Connection dropped. Tavin is restoring protection."));
 }
 
 } // namespace
