@@ -624,8 +624,7 @@ void HomePageState::startSessionTimer() { m_sessionTimer.start(); }
 void HomePageState::stopSessionTimer()
 {
     m_sessionTimer.stop();
-    m_sessionSeconds = 0;
-    emit sessionSecondsChanged();
+    assign(this, m_sessionSeconds, 0, &HomePageState::sessionSecondsChanged);
 }
 
 void HomePageState::startHealthMonitor(const QString &host, int port)
