@@ -1,0 +1,37 @@
+#pragma once
+
+// The texts of the authentication gate and the sign-in screens, in the four
+// languages, and their QML face: `import Tavin.Accounts` gives the singleton
+// SignInTexts, whose values follow the application language.
+
+#include "settings/texts.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace tavin {
+
+namespace sign_in_texts {
+extern const Tr4 restoreFailed;
+extern const Tr4 retry;
+} // namespace sign_in_texts
+
+class SignInTexts : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString restoreFailed READ restoreFailed NOTIFY languageChanged)
+    Q_PROPERTY(QString retry READ retry NOTIFY languageChanged)
+
+public:
+    explicit SignInTexts(QObject *parent = nullptr);
+
+    QString restoreFailed() const { return sign_in_texts::restoreFailed.current(); }
+    QString retry() const { return sign_in_texts::retry.current(); }
+
+signals:
+    void languageChanged();
+};
+
+} // namespace tavin
