@@ -1,11 +1,14 @@
 #include "accounts/auth_gate_state.h"
 
 #include "accounts/session_controller.h"
+#include "accounts/sign_in_texts.h"
 
 #include "backend/client_version_policy.h"
 #include "connection/service/linux_vpn_service.h"
 #include "core/async.h"
+#include "settings/screen_hooks.h"
 #include "settings/test_binding.h"
+#include "ui/ui_host.h"
 
 #include <QGuiApplication>
 
@@ -194,6 +197,7 @@ void AuthGateState::stopTimers()
 {
     dropTimer(m_resumeDebounce);
     dropTimer(m_sessionCheckTimer);
+    dropTimer(m_resendTicker);
 }
 
 void AuthGateState::dispose()
@@ -204,6 +208,149 @@ void AuthGateState::dispose()
     stopTimers();
     disconnect(m_statusConnection);
     disconnect(m_lifecycleConnection);
+}
+
+UiHost *AuthGateState::ui() const { return m_services.ui ? m_services.ui : defaultUiHost(); }
+
+const Clock &AuthGateState::clock() const { return m_services.clock ? *m_services.clock : Clock::system(); }
+
+void AuthGateState::setEmail(const QString &text)
+{
+    if (m_email == text)
+        return;
+    m_email = text;
+    emit emailChanged();
+}
+
+void AuthGateState::setOptionalEmail(const QString &text)
+{
+    if (m_optionalEmail == text)
+        return;
+    m_optionalEmail = text;
+    emit optionalEmailChanged();
+}
+
+void AuthGateState::setBusy(bool on)
+{
+    if (m_busy == on)
+        return;
+    m_busy = on;
+    emit busyChanged();
+}
+
+void AuthGateState::setCodeSent(bool on)
+{
+    if (m_codeSent == on)
+        return;
+    m_codeSent = on;
+    emit codeSentChanged();
+}
+
+void AuthGateState::setRegistrationCodeSent(bool on)
+{
+    if (m_registrationCodeSent == on)
+        return;
+    m_registrationCodeSent = on;
+    emit registrationCodeSentChanged();
+}
+
+int AuthGateState::resendSecondsLeft() const
+{
+    if (!m_resendDeadline)
+        return 0;
+    const qint64 msLeft = clock().now().msecsTo(*m_resendDeadline);
+    return msLeft > 0 ? int(msLeft / 1000) : 0;
+}
+
+QString AuthGateState::emailCodeButtonLabel() const
+{
+    const AppLocalizations &l = currentAppLocalizations();
+    if (const int left = resendSecondsLeft(); left >= 1)
+        return retryInText(l, left);
+    return m_codeSent ? sign_in_texts::sendCodeAgain(l) : sign_in_texts::getCode(l);
+}
+
+void AuthGateState::startResendCooldown()
+{
+    m_resendDeadline = clock().now().addSecs(120);
+    dropTimer(m_resendTicker);
+    m_resendTicker = std::make_unique<QTimer>();
+    m_resendTicker->setInterval(std::chrono::seconds(1));
+    connect(m_resendTicker.get(), &QTimer::timeout, this, [this] {
+        if (!isShown()) {
+            dropTimer(m_resendTicker);
+            return;
+        }
+        if (resendSecondsLeft() <= 0) {
+            dropTimer(m_resendTicker);
+            m_resendDeadline.reset();
+        }
+        emit resendChanged();
+    });
+    m_resendTicker->start();
+    emit resendChanged();
+}
+
+QCoro::Task<bool> AuthGateState::checkVersionGate(QString feature)
+{
+    const QPointer<AuthGateState> self(this);
+    ClientVersionPolicy &policy = m_policy ? *m_policy : clientVersionPolicy();
+    const bool allowed = co_await policy.isFeatureAllowed(feature);
+    if (allowed || !self || !self->isShown())
+        co_return allowed;
+    const QString message = policy.userMessage();
+    showMessage(message.isEmpty() ? sign_in_texts::versionNotSupported.current() : message, true);
+    co_return false;
+}
+
+void AuthGateState::requestEmailCode(bool forRegistration)
+{
+    spawnLogged(sendEmailCode(forRegistration), QStringLiteral("E-mail code request"));
+}
+
+QCoro::Task<> AuthGateState::sendEmailCode(bool forRegistration)
+{
+    const QPointer<AuthGateState> self(this);
+    const auto shown = [&self] { return self && self->isShown(); };
+    if (!(co_await checkVersionGate(QStringLiteral("email_otp_auth_v1"))) || !shown())
+        co_return;
+    if (const int left = resendSecondsLeft(); left >= 1) {
+        showMessage(resendAvailableInText(currentAppLocalizations(), left), true);
+        co_return;
+    }
+    const QString address = (forRegistration ? m_optionalEmail : m_email).trimmed();
+    if (address.isEmpty())
+        co_return;
+    setBusy(true);
+    SessionController *session = m_session ? m_session : &SessionController::instance();
+    bool sent = false;
+    try {
+        co_await session->requestEmailCode(address);
+        sent = true;
+    } catch (...) {
+    }
+    if (!shown())
+        co_return;
+    if (sent) {
+        setCodeSent(true);
+        if (forRegistration)
+            setRegistrationCodeSent(true);
+        startResendCooldown();
+        showMessage(sign_in_texts::codeSentToEmail.current());
+    } else {
+        showMessage(sign_in_texts::couldNotSendCode.current(), true);
+    }
+    setBusy(false);
+}
+
+void AuthGateState::showMessage(const QString &text, bool error)
+{
+    if (!isShown())
+        return;
+    if (error)
+        spawnLogged(tapFeedback(), QStringLiteral("Tap feedback"));
+    if (UiHost *host = ui())
+        host->showSnack(text, SnackOptions::seconds(4));
 }
 
 } // namespace tavin

@@ -11,6 +11,7 @@
 
 #include "accounts/session_enums.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -22,11 +23,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavin {
 
+class Clock;
 class ClientVersionPolicy;
 class SessionController;
+class UiHost;
 
 // Where application state changes come from (QGuiApplication by default).
 class AppLifecycleSource : public QObject {
@@ -52,6 +56,8 @@ struct AuthGateServices {
     SessionController *session = nullptr;
     ClientVersionPolicy *policy = nullptr;
     AppLifecycleSource *lifecycle = nullptr;
+    UiHost *ui = nullptr;
+    Clock *clock = nullptr;
     AuthGateTimings timings = {};
     // Stops the VPN after a sign-out (default: a user's disconnect of the VPN service).
     std::function<QCoro::Task<>()> stopVpn = {};
@@ -66,6 +72,14 @@ class AuthGateState : public QObject {
     Q_PROPERTY(tavin::AuthGateStatus status READ status NOTIFY statusChanged)
     Q_PROPERTY(bool appleAvailable READ appleAvailable NOTIFY appleAvailableChanged)
     Q_PROPERTY(bool googleAvailable READ googleAvailable NOTIFY googleAvailableChanged)
+    // The sign-in form; fields are written from QML on each edit.
+    Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
+    Q_PROPERTY(QString optionalEmail READ optionalEmail WRITE setOptionalEmail NOTIFY optionalEmailChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(bool codeSent READ codeSent NOTIFY codeSentChanged)
+    Q_PROPERTY(bool registrationCodeSent READ registrationCodeSent NOTIFY registrationCodeSentChanged)
+    Q_PROPERTY(int resendSecondsLeft READ resendSecondsLeft NOTIFY resendChanged)
+    Q_PROPERTY(QString emailCodeButtonLabel READ emailCodeButtonLabel NOTIFY resendChanged)
 
 public:
     // What the gate shows. Signed in with or without a subscription is one
@@ -82,6 +96,27 @@ public:
     AuthGateStatus status() const;
     bool appleAvailable() const { return m_appleAvailable; }
     bool googleAvailable() const { return m_googleAvailable; }
+
+    const QString &email() const { return m_email; }
+    void setEmail(const QString &text);
+    const QString &optionalEmail() const { return m_optionalEmail; }
+    void setOptionalEmail(const QString &text);
+    bool busy() const { return m_busy; }
+    bool codeSent() const { return m_codeSent; }
+    bool registrationCodeSent() const { return m_registrationCodeSent; }
+    // Whole seconds until a code may be requested again; 0 without a cool-down.
+    int resendSecondsLeft() const;
+    QString emailCodeButtonLabel() const;
+    const std::optional<QDateTime> &resendDeadline() const { return m_resendDeadline; }
+
+    // Requests an e-mail code for the address of the sign-in (or the registration) field.
+    Q_INVOKABLE void requestEmailCode(bool forRegistration);
+    QCoro::Task<> sendEmailCode(bool forRegistration);
+    void startResendCooldown();
+    // Whether the policy allows the feature; a refusal is shown.
+    QCoro::Task<bool> checkVersionGate(QString feature);
+    // A queued snack bar of 4 s while the gate is shown.
+    void showMessage(const QString &text, bool error = false);
 
     // Start-up, once, when the gate is first shown: watches the lifecycle
     // and the status, then restores the session (not awaited).
@@ -108,12 +143,24 @@ signals:
     void statusChanged();
     void appleAvailableChanged();
     void googleAvailableChanged();
+    void emailChanged();
+    void optionalEmailChanged();
+    void busyChanged();
+    void codeSentChanged();
+    void registrationCodeSentChanged();
+    // The cool-down moved (a second passed, it started or ended).
+    void resendChanged();
 
 private:
     void updateView();
     bool testBinding() const;
     void startSessionCheckTimer();
     void stopTimers();
+    void setBusy(bool on);
+    void setCodeSent(bool on);
+    void setRegistrationCodeSent(bool on);
+    UiHost *ui() const;
+    const Clock &clock() const;
 
     SessionController *m_session;
     ClientVersionPolicy *m_policy;
@@ -123,6 +170,13 @@ private:
     std::unique_ptr<QTimer> m_sessionCheckTimer;
     QMetaObject::Connection m_statusConnection;
     QMetaObject::Connection m_lifecycleConnection;
+    std::unique_ptr<QTimer> m_resendTicker;
+    QString m_email;
+    QString m_optionalEmail;
+    bool m_busy = false;
+    bool m_codeSent = false;
+    bool m_registrationCodeSent = false;
+    std::optional<QDateTime> m_resendDeadline;
     View m_view = View::Progress;
     bool m_restoreFailed = false;
     bool m_restoring = false;

@@ -15,7 +15,19 @@ namespace tavin {
 namespace sign_in_texts {
 extern const Tr4 restoreFailed;
 extern const Tr4 retry;
+extern const Tr4 getCode;
+extern const Tr4 sendCodeAgain;
+extern const Tr4 codeSentToEmail;
+extern const Tr4 couldNotSendCode;
+extern const Tr4 versionNotSupported;
 } // namespace sign_in_texts
+
+// 119 -> "1:59", 65 -> "1:05", 5 -> "0:05".
+QString formatMinutesSeconds(int seconds);
+// The code button during the cool-down: "Retry in 1:59" (Chinese puts the time first).
+QString retryInText(const AppLocalizations &l, int seconds);
+// The refusal of a code request during the cool-down.
+QString resendAvailableInText(const AppLocalizations &l, int seconds);
 
 class SignInTexts : public QObject {
     Q_OBJECT

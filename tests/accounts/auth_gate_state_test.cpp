@@ -4,8 +4,10 @@
 // down; the lifecycle and the VPN stop are the test's own.
 
 #include "session_harness.h"
+#include "support/scripted_ui_host.h"
 
 #include "accounts/auth_gate_state.h"
+#include "accounts/sign_in_texts.h"
 #include "backend/client_version_policy.h"
 
 #include <QElapsedTimer>
@@ -38,6 +40,12 @@ public:
     bool lastForce = false;
 };
 
+class MovableClock : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC); }
+    qint64 ms = kNowMs;
+};
+
 enum class StopFailure { none, whenStarting, whileRunning };
 
 struct GateRig {
@@ -53,6 +61,8 @@ struct GateRig {
         services.session = &h.controller;
         services.policy = &policy;
         services.lifecycle = &lifecycle;
+        services.ui = &ui;
+        services.clock = &clock;
         services.timings = timings;
         services.stopVpn = [this]() -> QCoro::Task<> {
             ++stops;
@@ -79,6 +89,8 @@ struct GateRig {
     SessionHarness h;
     CountingPolicy policy;
     AppLifecycleSource lifecycle;
+    ScriptedUiHost ui;
+    MovableClock clock;
     int stops = 0;
     StopFailure stopFailure = StopFailure::none;
     bool testBinding = false;
@@ -218,6 +230,81 @@ TEST(AuthGateState, DisposedGateIgnoresLaterStatusesAndResumes)
     EXPECT_EQ(rig.checks(), before);
     EXPECT_EQ(rig.stops, 0);
     EXPECT_EQ(rig.gate->view(), View::Main);
+}
+
+TEST(AuthGateState, EmailCodeRequestStartsTheCooldownAndRefusesASecondRequest)
+{
+    GateRig rig(signedOutStore());
+    rig.start();
+    ASSERT_TRUE(waitUntil([&] { return rig.gate->view() == View::SignIn; }, 5000));
+    EXPECT_EQ(rig.gate->emailCodeButtonLabel(), "Get code");
+
+    // No address: nothing is sent, nothing is said.
+    rig.gate->setEmail("   ");
+    runSync(rig.gate->sendEmailCode(false));
+    EXPECT_EQ(rig.h.calls(paths::requestEmailCode), 0u);
+    EXPECT_TRUE(rig.ui.snacks.empty());
+
+    usermanager::RequestEmailCodeResponse sent;
+    sent.set_success(true);
+    rig.h.server.enqueue(paths::requestEmailCode, ScriptedAnswer::reply(sent));
+    rig.gate->setEmail(" neo@example.org ");
+    std::vector<bool> busy;
+    QObject::connect(rig.gate.get(), &AuthGateState::busyChanged, [&] { busy.push_back(rig.gate->busy()); });
+    runSync(rig.gate->sendEmailCode(false));
+    const auto calls = callsOf(rig.h.server, paths::requestEmailCode);
+    ASSERT_EQ(calls.size(), 1u);
+    usermanager::RequestEmailCodeRequest request;
+    ASSERT_TRUE(request.ParseFromString(calls[0].requestBytes));
+    EXPECT_EQ(request.email(), "neo@example.org");
+    EXPECT_EQ(busy, (std::vector{true, false}));
+    EXPECT_TRUE(rig.gate->codeSent());
+    EXPECT_FALSE(rig.gate->registrationCodeSent());
+    EXPECT_EQ(rig.ui.snackTexts(), QStringList{"Code sent to email"});
+
+    rig.clock.ms += 1;
+    EXPECT_EQ(rig.gate->resendSecondsLeft(), 119);
+    EXPECT_EQ(rig.gate->emailCodeButtonLabel(), "Retry in 1:59");
+    rig.clock.ms += 54'000;
+    EXPECT_EQ(rig.gate->emailCodeButtonLabel(), "Retry in 1:05");
+
+    // During the cool-down a request is refused without a call.
+    runSync(rig.gate->sendEmailCode(false));
+    EXPECT_EQ(rig.h.calls(paths::requestEmailCode), 1u);
+    EXPECT_EQ(rig.ui.snackTexts().last(), "Resend will be available in 1:05");
+
+    // Less than a second left: the next tick ends the cool-down.
+    rig.clock.ms += 65'000;
+    EXPECT_EQ(rig.gate->resendSecondsLeft(), 0);
+    ASSERT_TRUE(waitUntil([&] { return !rig.gate->resendDeadline(); }, 3000));
+    EXPECT_EQ(rig.gate->emailCodeButtonLabel(), "Send code again");
+}
+
+TEST(AuthGateState, RefusedEmailCodeRequestSaysSoAndFreesTheButton)
+{
+    GateRig rig(signedOutStore());
+    rig.start();
+    ASSERT_TRUE(waitUntil([&] { return rig.gate->view() == View::SignIn; }, 5000));
+    rig.h.server.enqueue(paths::requestEmailCode, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
+    rig.gate->setOptionalEmail("neo@example.org");
+    runSync(rig.gate->sendEmailCode(true));
+    EXPECT_EQ(rig.h.calls(paths::requestEmailCode), 1u);
+    EXPECT_FALSE(rig.gate->busy());
+    EXPECT_FALSE(rig.gate->codeSent());
+    EXPECT_FALSE(rig.gate->resendDeadline());
+    EXPECT_EQ(rig.ui.snackTexts(), QStringList{"Could not send the code. Try again."});
+}
+
+TEST(SignInTexts, CooldownTimesReadAsMinutesAndPaddedSecondsChineseTimeFirst)
+{
+    EXPECT_EQ(formatMinutesSeconds(119), "1:59");
+    EXPECT_EQ(formatMinutesSeconds(65), "1:05");
+    EXPECT_EQ(formatMinutesSeconds(5), "0:05");
+    EXPECT_EQ(formatMinutesSeconds(120), "2:00");
+    EXPECT_EQ(retryInText(lookupAppLocalizations(AppLanguage::ru), 119), "Повторно через 1:59");
+    EXPECT_TRUE(retryInText(lookupAppLocalizations(AppLanguage::zh), 119).startsWith("1:59"));
+    EXPECT_EQ(resendAvailableInText(lookupAppLocalizations(AppLanguage::ru), 5),
+              "Повторная отправка будет доступна через 0:05");
 }
 
 } // namespace
