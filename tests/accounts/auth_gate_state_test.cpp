@@ -232,6 +232,37 @@ TEST(AuthGateState, DisposedGateIgnoresLaterStatusesAndResumes)
     EXPECT_EQ(rig.gate->view(), View::Main);
 }
 
+// A keyring that cannot be read until the test lets it.
+class LockedStore : public FakeSecureValueStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key, bool migrate) override
+    {
+        if (locked)
+            throw std::runtime_error("Secret Service unavailable");
+        co_return co_await FakeSecureValueStore::read(std::move(key), migrate);
+    }
+    bool locked = false;
+};
+
+TEST(AuthGateState, UnreadableKeyringShowsTheRestoreErrorAndRetryReachesSignIn)
+{
+    auto store = std::make_shared<LockedStore>();
+    store->values.insert(QStringLiteral("account_device_client_id"), kDeviceId);
+    GateRig rig(store);
+    store->locked = true;
+    rig.start();
+    ASSERT_TRUE(waitUntil([&] { return rig.gate->view() == View::RestoreError; }, 5000));
+    EXPECT_EQ(rig.stops, 0);
+    rig.gate->retry();
+    ASSERT_TRUE(waitUntil([&] { return rig.gate->view() == View::RestoreError && rig.policy.refreshes == 2; }, 5000));
+
+    store->locked = false;
+    rig.gate->retry();
+    ASSERT_TRUE(waitUntil([&] { return rig.gate->view() == View::SignIn; }, 5000));
+    EXPECT_EQ(rig.views, (std::vector{View::RestoreError, View::Progress, View::RestoreError, View::Progress,
+                                      View::SignIn}));
+}
+
 TEST(AuthGateState, EmailCodeRequestStartsTheCooldownAndRefusesASecondRequest)
 {
     GateRig rig(signedOutStore());
