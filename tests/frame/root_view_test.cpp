@@ -147,7 +147,9 @@ TEST_F(RootViewTest, StartsTheFixedDarkWindowAndHidesItOnClose)
     statusEvent();
     EXPECT_EQ(trayRebuilds, 2);
 
-    // The dark shell: dark corners, the red brand mark in the middle.
+    // The dark shell: dark corners, the red brand mark in the middle (of the
+    // sign-in screen, once the gate found no stored session).
+    ASSERT_TRUE(waitUntil([&] { return window->findChild<QObject *>("brandingImage") != nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return !window->grabWindow().isNull(); }));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
     const QImage shot = window->grabWindow();

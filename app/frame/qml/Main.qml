@@ -5,6 +5,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tavin.Settings
 import Tavin.Ui
+import Tavin.Accounts
 import Tavin.Frame
 
 ApplicationWindow {
@@ -28,6 +29,20 @@ ApplicationWindow {
     LayoutMirroring.enabled: appState.rightToLeft
     LayoutMirroring.childrenInherit: true
 
+    // Until the home screen exists: the signed-in page is the brand on the background.
+    Component {
+        id: mainPageStandIn
+
+        Rectangle {
+            objectName: "mainPageStandIn"
+            color: ThemePalette.background
+
+            BrandMark {
+                anchors.centerIn: parent
+            }
+        }
+    }
+
     NavigationHost {
         id: navigation
         anchors.fill: parent
@@ -40,6 +55,7 @@ ApplicationWindow {
 
             AuthGate {
                 anchors.fill: parent
+                mainPage: mainPageStandIn
             }
         }
     }

@@ -1,0 +1,189 @@
+#pragma once
+
+// The state of the authentication gate, the view below the client version
+// gate that decides what the window shows: a progress view while the session
+// is checked, the sign-in screen while nobody is signed in, the main page
+// once signed in. It starts the session restore, keeps a signed-in session
+// checked in the background (periodically and shortly after the application
+// comes back to the foreground) and stops the VPN when the session ends.
+//
+// The AuthGate item creates its own state, so a gate built anew starts anew.
+
+#include "accounts/session_enums.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tavin {
+
+class Clock;
+class ClientVersionPolicy;
+class SessionController;
+class UiHost;
+
+// Where application state changes come from (QGuiApplication by default).
+class AppLifecycleSource : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Forwards QGuiApplication::applicationStateChanged; null without a GUI application.
+    static AppLifecycleSource *application();
+
+signals:
+    void stateChanged(Qt::ApplicationState state);
+};
+
+struct AuthGateTimings {
+    // The background check while authorized.
+    std::chrono::milliseconds sessionCheckPeriod{30000};
+    // The background check after the application became active again.
+    std::chrono::milliseconds resumeDelay{1500};
+};
+
+// Everything the gate uses; empty members take the process-wide services.
+struct AuthGateServices {
+    SessionController *session = nullptr;
+    ClientVersionPolicy *policy = nullptr;
+    AppLifecycleSource *lifecycle = nullptr;
+    UiHost *ui = nullptr;
+    Clock *clock = nullptr;
+    AuthGateTimings timings = {};
+    // Stops the VPN after a sign-out (default: a user's disconnect of the VPN service).
+    std::function<QCoro::Task<>()> stopVpn = {};
+    // Whether the process runs as a test program (default: isTestBinding).
+    std::function<bool()> testBinding = {};
+};
+
+class AuthGateState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tavin::AuthGateState::View view READ view NOTIFY viewChanged)
+    Q_PROPERTY(tavin::AuthGateStatus status READ status NOTIFY statusChanged)
+    Q_PROPERTY(bool appleAvailable READ appleAvailable NOTIFY appleAvailableChanged)
+    Q_PROPERTY(bool googleAvailable READ googleAvailable NOTIFY googleAvailableChanged)
+    // The sign-in form; fields are written from QML on each edit.
+    Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
+    Q_PROPERTY(QString optionalEmail READ optionalEmail WRITE setOptionalEmail NOTIFY optionalEmailChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(bool codeSent READ codeSent NOTIFY codeSentChanged)
+    Q_PROPERTY(bool registrationCodeSent READ registrationCodeSent NOTIFY registrationCodeSentChanged)
+    Q_PROPERTY(int resendSecondsLeft READ resendSecondsLeft NOTIFY resendChanged)
+    Q_PROPERTY(QString emailCodeButtonLabel READ emailCodeButtonLabel NOTIFY resendChanged)
+
+public:
+    // What the gate shows. Signed in with or without a subscription is one
+    // view, so a change between the two keeps the page.
+    enum class View { Progress, RestoreError, SignIn, Main };
+    Q_ENUM(View)
+
+    // Over the process-wide services (the item's own state).
+    explicit AuthGateState(QObject *parent = nullptr);
+    explicit AuthGateState(AuthGateServices services, QObject *parent = nullptr);
+    ~AuthGateState() override;
+
+    View view() const { return m_view; }
+    AuthGateStatus status() const;
+    bool appleAvailable() const { return m_appleAvailable; }
+    bool googleAvailable() const { return m_googleAvailable; }
+
+    const QString &email() const { return m_email; }
+    void setEmail(const QString &text);
+    const QString &optionalEmail() const { return m_optionalEmail; }
+    void setOptionalEmail(const QString &text);
+    bool busy() const { return m_busy; }
+    bool codeSent() const { return m_codeSent; }
+    bool registrationCodeSent() const { return m_registrationCodeSent; }
+    // Whole seconds until a code may be requested again; 0 without a cool-down.
+    int resendSecondsLeft() const;
+    QString emailCodeButtonLabel() const;
+    const std::optional<QDateTime> &resendDeadline() const { return m_resendDeadline; }
+
+    // Requests an e-mail code for the address of the sign-in (or the registration) field.
+    Q_INVOKABLE void requestEmailCode(bool forRegistration);
+    QCoro::Task<> sendEmailCode(bool forRegistration);
+    void startResendCooldown();
+    // Whether the policy allows the feature; a refusal is shown.
+    QCoro::Task<bool> checkVersionGate(QString feature);
+    // A queued snack bar of 4 s while the gate is shown.
+    void showMessage(const QString &text, bool error = false);
+
+    // Start-up, once, when the gate is first shown: watches the lifecycle
+    // and the status, then restores the session (not awaited).
+    Q_INVOKABLE void start();
+    // The restore failed (the keyring or the preferences could not be read): runs it again.
+    Q_INVOKABLE void retry();
+    // The gate is torn down: timers stopped, nothing watched, no late result applied.
+    Q_INVOKABLE void dispose();
+    bool isShown() const { return m_started && !m_disposed; }
+
+    // Policy refresh, session restore, first status evaluation. Never raises.
+    QCoro::Task<> startUp();
+    void onStatusChanged();
+    void onAppResumed(Qt::ApplicationState state);
+    // Stops the VPN; every failure is swallowed.
+    QCoro::Task<> stopVpnOnSignOut();
+
+    // For tests: the timers' state.
+    bool sessionCheckRunning() const { return m_sessionCheckTimer != nullptr; }
+    bool resumeCheckPending() const { return m_resumeDebounce != nullptr; }
+
+signals:
+    void viewChanged();
+    void statusChanged();
+    void appleAvailableChanged();
+    void googleAvailableChanged();
+    void emailChanged();
+    void optionalEmailChanged();
+    void busyChanged();
+    void codeSentChanged();
+    void registrationCodeSentChanged();
+    // The cool-down moved (a second passed, it started or ended).
+    void resendChanged();
+
+private:
+    void updateView();
+    bool testBinding() const;
+    void startSessionCheckTimer();
+    void stopTimers();
+    void setBusy(bool on);
+    void setCodeSent(bool on);
+    void setRegistrationCodeSent(bool on);
+    UiHost *ui() const;
+    const Clock &clock() const;
+
+    SessionController *m_session;
+    ClientVersionPolicy *m_policy;
+    AuthGateServices m_services;
+    QPointer<AppLifecycleSource> m_lifecycle;
+    std::unique_ptr<QTimer> m_resumeDebounce;
+    std::unique_ptr<QTimer> m_sessionCheckTimer;
+    QMetaObject::Connection m_statusConnection;
+    QMetaObject::Connection m_lifecycleConnection;
+    std::unique_ptr<QTimer> m_resendTicker;
+    QString m_email;
+    QString m_optionalEmail;
+    bool m_busy = false;
+    bool m_codeSent = false;
+    bool m_registrationCodeSent = false;
+    std::optional<QDateTime> m_resendDeadline;
+    View m_view = View::Progress;
+    bool m_restoreFailed = false;
+    bool m_restoring = false;
+    bool m_appleAvailable = false;
+    bool m_googleAvailable = false;
+    bool m_started = false;
+    bool m_disposed = false;
+};
+
+} // namespace tavin

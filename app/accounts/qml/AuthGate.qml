@@ -1,0 +1,105 @@
+// The authentication gate: what the window shows below the client version
+// gate, chosen by its own state from the session status. The root view hands
+// in the main page; the gate builds it anew each time a session is reached.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+import Tavin.Accounts
+
+Rectangle {
+    id: gate
+    objectName: "authGate"
+    color: ThemePalette.background
+
+    // The page shown once signed in, with or without a subscription.
+    property Component mainPage: null
+    readonly property AuthGateState gateState: authGateState
+
+    AuthGateState {
+        id: authGateState
+    }
+
+    Component.onCompleted: authGateState.start()
+    Component.onDestruction: authGateState.dispose()
+
+    Loader {
+        id: view
+        objectName: "gateView"
+        anchors.fill: parent
+        sourceComponent: {
+            switch (authGateState.view) {
+            case AuthGateState.RestoreError: return restoreErrorView
+            case AuthGateState.SignIn: return signInView
+            case AuthGateState.Main: return gate.mainPage
+            default: return progressView
+            }
+        }
+    }
+
+    Component {
+        id: progressView
+
+        Item {
+            objectName: "gateProgress"
+
+            Spinner {
+                objectName: "gateSpinner"
+                anchors.centerIn: parent
+                size: 48
+            }
+        }
+    }
+
+    Component {
+        id: restoreErrorView
+
+        Item {
+            objectName: "gateRestoreError"
+
+            ColumnLayout {
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 48, 360)
+                spacing: 20
+
+                BrandMark {
+                    Layout.alignment: Qt.AlignHCenter
+                }
+
+                Label {
+                    objectName: "restoreErrorText"
+                    Layout.fillWidth: true
+                    text: SignInTexts.restoreFailed
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    color: ThemePalette.onSurface
+                    font.pixelSize: 15
+                }
+
+                Button {
+                    objectName: "restoreRetryButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: SignInTexts.retry
+                    font.capitalization: Font.MixedCase
+                    highlighted: true
+                    onClicked: authGateState.retry()
+                }
+            }
+        }
+    }
+
+    // Where the sign-in form goes.
+    Component {
+        id: signInView
+
+        Item {
+            objectName: "gateSignIn"
+
+            BrandMark {
+                anchors.centerIn: parent
+            }
+        }
+    }
+}
