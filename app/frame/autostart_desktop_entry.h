@@ -1,8 +1,8 @@
 #pragma once
 
 // The XDG autostart entry of one executable:
-// <config dir>/autostart/tavin-vpn.desktop. Values are written as the desktop
-// entry specification reads them back (GLib's parser among others): the
+// <config dir>/autostart/tavin-vpn.desktop. Values are written as freedesktop.org
+// desktop entry readers take them back (GLib's parser among others): the
 // executable is quoted on the Exec line whenever it holds a reserved
 // character, and both lines carry the string escapes.
 

@@ -69,7 +69,7 @@ TEST(AutostartEntry, PlainPathKeepsTheNineLinesByteForByte)
                          "Terminal=false\nX-GNOME-Autostart-enabled=true\n"));
 }
 
-TEST(AutostartEntry, QuotingAndEscapesMatchTheDesktopEntrySpecification)
+TEST(AutostartEntry, QuotingAndEscapesMatchTheFreedesktopDesktopEntryFormat)
 {
     struct Case {
         const char *path;
