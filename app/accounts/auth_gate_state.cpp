@@ -2,6 +2,7 @@
 
 #include "accounts/session_controller.h"
 #include "accounts/sign_in_texts.h"
+#include "settings/backend_error_texts.h"
 
 #include "backend/client_version_policy.h"
 #include "connection/service/linux_vpn_service.h"
@@ -299,7 +300,7 @@ QCoro::Task<bool> AuthGateState::checkVersionGate(QString feature)
     if (allowed || !self || !self->isShown())
         co_return allowed;
     const QString message = policy.userMessage();
-    showMessage(message.isEmpty() ? sign_in_texts::versionNotSupported.current() : message, true);
+    showMessage(message.isEmpty() ? versionNoLongerSupportedText.current() : message, true);
     co_return false;
 }
 

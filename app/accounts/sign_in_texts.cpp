@@ -22,10 +22,6 @@ const Tr4 codeSentToEmail{"Code sent to email", "Код отправлен на 
                           "تم إرسال الرمز إلى البريد الإلكتروني"};
 const Tr4 couldNotSendCode{"Could not send the code. Try again.", "Не удалось отправить код. Попробуйте ещё раз.",
                            "无法发送验证码，请重试。", "تعذّر إرسال الرمز. حاول مرة أخرى."};
-const Tr4 versionNotSupported{"This version is no longer supported. Update Tavin VPN to continue.",
-                              "Эта версия больше не поддерживается. Обновите Tavin VPN, чтобы продолжить.",
-                              "当前版本已不再受支持。请更新 Tavin VPN 后继续。",
-                              "هذا الإصدار لم يعد مدعوما. حدّث Tavin VPN للمتابعة."};
 
 } // namespace sign_in_texts
 

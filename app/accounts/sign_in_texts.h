@@ -19,7 +19,6 @@ extern const Tr4 getCode;
 extern const Tr4 sendCodeAgain;
 extern const Tr4 codeSentToEmail;
 extern const Tr4 couldNotSendCode;
-extern const Tr4 versionNotSupported;
 } // namespace sign_in_texts
 
 // 119 -> "1:59", 65 -> "1:05", 5 -> "0:05".

@@ -2,6 +2,7 @@
 
 #include "home/connect_errors.h"
 #include "home/home_texts.h"
+#include "settings/backend_error_texts.h"
 
 #include "connection/xray/share_link_config_builder.h"
 #include "core/async.h"
@@ -172,7 +173,7 @@ QCoro::Task<> HomePageState::connect(bool silent)
         m_userStopped = false;
         cancelAutoReconnect();
     }
-    if (!checkFeatureAllowed(QStringLiteral("vpn_connection_v1"), home_texts::versionUnsupported.in(lang()), !silent))
+    if (!checkFeatureAllowed(QStringLiteral("vpn_connection_v1"), versionNoLongerSupportedText.in(lang()), !silent))
         co_return;
     const bool sessionOk = co_await ensureSession(silent);
     if (!self || !sessionOk)

@@ -18,11 +18,6 @@ inline constexpr Tr4 trafficEnded{"Tavin 5G traffic ended. Buy a package or enab
                                   "Трафик Tavin 5G закончился. Купите пакет или включите автопополнение.",
                                   "Tavin 5G 流量已用完。请购买流量包或开启自动充值。",
                                   "انتهت باقة Tavin 5G. اشترِ باقة أو فعّل التعبئة التلقائية."};
-inline constexpr Tr4 versionUnsupported{
-    "This version is no longer supported. Update Tavin VPN to continue.",
-    "Эта версия больше не поддерживается. Обновите Tavin VPN, чтобы продолжить.",
-    "此版本已不再受支持。请更新 Tavin VPN 以继续使用。",
-    "لم يعد هذا الإصدار مدعومًا. حدّث Tavin VPN للمتابعة."};
 inline constexpr Tr4 networkUnavailable{
     "Network is unavailable. Check your connection and try again.",
     "Сеть недоступна. Проверьте подключение и попробуйте снова.",

@@ -12,6 +12,12 @@
 
 namespace tavin {
 
+// What a client the backend or the version policy no longer serves is told.
+inline constexpr Tr4 versionNoLongerSupportedText{
+    "This version is no longer supported. Update Tavin VPN to continue.",
+    "Эта версия больше не поддерживается. Обновите Tavin VPN, чтобы продолжить.",
+    "当前版本已不再受支持。请更新 Tavin VPN 后继续。", "هذا الإصدار لم يعد مدعوما. حدّث Tavin VPN للمتابعة."};
+
 // A feature's error-code table: the text of a code, or none.
 using ErrorCodeTable = std::optional<QString> (*)(const AppLocalizations &, const QString &code);
 
