@@ -1,5 +1,6 @@
 // The session across restarts in the real secure storage (the harness's
 // gnome-keyring), and a sign-in right after a sign-out whose deletes are held.
+#include "support/private_keyring.h"
 #include "session_harness.h"
 
 #include "settings/secure_storage.h"
@@ -14,25 +15,7 @@ namespace {
 
 const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 
-// Entries under a service of this process only, so parallel suites never meet.
-std::shared_ptr<KeychainSecureStorage> privateKeyring()
-{
-    static auto keyring = [] {
-        auto created = std::make_shared<KeychainSecureStorage>(
-            QStringLiteral("tavin-vpn-accounts-test-%1").arg(QCoreApplication::applicationPid()));
-        setSecureStorage(created);
-        return created;
-    }();
-    return keyring;
-}
-
-void clearKeyring()
-{
-    auto keyring = privateKeyring();
-    for (const char *key : {"grpc_access_token", "grpc_refresh_token", "grpc_user_id", "account_device_client_id",
-                            "client_version_rollout_hash"})
-        runSync(keyring->remove(QString::fromLatin1(key)));
-}
+void clearKeyring() { clearSessionEntries(*privateKeyring()); }
 
 // The real store with its deletes held until released.
 class LatchedStore : public SecureValueStore {

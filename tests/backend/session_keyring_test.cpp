@@ -1,4 +1,5 @@
 // The session's tokens in the real secure storage (the harness's gnome-keyring).
+#include "support/private_keyring.h"
 #include "session_test_support.h"
 
 #include "settings/secure_storage.h"
@@ -12,15 +13,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
-// Entries under a service of this process only, so parallel suites never meet.
-std::shared_ptr<KeychainSecureStorage> privateKeyring()
-{
-    auto keyring = std::make_shared<KeychainSecureStorage>(
-        QStringLiteral("tavin-vpn-session-test-%1").arg(QCoreApplication::applicationPid()));
-    setSecureStorage(keyring);
-    return keyring;
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The session's billing operations against the local TLS test server: plan
 // and package purchases from the balance, auto renewal and auto top-up,
 // extra seats, the channel bonus, and the account screen's refresh.
+#include "support/private_keyring.h"
 #include "accounts/session_harness.h"
 
 #include "accounts/idempotency_key.h"
@@ -163,18 +164,6 @@ TEST(SessionBilling, PlanPurchaseFailures)
         EXPECT_EQ(statusOf(h.controller().purchaseSubscriptionWithBalance("sub-month")), 14);
         EXPECT_EQ(h.controller().status(), AuthGateStatus::authorized);
     }
-}
-
-// Entries under a service of this process only.
-std::shared_ptr<KeychainSecureStorage> privateKeyring()
-{
-    static auto keyring = [] {
-        auto created = std::make_shared<KeychainSecureStorage>(
-            QStringLiteral("tavin-vpn-billing-test-%1").arg(QCoreApplication::applicationPid()));
-        setSecureStorage(created);
-        return created;
-    }();
-    return keyring;
 }
 
 TEST(SessionBilling, UnauthenticatedAfterRefreshSignsOut)

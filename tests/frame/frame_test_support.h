@@ -4,6 +4,7 @@
 // (an INI file, the harness's gnome-keyring), so the suites run only inside
 // scripts/lib/harness, where both are private to the run.
 
+#include "support/private_keyring.h"
 #include "settings/preferences_store.h"
 #include "settings/secure_storage.h"
 
@@ -21,14 +22,7 @@ namespace tavin::test {
 
 inline bool insideHarness() { return qEnvironmentVariableIsSet("TAVIN_HARNESS_INNER"); }
 
-// Secure entries of this process live under their own service name, so suites
-// running in parallel against one keyring never see each other's values.
-inline QString testKeychainService()
-{
-    return QStringLiteral("tavin-vpn-test-%1").arg(QCoreApplication::applicationPid());
-}
-
-inline void useTestKeychain() { setSecureStorage(std::make_shared<KeychainSecureStorage>(testKeychainService())); }
+inline void useTestKeychain() { privateKeyring(); }
 
 inline QByteArray preferencesFileText()
 {

@@ -1,6 +1,7 @@
 // The service routing catalogue against the local TLS test server, with the
 // session's tokens in the harness's keyring.
 
+#include "support/private_keyring.h"
 #include "connection/catalog/built_in_catalog_entry.h"
 #include "connection/catalog/service_routing_catalog_service.h"
 
@@ -26,9 +27,7 @@ class CatalogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        auto keyring = std::make_shared<KeychainSecureStorage>(
-            QStringLiteral("tavin-vpn-catalog-test-%1").arg(QCoreApplication::applicationPid()));
-        setSecureStorage(keyring);
+        auto keyring = privateKeyring();
         runSync(keyring->write("grpc_access_token", "catalog-access"));
         runSync(keyring->write("grpc_refresh_token", "catalog-refresh"));
         runSync(keyring->write("grpc_user_id", "catalog-user"));
@@ -37,9 +36,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        for (const char *key : {"grpc_access_token", "grpc_refresh_token", "grpc_user_id", "account_device_client_id",
-                                "client_version_rollout_hash"})
-            runSync(s_keyring->remove(key));
+        clearSessionEntries(*s_keyring);
         s_keyring.reset();
     }
 
