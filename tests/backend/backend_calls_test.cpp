@@ -1,6 +1,7 @@
 // Every service call against the local TLS test server: path, metadata kind,
 // deadline and request fields; the version gate on real calls; failures of
 // payment answers and of the device identity.
+#include "support/sample_traffic_package.h"
 #include "session_test_support.h"
 
 #include "backend/payment_gateway_service.h"
@@ -30,18 +31,6 @@ struct Env {
 // A: Bearer token and client headers; C and R: client headers only;
 // P: no metadata at all; L: only "x-locale".
 enum class Kind { A, C, R, P, L };
-
-TrafficPackage samplePackage()
-{
-    TrafficPackage package;
-    package.packageId = "pkg-10";
-    package.purchasedGb = 10;
-    package.giftGb = 2;
-    package.creditedGb = 12;
-    package.creditedBytes = 12884901888;
-    package.priceRub = 199;
-    return package;
-}
 
 struct Row {
     const char *path;
@@ -289,7 +278,7 @@ const std::vector<Row> &rows()
              EXPECT_EQ(r.subscription_id(), "sub-month");
          }},
         {"/paymentgateway.PaymentGateway/InitDeposit", Kind::A, 15,
-         [](Env &e) -> QCoro::Task<> { PAYMENT(e.pay.initTrafficPackageDeposit("TRON", samplePackage(), false)) },
+         [](Env &e) -> QCoro::Task<> { PAYMENT(e.pay.initTrafficPackageDeposit("TRON", sampleTrafficPackage(), false)) },
          [](const RecordedCall &c) {
              auto r = req<paymentgateway::InitDepositRequest>(c);
              EXPECT_EQ(r.amount_rub(), "199");

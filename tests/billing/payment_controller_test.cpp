@@ -1,6 +1,7 @@
 // The payment controller against the local TLS test server: the loads of a
 // page refresh, deposits with their flow states, stale answers after a reset
 // or a newer deposit, and promo codes.
+#include "support/sample_traffic_package.h"
 #include "backend/session_test_support.h"
 
 #include "billing/payment_controller.h"
@@ -335,13 +336,7 @@ TEST(PaymentController, DepositRequestsOnTheWire)
     runSync(e.controller.startDeposit("299", "", "sub-month", false, QString("USDT")));
     runSync(e.controller.startDeposit("299", "", "sub-month", true, QString("USDT")));
 
-    TrafficPackage package;
-    package.packageId = "pkg-10";
-    package.purchasedGb = 10;
-    package.giftGb = 2;
-    package.creditedGb = 12;
-    package.creditedBytes = 12884901888;
-    package.priceRub = 199;
+    const TrafficPackage package = sampleTrafficPackage();
     runSync(e.controller.startTrafficPackageDeposit(std::nullopt, package, false));
 
     const auto calls = callsOf(e.server, kInit);
