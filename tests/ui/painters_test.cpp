@@ -3,6 +3,7 @@
 // and the bird go to build/artifacts/ for a person to look at.
 #include "ui/bird_mascot.h"
 #include "ui/bird_painter.h"
+#include "ui/connect_button_painter.h"
 #include "ui/country_flag.h"
 #include "ui/home_particle_field.h"
 #include "ui/traffic_formats.h"
@@ -338,6 +339,126 @@ TEST(BirdPainter, ContactSheetOfStatesAndPhases)
     }
     sizePainter.end();
     saveArtifact(sizes, "bird_sizes.png");
+}
+
+TEST(ConnectButtonPainter, DiscAndRingColoursFollowTheState)
+{
+    struct Case {
+        const char *name;
+        ConnectButtonFlags flags;
+        QRgb fill, ring;
+        BirdVisualState mascot;
+        int periodMs;
+        bool pulsing;
+        int rings;
+    };
+    const Case cases[] = {
+        {"idle", {}, qPremultiply(qRgba(255, 255, 255, 77)), qPremultiply(qRgba(255, 255, 255, 128)),
+         BirdVisualState::idle, 2800, false, 0},
+        {"connecting", {false, true, false}, 0xFFF59E0B, 0xFFFFF3C4, BirdVisualState::connecting, 1400, true, 3},
+        {"connected", {true, false, false}, 0xFF22C55E, 0xFFBBF7D0, BirdVisualState::connected, 2800, true, 4},
+        {"disconnecting while connected", {true, false, true}, 0xFFEF4444, 0xFFFECACA, BirdVisualState::connecting,
+         1050, true, 3},
+        {"disconnecting while busy", {true, true, true}, 0xFFEF4444, 0xFFFECACA, BirdVisualState::connecting, 1400,
+         true, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ConnectButtonLook look = connectButtonLook(c.flags);
+        EXPECT_EQ(look.mascot, c.mascot);
+        EXPECT_EQ(look.pulsePeriodMs, c.periodMs);
+        EXPECT_EQ(look.pulsing, c.pulsing);
+        EXPECT_EQ(connectPulseRings(c.flags, 0.3).size(), c.rings);
+        // Painted: the fill in the middle, the ring in the outer 4 px, nothing outside.
+        const QImage disc = render({200, 200}, [&](QPainter &p) { ConnectButtonPainter::paintDisc(p, {100, 100}, c.flags); }).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_TRUE(near(disc.pixel(100, 100), c.fill, 2));
+        EXPECT_TRUE(near(disc.pixel(100 + 60, 100), c.fill, 2));
+        EXPECT_TRUE(near(disc.pixel(100 + 77, 100), c.ring, 2));
+        EXPECT_TRUE(near(disc.pixel(100, 100 - 78), c.ring, 2));
+        EXPECT_EQ(qAlpha(disc.pixel(100 + 82, 100)), 0);
+    }
+    // Disabled, the disc shrinks to 0.97: the ring moves in by 2.4 px.
+    const QImage small = render({200, 200}, [](QPainter &p) { ConnectButtonPainter::paintDisc(p, {100, 100}, {true, false, false}, 0.97); });
+    EXPECT_EQ(qAlpha(small.pixel(100 + 78, 100)), 0);
+    EXPECT_TRUE(near(small.pixel(100 + 75, 100), 0xFFBBF7D0, 2));
+}
+
+TEST(ConnectButtonPainter, PulseRingsGrowAndFade)
+{
+    struct Ring {
+        qreal scale, opacity, width;
+    };
+    struct Case {
+        const char *name;
+        ConnectButtonFlags flags;
+        std::vector<Ring> rings;
+    };
+    const Case cases[] = {
+        {"connected", {true, false, false}, {{1, 0.28, 2}, {1.1375, 0.21, 2}, {1.275, 0.14, 2}, {1.4125, 0.07, 2}}},
+        {"connecting", {false, true, false}, {{0.92, 0.5, 2}, {0.92 + 0.28 / 3, 0.5 * 2 / 3, 2}, {0.92 + 0.56 / 3, 0.5 / 3, 2}}},
+        {"disconnecting", {true, false, true}, {{0.92, 0.38, 2.4}, {0.92 + 0.28 / 3, 0.38 * 2 / 3, 2.4}, {0.92 + 0.56 / 3, 0.38 / 3, 2.4}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<PulseRing> rings = connectPulseRings(c.flags, 0);
+        ASSERT_EQ(rings.size(), qsizetype(c.rings.size()));
+        const QImage image = render({400, 400}, [&](QPainter &p) { ConnectButtonPainter::paintPulseRings(p, {200, 200}, c.flags, 0); });
+        for (size_t j = 0; j < c.rings.size(); ++j) {
+            EXPECT_NEAR(rings[j].scale, c.rings[j].scale, 1e-9) << j;
+            EXPECT_NEAR(rings[j].opacity, c.rings[j].opacity, 1e-9) << j;
+            EXPECT_NEAR(rings[j].strokeWidth, c.rings[j].width, 1e-9) << j;
+            // White at the ring's opacity in the middle of its outline.
+            const int x = 200 + int(c.rings[j].scale * (75 - c.rings[j].width / 2));
+            EXPECT_NEAR(qAlpha(image.pixel(x, 200)), c.rings[j].opacity * 255, 8) << j;
+            EXPECT_EQ(qRed(image.pixel(x, 200)), 255) << j;
+        }
+    }
+    // The phase moves every ring out by the same step and wraps the outermost back in.
+    const QList<PulseRing> later = connectPulseRings({true, false, false}, 0.8);
+    EXPECT_NEAR(later[0].scale, 1 + 0.55 * 0.8, 1e-9);
+    EXPECT_NEAR(later[1].scale, 1 + 0.55 * 0.05, 1e-9);
+}
+
+TEST(ConnectButtonPainter, GlowFadesOutsideTheDisc)
+{
+    const QColor green(0x22, 0xC5, 0x5E);
+    const qreal reach = ConnectButtonPainter::effectsRadius();
+    const int side = int(2 * reach) + 4;
+    const QPointF centre(side / 2.0, side / 2.0);
+    const QImage glow = render({side, side}, [&](QPainter &p) { ConnectButtonPainter::paintGlow(p, centre, green); });
+    const auto alphaAt = [&](qreal distance) { return qAlpha(glow.pixel(int(centre.x() + distance), int(centre.y()))); };
+    // About the 45 % colour's half strength at the spread rim, thinning outwards, gone at the reach.
+    EXPECT_NEAR(alphaAt(84), 0.45 * 255 / 2, 10);
+    EXPECT_GT(alphaAt(90), alphaAt(110));
+    EXPECT_GT(alphaAt(110), alphaAt(140));
+    EXPECT_LE(alphaAt(reach - 2), 2);
+    EXPECT_GT(qGreen(glow.pixel(int(centre.x() + 100), int(centre.y()))), qRed(glow.pixel(int(centre.x() + 100), int(centre.y()))));
+    const QImage half = render({side, side}, [&](QPainter &p) { ConnectButtonPainter::paintGlow(p, centre, green, 0.5); });
+    EXPECT_NEAR(qAlpha(half.pixel(int(centre.x() + 84), int(centre.y()))), alphaAt(84) / 2.0, 3);
+}
+
+TEST(ConnectButtonPainter, ContactSheetOfTheStates)
+{
+    // Glow, rings, disc and mascot as the control layers them, per state.
+    const ConnectButtonFlags states[] = {{}, {false, true, false}, {true, false, false}, {true, false, true}};
+    const int cell = 340;
+    QImage sheet(4 * cell, cell, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(0x99, 0x1B, 0x1B));
+    QPainter p(&sheet);
+    for (int i = 0; i < 4; ++i) {
+        const QPointF centre(cell * i + cell / 2.0, cell / 2.0);
+        const ConnectButtonLook look = connectButtonLook(states[i]);
+        if (look.pulsing)
+            ConnectButtonPainter::paintGlow(p, centre, look.fill);
+        ConnectButtonPainter::paintPulseRings(p, centre, states[i], 0.3);
+        ConnectButtonPainter::paintDisc(p, centre, states[i], states[i].connecting ? 0.97 : 1);
+        p.save();
+        p.translate(centre - QPointF(40, 40));
+        paintBirdFrame(p, look.mascot, 0.3, {80, 80});
+        p.restore();
+    }
+    p.end();
+    saveArtifact(sheet, "connect_button_states.png");
 }
 
 TEST(BirdMascot, StateChangeKeepsThePhase)
