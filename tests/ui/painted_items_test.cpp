@@ -58,6 +58,8 @@ protected:
 
 TEST_F(PaintedItems, DrawTheirPicturesInTheWindow)
 {
+    root->setProperty("animate", false);
+    field->setElapsedMs(0);
     QTest::qWait(100);
     const QImage shot = view->grabWindow();
     QDir().mkpath(QStringLiteral(TAVIN_ARTIFACTS_DIR));
@@ -80,6 +82,13 @@ TEST_F(PaintedItems, DrawTheirPicturesInTheWindow)
         for (int x = 60; x < 68; ++x)
             crestAboveBox += qGray(pixel(shot, x, y).rgb()) < 60;
     EXPECT_GT(crestAboveBox, 0);
+    // Particles: faint white dots (12.5 % before they start) where the layout puts them.
+    int lighter = 0;
+    for (const FloatingParticle &p : homeParticles(12, {420, 260})) {
+        const QColor c = pixel(shot, int(p.left + p.size / 2), int(p.top + p.size / 2));
+        lighter += std::abs(c.green() - (28 + int(0.125 * (255 - 28)))) <= 8 && c.red() > 185;
+    }
+    EXPECT_GE(lighter, 8);
     // The text format reached QML.
     EXPECT_EQ(root->property("gigabytes").value<QObject *>()->property("text").toString(), "12.5 GB");
 }

@@ -531,27 +531,27 @@ TEST(HomeParticleField, ParticlesBreatheForwardAndBackAfterTheirDelay)
     EXPECT_NEAR(floatingParticleLook(0.75).opacity, 0.05, 1e-9);
 }
 
-TEST(HomeParticleField, PaintsFaintWhiteDotsWhereTheParticlesAre)
+TEST(HomeParticleField, DotsFollowTheLayoutAndTheClock)
 {
-    const QSize field(300, 400);
-    const auto image = [&](qreal elapsedMs) {
-        return render(field, [&](QPainter &p) { paintHomeParticles(p, 12, field, elapsedMs); });
-    };
-    const QImage start = image(0);
-    for (const FloatingParticle &p : homeParticles(12, field)) {
-        const QRgb centre = start.pixel(int(p.left + p.size / 2), int(p.top + p.size / 2));
-        EXPECT_GT(qAlpha(centre), 20);
-        EXPECT_LT(qAlpha(centre), 45); // 12.5 % before each particle starts
-        EXPECT_EQ(qRed(centre), 255);
-        EXPECT_EQ(qBlue(centre), 255);
+    HomeParticleField field;
+    field.setSize({300, 400});
+    const QList<FloatingParticle> layout = homeParticles(12, {300, 400});
+    ASSERT_EQ(field.dots().size(), 12);
+    for (qsizetype j = 0; j < layout.size(); ++j) {
+        EXPECT_EQ(field.dots()[j]->position(), QPointF(layout[j].left, layout[j].top));
+        EXPECT_EQ(field.dots()[j]->width(), layout[j].size);
+        EXPECT_NEAR(field.dots()[j]->opacity(), 0.125, 1e-6); // before its delay
     }
-    EXPECT_EQ(qAlpha(start.pixel(1, 1)), 0);
-    EXPECT_NE(image(2500), start);
-    saveArtifact(render(field, [&](QPainter &p) {
-                     p.fillRect(QRect(QPoint(), field), QColor(0xB9, 0x1C, 0x1C));
-                     paintHomeParticles(p, 12, field, 3000);
-                 }),
-                 "home_particles.png");
+    field.setElapsedMs(1096 + 1092.5); // the first particle a quarter into its cycle
+    EXPECT_NEAR(field.dots()[0]->opacity(), 0.2, 1e-6);
+    EXPECT_NEAR(field.dots()[0]->scale(), 1.2, 1e-6);
+    EXPECT_NEAR(field.dots()[1]->opacity(), 0.125, 1e-6); // still waiting (2192 ms)
+
+    field.setCount(3);
+    EXPECT_EQ(field.dots().size(), 3);
+    field.setSize({100, 100});
+    EXPECT_EQ(field.dots()[0]->position(), QPointF(homeParticles(1, {100, 100})[0].left, homeParticles(1, {100, 100})[0].top));
+    EXPECT_NEAR(field.dots()[0]->opacity(), 0.2, 1e-6);
 }
 
 TEST(FormatGigabytes, WritesGibibytesWithTheirDecimals)
