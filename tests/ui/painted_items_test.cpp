@@ -128,6 +128,13 @@ TEST_F(PaintedItems, ClocksTickWhileShownAndStopWhileHidden)
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     ASSERT_TRUE(waitUntil([&] { return bound->ticking() && bound->phase() != hiddenPhase; }));
+    // Minimised (the window manager iconifies it) they stop as well.
+    view->showMinimized();
+    ASSERT_TRUE(waitUntil([&] { return view->visibility() == QWindow::Minimized; }, 5000));
+    EXPECT_FALSE(bound->ticking());
+    EXPECT_FALSE(field->ticking());
+    view->showNormal();
+    ASSERT_TRUE(waitUntil([&] { return bound->ticking(); }, 5000));
     // The caller's binding stops them too.
     root->setProperty("animate", false);
     EXPECT_FALSE(bound->ticking());
