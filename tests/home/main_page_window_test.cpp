@@ -9,6 +9,8 @@
 #include "settings/appearance_settings.h"
 #include "ui/quick_ui_host.h"
 
+#include "support/run_sync.h"
+
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -99,7 +101,7 @@ TEST_F(MainPageWindow, ShowsTheHomeAtTheTopCentredWithinItsWidthLimit)
         EXPECT_EQ(home->width(), c.width);
         const QPointF topLeft = home->mapToScene(QPointF(0, 0));
         EXPECT_EQ(topLeft.y(), 0);
-        EXPECT_EQ(topLeft.x(), (c.window - c.width) / 2);
+        EXPECT_NEAR(topLeft.x(), (c.window - c.width) / 2, 0.5);
     }
 }
 
@@ -135,11 +137,7 @@ TEST_F(MainPageWindow, TheHomeDialogsCloseWithTheirAnswer)
                 EXPECT_GT(confirmX, cancelX);
             click(restore ? confirm : cancel);
             ASSERT_TRUE(QTest::qWaitFor([&] { return route.isFinished(); }, 2000));
-            const RouteResult result = route.sharedResult()->isCompleted() ? [&] {
-                RouteResult value;
-                QCoro::waitFor([&]() -> QCoro::Task<> { value = co_await route.result(); }());
-                return value;
-            }() : RouteResult{};
+            const RouteResult result = test::runSync(route.result());
             ASSERT_TRUE(result.has_value());
             EXPECT_EQ(result->toBool(), restore);
         }

@@ -75,14 +75,27 @@ Item {
                 flat: true
                 text: dialog.cancelLabel
                 font.capitalization: Font.MixedCase
+                font.weight: Font.DemiBold
+                Material.foreground: ThemePalette.primary
                 onClicked: if (dialog.route) dialog.route.close(false)
             }
 
+            // Its own background: Material's raised button draws no fill on the software scene graph.
             Button {
+                id: confirm
                 objectName: "homeDialogConfirm"
-                highlighted: true
+                flat: true
                 text: dialog.confirmLabel
                 font.capitalization: Font.MixedCase
+                font.weight: Font.DemiBold
+                Material.foreground: "white"
+                leftPadding: 20
+                rightPadding: 20
+                background: Rectangle {
+                    implicitHeight: 40
+                    radius: 20
+                    color: confirm.down ? Qt.darker(ThemePalette.seed, 1.15) : ThemePalette.seed
+                }
                 onClicked: if (dialog.route) dialog.route.close(true)
             }
         }
