@@ -3,15 +3,8 @@
 // server list from the local TLS test backend, the settings store in the
 // test's own XDG home. Runs in a network namespace of its own.
 #include "home/home_page_state.h"
-#include "home/home_service_adapters.h"
 
-#include "backend/session_test_support.h"
-#include "backend/xray_connection_service.h"
-#include "connection/catalog/route_connection_config.h"
-#include "connection/catalog/server_service.h"
-#include "connection/fake_helper_environment.h"
-#include "settings/settings_store.h"
-
+#include "home/home_peers.h"
 #include "support/scripted_ui_host.h"
 
 #include <QElapsedTimer>
@@ -28,18 +21,8 @@ using namespace std::chrono_literals;
 
 const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 
-const std::string kRoutePath = "/XrayManager/GenerateRouteConnectionConfig";
-const std::string kServersPath = "/XrayServer/GetServersList";
-
 const QString kConnected = QStringLiteral("Connected");
 const QString kUnavailable = QStringLiteral("Network is unavailable. Check your connection and try again.");
-
-class SignedIn : public HomeSession {
-public:
-    AuthGateStatus status() const override { return AuthGateStatus::authorized; }
-    QCoro::Task<> refreshSession() override { co_return; }
-    QCoro::Task<> refreshInBackground() override { co_return; }
-};
 
 // Status texts as the screen showed them, each with the time since the tap.
 struct StatusLog {
@@ -69,40 +52,16 @@ struct StatusLog {
 
 class HomePeers : public ::testing::Test {
 public:
-    HomePeers()
-    {
-        GenerateRouteConnectionConfigResponse route;
-        route.set_success(true);
-        route.set_proxy_uri("vless://5ec7e7aa-1111-4222-8333-444455556666@127.0.0.1:8443?security=reality&sni=s.example&pbk=key&sid=ab");
-        backend.setFallback(kRoutePath, ScriptedAnswer::reply(route));
-        GetServersListResponse list;
-        auto *option = list.add_routes();
-        option->set_country_code("de");
-        option->set_route_id("route-1");
-        option->set_city("Berlin");
-        option->set_connectable(true);
-        backend.setFallback(kServersPath, ScriptedAnswer::reply(list));
-        helper.setScript(QStringLiteral("out:READY;wait"));
-    }
-
     ~HomePeers() override
     {
         state.reset();
-        if (vpn && vpn->running())
-            runSync(vpn->disconnect());
+        if (peers.vpn && peers.vpn->running())
+            runSync(peers.vpn->disconnect());
     }
 
     HomePageState &make(HomeTimings timings = {})
     {
-        vpn = makeService(helper);
-        engine = homeEngineOver(*vpn);
-        services.engine = engine.get();
-        services.routeConfigs = routeConfigs.get();
-        services.servers = servers.get();
-        services.session = &session;
-        services.settings = settings.get();
-        services.monitors = monitors.get();
-        services.ui = &ui;
+        HomeServices services = peers.services(&ui);
         services.timings = timings;
         state = std::make_unique<HomePageState>(services);
         EXPECT_TRUE(waitUntil([this] { return !state->locationsLoading(); }, 10000));
@@ -120,24 +79,11 @@ public:
         return false;
     }
 
-    FakeHelperEnvironment helper;
-    TestBackendServer backend;
-    BackendApi api{backend.endpoint(), signedInStore()};
-    XrayConnectionService xray{api};
-    XrayServerApi serverApi{api};
-    RouteConnectionConfigService routes{xray, [](const std::optional<QString> &, const std::optional<QString> &m) {
-                                            return m.value_or(QString());
-                                        }};
-    ServerService serverService{serverApi};
-    std::unique_ptr<HomeRouteConfigs> routeConfigs = homeRouteConfigsOver(routes);
-    std::unique_ptr<HomeServers> servers = homeServersOver(serverService);
-    std::unique_ptr<HomeSettings> settings = homeSettingsOver(SettingsStore::instance());
-    std::unique_ptr<HomeMonitors> monitors = processHomeMonitors();
-    SignedIn session;
+    HomePeerSet peers;
+    FakeHelperEnvironment &helper = peers.helper;
+    TestBackendServer &backend = peers.backend;
     ScriptedUiHost ui;
-    HomeServices services;
-    std::unique_ptr<LinuxVpnService> vpn;
-    std::unique_ptr<HomeEngine> engine;
+    std::unique_ptr<LinuxVpnService> &vpn = peers.vpn;
     std::unique_ptr<HomePageState> state;
     std::unique_ptr<StatusLog> log;
 };
@@ -164,7 +110,7 @@ TEST_F(HomePeers, ConnectAndDisconnectShowTheirPhasesForTheMinimumTime)
     // The second connect to the same location reuses the configuration.
     runSync(home.toggleConnection());
     EXPECT_TRUE(home.connected());
-    EXPECT_EQ(callsOf(backend, kRoutePath).size(), 1u);
+    EXPECT_EQ(callsOf(backend, kRouteConfigPath).size(), 1u);
     EXPECT_EQ(helper.sessionRuns().size(), 2u);
     EXPECT_TRUE(ui.snacks.empty());
 }
@@ -219,14 +165,14 @@ TEST_F(HomePeers, AKilledHelperIsRestoredSilentlyAndAUserStopSchedulesNothing)
 
 TEST_F(HomePeers, WithTheBackendDownATapSaysTheLocationsAreLoading)
 {
-    backend.setFallback(kServersPath, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
+    backend.setFallback(kServerListPath, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
     HomePageState &home = make();
     EXPECT_FALSE(home.selectedLocation().has_value());
 
     runSync(home.toggleConnection());
     EXPECT_EQ(ui.snackTexts(), QStringList{QStringLiteral("Locations are loading.")});
     EXPECT_TRUE(helper.sessionRuns().empty());
-    EXPECT_EQ(callsOf(backend, kRoutePath).size(), 0u);
+    EXPECT_EQ(callsOf(backend, kRouteConfigPath).size(), 0u);
 }
 
 } // namespace
