@@ -52,7 +52,7 @@ class CatalogServers : public HomeServers {
 public:
     QCoro::Task<QList<ServerEntry>> loadLocations() override
     {
-        const QList<Json> maps = co_await ServerService::instance().loadServers();
+        const QList<Json> maps = co_await ServerService::instance().loadServersOrFallback();
         QList<ServerEntry> entries;
         for (const Json &map : maps)
             entries << ServerEntry::fromJson(map);

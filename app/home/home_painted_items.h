@@ -1,0 +1,123 @@
+#pragma once
+
+// The home screen's painted parts: the connect control's disc with its glow
+// and pulse rings (Tavin.Ui's connect-control painters on a pulse clock), and
+// the hero card's background. Drawn with QPainter (no shader effects), so they
+// look the same on the software scene graph.
+
+#include "home/home_screen_labels.h"
+
+#include "ui/connect_button_painter.h"
+#include "ui/frame_ticker.h"
+
+#include <QPainter>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace tavin {
+
+// The gradient of three colours from the top-left to the bottom-right corner,
+// with its white highlight, clipped to a rounded rectangle of `radius`.
+void paintHeroBackground(QPainter &painter, const QRectF &box, const QList<QColor> &colors, qreal radius);
+
+class ConnectButtonHalo : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool connected READ connected WRITE setConnected NOTIFY lookChanged)
+    Q_PROPERTY(bool connecting READ connecting WRITE setConnecting NOTIFY lookChanged)
+    Q_PROPERTY(bool disconnecting READ disconnecting WRITE setDisconnecting NOTIFY lookChanged)
+    // 0..1 of the glow's strength (animated in and out by QML).
+    Q_PROPERTY(qreal glow READ glow WRITE setGlow NOTIFY glowChanged)
+    Q_PROPERTY(qreal discScale READ discScale WRITE setDiscScale NOTIFY discScaleChanged)
+    // The owner's wish; the pulse also stops while hidden or minimised.
+    Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
+    Q_PROPERTY(bool pulsing READ pulsing NOTIFY lookChanged)
+    Q_PROPERTY(int pulsePeriod READ pulsePeriod NOTIFY lookChanged)
+    Q_PROPERTY(qreal phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(bool ticking READ ticking NOTIFY tickingChanged)
+    Q_PROPERTY(QColor fillColor READ fillColor NOTIFY lookChanged)
+    Q_PROPERTY(tavin::bird_visual_state::BirdVisualState mascotState READ mascotState NOTIFY lookChanged)
+
+public:
+    explicit ConnectButtonHalo(QQuickItem *parent = nullptr);
+
+    bool connected() const { return m_flags.connected; }
+    void setConnected(bool v);
+    bool connecting() const { return m_flags.connecting; }
+    void setConnecting(bool v);
+    bool disconnecting() const { return m_flags.disconnecting; }
+    void setDisconnecting(bool v);
+    qreal glow() const { return m_glow; }
+    void setGlow(qreal v);
+    qreal discScale() const { return m_discScale; }
+    void setDiscScale(qreal v);
+    bool running() const { return m_running; }
+    void setRunning(bool v);
+    bool pulsing() const { return look().pulsing; }
+    int pulsePeriod() const { return look().pulsePeriodMs; }
+    qreal phase() const { return m_clock.value(); }
+    bool ticking() const { return m_ticker.ticking(); }
+    QColor fillColor() const { return look().fill; }
+    BirdVisualState mascotState() const { return look().mascot; }
+    ConnectButtonLook look() const { return connectButtonLook(m_flags); }
+
+    // Moves the pulse on by `seconds` at the current period (what each frame does).
+    Q_INVOKABLE void advance(qreal seconds);
+
+    void paint(QPainter *painter) override;
+
+signals:
+    void lookChanged();
+    void glowChanged();
+    void discScaleChanged();
+    void runningChanged();
+    void phaseChanged();
+    void tickingChanged();
+
+private:
+    void setFlag(bool &flag, bool v);
+    void syncTicker();
+
+    ConnectButtonFlags m_flags;
+    qreal m_glow = 0;
+    qreal m_discScale = 1;
+    bool m_running = true;
+    PhaseClock m_clock;
+    FrameTicker m_ticker;
+};
+
+class HeroBackground : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool connected READ connected WRITE setConnected NOTIFY changed)
+    Q_PROPERTY(bool connecting READ connecting WRITE setConnecting NOTIFY changed)
+    Q_PROPERTY(bool disconnecting READ disconnecting WRITE setDisconnecting NOTIFY changed)
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY changed)
+
+public:
+    explicit HeroBackground(QQuickItem *parent = nullptr);
+
+    bool connected() const { return m_connected; }
+    void setConnected(bool v);
+    bool connecting() const { return m_connecting; }
+    void setConnecting(bool v);
+    bool disconnecting() const { return m_disconnecting; }
+    void setDisconnecting(bool v);
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal v);
+
+    void paint(QPainter *painter) override;
+
+signals:
+    void changed();
+
+private:
+    void setValue(bool &field, bool v);
+
+    bool m_connected = false;
+    bool m_connecting = false;
+    bool m_disconnecting = false;
+    qreal m_radius = 0;
+};
+
+} // namespace tavin
