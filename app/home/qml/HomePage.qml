@@ -36,6 +36,9 @@ Rectangle {
                                     ? (AppTexts.language, home.selectedLocationView) : null
 
     color: "#09090B"
+    // Arabic reads right to left; painted items keep their drawing.
+    LayoutMirroring.enabled: AppTexts.rightToLeft
+    LayoutMirroring.childrenInherit: true
 
     Flickable {
         id: scroller

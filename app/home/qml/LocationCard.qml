@@ -56,6 +56,8 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 text: (AppTexts.language, HomeLooks.text("reload"))
                 font.capitalization: Font.MixedCase
+                highlighted: true
+                Material.accent: ThemePalette.seed
                 enabled: card.home && !card.home.connected
                 onClicked: card.home.reloadLocations()
             }

@@ -17,6 +17,9 @@ Item {
     readonly property var selectedId: home ? home.selectedLocationView.id : undefined
 
     implicitHeight: header.implicitHeight + list.contentHeight + 48
+    // Arabic reads right to left; painted items keep their drawing.
+    LayoutMirroring.enabled: AppTexts.rightToLeft
+    LayoutMirroring.childrenInherit: true
 
     ColumnLayout {
         id: header
