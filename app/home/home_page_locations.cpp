@@ -238,6 +238,11 @@ void registerLocationPickerRoute()
     registerRoute(QStringLiteral("home.locations"), QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Home/LocationPickerSheet.qml")));
 }
 
+void HomePageState::requestDisconnect()
+{
+    spawnLogged(disconnect(), QStringLiteral("Disconnecting"));
+}
+
 void HomePageState::openSettings() { m_services.ui->open(QStringLiteral("settings")); }
 
 void HomePageState::openAccount()

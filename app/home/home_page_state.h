@@ -103,6 +103,8 @@ public:
     // Probes the selected entry's route endpoint; only the newest measurement writes.
     QCoro::Task<> measureSelectedLatency();
     void setLocationLatency(qint64 id, std::optional<int> latency);
+    // The Disconnect button.
+    Q_INVOKABLE void requestDisconnect();
     // The title row's buttons: the settings page, the account page (no sheet on arrival).
     Q_INVOKABLE void openSettings();
     Q_INVOKABLE void openAccount();

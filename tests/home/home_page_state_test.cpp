@@ -659,3 +659,14 @@ TEST_F(HomePageStateTest, PickerSheetSelectsWhatItReturns) {
   EXPECT_EQ(ui.opened.size(), opened);
   EXPECT_EQ(servers.loads, loads);
 }
+
+TEST_F(HomePageStateTest, TitleButtonsOpenSettingsAndTheAccount) {
+  auto state = make();
+  state->openSettings();
+  state->openAccount();
+  EXPECT_EQ(ui.openedNames(),
+            (QStringList{QStringLiteral("settings"), QStringLiteral("account")}));
+  EXPECT_EQ(ui.opened[1].properties,
+            (QVariantMap{{QStringLiteral("openTopUp"), false},
+                         {QStringLiteral("openAccountSecurity"), false}}));
+}

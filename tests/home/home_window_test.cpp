@@ -186,7 +186,7 @@ TEST_P(HomeWindow, FourConnectStates)
 
     // Disconnecting: red disc, the session time gone at once.
     fakes.engine.disconnectHold = SharedResult<>::create();
-    spawnLogged(state->disconnect(), QStringLiteral("test disconnect"));
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("disconnectButton").toPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->disconnecting(); }, 2000));
     shot = shoot(QStringLiteral("disconnecting"));
     EXPECT_TRUE(near(discColour(shot), 0xEF4444)) << discColour(shot).name().toStdString();
@@ -196,6 +196,13 @@ TEST_P(HomeWindow, FourConnectStates)
     EXPECT_TRUE(find("disconnectingIcon")->isVisible());
     fakes.engine.disconnectHold->complete();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state->connecting() && !state->connected(); }, 2000));
+    // "Disconnected" is not repeated under the panel.
+    EXPECT_FALSE(find("homeStatusMessage")->isVisible());
+
+    // A tap on the disc connects again.
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("connectButtonHalo").toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->connected() && !state->connecting(); }, 2000));
+    EXPECT_EQ(fakes.engine.configs.size(), 2u);
 }
 
 TEST_P(HomeWindow, PickerSheetPicksALocation)

@@ -255,7 +255,7 @@ Rectangle {
                             border.color: Qt.rgba(1, 1, 1, parent.enabled ? 0.7 : 0.3)
                             border.width: 1.5
                         }
-                        onClicked: page.home.disconnect()
+                        onClicked: page.home.requestDisconnect()
                     }
                 }
 
