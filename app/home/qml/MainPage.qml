@@ -22,7 +22,7 @@ Rectangle {
 
     HomePage {
         objectName: "homePage"
-        homeState: home
+        home: home
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
