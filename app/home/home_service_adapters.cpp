@@ -8,6 +8,7 @@
 #include "connection/service/linux_vpn_service.h"
 #include "settings/settings_store.h"
 #include "ui/ui_host.h"
+#include "home/routing/routing_service_adapters.h"
 
 namespace tavin {
 
@@ -139,6 +140,10 @@ HomeServices processHomeServices()
     services.settings = &settings;
     services.monitors = &monitors;
     services.ui = defaultUiHost();
+    static StoreRoutingSettings routingSettings(SettingsStore::instance());
+    static DiscoveryAppCatalog apps;
+    services.routingSettings = &routingSettings;
+    services.apps = &apps;
     return services;
 }
 
