@@ -8,11 +8,11 @@
 
 #include "settings/appearance_settings.h"
 #include "settings/preferences_store.h"
-#include "settings/screen_hooks.h"
 #include "settings/settings_store.h"
 
 #include "frame/frame_test_support.h"
 #include "home/routing/app_tree.h"
+#include "home/routing/routing_home_stubs.h"
 #include "support/run_sync.h"
 #include "support/scripted_ui_host.h"
 #include "support/wait_until.h"
@@ -29,78 +29,6 @@ namespace {
 
 const char *const routingKeys[] = {"app_bypass_mode", "excluded_apps", "bypass_service_ids", "bypass_ip_rules",
                                    "bypass_domains", "bypass_countries"};
-
-// The engine as far as routing cares: up or down, and a connect that can be held.
-class StubEngine : public HomeEngine {
-public:
-    bool running() const override { return up; }
-    QString interfaceName() const override { return QStringLiteral("tavin0"); }
-    bool stopRequested() const override { return false; }
-    QCoro::Task<> checkNetworkConflicts() override { co_return; }
-    QCoro::Task<HelperPermissionResult> ensureHelperPermission(bool) override { co_return HelperPermissionResult{true, {}}; }
-    QCoro::Task<> connect(Json) override
-    {
-        up = true;
-        co_return;
-    }
-    QCoro::Task<> disconnect(bool) override
-    {
-        up = false;
-        co_return;
-    }
-    QCoro::Task<> repairNetworkState() override { co_return; }
-    bool up = false;
-};
-
-class StubRouteConfigs : public HomeRouteConfigs {
-public:
-    QCoro::Task<Json> generate(QString, QString, QString, QString, QString, QStringList) override
-    {
-        co_return Json::object();
-    }
-};
-
-class StubServers : public HomeServers {
-public:
-    QCoro::Task<QList<ServerEntry>> loadLocations() override
-    {
-        ServerEntry entry;
-        entry.id = 7;
-        entry.name = QStringLiteral("Frankfurt");
-        entry.code = QStringLiteral("de");
-        co_return QList<ServerEntry>{entry};
-    }
-};
-
-// A background session check that the test can hold: a connect then stays in flight.
-class StubSession : public HomeSession {
-public:
-    AuthGateStatus status() const override { return AuthGateStatus::authorized; }
-    QCoro::Task<> refreshSession() override { co_return; }
-    QCoro::Task<> refreshInBackground() override
-    {
-        if (hold) {
-            auto h = hold;
-            co_await h->wait();
-        }
-    }
-    std::shared_ptr<SharedResult<>> hold;
-};
-
-class StubSettings : public HomeSettings {
-public:
-    bool autoReconnect() const override { return false; }
-    QCoro::Task<bool> readAutoReconnect() override { co_return false; }
-    QCoro::Task<> saveLastSuccessfulDiagnosticServer(DiagnosticServerCandidate) override { co_return; }
-};
-
-class StubMonitors : public HomeMonitors {
-public:
-    void startHealth(const QString &, int, std::function<void()>, std::function<void(bool)>) override {}
-    void stopHealth() override {}
-    void startTraffic(std::optional<QString>) override {}
-    void stopTraffic() override {}
-};
 
 class HomeRoutingTest : public ::testing::Test {
 protected:
@@ -122,30 +50,15 @@ protected:
 
     std::unique_ptr<HomePageState> makeHome()
     {
-        HomeServices s;
-        s.engine = &engine;
-        s.routeConfigs = &routeConfigs;
-        s.servers = &servers;
-        s.session = &session;
-        s.settings = &settings;
-        s.monitors = &monitors;
-        s.ui = &ui;
-        s.routingSettings = &routing;
-        s.apps = catalog.get();
-        s.seams.tapFeedback = [] { return noOpAsync(); };
-        auto home = std::make_unique<HomePageState>(std::move(s));
+        auto home = std::make_unique<HomePageState>(stubs.services(ui, routing, *catalog));
         EXPECT_TRUE(waitUntil([&] { return home->routing().installedAppsLoaded && !home->locationsLoading(); }));
         return home;
     }
 
     QStringList snacks() const { return ui.snackTexts(); }
 
-    StubEngine engine;
-    StubRouteConfigs routeConfigs;
-    StubServers servers;
-    StubSession session;
-    StubSettings settings;
-    StubMonitors monitors;
+    RoutingHomeStubs stubs;
+    StubSession &session = stubs.session;
     ScriptedUiHost ui;
     StoreRoutingSettings routing{SettingsStore::instance()};
     QTemporaryDir tree;
