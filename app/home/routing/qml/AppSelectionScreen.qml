@@ -134,7 +134,7 @@ Item {
                     required property string appId
                     required property string name
                     required property string subtitle
-                    required property bool checked
+                    required property bool ticked
                     required property string iconUrl
                     required property string glyph
                     required property color glyphColor
@@ -177,10 +177,10 @@ Item {
                         }
                         CheckBox {
                             objectName: "appCheck"
-                            checked: row.checked
+                            checked: row.ticked
                             // The state decides; the box shows it.
                             onToggled: {
-                                checked = Qt.binding(function () { return row.checked })
+                                checked = Qt.binding(function () { return row.ticked })
                                 root.screen.toggleSelection(row.appId)
                             }
                         }
