@@ -84,8 +84,9 @@ Item {
             objectName: "searchApps"
             Layout.fillWidth: true
             placeholderText: root.t.searchApps || ""
-            leftPadding: 40
-            rightPadding: 12
+            // Padding does not follow the mirroring: the glyph sits at the start.
+            leftPadding: root.LayoutMirroring.enabled ? 12 : 42
+            rightPadding: root.LayoutMirroring.enabled ? 42 : 12
             font.pixelSize: 14
             color: ThemePalette.onSurface
             placeholderTextColor: Qt.rgba(1, 1, 1, 0.4)
@@ -100,7 +101,7 @@ Item {
                 GlyphIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     x: root.LayoutMirroring.enabled ? parent.width - width - 12 : 12
-                    size: 18
+                    size: 24
                     glyph: "⌕"
                     color: ThemePalette.onSurfaceVariant
                 }
