@@ -1,14 +1,21 @@
 #include "home/home_page_state.h"
 
 #include "home/connect_errors.h"
+#include "home/home_service_adapters.h"
 #include "home/home_texts.h"
 #include "settings/backend_error_texts.h"
 
+#include "accounts/account_security_controller.h"
+#include "backend/client_version_policy.h"
 #include "connection/xray/share_link_config_builder.h"
 #include "core/async.h"
 #include "core/logger.h"
 #include "settings/screen_hooks.h"
 #include "ui/ui_host.h"
+
+#include <QScopeGuard>
+
+#include <utility>
 
 namespace tavin {
 
@@ -57,9 +64,7 @@ HomeSeams HomeSeams::defaults()
 {
     HomeSeams seams;
     seams.tapFeedback = [] { return tavin::tapFeedback(); };
-    seams.isFeatureAllowed = [](const QString &) { return true; };
-    seams.policyMessage = [] { return QString(); };
-    seams.openPlansSheet = [] { return noOpAsync(); };
+    seams.billing = homeBillingHooks();
     seams.localeTag = [] { return lang().localeName(); };
     return seams;
 }
@@ -87,9 +92,14 @@ HomePageState::HomePageState(HomeServices services, QObject *parent)
     QObject::connect(m_services.engine, &HomeEngine::stopRequestedSignal, this, &HomePageState::onStopRequested);
     QObject::connect(m_services.engine, &HomeEngine::coreCrashed, this, &HomePageState::onCoreCrashed);
     QObject::connect(m_services.session, &HomeSession::statusChanged, this, &HomePageState::onSessionChanged);
+    QObject::connect(m_services.session, &HomeSession::deepLink, this, &HomePageState::onDeepLink);
+    if (const SessionController *session = m_services.session->controller())
+        m_accountSecurity = new AccountSecurityController(AccountSecurityState::fromSession(*session), this);
     // Once after the first frame: the next turn of the event loop.
     QTimer::singleShot(0, this, &HomePageState::onSessionChanged);
 }
+
+HomePageState::HomePageState(QObject *parent) : HomePageState(processHomeServices(), parent) {}
 
 HomePageState::~HomePageState()
 {
@@ -174,7 +184,14 @@ QCoro::Task<> HomePageState::connect(bool silent)
         m_userStopped = false;
         cancelAutoReconnect();
     }
-    if (!checkFeatureAllowed(QStringLiteral("vpn_connection_v1"), versionNoLongerSupportedText.in(lang()), !silent))
+    // A re-apply asked for meanwhile is dropped unless this connect ends connected.
+    auto dropPendingReapply = qScopeGuard([self] {
+        if (self)
+            self->m_reapplyPending = false;
+    });
+    const QString feature = QStringLiteral("vpn_connection_v1");
+    const bool allowed = co_await checkFeatureAllowed(feature, versionNoLongerSupportedText.in(lang()), !silent);
+    if (!self || !allowed)
         co_return;
     const bool sessionOk = co_await ensureSession(silent);
     if (!self || !sessionOk)
@@ -292,6 +309,10 @@ QCoro::Task<> HomePageState::connect(bool silent)
             setDisconnecting(false);
             setStatusText(home_texts::connected.in(lang()));
             m_autoReconnect->resetAttempts();
+            if (std::exchange(m_reapplyPending, false))
+                QTimer::singleShot(0, this, [this] {
+                    spawnLogged(reapplyRoutingSettings(), QStringLiteral("Applying routing settings"));
+                });
             co_return;
         }
     } catch (...) {
@@ -312,7 +333,7 @@ QCoro::Task<> HomePageState::connect(bool silent)
     if (isSubscriptionRequiredError(failure, lang())) {
         idle(home_texts::disconnected.in(lang()));
         if (!silent) {
-            auto prompt = m_services.seams.openPlansSheet;
+            auto prompt = m_services.seams.billing.openPlansSheet;
             co_await prompt();
         }
         co_return;
@@ -366,7 +387,7 @@ QCoro::Task<bool> HomePageState::ensureSession(bool silent)
         switch (session->status()) {
         case AuthGateStatus::unauthenticated: co_return false;
         case AuthGateStatus::noSubscription: {
-            auto prompt = m_services.seams.openPlansSheet;
+            auto prompt = m_services.seams.billing.openPlansSheet;
             co_await prompt();
             co_return false;
         }
@@ -377,18 +398,21 @@ QCoro::Task<bool> HomePageState::ensureSession(bool silent)
     co_return self && session->status() == AuthGateStatus::authorized;
 }
 
-bool HomePageState::checkFeatureAllowed(const QString &feature, const QString &fallback, bool showMessage)
+QCoro::Task<bool> HomePageState::checkFeatureAllowed(QString feature, QString fallback, bool showMessage)
 {
-    if (m_services.seams.isFeatureAllowed(feature))
-        return true;
-    if (showMessage) {
-        QString text = m_services.seams.policyMessage();
+    QPointer<HomePageState> self(this);
+    ClientVersionPolicy &policy = clientVersionPolicy();
+    const bool allowed = co_await policy.isFeatureAllowed(feature);
+    if (allowed)
+        co_return true;
+    if (showMessage && self) {
+        QString text = clientVersionPolicy().userMessage();
         if (text.isEmpty())
             text = fallback;
         if (!text.isEmpty())
             showSnack(text, true);
     }
-    return false;
+    co_return false;
 }
 
 QCoro::Task<Json> HomePageState::routeConnectionConfigFor(ServerEntry entry)
@@ -537,7 +561,9 @@ void HomePageState::onConnectionStatus(bool up)
     }
     if (up)
         setDisconnecting(false);
-    setStatusText(up ? home_texts::connected.in(lang()) : home_texts::disconnected.in(lang()));
+    // A user stop keeps "Disconnecting..." for its minimum; it shows "Disconnected" at its end.
+    if (up || !m_disconnecting)
+        setStatusText(up ? home_texts::connected.in(lang()) : home_texts::disconnected.in(lang()));
     if (up) {
         m_userStopped = false;
         m_autoReconnect->resetAttempts();
@@ -585,7 +611,7 @@ void HomePageState::onSessionChanged()
     case AuthGateStatus::noSubscription:
         if (m_services.ui->isTopRoute(RouteHandle()) && !m_plansPromptShown && !m_sessionCheckRunning) {
             m_plansPromptShown = true;
-            spawnLogged(m_services.seams.openPlansSheet(), QStringLiteral("Opening the plans"));
+            spawnLogged(m_services.seams.billing.openPlansSheet(), QStringLiteral("Opening the plans"));
         }
         break;
     default: m_plansPromptShown = false; break;
@@ -718,9 +744,23 @@ QCoro::Task<> HomePageState::repairNetworkState()
     }
 }
 
+void HomePageState::onDeepLink(const QString &link)
+{
+    const QString normalized = link.trimmed().toLower();
+    if (normalized != QLatin1String("tavin://balance/topup") && normalized != QLatin1String("tavin://billing/topup"))
+        return;
+    const QVariantMap flags{{QStringLiteral("openTopUp"), true}, {QStringLiteral("openAccountSecurity"), false}};
+    m_services.ui->open(QStringLiteral("account"), flags);
+}
+
 QCoro::Task<> HomePageState::reapplyRoutingSettings()
 {
-    if (!m_connected || m_connecting || m_connectInFlight || !m_selectedLocation)
+    // During a connect, once it has ended connected; otherwise the next connect applies them.
+    if (m_connectInFlight) {
+        m_reapplyPending = true;
+        co_return;
+    }
+    if (!m_connected || m_connecting || !m_selectedLocation)
         co_return;
     QPointer<HomePageState> self(this);
     cancelAutoReconnect();

@@ -27,12 +27,12 @@
 
 namespace tavin {
 
+class AccountSecurityController;
 class SnackRepeatFilter;
 
 class HomePageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the main page")
     Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
     Q_PROPERTY(bool connecting READ connecting NOTIFY connectingChanged)
     Q_PROPERTY(bool disconnecting READ disconnecting NOTIFY disconnectingChanged)
@@ -49,6 +49,8 @@ public:
     // Starts at once: loads the locations and the auto-reconnect setting and
     // listens to the engine, the session and the settings.
     explicit HomePageState(HomeServices services, QObject *parent = nullptr);
+    // Over the process's services (made by the main page).
+    explicit HomePageState(QObject *parent = nullptr);
     ~HomePageState() override;
 
     bool connected() const { return m_connected; }
@@ -64,6 +66,8 @@ public:
     const std::optional<ServerEntry> &selectedLocation() const { return m_selectedLocation; }
     QString selectedLocationName() const;
     AutoReconnectScheduler &autoReconnect() { return *m_autoReconnect; }
+    // Whether Telegram is linked, for the billing sheets; none without a process session.
+    AccountSecurityController *accountSecurity() const { return m_accountSecurity; }
 
     Q_INVOKABLE void toggle();
 
@@ -76,8 +80,10 @@ public:
     // A private copy of the location's configuration; fetched once per location.
     QCoro::Task<Json> routeConnectionConfigFor(ServerEntry entry);
     QCoro::Task<> repairNetworkState();
-    // Restarts a running connection so that new routing settings apply.
+    // Restarts a running connection so that new routing settings apply; asked
+    // for while a connect runs, it runs once that connect ends connected.
     QCoro::Task<> reapplyRoutingSettings();
+    void onDeepLink(const QString &link);
     void showSnack(const QString &text, bool tapFeedback = false);
 
     // --- routing panel (home_page_routing.cpp) ---
@@ -126,7 +132,7 @@ signals:
 
 private:
     QCoro::Task<bool> ensureSession(bool silent);
-    bool checkFeatureAllowed(const QString &feature, const QString &fallback, bool showMessage);
+    QCoro::Task<bool> checkFeatureAllowed(QString feature, QString fallback, bool showMessage);
     QCoro::Task<> rememberLastSuccessfulServer(ServerEntry entry);
     QCoro::Task<> waitMinimumDuration(const QElapsedTimer &stopwatch, std::chrono::milliseconds minimum);
     QCoro::Task<> loadAutoReconnectSetting();
@@ -187,6 +193,8 @@ private:
     // The engine stop after the connect limit has not completed: a late
     // start's status events are no news.
     bool m_ignoreStatusUntilStop = false;
+    // A routing re-apply was asked for while a connect ran.
+    bool m_reapplyPending = false;
 
     QList<ServerEntry> m_locations;
     std::optional<ServerEntry> m_selectedLocation;
@@ -200,6 +208,7 @@ private:
     std::optional<QDateTime> m_lastUnstableDialogAt;
     bool m_unstableDialogOpen = false;
     bool m_conflictDialogOpen = false;
+    AccountSecurityController *m_accountSecurity = nullptr;
 };
 
 } // namespace tavin

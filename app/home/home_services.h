@@ -11,6 +11,7 @@
 #include "core/json_readers.h"
 #include "settings/diagnostic_server_candidate.h"
 #include "accounts/session_enums.h"
+#include "home/home_billing_hooks.h"
 #include "home/routing/app_selection_screen_state.h"
 #include "home/routing/routing_services.h"
 
@@ -27,6 +28,7 @@
 
 namespace tavin {
 
+class SessionController;
 class UiHost;
 
 // The connection engine as the home screen drives it.
@@ -72,9 +74,13 @@ public:
     virtual AuthGateStatus status() const = 0;
     virtual QCoro::Task<> refreshSession() = 0;
     virtual QCoro::Task<> refreshInBackground() = 0;
+    // The process's session, for the account security state; none in tests.
+    virtual const SessionController *controller() const { return nullptr; }
 
 signals:
     void statusChanged();
+    // An incoming link (notifications, URL handlers); nothing sends one on this platform.
+    void deepLink(const QString &link);
 };
 
 class HomeSettings : public QObject {
@@ -106,11 +112,9 @@ public:
 // Hooks filled by neighbouring screens; each default completes at once.
 struct HomeSeams {
     std::function<QCoro::Task<>()> tapFeedback;
-    // The version policy: whether a feature may be used, and its message.
-    std::function<bool(const QString &feature)> isFeatureAllowed;
-    std::function<QString()> policyMessage;
-    // Billing: the plans sheet opened as a subscription prompt.
-    std::function<QCoro::Task<>()> openPlansSheet;
+    // The plans sheet and the start refresh (the feature checks go through
+    // the process-wide version policy, backend/client_version_policy.h).
+    HomeBillingHooks billing;
     // The UI's current language tag ("en", "ru", ...).
     std::function<QString()> localeTag;
 

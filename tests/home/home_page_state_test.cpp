@@ -1,4 +1,7 @@
 #include "home/home_page_state.h"
+#include "home/main_page_state.h"
+
+#include "backend/client_version_policy.h"
 
 #include "connection/health/reconnect_timer.h"
 #include "core/app_exception.h"
@@ -209,6 +212,19 @@ public:
   std::function<void(bool)> onChanged;
 };
 
+// The version policy as the backend would switch a feature off.
+class FakePolicy : public ClientVersionPolicy {
+public:
+  QCoro::Task<> refresh(bool) override { co_return; }
+  QCoro::Task<bool> isFeatureAllowed(QString feature) override {
+    co_return allowed && feature == QLatin1String("vpn_connection_v1");
+  }
+  bool isFeatureDisabled(const QString &) const override { return !allowed; }
+  QString userMessage() const override { return message; }
+  bool allowed = true;
+  QString message;
+};
+
 // A wall clock the test moves.
 class MovableClock : public Clock {
 public:
@@ -229,10 +245,8 @@ public:
     services.settings = &settings;
     services.monitors = &monitors;
     services.ui = &ui;
-    services.seams.isFeatureAllowed = [this](const QString &) {
-      return featureAllowed;
-    };
-    services.seams.openPlansSheet = [this]() -> QCoro::Task<> {
+    setClientVersionPolicy(&policy);
+    services.seams.billing.openPlansSheet = [this]() -> QCoro::Task<> {
       ++plansOpened;
       co_return;
     };
@@ -253,6 +267,9 @@ public:
     return state;
   }
 
+  ~HomePageStateTest() override { setClientVersionPolicy(nullptr); }
+
+  FakePolicy policy;
   FakeEngine engine;
   FakeRouteConfigs routes;
   FakeServers servers;
@@ -261,7 +278,6 @@ public:
   FakeMonitors monitors;
   test::ScriptedUiHost ui;
   MovableClock clock;
-  bool featureAllowed = true;
   int plansOpened = 0;
   std::vector<std::chrono::milliseconds> delays;
 };
@@ -295,9 +311,12 @@ TEST_F(HomePageStateTest, ConnectGoesThroughEveryStepAndKeepsTheMinimumPhase) {
   EXPECT_EQ(statuses.size(), 2);
   QElapsedTimer stop;
   stop.start();
+  statuses.clear();
   test::runSync(state->disconnect());
   EXPECT_GE(stop.elapsed(), 120);
-  EXPECT_EQ(state->statusText(), QStringLiteral("Disconnected"));
+  // The engine's early "down" does not cut the phase short.
+  EXPECT_EQ(statuses, (QStringList{QStringLiteral("Disconnecting..."),
+                                   QStringLiteral("Disconnected")}));
   EXPECT_TRUE(state->userStopped());
   EXPECT_EQ(engine.stops, std::vector<bool>{true});
 
@@ -322,10 +341,20 @@ TEST_F(HomePageStateTest, EachFailedCheckEndsWithItsMessage) {
   };
   const std::vector<Case> cases = {
       {"version gate",
-       [](HomePageStateTest &t) { t.featureAllowed = false; },
+       [](HomePageStateTest &t) { t.policy.allowed = false; },
        QString(),
        {QStringLiteral("This version is no longer supported. Update Tavin VPN "
                        "to continue.")},
+       {},
+       0,
+       0},
+      {"version gate with the policy's message",
+       [](HomePageStateTest &t) {
+         t.policy.allowed = false;
+         t.policy.message = QStringLiteral("Update to 2.0");
+       },
+       QString(),
+       {QStringLiteral("Update to 2.0")},
        {},
        0,
        0},
@@ -433,7 +462,8 @@ TEST_F(HomePageStateTest, EachFailedCheckEndsWithItsMessage) {
     routes.calls = 0;
     servers.lists = {{entry(1)}};
     session.reset();
-    featureAllowed = true;
+    policy.allowed = true;
+    policy.message.clear();
     plansOpened = 0;
     ui.snacks.clear();
     ui.opened.clear();
@@ -652,3 +682,84 @@ TEST_F(HomePageStateTest, UnstableDialogAtMostEveryTenMinutes) {
 }
 
 } // namespace
+
+TEST_F(HomePageStateTest, ARoutingReapplyAskedDuringAConnectRunsOnceItEndsConnected) {
+  auto state = make();
+  // Idle: the next connect applies the settings; nothing restarts.
+  test::runSync(state->reapplyRoutingSettings());
+  EXPECT_TRUE(engine.stops.empty());
+
+  engine.connectHold = SharedResult<>::create();
+  auto connecting = state->connect();
+  ASSERT_TRUE(test::waitUntil([&] { return engine.configs.size() == 1; }));
+  test::runSync(state->reapplyRoutingSettings());
+  EXPECT_TRUE(engine.stops.empty());
+  engine.connectHold->complete();
+  test::runSync(std::move(connecting));
+  ASSERT_TRUE(state->connected());
+  // The engine restarts once, without a user stop, and comes back.
+  ASSERT_TRUE(test::waitUntil([&] {
+    return engine.configs.size() == 2 && state->connected() &&
+           !state->connecting();
+  }));
+  EXPECT_EQ(engine.stops, std::vector<bool>{false});
+  test::waitUntil([] { return false; }, 100);
+  EXPECT_EQ(engine.configs.size(), 2u);
+
+  // Asked during a connect that fails: dropped.
+  test::runSync(state->disconnect());
+  engine.stops.clear();
+  engine.connectHold = SharedResult<>::create();
+  engine.connectError = std::make_exception_ptr(
+      AppException(QStringLiteral("Could not start")));
+  connecting = state->connect();
+  ASSERT_TRUE(test::waitUntil([&] { return engine.configs.size() == 3; }));
+  test::runSync(state->reapplyRoutingSettings());
+  engine.connectHold->complete();
+  test::runSync(std::move(connecting));
+  engine.connectError = nullptr;
+  engine.connectHold = nullptr;
+  test::runSync(state->connect());
+  test::waitUntil([] { return false; }, 100);
+  EXPECT_TRUE(engine.stops.empty());
+  EXPECT_EQ(engine.configs.size(), 4u);
+}
+
+TEST_F(HomePageStateTest, OnlyTheTopUpLinksOpenTheAccountScreen) {
+  auto state = make();
+  const std::vector<std::pair<QString, bool>> links = {
+      {QStringLiteral("  TAVIN://BALANCE/TOPUP \n"), true},
+      {QStringLiteral("tavin://billing/topup"), true},
+      {QStringLiteral("tavin://billing"), false},
+      {QStringLiteral("tavin://billing/topup/now"), false},
+      {QStringLiteral("https://balance/topup"), false},
+  };
+  for (const auto &[link, opens] : links) {
+    SCOPED_TRACE(link.toStdString());
+    ui.opened.clear();
+    emit session.deepLink(link);
+    ASSERT_EQ(ui.opened.size(), opens ? 1u : 0u);
+    if (opens) {
+      EXPECT_EQ(ui.opened[0].name, QStringLiteral("account"));
+      EXPECT_EQ(ui.opened[0].properties.value(QStringLiteral("openTopUp")),
+                QVariant(true));
+      EXPECT_EQ(ui.opened[0].properties.value(
+                    QStringLiteral("openAccountSecurity")),
+                QVariant(false));
+    }
+  }
+}
+
+TEST(MainPageState, RefreshesBillingOnceOnTheNextTurnAndIgnoresItsFailure) {
+  int refreshes = 0;
+  HomeBillingHooks hooks = HomeBillingHooks::defaults();
+  hooks.refreshOnStart = [&]() -> QCoro::Task<> {
+    ++refreshes;
+    throw AppException(QStringLiteral("payments unavailable"));
+    co_return;
+  };
+  MainPageState page(hooks, nullptr);
+  EXPECT_EQ(refreshes, 0);
+  test::waitUntil([] { return false; }, 30);
+  EXPECT_EQ(refreshes, 1);
+}
