@@ -1,4 +1,5 @@
 #include "home/main_page_state.h"
+#include "home/home_routes.h"
 #include "home/routing/routing_routes.h"
 
 #include "core/async.h"
@@ -35,6 +36,7 @@ void registerHomeRoutes()
     const QUrl dialog(QStringLiteral("qrc:/qt/qml/Tavin/Home/HomeDialog.qml"));
     registerRoute(QStringLiteral("home.unstable"), dialog);
     registerRoute(QStringLiteral("home.conflict"), dialog);
+    registerLocationPickerRoute();
     registerRoutingRoutes();
 }
 
