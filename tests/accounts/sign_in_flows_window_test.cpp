@@ -135,8 +135,10 @@ TEST_P(TelegramSheetWindow, WaitingWithItsExpiryThenExpired)
     rig.h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-1")));
     rig.h.server.enqueue(paths::getChallenge,
                          ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_PENDING)));
-    rig.h.server.setFallback(paths::getChallenge,
-                             ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_EXPIRED)));
+    usermanager::GetTelegramAuthChallengeResponse expired =
+        polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_EXPIRED);
+    expired.set_expires_at_unix(kNowSeconds - 5);
+    rig.h.server.setFallback(paths::getChallenge, ScriptedAnswer::reply(expired));
     TelegramSheetServices services;
     services.session = &rig.h.controller;
     services.ui = host;
@@ -163,6 +165,7 @@ TEST_P(TelegramSheetWindow, WaitingWithItsExpiryThenExpired)
     EXPECT_TRUE(find("telegramErrorLine")->isVisible());
     EXPECT_FALSE(find("telegramInfoLine")->isVisible());
     EXPECT_EQ(find("telegramStatusBadgeText")->property("text").toString(), tgBadgeExpired.current());
+    EXPECT_EQ(find("telegramExpiryValue")->property("text").toString(), tgExpiryPast.current());
     shot(QStringLiteral("telegram_sheet_expired"));
 
     // The close button dismisses the page; an expired challenge is not cancelled.

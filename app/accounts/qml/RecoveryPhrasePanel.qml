@@ -50,8 +50,10 @@ ColumnLayout {
                 readOnly: true
                 words: panel.gateState ? panel.gateState.recoveryWords : []
             }
+            // Latin words and numbers: always left to right, also in Arabic.
             TextEdit {
                 objectName: "seedPhraseDisplay"
+                LayoutMirroring.enabled: false
                 Layout.fillWidth: true
                 readOnly: true
                 selectByMouse: true
@@ -93,7 +95,8 @@ ColumnLayout {
                 objectName: "seedSavedPath"
                 Layout.fillWidth: true
                 visible: panel.gateState && panel.gateState.savedBackupPath !== ""
-                text: panel.t.rpSavedPath + (panel.gateState ? panel.gateState.savedBackupPath : "")
+                // The path isolated, so a right-to-left text keeps its slashes in place.
+                text: panel.t.rpSavedPath + "\u2066" + (panel.gateState ? panel.gateState.savedBackupPath : "") + "\u2069"
                 font.pixelSize: 12
                 wrapMode: Text.WrapAnywhere
                 color: ThemePalette.onSurfaceVariant
@@ -102,6 +105,8 @@ ColumnLayout {
             CheckBox {
                 objectName: "seed_saved_checkbox"
                 Layout.fillWidth: true
+                leftPadding: 0
+                rightPadding: 0
                 text: panel.t.rpSavedCheckbox
                 font.capitalization: Font.MixedCase
                 checked: panel.gateState ? panel.gateState.phraseSaved : false

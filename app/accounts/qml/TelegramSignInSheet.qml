@@ -134,7 +134,10 @@ Rectangle {
                         implicitWidth: badgeLabel.implicitWidth + 24
                         implicitHeight: badgeLabel.implicitHeight + 10
                         radius: height / 2
-                        color: page.sheet && page.sheet.badgeIsError ? ThemePalette.errorContainer : ThemePalette.primaryContainer
+                        // Expired and cancelled take the error line's colours; the rest stay neutral.
+                        color: page.sheet && page.sheet.badgeIsError ? ThemePalette.errorContainer : ThemePalette.surfaceContainerHigh
+                        border.width: page.sheet && page.sheet.badgeIsError ? 0 : 1
+                        border.color: ThemePalette.outline
 
                         Label {
                             id: badgeLabel
@@ -145,7 +148,7 @@ Rectangle {
                             font.pixelSize: 13
                             font.weight: Font.Bold
                             elide: Text.ElideRight
-                            color: page.sheet && page.sheet.badgeIsError ? ThemePalette.onErrorContainer : ThemePalette.onPrimaryContainer
+                            color: page.sheet && page.sheet.badgeIsError ? ThemePalette.onErrorContainer : ThemePalette.onSurface
                         }
                     }
 
