@@ -69,24 +69,21 @@ ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 8
 
-                Button {
+                FlowButton {
                     objectName: "seed_clipboard_copy_button"
                     text: panel.t.rpCopy
-                    font.capitalization: Font.MixedCase
                     enabled: panel.idle
                     onClicked: panel.gateState.copyRecoveryPhrase()
                 }
-                Button {
+                FlowButton {
                     objectName: "seedNewPhraseButton"
                     text: panel.t.rpNewPhrase
-                    font.capitalization: Font.MixedCase
                     enabled: panel.idle
                     onClicked: panel.gateState.regenerateRecoveryPhrase()
                 }
-                Button {
+                FlowButton {
                     objectName: "seed_backup_save_button"
                     text: panel.t.rpExport
-                    font.capitalization: Font.MixedCase
                     enabled: panel.idle
                     onClicked: panel.gateState.exportRecoveryBackupAction()
                 }
@@ -137,17 +134,15 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 8
 
-        Button {
+        FlowButton {
             objectName: "seed_backup_import_button"
             text: panel.t.rpImport
-            font.capitalization: Font.MixedCase
             enabled: panel.idle
             onClicked: panel.gateState.importRecoveryBackupAction()
         }
-        Button {
+        FlowButton {
             objectName: "seed_clipboard_paste_button"
             text: panel.t.rpPaste
-            font.capitalization: Font.MixedCase
             enabled: panel.idle
             onClicked: panel.gateState.pasteRecoveryPhrase()
         }

@@ -219,9 +219,15 @@ Rectangle {
                         Layout.preferredHeight: 60
                         enabled: page.sheet && !page.sheet.starting && !page.sheet.finishing
                         font.capitalization: Font.MixedCase
-                        Material.background: page.telegramBlue
-                        Material.foreground: "white"
                         onClicked: page.sheet.openTelegramAction()
+
+                        // Plain rectangles: the raised button's shadow shader is skipped by the software renderer.
+                        background: Rectangle {
+                            radius: 14
+                            color: openButton.down ? Qt.darker(page.telegramBlue, 1.15)
+                                 : openButton.hovered ? Qt.lighter(page.telegramBlue, 1.08) : page.telegramBlue
+                            opacity: openButton.enabled ? 1 : 0.45
+                        }
 
                         contentItem: RowLayout {
                             spacing: 10
@@ -339,7 +345,7 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: 10
 
-                        Button {
+                        FlowButton {
                             objectName: "telegramCheckStatusButton"
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
@@ -348,7 +354,7 @@ Rectangle {
                             enabled: page.sheet && !page.sheet.starting && !page.sheet.finishing
                             onClicked: page.sheet.checkStatus()
                         }
-                        Button {
+                        FlowButton {
                             objectName: "telegramNewRequestButton"
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
