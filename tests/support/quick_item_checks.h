@@ -1,6 +1,6 @@
 #pragma once
 
-// Checks on the item tree of a Qt Quick window test.
+// Checks over a Qt Quick item tree for window tests.
 
 #include <QQuickItem>
 #include <QString>
@@ -9,21 +9,22 @@
 
 namespace tavin::test {
 
-// Every visible label below `item` shows its whole text.
+// Every visible label under `item` shows its whole text.
 inline void expectNothingCut(QQuickItem *item, const QString &where)
 {
     for (QQuickItem *child : item->childItems()) {
         if (!child->isVisible())
             continue;
-        if (child->metaObject()->indexOfProperty("truncated") >= 0)
+        if (child->metaObject()->indexOfProperty("truncated") >= 0) {
             EXPECT_FALSE(child->property("truncated").toBool())
                 << where.toStdString() << ": " << child->property("text").toString().toStdString();
+        }
         expectNothingCut(child, where);
     }
 }
 
-// The first item named `name` in the visual tree below `item` (route items
-// belong to the host's layer, not to the QObject tree of the root).
+// The first item of that object name in the item tree (route contents are
+// items of the host's layer, not QObject children of the root).
 inline QQuickItem *findItem(QQuickItem *item, const QString &name)
 {
     if (item->objectName() == name)
