@@ -103,6 +103,7 @@ bool FrameTicker::ensureAnimation()
         qWarning("FrameTicker: %s", qPrintable(component->errorString()));
         return false;
     }
+    QQmlEngine::setObjectOwnership(animation, QQmlEngine::CppOwnership);
     animation->setParent(this);
     connect(animation, SIGNAL(triggered()), this, SLOT(onFrame()));
     m_animation = animation;
