@@ -9,12 +9,14 @@
 //
 // The AuthGate item creates its own state, so a gate built anew starts anew.
 
+#include "accounts/pending_device_limit.h"
 #include "accounts/session_enums.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -184,6 +186,69 @@ private:
     bool m_googleAvailable = false;
     bool m_started = false;
     bool m_disposed = false;
+
+    // ---- The sign-in flows (auth_gate_state_flows.cpp): the Telegram sheet,
+    // the device-limit dialog, the recovery phrase panels and the backup file.
+    Q_PROPERTY(QStringList recoveryWords READ recoveryWords NOTIFY recoveryPhraseChanged)
+    // The phrase as numbered pairs, one pair a line.
+    Q_PROPERTY(QString recoveryPhraseDisplay READ recoveryPhraseDisplay NOTIFY recoveryPhraseChanged)
+    Q_PROPERTY(bool phraseSaved READ phraseSaved WRITE setPhraseSaved NOTIFY phraseSavedChanged)
+    // Empty while no backup was saved.
+    Q_PROPERTY(QString savedBackupPath READ savedBackupPathText NOTIFY savedBackupPathChanged)
+
+public:
+    // What the flows use besides the gate's own services (auth_gate_flows.h).
+    struct FlowServices;
+    void setFlowServices(const FlowServices &services);
+
+    // The Telegram sheet as a full-screen dialog page; true when it closed
+    // with a session, false when it was closed or stopped at the device limit.
+    QCoro::Task<bool> openTelegramSheet(bool isRegistration);
+    // The device-limit dialog for the session's pending record, if any;
+    // true when it ended with a session.
+    QCoro::Task<bool> showDeviceLimitDialogIfPending();
+    QCoro::Task<bool> showDeviceLimitDialog(PendingDeviceLimit pending);
+
+    QStringList recoveryWords() const;
+    QString recoveryPhraseDisplay() const;
+    bool phraseSaved() const;
+    void setPhraseSaved(bool saved);
+    std::optional<QString> savedBackupPath() const;
+    QString savedBackupPathText() const { return savedBackupPath().value_or(QString()); }
+    // The phrase entered in the cells (normalised), kept as the phrase text;
+    // with every cell empty the phrase text as it was.
+    QString collectRecoveryPhrase();
+    void applyRecoveryPhrase(const QString &text);
+    // An edit of cell `index` (a pasted phrase spreads from it).
+    Q_INVOKABLE void recoveryWordChanged(int index, const QString &text);
+    // A valid phrase lets a submit go on; otherwise the message is shown and busy cleared.
+    bool checkRecoveryPhrase(const QString &phrase);
+    // A method or flow change: no saved confirmation, no saved path.
+    void clearRecoveryConfirmation();
+    // Applies a newly generated phrase (registration).
+    void applyNewRecoveryPhrase();
+
+    Q_INVOKABLE void copyRecoveryPhrase();
+    Q_INVOKABLE void pasteRecoveryPhrase();
+    Q_INVOKABLE void regenerateRecoveryPhrase();
+    Q_INVOKABLE void exportRecoveryBackupAction();
+    Q_INVOKABLE void importRecoveryBackupAction();
+    QCoro::Task<> exportRecoveryBackup();
+    QCoro::Task<> importRecoveryBackup();
+    // The password dialog; none when cancelled.
+    QCoro::Task<std::optional<QString>> askBackupPassword(bool forImport);
+
+signals:
+    void recoveryPhraseChanged();
+    void phraseSavedChanged();
+    void savedBackupPathChanged();
+
+private:
+    struct FlowState;
+    FlowState &flows();
+    const FlowState &flows() const;
+    // Made on first use, in auth_gate_state_flows.cpp.
+    mutable std::shared_ptr<FlowState> m_flowState;
 };
 
 } // namespace tavin

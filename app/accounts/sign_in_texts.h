@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace tavin {
@@ -34,6 +35,11 @@ class SignInTexts : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QString restoreFailed READ restoreFailed NOTIFY languageChanged)
     Q_PROPERTY(QString retry READ retry NOTIFY languageChanged)
+    // The sign-in flows' texts (sign_in_flow_texts.h), keyed by name.
+    Q_PROPERTY(QVariantMap flows READ flows NOTIFY languageChanged)
+
+public:
+    QVariantMap flows() const;
 
 public:
     explicit SignInTexts(QObject *parent = nullptr);

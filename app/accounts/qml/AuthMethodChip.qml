@@ -1,0 +1,50 @@
+// A selectable chip of the sign-in form: compact for the method chips,
+// regular for the flow toggle. A tap also reports on the selected chip.
+import QtQuick
+import QtQuick.Controls
+import Tavin.Settings
+
+AbstractButton {
+    id: chip
+
+    property string label
+    property bool selected: false
+    property bool compact: false
+
+    implicitWidth: Math.max(80, labelText.implicitWidth + 24)
+    implicitHeight: Math.max(compact ? 38 : 42, labelText.implicitHeight + 12)
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: label
+    Accessible.checked: selected
+
+    background: Rectangle {
+        radius: 12
+        color: chip.selected ? Qt.rgba(ThemePalette.seed.r, ThemePalette.seed.g, ThemePalette.seed.b, 0.28)
+                             : (chip.hovered ? Qt.rgba(1, 1, 1, 0.07) : Qt.rgba(1, 1, 1, 0.03))
+        border.width: chip.selected ? 2 : 1
+        border.color: chip.selected ? ThemePalette.seed : Qt.rgba(1, 1, 1, 0.14)
+        opacity: chip.enabled ? 1 : 0.5
+
+        Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.OutQuad } }
+        Behavior on border.color { ColorAnimation { duration: 180; easing.type: Easing.OutQuad } }
+    }
+
+    contentItem: Text {
+        id: labelText
+        text: chip.label
+        color: chip.selected ? ThemePalette.onSurface : ThemePalette.onSurfaceVariant
+        font.pixelSize: chip.compact ? 13 : 14
+        font.weight: Font.Bold
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
+        fontSizeMode: Text.Fit
+        minimumPixelSize: 10
+
+        Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.OutQuad } }
+    }
+}
