@@ -89,6 +89,11 @@ TEST_F(PaintedItems, DrawTheirPicturesInTheWindow)
         lighter += std::abs(c.green() - (28 + int(0.125 * (255 - 28)))) <= 8 && c.red() > 185;
     }
     EXPECT_GE(lighter, 8);
+    // The hero background: darkening to #991b1b towards its far corner, which is rounded.
+    const QColor farCorner = pixel(shot, 392, 224);
+    EXPECT_NEAR(farCorner.red(), 0x99, 12);
+    EXPECT_NEAR(farCorner.green(), 0x1b, 8);
+    EXPECT_EQ(pixel(shot, 399, 229).name(), "#b91c1c");
     // The text format reached QML.
     EXPECT_EQ(root->property("gigabytes").value<QObject *>()->property("text").toString(), "12.5 GB");
 }

@@ -5,6 +5,7 @@
 #include "ui/bird_painter.h"
 #include "ui/connect_button_painter.h"
 #include "ui/country_flag.h"
+#include "ui/hero_background.h"
 #include "ui/home_particle_field.h"
 #include "ui/traffic_formats.h"
 
@@ -345,7 +346,7 @@ TEST(ConnectButtonPainter, DiscAndRingColoursFollowTheState)
 {
     struct Case {
         const char *name;
-        ConnectButtonFlags flags;
+        ConnectionLookFlags flags;
         QRgb fill, ring;
         BirdVisualState mascot;
         int periodMs;
@@ -390,7 +391,7 @@ TEST(ConnectButtonPainter, PulseRingsGrowAndFade)
     };
     struct Case {
         const char *name;
-        ConnectButtonFlags flags;
+        ConnectionLookFlags flags;
         std::vector<Ring> rings;
     };
     const Case cases[] = {
@@ -440,7 +441,7 @@ TEST(ConnectButtonPainter, GlowFadesOutsideTheDisc)
 TEST(ConnectButtonPainter, ContactSheetOfTheStates)
 {
     // Glow, rings, disc and mascot as the control layers them, per state.
-    const ConnectButtonFlags states[] = {{}, {false, true, false}, {true, false, false}, {true, false, true}};
+    const ConnectionLookFlags states[] = {{}, {false, true, false}, {true, false, false}, {true, false, true}};
     const int cell = 340;
     QImage sheet(4 * cell, cell, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(QColor(0x99, 0x1B, 0x1B));
@@ -459,6 +460,38 @@ TEST(ConnectButtonPainter, ContactSheetOfTheStates)
     }
     p.end();
     saveArtifact(sheet, "connect_button_states.png");
+}
+
+TEST(HeroBackgroundPainter, GradientPerStateUnderTheHighlight)
+{
+    struct Case {
+        const char *name;
+        ConnectionLookFlags flags;
+        QRgb middle, end;
+    };
+    const Case cases[] = {
+        {"not connected", {}, 0xFFB91C1C, 0xFF991B1B},
+        {"connecting", {false, true, false}, 0xFFEA580C, 0xFFB91C1C},
+        {"connected", {true, false, false}, 0xFF16A34A, 0xFF0F766E},
+        {"disconnecting", {true, true, true}, 0xFFDC2626, 0xFF7F1D1D},
+    };
+    const QSize card(530, 700);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = render(card, [&](QPainter &p) { HeroBackgroundPainter::paint(p, card, c.flags); });
+        // The far corner lies beyond the highlight's reach.
+        EXPECT_TRUE(near(image.pixel(529, 699), c.end, 3));
+        // Halfway along the diagonal: the middle colour under about 10.7 % white.
+        const auto lit = [](int channel) { return int(channel + (255 - channel) * 0.107); };
+        EXPECT_TRUE(near(image.pixel(265, 350), qRgb(lit(qRed(c.middle)), lit(qGreen(c.middle)), lit(qBlue(c.middle))), 4));
+        // The highlight is brightest at 30 % across and down: a point on the same
+        // gradient band 300 px away gets about half of it.
+        EXPECT_GT(qGray(image.pixel(159, 210)), qGray(image.pixel(398, 29)) + 6);
+    }
+    const QImage rounded = render(card, [&](QPainter &p) { HeroBackgroundPainter::paint(p, card, {}, 28); });
+    EXPECT_EQ(qAlpha(rounded.pixel(1, 1)), 0);
+    EXPECT_EQ(qAlpha(rounded.pixel(14, 14)), 255);
+    EXPECT_EQ(qAlpha(render(card, [&](QPainter &p) { HeroBackgroundPainter::paint(p, card, {}); }).pixel(0, 0)), 255);
 }
 
 TEST(BirdMascot, StateChangeKeepsThePhase)
