@@ -1,4 +1,5 @@
 #include "home/main_page_state.h"
+#include "home/routing/routing_routes.h"
 
 #include "core/async.h"
 #include "ui/quick_ui_host.h"
@@ -34,6 +35,7 @@ void registerHomeRoutes()
     const QUrl dialog(QStringLiteral("qrc:/qt/qml/Tavin/Home/HomeDialog.qml"));
     registerRoute(QStringLiteral("home.unstable"), dialog);
     registerRoute(QStringLiteral("home.conflict"), dialog);
+    registerRoutingRoutes();
 }
 
 } // namespace tavin
