@@ -1,5 +1,5 @@
 // The home page in a real window under Xvfb: the four connect states, the
-// picker sheet, the loading and the empty card, in English and Arabic, and the
+// picker sheet, the loading and the empty card, in the four languages, and the
 // two-column layout; screenshots go to build/artifacts/.
 #include "home/home_page_state.h"
 #include "home/home_painted_items.h"
@@ -127,6 +127,20 @@ protected:
         return item ? item->property("text").toString() : QString();
     }
 
+    // What the screen shows in the language under test.
+    QString expected(const char *key) const
+    {
+        static const QHash<QString, QStringList> texts{
+            // en, ru, zh, ar
+            {"tap", {"Tap to connect", "Нажмите, чтобы подключиться", "点击连接", "اضغط للاتصال"}},
+            {"connecting", {"Connecting...", "Подключение...", "正在连接...", "جارٍ الاتصال..."}},
+            {"france", {"France", "Франция", "法国", "فرنسا"}},
+            {"choose", {"Choose location", "Выберите локацию", "选择位置", "اختر الموقع"}},
+        };
+        const int index = QStringList{"en", "ru", "zh", "ar"}.indexOf(language);
+        return texts.value(QString::fromLatin1(key)).value(index);
+    }
+
     QString language;
     test::HomeFakes fakes;
     std::unique_ptr<QQuickView> view;
@@ -149,7 +163,7 @@ TEST_P(HomeWindow, FourConnectStates)
 
     // Idle: translucent disc over the red card, "Tap to connect".
     QImage shot = shoot(QStringLiteral("idle"));
-    EXPECT_EQ(labelText("homeStatusLabel"), arabic ? QStringLiteral("اضغط للاتصال") : QStringLiteral("Tap to connect"));
+    EXPECT_EQ(labelText("homeStatusLabel"), expected("tap"));
     EXPECT_FALSE(find("disconnectButton")->isVisible());
     EXPECT_FALSE(find("sessionTime")->isVisible());
     const QColor idleDisc = discColour(shot);
@@ -169,7 +183,7 @@ TEST_P(HomeWindow, FourConnectStates)
     shot = shoot(QStringLiteral("connecting"));
     EXPECT_TRUE(near(discColour(shot), 0xF59E0B)) << discColour(shot).name().toStdString();
     EXPECT_FALSE(find("connectButton")->isEnabled());
-    EXPECT_EQ(labelText("connectionStatusLineText"), arabic ? QStringLiteral("جارٍ الاتصال...") : QStringLiteral("Connecting..."));
+    EXPECT_EQ(labelText("connectionStatusLineText"), expected("connecting"));
 
     // Connected: green disc, session time, Disconnect, speed meter.
     view->rootObject()->setProperty("trafficStats", QVariantMap{{"downloadMbps", 12.4}, {"uploadMbps", 0.25}});
@@ -229,7 +243,7 @@ TEST_P(HomeWindow, PickerSheetPicksALocation)
     EXPECT_FALSE(state->locationPickerOpen());
     ASSERT_TRUE(state->selectedLocation());
     EXPECT_EQ(state->selectedLocation()->id, 3);
-    EXPECT_EQ(labelText("locationCardTitle"), language == QLatin1String("ar") ? QStringLiteral("فرنسا") : QStringLiteral("France"));
+    EXPECT_EQ(labelText("locationCardTitle"), expected("france"));
 }
 
 TEST_P(HomeWindow, LoadingAndEmptyCards)
@@ -245,8 +259,7 @@ TEST_P(HomeWindow, LoadingAndEmptyCards)
     shoot(QStringLiteral("empty"));
     EXPECT_TRUE(find("locationsEmptyCard")->isVisible());
     EXPECT_FALSE(find("heroLocationRow")->isVisible());
-    EXPECT_EQ(labelText("homeStatusLabel"),
-              language == QLatin1String("ar") ? QStringLiteral("اختر الموقع") : QStringLiteral("Choose location"));
+    EXPECT_EQ(labelText("homeStatusLabel"), expected("choose"));
     // The reload button loads again.
     const int loads = fakes.servers.loads;
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("reloadLocationsButton").toPoint());
@@ -288,7 +301,7 @@ TEST(ConnectButtonHaloClock, KeepsItsPhaseAcrossAPeriodChange)
     EXPECT_NEAR(halo.phase(), 0.0, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, HomeWindow, ::testing::Values("en", "ar"));
+INSTANTIATE_TEST_SUITE_P(Languages, HomeWindow, ::testing::Values("en", "ru", "zh", "ar"));
 
 } // namespace
 } // namespace tavin
