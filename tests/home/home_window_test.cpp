@@ -197,6 +197,18 @@ TEST_P(HomeWindow, FourConnectStates)
     EXPECT_TRUE(find("sessionTime")->isVisible());
     EXPECT_TRUE(find("speedPingMeter")->isVisible());
     EXPECT_TRUE(find("trafficBadge")->isVisible());
+    // The pulse and the mascot tick only while the window is shown.
+    QQuickItem *halo = find("connectButtonHalo");
+    QQuickItem *mascot = find("connectMascot");
+    EXPECT_TRUE(halo->property("ticking").toBool());
+    EXPECT_TRUE(mascot->property("ticking").toBool());
+    view->hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !halo->property("ticking").toBool(); }, 2000));
+    EXPECT_FALSE(mascot->property("ticking").toBool());
+    EXPECT_FALSE(find("homePage")->property("animate").toBool());
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return halo->property("ticking").toBool(); }, 2000));
 
     // Disconnecting: red disc, the session time gone at once.
     fakes.engine.disconnectHold = SharedResult<>::create();
