@@ -23,7 +23,7 @@ private:
     HomeBillingHooks m_hooks;
 };
 
-// The home's dialog routes ("home.unstable", "home.conflict").
+// The home's routes: the dialogs "home.unstable" and "home.conflict", the picker "home.locations".
 void registerHomeRoutes();
 
 } // namespace tavin

@@ -3,7 +3,7 @@
 // two-column layout; screenshots go to build/artifacts/.
 #include "home/home_page_state.h"
 #include "home/home_painted_items.h"
-#include "home/home_routes.h"
+#include "home/main_page_state.h"
 #include "settings/appearance_settings.h"
 #include "settings/screen_hooks.h"
 #include "ui/quick_ui_host.h"
@@ -60,7 +60,8 @@ protected:
     {
         language = QString::fromLatin1(GetParam());
         AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
-        registerLocationPickerRoute();
+        // As the frame does: the picker comes with the home routes.
+        registerHomeRoutes();
         fakes.servers.lists = {sampleLocations()};
         fakes.servers.latencies = {{QStringLiteral("de.example"), 38}, {QStringLiteral("gb.example"), 72},
                                    {QStringLiteral("fr.example"), 131}, {QStringLiteral("10.0.0.1"), 24}};
