@@ -1,6 +1,7 @@
 #include "home/main_page_state.h"
 
 #include "home/home_routes.h"
+#include "home/routing/routing_routes.h"
 
 #include "core/async.h"
 #include "ui/quick_ui_host.h"
@@ -37,6 +38,7 @@ void registerHomeRoutes()
     registerRoute(QStringLiteral("home.unstable"), dialog);
     registerRoute(QStringLiteral("home.conflict"), dialog);
     registerLocationPickerRoute();
+    registerRoutingRoutes();
 }
 
 } // namespace tavin
