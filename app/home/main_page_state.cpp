@@ -1,4 +1,5 @@
 #include "home/main_page_state.h"
+
 #include "home/home_routes.h"
 #include "home/routing/routing_routes.h"
 
