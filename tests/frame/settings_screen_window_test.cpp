@@ -5,6 +5,8 @@
 #include "settings/appearance_settings.h"
 #include "ui/quick_ui_host.h"
 
+#include "support/quick_checks.h"
+
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -21,6 +23,8 @@ Q_IMPORT_QML_PLUGIN(Tavin_FramePlugin)
 
 namespace tavin {
 namespace {
+
+using test::expectNothingCut;
 
 enum class Look { settled, busy, repair };
 
@@ -99,19 +103,6 @@ protected:
     std::unique_ptr<QQuickView> view;
     QuickUiHost *host = nullptr;
 };
-
-// Every label of the screen shows its whole text.
-void expectNothingCut(QQuickItem *item, const QString &where)
-{
-    for (QQuickItem *child : item->childItems()) {
-        if (!child->isVisible())
-            continue;
-        if (child->metaObject()->indexOfProperty("truncated") >= 0)
-            EXPECT_FALSE(child->property("truncated").toBool())
-                << where.toStdString() << ": " << child->property("text").toString().toStdString();
-        expectNothingCut(child, where);
-    }
-}
 
 TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
 {
