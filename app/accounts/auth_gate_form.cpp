@@ -76,13 +76,6 @@ void AuthGateState::setConfirmPassword(const QString &text) { assignAndNotify(th
 
 void AuthGateState::setRegistrationCode(const QString &text) { assignAndNotify(this, m_registrationCode, text, &AuthGateState::registrationCodeChanged); }
 
-void AuthGateState::setPhraseSaved(bool saved) { assignAndNotify(this, m_phraseSaved, saved, &AuthGateState::phraseSavedChanged); }
-
-void AuthGateState::setSavedBackupPath(std::optional<QString> path)
-{
-    assignAndNotify(this, m_savedBackupPath, path, &AuthGateState::savedBackupPathChanged);
-}
-
 bool AuthGateState::isMethodAllowed(Method method) const { return !policy().isFeatureDisabled(capabilityOf(method)); }
 
 QVariantList AuthGateState::allowedMethods() const
@@ -136,17 +129,13 @@ void AuthGateState::resetFormFlags()
 {
     setCodeSent(false);
     setRegistrationCodeSent(false);
-    setPhraseSaved(false);
-    setSavedBackupPath(std::nullopt);
+    clearRecoveryConfirmation();
     if (m_method != Method::SeedPhrase)
         return;
-    if (m_flow == Flow::Registration) {
-        RecoveryPhraseService fallback;
-        RecoveryPhraseService &phrases = m_services.recoveryPhrases ? *m_services.recoveryPhrases : fallback;
-        applyRecoveryPhrase(phrases.generateRecoveryPhrase());
-    } else {
+    if (m_flow == Flow::Registration)
+        applyNewRecoveryPhrase();
+    else
         applyRecoveryPhrase(QString());
-    }
 }
 
 void AuthGateState::selectFlow(Flow flow)
@@ -252,7 +241,7 @@ QCoro::Task<bool> AuthGateState::submitRegistration()
         const std::optional<QString> phrase = co_await allowedRecoveryPhrase();
         if (!phrase || !self)
             co_return false;
-        if (m_phraseSaved)
+        if (phraseSaved())
             co_return co_await controller.registerWithSeedPhrase(*phrase);
         setBusy(false);
         showMessage(sign_in_texts::confirmPhraseSaved.current(), true);
@@ -323,7 +312,7 @@ QCoro::Task<> AuthGateState::onSsoPressed(SsoButton button)
     bool signedIn = false;
     try {
         switch (button) {
-        case SsoButton::telegram: signedIn = co_await openTelegramSheet(); break;
+        case SsoButton::telegram: signedIn = co_await openTelegramSheet(m_flow == Flow::Registration); break;
         case SsoButton::apple:
             if (m_flow == Flow::Login)
                 signedIn = co_await controller.signInWithApple();

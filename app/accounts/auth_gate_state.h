@@ -9,6 +9,7 @@
 //
 // The AuthGate item creates its own state, so a gate built anew starts anew.
 
+#include "accounts/pending_device_limit.h"
 #include "accounts/recovery_phrase.h"
 #include "accounts/session_enums.h"
 
@@ -66,8 +67,6 @@ struct AuthGateServices {
     std::function<QCoro::Task<>()> stopVpn = {};
     // Whether the process runs as a test program (default: isTestBinding).
     std::function<bool()> testBinding = {};
-    // The phrase source of the recovery-phrase registration (default: the system's secure random).
-    RecoveryPhraseService *recoveryPhrases = nullptr;
 };
 
 class AuthGateState : public QObject {
@@ -94,14 +93,13 @@ class AuthGateState : public QObject {
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
     Q_PROPERTY(QString confirmPassword READ confirmPassword WRITE setConfirmPassword NOTIFY confirmPasswordChanged)
     Q_PROPERTY(QString registrationCode READ registrationCode WRITE setRegistrationCode NOTIFY registrationCodeChanged)
-    Q_PROPERTY(bool phraseSaved READ phraseSaved WRITE setPhraseSaved NOTIFY phraseSavedChanged)
-    Q_PROPERTY(QString savedBackupPath READ savedBackupPathText NOTIFY savedBackupPathChanged)
-    Q_PROPERTY(QStringList recoveryWords READ recoveryWords NOTIFY recoveryPhraseChanged)
     // The methods the policy allows, in chip order (e-mail, password, key); empty: none is.
     Q_PROPERTY(QVariantList allowedMethods READ allowedMethods NOTIFY policyViewChanged)
     Q_PROPERTY(bool telegramVisible READ telegramVisible NOTIFY policyViewChanged)
     Q_PROPERTY(bool appleVisible READ appleVisible NOTIFY policyViewChanged)
     Q_PROPERTY(bool googleVisible READ googleVisible NOTIFY policyViewChanged)
+    // Under a test program the screens leave out their endless animations.
+    Q_PROPERTY(bool testBinding READ testBinding CONSTANT)
 
 public:
     // What the gate shows. Signed in with or without a subscription is one
@@ -160,12 +158,6 @@ public:
     void setConfirmPassword(const QString &text);
     const QString &registrationCode() const { return m_registrationCode; }
     void setRegistrationCode(const QString &text);
-    bool phraseSaved() const { return m_phraseSaved; }
-    void setPhraseSaved(bool saved);
-    const std::optional<QString> &savedBackupPath() const { return m_savedBackupPath; }
-    QString savedBackupPathText() const { return m_savedBackupPath.value_or(QString()); }
-    QStringList recoveryWords() const { return m_recovery.cells; }
-    const QString &recoveryPhraseText() const { return m_recovery.phraseText; }
 
     QVariantList allowedMethods() const;
     bool isMethodAllowed(Method method) const;
@@ -200,16 +192,6 @@ public:
     QCoro::Task<> probeAppleAvailability();
     QCoro::Task<> probeGoogleAvailability();
 
-    // ---- Steps of the Telegram sheet, the device-limit dialog and the
-    // recovery phrase (auth_gate_flow_steps.cpp) ----
-    // The Telegram sheet as a full-screen dialog page; true when it ended with a session.
-    QCoro::Task<bool> openTelegramSheet();
-    // Opens the device-limit dialog when a sign-in left one pending; true when it ended with a session.
-    QCoro::Task<bool> showDeviceLimitDialogIfPending();
-    void applyRecoveryPhrase(const QString &text);
-    QString collectRecoveryPhrase();
-    // A phrase that is not valid clears busy and says so.
-    bool checkRecoveryPhrase(const QString &phrase);
 
     // For tests and the window test: what gates created from QML are built
     // over; none restores the process-wide services.
@@ -223,6 +205,7 @@ public:
     // The gate is torn down: timers stopped, nothing watched, no late result applied.
     Q_INVOKABLE void dispose();
     bool isShown() const { return m_started && !m_disposed; }
+    bool testBinding() const;
 
     // Policy refresh, session restore, first status evaluation. Never raises.
     QCoro::Task<> startUp();
@@ -255,15 +238,11 @@ signals:
     void passwordChanged();
     void confirmPasswordChanged();
     void registrationCodeChanged();
-    void phraseSavedChanged();
-    void savedBackupPathChanged();
-    void recoveryPhraseChanged();
     // The policy or an availability probe changed what the form offers.
     void policyViewChanged();
 
 private:
     void updateView();
-    bool testBinding() const;
     void startSessionCheckTimer();
     void stopTimers();
     void setBusy(bool on);
@@ -276,7 +255,6 @@ private:
     void resetFormFlags();
     void onPolicyChanged();
     void reselectAllowedMethod();
-    void setSavedBackupPath(std::optional<QString> path);
     // The common path of the three sign-in-with buttons.
     enum class SsoButton { telegram, apple, google };
     QCoro::Task<> onSsoPressed(SsoButton button);
@@ -305,9 +283,6 @@ private:
     QString m_password;
     QString m_confirmPassword;
     QString m_registrationCode;
-    bool m_phraseSaved = false;
-    std::optional<QString> m_savedBackupPath;
-    RecoveryPhraseCells m_recovery;
     QMetaObject::Connection m_policyConnection;
     bool m_reselectQueued = false;
     View m_view = View::Progress;
@@ -317,6 +292,69 @@ private:
     bool m_googleAvailable = false;
     bool m_started = false;
     bool m_disposed = false;
+
+    // ---- The sign-in flows (auth_gate_state_flows.cpp): the Telegram sheet,
+    // the device-limit dialog, the recovery phrase panels and the backup file.
+    Q_PROPERTY(QStringList recoveryWords READ recoveryWords NOTIFY recoveryPhraseChanged)
+    // The phrase as numbered pairs, one pair a line.
+    Q_PROPERTY(QString recoveryPhraseDisplay READ recoveryPhraseDisplay NOTIFY recoveryPhraseChanged)
+    Q_PROPERTY(bool phraseSaved READ phraseSaved WRITE setPhraseSaved NOTIFY phraseSavedChanged)
+    // Empty while no backup was saved.
+    Q_PROPERTY(QString savedBackupPath READ savedBackupPathText NOTIFY savedBackupPathChanged)
+
+public:
+    // What the flows use besides the gate's own services (auth_gate_flows.h).
+    struct FlowServices;
+    void setFlowServices(const FlowServices &services);
+
+    // The Telegram sheet as a full-screen dialog page; true when it closed
+    // with a session, false when it was closed or stopped at the device limit.
+    QCoro::Task<bool> openTelegramSheet(bool isRegistration);
+    // The device-limit dialog for the session's pending record, if any;
+    // true when it ended with a session.
+    QCoro::Task<bool> showDeviceLimitDialogIfPending();
+    QCoro::Task<bool> showDeviceLimitDialog(PendingDeviceLimit pending);
+
+    QStringList recoveryWords() const;
+    QString recoveryPhraseDisplay() const;
+    bool phraseSaved() const;
+    void setPhraseSaved(bool saved);
+    std::optional<QString> savedBackupPath() const;
+    QString savedBackupPathText() const { return savedBackupPath().value_or(QString()); }
+    // The phrase entered in the cells (normalised), kept as the phrase text;
+    // with every cell empty the phrase text as it was.
+    QString collectRecoveryPhrase();
+    void applyRecoveryPhrase(const QString &text);
+    // An edit of cell `index` (a pasted phrase spreads from it).
+    Q_INVOKABLE void recoveryWordChanged(int index, const QString &text);
+    // A valid phrase lets a submit go on; otherwise the message is shown and busy cleared.
+    bool checkRecoveryPhrase(const QString &phrase);
+    // A method or flow change: no saved confirmation, no saved path.
+    void clearRecoveryConfirmation();
+    // Applies a newly generated phrase (registration).
+    void applyNewRecoveryPhrase();
+
+    Q_INVOKABLE void copyRecoveryPhrase();
+    Q_INVOKABLE void pasteRecoveryPhrase();
+    Q_INVOKABLE void regenerateRecoveryPhrase();
+    Q_INVOKABLE void exportRecoveryBackupAction();
+    Q_INVOKABLE void importRecoveryBackupAction();
+    QCoro::Task<> exportRecoveryBackup();
+    QCoro::Task<> importRecoveryBackup();
+    // The password dialog; none when cancelled.
+    QCoro::Task<std::optional<QString>> askBackupPassword(bool forImport);
+
+signals:
+    void recoveryPhraseChanged();
+    void phraseSavedChanged();
+    void savedBackupPathChanged();
+
+private:
+    struct FlowState;
+    FlowState &flows();
+    const FlowState &flows() const;
+    // Made on first use, in auth_gate_state_flows.cpp.
+    mutable std::shared_ptr<FlowState> m_flowState;
 };
 
 } // namespace tavin

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace tavin {
@@ -134,6 +135,11 @@ class SignInTexts : public QObject {
     Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY languageChanged)
     Q_PROPERTY(QString languageCode READ languageCode NOTIFY languageChanged)
     Q_PROPERTY(QString chosenLanguage READ chosenLanguage NOTIFY languageChanged)
+    // The sign-in flows' texts (sign_in_flow_texts.h), keyed by name.
+    Q_PROPERTY(QVariantMap flows READ flows NOTIFY languageChanged)
+
+public:
+    QVariantMap flows() const;
 
 public:
     explicit SignInTexts(QObject *parent = nullptr);

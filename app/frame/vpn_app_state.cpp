@@ -1,6 +1,7 @@
 #include "vpn_app_state.h"
 
 #include "core/logger.h"
+#include "home/main_page_state.h"
 #include "settings/app_localizations.h"
 #include "settings/link_launcher.h"
 #include "ui/quick_ui_host.h"
@@ -351,6 +352,7 @@ void VpnAppState::rebuildTrayMenu()
 void registerFrameRoutes()
 {
     registerRoute(QStringLiteral("settings"), QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Frame/SettingsScreen.qml")));
+    registerHomeRoutes();
     // Until the billing screens fill it.
     if (!registeredRoute(QStringLiteral("account")))
         registerRoute(QStringLiteral("account"), QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Ui/AccountPlaceholderPage.qml")));

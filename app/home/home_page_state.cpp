@@ -1,14 +1,21 @@
 #include "home/home_page_state.h"
 
 #include "home/connect_errors.h"
+#include "home/home_service_adapters.h"
 #include "home/home_texts.h"
 #include "settings/backend_error_texts.h"
 
+#include "accounts/account_security_controller.h"
+#include "backend/client_version_policy.h"
 #include "connection/xray/share_link_config_builder.h"
 #include "core/async.h"
 #include "core/logger.h"
 #include "settings/screen_hooks.h"
 #include "ui/ui_host.h"
+
+#include <QScopeGuard>
+
+#include <utility>
 
 namespace tavin {
 
@@ -57,9 +64,7 @@ HomeSeams HomeSeams::defaults()
 {
     HomeSeams seams;
     seams.tapFeedback = [] { return tavin::tapFeedback(); };
-    seams.isFeatureAllowed = [](const QString &) { return true; };
-    seams.policyMessage = [] { return QString(); };
-    seams.openPlansSheet = [] { return noOpAsync(); };
+    seams.billing = homeBillingHooks();
     seams.localeTag = [] { return lang().localeName(); };
     return seams;
 }
@@ -86,9 +91,14 @@ HomePageState::HomePageState(HomeServices services, QObject *parent)
     QObject::connect(m_services.engine, &HomeEngine::stopRequestedSignal, this, &HomePageState::onStopRequested);
     QObject::connect(m_services.engine, &HomeEngine::coreCrashed, this, &HomePageState::onCoreCrashed);
     QObject::connect(m_services.session, &HomeSession::statusChanged, this, &HomePageState::onSessionChanged);
+    QObject::connect(m_services.session, &HomeSession::deepLink, this, &HomePageState::onDeepLink);
+    if (const SessionController *session = m_services.session->controller())
+        m_accountSecurity = new AccountSecurityController(AccountSecurityState::fromSession(*session), this);
     // Once after the first frame: the next turn of the event loop.
     QTimer::singleShot(0, this, &HomePageState::onSessionChanged);
 }
+
+HomePageState::HomePageState(QObject *parent) : HomePageState(processHomeServices(), parent) {}
 
 HomePageState::~HomePageState()
 {
@@ -173,7 +183,14 @@ QCoro::Task<> HomePageState::connect(bool silent)
         m_userStopped = false;
         cancelAutoReconnect();
     }
-    if (!checkFeatureAllowed(QStringLiteral("vpn_connection_v1"), versionNoLongerSupportedText.in(lang()), !silent))
+    // A re-apply asked for meanwhile is dropped unless this connect ends connected.
+    auto dropPendingReapply = qScopeGuard([self] {
+        if (self)
+            self->m_reapplyPending = false;
+    });
+    const QString feature = QStringLiteral("vpn_connection_v1");
+    const bool allowed = co_await checkFeatureAllowed(feature, versionNoLongerSupportedText.in(lang()), !silent);
+    if (!self || !allowed)
         co_return;
     const bool sessionOk = co_await ensureSession(silent);
     if (!self || !sessionOk)
@@ -291,6 +308,10 @@ QCoro::Task<> HomePageState::connect(bool silent)
             setDisconnecting(false);
             setStatusText(home_texts::connected.in(lang()));
             m_autoReconnect->resetAttempts();
+            if (std::exchange(m_reapplyPending, false))
+                QTimer::singleShot(0, this, [this] {
+                    spawnLogged(reapplyRoutingSettings(), QStringLiteral("Applying routing settings"));
+                });
             co_return;
         }
     } catch (...) {
@@ -311,7 +332,7 @@ QCoro::Task<> HomePageState::connect(bool silent)
     if (isSubscriptionRequiredError(failure, lang())) {
         idle(home_texts::disconnected.in(lang()));
         if (!silent) {
-            auto prompt = m_services.seams.openPlansSheet;
+            auto prompt = m_services.seams.billing.openPlansSheet;
             co_await prompt();
         }
         co_return;
@@ -365,7 +386,7 @@ QCoro::Task<bool> HomePageState::ensureSession(bool silent)
         switch (session->status()) {
         case AuthGateStatus::unauthenticated: co_return false;
         case AuthGateStatus::noSubscription: {
-            auto prompt = m_services.seams.openPlansSheet;
+            auto prompt = m_services.seams.billing.openPlansSheet;
             co_await prompt();
             co_return false;
         }
@@ -376,32 +397,52 @@ QCoro::Task<bool> HomePageState::ensureSession(bool silent)
     co_return self && session->status() == AuthGateStatus::authorized;
 }
 
-bool HomePageState::checkFeatureAllowed(const QString &feature, const QString &fallback, bool showMessage)
+QCoro::Task<bool> HomePageState::checkFeatureAllowed(QString feature, QString fallback, bool showMessage)
 {
-    if (m_services.seams.isFeatureAllowed(feature))
-        return true;
-    if (showMessage) {
-        QString text = m_services.seams.policyMessage();
+    QPointer<HomePageState> self(this);
+    ClientVersionPolicy &policy = clientVersionPolicy();
+    const bool allowed = co_await policy.isFeatureAllowed(feature);
+    if (allowed)
+        co_return true;
+    if (showMessage && self) {
+        QString text = clientVersionPolicy().userMessage();
         if (text.isEmpty())
             text = fallback;
         if (!text.isEmpty())
             showSnack(text, true);
     }
-    return false;
+    co_return false;
 }
 
 QCoro::Task<Json> HomePageState::routeConnectionConfigFor(ServerEntry entry)
 {
     if (const auto cached = m_routeConfigCache.constFind(entry.id); cached != m_routeConfigCache.constEnd())
         co_return deepCopy(*cached);
+    // One request per location at a time: the latency probe and a connect share it.
+    std::shared_ptr<SharedResult<Json>> pending = m_routeConfigFetches.value(entry.id);
+    if (!pending) {
+        pending = SharedResult<Json>::create();
+        m_routeConfigFetches.insert(entry.id, pending);
+        spawnLogged(fetchRouteConfig(entry, pending), QStringLiteral("Fetching a route configuration"));
+    }
+    const Json config = co_await pending->wait();
+    co_return deepCopy(config);
+}
+
+QCoro::Task<> HomePageState::fetchRouteConfig(ServerEntry entry, std::shared_ptr<SharedResult<Json>> pending)
+{
     QPointer<HomePageState> self(this);
     const QString displayName = entry.displayLabel.isEmpty() ? entry.name : entry.displayLabel;
-    Json config = co_await m_services.routeConfigs->generate(
-        entry.city, entry.code, displayName, m_services.seams.localeTag(), entry.mode, entry.reliabilityTags);
-    // A late answer (past the connect's limit) still fills the cache.
-    if (self)
-        self->m_routeConfigCache.insert(entry.id, deepCopy(config));
-    co_return config;
+    Outcome<Json> fetched = co_await outcomeOf(m_services.routeConfigs->generate(
+        entry.city, entry.code, displayName, m_services.seams.localeTag(), entry.mode, entry.reliabilityTags));
+    // A late answer (past the connect's limit) still fills the cache, unless
+    // the cache was emptied meanwhile (sign-out).
+    if (self && self->m_routeConfigFetches.value(entry.id) == pending) {
+        self->m_routeConfigFetches.remove(entry.id);
+        if (!fetched.failure)
+            self->m_routeConfigCache.insert(entry.id, deepCopy(*fetched.value));
+    }
+    pending->completeWith(std::move(fetched));
 }
 
 QCoro::Task<> HomePageState::rememberLastSuccessfulServer(ServerEntry entry)
@@ -460,40 +501,6 @@ void HomePageState::startTrafficStats()
                                                         : std::nullopt);
 }
 
-// --- locations ---
-
-QCoro::Task<> HomePageState::loadLocations(bool showError)
-{
-    Q_UNUSED(showError)
-    QPointer<HomePageState> self(this);
-    const quint64 generation = ++m_locationsGeneration;
-    setLocationsLoading(true);
-    HomeServers *servers = m_services.servers;
-    Outcome<QList<ServerEntry>> loaded = co_await outcomeOf(servers->loadLocations());
-    if (!self || generation != m_locationsGeneration)
-        co_return;
-    setLocationsLoading(false);
-    if (loaded.failure) {
-        logTagged(QStringLiteral("Failed to load locations"), loaded.failure);
-        co_return;
-    }
-    m_locations = std::move(*loaded.value);
-    // The first location that can be used now, else the first one.
-    std::optional<ServerEntry> chosen;
-    for (const ServerEntry &entry : m_locations) {
-        if (entry.connectable && !entry.quotaLimitExceeded) {
-            chosen = entry;
-            break;
-        }
-    }
-    if (!chosen && !m_locations.isEmpty())
-        chosen = m_locations.first();
-    if (chosen != m_selectedLocation) {
-        m_selectedLocation = chosen;
-        emit selectedLocationChanged();
-    }
-}
-
 // --- reactions ---
 
 QCoro::Task<> HomePageState::loadAutoReconnectSetting()
@@ -536,7 +543,9 @@ void HomePageState::onConnectionStatus(bool up)
     }
     if (up)
         setDisconnecting(false);
-    setStatusText(up ? home_texts::connected.in(lang()) : home_texts::disconnected.in(lang()));
+    // A user stop keeps "Disconnecting..." for its minimum; it shows "Disconnected" at its end.
+    if (up || !m_disconnecting)
+        setStatusText(up ? home_texts::connected.in(lang()) : home_texts::disconnected.in(lang()));
     if (up) {
         m_userStopped = false;
         m_autoReconnect->resetAttempts();
@@ -578,13 +587,14 @@ void HomePageState::onSessionChanged()
         m_plansPromptShown = false;
         m_userStopped = true;
         m_routeConfigCache.clear();
+        m_routeConfigFetches.clear();
         cancelAutoReconnect();
         spawnLogged(m_services.engine->disconnect(true), QStringLiteral("Stopping the VPN at sign-out"));
         break;
     case AuthGateStatus::noSubscription:
         if (m_services.ui->isTopRoute(RouteHandle()) && !m_plansPromptShown && !m_sessionCheckRunning) {
             m_plansPromptShown = true;
-            spawnLogged(m_services.seams.openPlansSheet(), QStringLiteral("Opening the plans"));
+            spawnLogged(m_services.seams.billing.openPlansSheet(), QStringLiteral("Opening the plans"));
         }
         break;
     default: m_plansPromptShown = false; break;
@@ -717,9 +727,23 @@ QCoro::Task<> HomePageState::repairNetworkState()
     }
 }
 
+void HomePageState::onDeepLink(const QString &link)
+{
+    const QString normalized = link.trimmed().toLower();
+    if (normalized != QLatin1String("tavin://balance/topup") && normalized != QLatin1String("tavin://billing/topup"))
+        return;
+    const QVariantMap flags{{QStringLiteral("openTopUp"), true}, {QStringLiteral("openAccountSecurity"), false}};
+    m_services.ui->open(QStringLiteral("account"), flags);
+}
+
 QCoro::Task<> HomePageState::reapplyRoutingSettings()
 {
-    if (!m_connected || m_connecting || m_connectInFlight || !m_selectedLocation)
+    // During a connect, once it has ended connected; otherwise the next connect applies them.
+    if (m_connectInFlight) {
+        m_reapplyPending = true;
+        co_return;
+    }
+    if (!m_connected || m_connecting || !m_selectedLocation)
         co_return;
     QPointer<HomePageState> self(this);
     cancelAutoReconnect();

@@ -8,6 +8,8 @@
 
 #include "home/home_services.h"
 
+#include "core/async.h"
+
 #include "connection/health/auto_reconnect_scheduler.h"
 
 #include <QDateTime>
@@ -17,6 +19,8 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
@@ -26,12 +30,12 @@
 
 namespace tavin {
 
+class AccountSecurityController;
 class SnackRepeatFilter;
 
 class HomePageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the main page")
     Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
     Q_PROPERTY(bool connecting READ connecting NOTIFY connectingChanged)
     Q_PROPERTY(bool disconnecting READ disconnecting NOTIFY disconnectingChanged)
@@ -46,6 +50,8 @@ public:
     // Starts at once: loads the locations and the auto-reconnect setting and
     // listens to the engine, the session and the settings.
     explicit HomePageState(HomeServices services, QObject *parent = nullptr);
+    // Over the process's services (made by the main page).
+    explicit HomePageState(QObject *parent = nullptr);
     ~HomePageState() override;
 
     bool connected() const { return m_connected; }
@@ -61,6 +67,8 @@ public:
     const std::optional<ServerEntry> &selectedLocation() const { return m_selectedLocation; }
     QString selectedLocationName() const;
     AutoReconnectScheduler &autoReconnect() { return *m_autoReconnect; }
+    // Whether Telegram is linked, for the billing sheets; none without a process session.
+    AccountSecurityController *accountSecurity() const { return m_accountSecurity; }
 
     Q_INVOKABLE void toggle();
 
@@ -73,9 +81,56 @@ public:
     // A private copy of the location's configuration; fetched once per location.
     QCoro::Task<Json> routeConnectionConfigFor(ServerEntry entry);
     QCoro::Task<> repairNetworkState();
-    // Restarts a running connection so that new routing settings apply.
+    // Restarts a running connection so that new routing settings apply; asked
+    // for while a connect runs, it runs once that connect ends connected.
     QCoro::Task<> reapplyRoutingSettings();
+    void onDeepLink(const QString &link);
     void showSnack(const QString &text, bool tapFeedback = false);
+
+    // --- locations (home_page_locations.cpp) ---
+    // Rows as QML shows them (see locationViewOf); the selection's, or empty.
+    Q_PROPERTY(QVariantList locationViews READ locationViews NOTIFY locationsChanged)
+    Q_PROPERTY(QVariantMap selectedLocationView READ selectedLocationView NOTIFY selectedLocationChanged)
+    Q_PROPERTY(bool locationPickerOpen READ locationPickerOpen NOTIFY locationPickerOpenChanged)
+
+public:
+    QVariantList locationViews() const;
+    QVariantMap selectedLocationView() const;
+    bool locationPickerOpen() const { return m_locationPickerOpen; }
+    // The empty card's reload button: a failure shows its snack bar.
+    Q_INVOKABLE void reloadLocations();
+    // The location card: opens the picker unless connected.
+    Q_INVOKABLE void chooseLocation();
+    // The picker sheet; completes when it has closed (a pick selects and measures).
+    QCoro::Task<> openLocationPicker();
+    // Probes every entry's own endpoint; applies only while the list of
+    // `listGeneration` is the one shown.
+    QCoro::Task<> measureAllLatencies(QList<ServerEntry> entries, quint64 listGeneration);
+    // Probes the selected entry's route endpoint; only the newest measurement writes.
+    QCoro::Task<> measureSelectedLatency();
+    void setLocationLatency(qint64 id, std::optional<int> latency);
+    // The Disconnect button.
+    Q_INVOKABLE void requestDisconnect();
+    // The title row's buttons: the settings page, the account page (no sheet on arrival).
+    Q_INVOKABLE void openSettings();
+    Q_INVOKABLE void openAccount();
+
+Q_SIGNALS:
+    void locationsChanged();
+    void locationPickerOpenChanged();
+
+private:
+    void setSelectedLocation(const std::optional<ServerEntry> &entry);
+    void setLocationPickerOpen(bool v);
+    // The load whose list is shown (0: none yet).
+    quint64 m_shownLocationsGeneration = 0;
+    quint64 m_latencyGeneration = 0;
+    bool m_locationPickerOpen = false;
+    // Route configuration requests under way, shared by the probe and a connect.
+    QCoro::Task<> fetchRouteConfig(ServerEntry entry, std::shared_ptr<SharedResult<Json>> pending);
+    QHash<qint64, std::shared_ptr<SharedResult<Json>>> m_routeConfigFetches;
+    // --- end of locations ---
+
 
 signals:
     void connectedChanged();
@@ -90,7 +145,7 @@ signals:
 
 private:
     QCoro::Task<bool> ensureSession(bool silent);
-    bool checkFeatureAllowed(const QString &feature, const QString &fallback, bool showMessage);
+    QCoro::Task<bool> checkFeatureAllowed(QString feature, QString fallback, bool showMessage);
     QCoro::Task<> rememberLastSuccessfulServer(ServerEntry entry);
     QCoro::Task<> waitMinimumDuration(const QElapsedTimer &stopwatch, std::chrono::milliseconds minimum);
     QCoro::Task<> loadAutoReconnectSetting();
@@ -139,6 +194,8 @@ private:
     // The engine stop after the connect limit has not completed: a late
     // start's status events are no news.
     bool m_ignoreStatusUntilStop = false;
+    // A routing re-apply was asked for while a connect ran.
+    bool m_reapplyPending = false;
 
     QList<ServerEntry> m_locations;
     std::optional<ServerEntry> m_selectedLocation;
@@ -152,6 +209,7 @@ private:
     std::optional<QDateTime> m_lastUnstableDialogAt;
     bool m_unstableDialogOpen = false;
     bool m_conflictDialogOpen = false;
+    AccountSecurityController *m_accountSecurity = nullptr;
 };
 
 } // namespace tavin

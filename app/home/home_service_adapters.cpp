@@ -1,5 +1,6 @@
 #include "home/home_service_adapters.h"
 
+#include "accounts/device_registration_service.h"
 #include "accounts/session_controller.h"
 #include "connection/catalog/route_connection_config.h"
 #include "connection/catalog/server_service.h"
@@ -39,25 +40,32 @@ private:
 
 class BackendRouteConfigs : public HomeRouteConfigs {
 public:
+    explicit BackendRouteConfigs(RouteConnectionConfigService &routes) : m_routes(routes) {}
     QCoro::Task<Json> generate(QString city, QString countryCode, QString displayName, QString locale, QString mode,
                                QStringList tags) override
     {
-        return RouteConnectionConfigService::instance().generateRouteConnectionConfig(
-            std::move(city), std::move(countryCode), std::move(displayName), std::move(locale), std::move(mode),
-            std::move(tags));
+        return m_routes.generateRouteConnectionConfig(std::move(city), std::move(countryCode), std::move(displayName),
+                                                      std::move(locale), std::move(mode), std::move(tags));
     }
+
+private:
+    RouteConnectionConfigService &m_routes;
 };
 
 class CatalogServers : public HomeServers {
 public:
+    explicit CatalogServers(ServerService &servers) : m_servers(servers) {}
     QCoro::Task<QList<ServerEntry>> loadLocations() override
     {
-        const QList<Json> maps = co_await ServerService::instance().loadServers();
+        const QList<Json> maps = co_await m_servers.loadServersOrFallback();
         QList<ServerEntry> entries;
         for (const Json &map : maps)
             entries << ServerEntry::fromJson(map);
         co_return entries;
     }
+
+private:
+    ServerService &m_servers;
 };
 
 class ControllerSession : public HomeSession {
@@ -65,7 +73,10 @@ public:
     explicit ControllerSession(SessionController &session) : m_session(session)
     {
         QObject::connect(&session, &SessionController::statusChanged, this, &HomeSession::statusChanged);
+        QObject::connect(&DeviceRegistrationService::instance(), &DeviceRegistrationService::deepLinks, this,
+                         &HomeSession::deepLink);
     }
+    const SessionController *controller() const override { return &m_session; }
     AuthGateStatus status() const override { return m_session.status(); }
     QCoro::Task<> refreshSession() override { return m_session.refreshSession(); }
     QCoro::Task<> refreshInBackground() override { return m_session.refreshInBackground(); }
@@ -122,22 +133,40 @@ private:
 
 } // namespace
 
+std::unique_ptr<HomeEngine> homeEngineOver(LinuxVpnService &vpn) { return std::make_unique<VpnServiceEngine>(vpn); }
+
+std::unique_ptr<HomeRouteConfigs> homeRouteConfigsOver(RouteConnectionConfigService &routes)
+{
+    return std::make_unique<BackendRouteConfigs>(routes);
+}
+
+std::unique_ptr<HomeServers> homeServersOver(ServerService &servers) { return std::make_unique<CatalogServers>(servers); }
+
+std::unique_ptr<HomeSession> homeSessionOver(SessionController &session)
+{
+    return std::make_unique<ControllerSession>(session);
+}
+
+std::unique_ptr<HomeSettings> homeSettingsOver(SettingsStore &store) { return std::make_unique<StoreSettings>(store); }
+
+std::unique_ptr<HomeMonitors> processHomeMonitors() { return std::make_unique<ProcessMonitors>(); }
+
 HomeServices processHomeServices()
 {
     // One set for the process; each home screen borrows it.
-    static VpnServiceEngine engine(LinuxVpnService::instance());
-    static BackendRouteConfigs routeConfigs;
-    static CatalogServers servers;
-    static ControllerSession session(SessionController::instance());
-    static StoreSettings settings(SettingsStore::instance());
-    static ProcessMonitors monitors;
+    static const auto engine = homeEngineOver(LinuxVpnService::instance());
+    static const auto routeConfigs = homeRouteConfigsOver(RouteConnectionConfigService::instance());
+    static const auto servers = homeServersOver(ServerService::instance());
+    static const auto session = homeSessionOver(SessionController::instance());
+    static const auto settings = homeSettingsOver(SettingsStore::instance());
+    static const auto monitors = processHomeMonitors();
     HomeServices services;
-    services.engine = &engine;
-    services.routeConfigs = &routeConfigs;
-    services.servers = &servers;
-    services.session = &session;
-    services.settings = &settings;
-    services.monitors = &monitors;
+    services.engine = engine.get();
+    services.routeConfigs = routeConfigs.get();
+    services.servers = servers.get();
+    services.session = session.get();
+    services.settings = settings.get();
+    services.monitors = monitors.get();
     services.ui = defaultUiHost();
     return services;
 }

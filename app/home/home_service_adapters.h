@@ -4,9 +4,26 @@
 
 #include "home/home_services.h"
 
+#include <memory>
+
 namespace tavin {
+
+class LinuxVpnService;
+class RouteConnectionConfigService;
+class ServerService;
+class SessionController;
+class SettingsStore;
 
 // The process's services behind HomeServices (the UI host is the default one).
 HomeServices processHomeServices();
+
+// The adapters one by one, over given services (peer tests build a home over their own).
+std::unique_ptr<HomeEngine> homeEngineOver(LinuxVpnService &vpn);
+std::unique_ptr<HomeRouteConfigs> homeRouteConfigsOver(RouteConnectionConfigService &routes);
+std::unique_ptr<HomeServers> homeServersOver(ServerService &servers);
+std::unique_ptr<HomeSession> homeSessionOver(SessionController &session);
+std::unique_ptr<HomeSettings> homeSettingsOver(SettingsStore &store);
+// The process-wide health monitor and traffic sampler.
+std::unique_ptr<HomeMonitors> processHomeMonitors();
 
 } // namespace tavin

@@ -5,12 +5,14 @@
 // services sit behind adapters (home_service_adapters.h).
 
 #include "connection/catalog/server_entry.h"
+#include "connection/health/measure_tcp_connect.h"
 #include "connection/health/reconnect_timer.h"
 #include "connection/helper_bridge/linux_helper_permission.h"
 #include "core/clock.h"
 #include "core/json_readers.h"
 #include "settings/diagnostic_server_candidate.h"
 #include "accounts/session_enums.h"
+#include "home/home_billing_hooks.h"
 
 #include <QList>
 #include <QObject>
@@ -25,6 +27,7 @@
 
 namespace tavin {
 
+class SessionController;
 class UiHost;
 
 // The connection engine as the home screen drives it.
@@ -61,6 +64,11 @@ class HomeServers {
 public:
     virtual ~HomeServers() = default;
     virtual QCoro::Task<QList<ServerEntry>> loadLocations() = 0;
+    // One TCP connect to a location's endpoint (never fails: unreachable instead).
+    virtual QCoro::Task<TcpConnectResult> measureLatency(QString host, int port)
+    {
+        return measureTcpConnect(std::move(host), port);
+    }
 };
 
 class HomeSession : public QObject {
@@ -70,9 +78,13 @@ public:
     virtual AuthGateStatus status() const = 0;
     virtual QCoro::Task<> refreshSession() = 0;
     virtual QCoro::Task<> refreshInBackground() = 0;
+    // The process's session, for the account security state; none in tests.
+    virtual const SessionController *controller() const { return nullptr; }
 
 signals:
     void statusChanged();
+    // An incoming link (notifications, URL handlers); nothing sends one on this platform.
+    void deepLink(const QString &link);
 };
 
 class HomeSettings : public QObject {
@@ -104,11 +116,9 @@ public:
 // Hooks filled by neighbouring screens; each default completes at once.
 struct HomeSeams {
     std::function<QCoro::Task<>()> tapFeedback;
-    // The version policy: whether a feature may be used, and its message.
-    std::function<bool(const QString &feature)> isFeatureAllowed;
-    std::function<QString()> policyMessage;
-    // Billing: the plans sheet opened as a subscription prompt.
-    std::function<QCoro::Task<>()> openPlansSheet;
+    // The plans sheet and the start refresh (the feature checks go through
+    // the process-wide version policy, backend/client_version_policy.h).
+    HomeBillingHooks billing;
     // The UI's current language tag ("en", "ru", ...).
     std::function<QString()> localeTag;
 
@@ -125,6 +135,8 @@ struct HomeTimings {
     std::chrono::milliseconds repeatWindow{20000};
     std::chrono::milliseconds unstableDialogWindow{600000};
     std::chrono::milliseconds sessionTick{1000};
+    // The selected location's configuration and probe.
+    std::chrono::milliseconds selectedLatencyLimit{6000};
 };
 
 struct HomeServices {

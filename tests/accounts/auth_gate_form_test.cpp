@@ -6,6 +6,7 @@
 
 #include "accounts/recovery_phrase.h"
 #include "accounts/sign_in_texts.h"
+#include "accounts/telegram_sheet_state.h"
 
 #include <QTest>
 
@@ -178,13 +179,12 @@ TEST(SignInForm, RecoveryPhraseRegistrationGetsANewPhraseOnEveryEntryAndSendsItO
     FormRig rig;
     rig.gate->selectFlow(Flow::Registration);
     rig.gate->selectMethod(Method::SeedPhrase);
-    const QString first = rig.gate->recoveryPhraseText();
+    const QString first = rig.gate->recoveryWords().join(' ');
     EXPECT_TRUE(isValidRecoveryPhrase(first));
-    EXPECT_EQ(rig.gate->recoveryWords().join(' '), first);
 
     rig.gate->setPhraseSaved(true);
     rig.gate->selectMethod(Method::SeedPhrase);
-    EXPECT_NE(rig.gate->recoveryPhraseText(), first);
+    EXPECT_NE(rig.gate->recoveryWords().join(' '), first);
     EXPECT_FALSE(rig.gate->phraseSaved());
 
     // Signing in with the method empties the cells.
@@ -192,7 +192,7 @@ TEST(SignInForm, RecoveryPhraseRegistrationGetsANewPhraseOnEveryEntryAndSendsItO
     EXPECT_EQ(rig.gate->recoveryWords(), QStringList(12, QString()));
 
     rig.gate->selectFlow(Flow::Registration);
-    const QString phrase = rig.gate->recoveryPhraseText();
+    const QString phrase = rig.gate->recoveryWords().join(' ');
     rig.gate->setPhraseSaved(true);
     rig.answerSignIn();
     runSync(rig.gate->submit());
@@ -287,13 +287,16 @@ TEST(SignInForm, TelegramOpensItsSheetAndSaysSoWhenItEndsWithoutASession)
 {
     FormRig rig;
     rig.gate->selectFlow(Flow::Registration);
-    rig.ui.hold("telegramSignIn");
+    const QString sheet = QString::fromLatin1(kTelegramSheetRoute);
+    rig.ui.hold(sheet);
     rig.gate->telegramPressed();
     ASSERT_TRUE(waitUntil([&] { return rig.ui.openCount() == 1; }, 3000));
     const auto &route = rig.ui.opened.back();
-    EXPECT_EQ(route.name, "telegramSignIn");
+    EXPECT_EQ(route.name, sheet);
     EXPECT_TRUE(route.options.fullScreenDialog);
-    EXPECT_TRUE(route.properties.value("isRegistration").toBool());
+    auto *state = qobject_cast<TelegramSignInSheetState *>(route.properties.value("sheet").value<QObject *>());
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(state->isRegistration());
     EXPECT_TRUE(rig.gate->busy());
 
     // Busy: a second press, or any other button, does nothing.
@@ -302,7 +305,7 @@ TEST(SignInForm, TelegramOpensItsSheetAndSaysSoWhenItEndsWithoutASession)
     EXPECT_EQ(rig.ui.opened.size(), 1u);
     EXPECT_EQ(rig.policy.checked, QStringList{"telegram_auth_challenge_v1"});
 
-    ASSERT_TRUE(rig.ui.completeHeld("telegramSignIn", std::nullopt));
+    ASSERT_TRUE(rig.ui.completeHeld(sheet, std::nullopt));
     ASSERT_TRUE(waitUntil([&] { return !rig.ui.snacks.empty(); }, 3000));
     EXPECT_FALSE(rig.gate->busy());
     EXPECT_EQ(rig.ui.snackTexts(), QStringList{"Could not sign in with Telegram. Try again."});

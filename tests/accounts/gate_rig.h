@@ -86,7 +86,6 @@ struct GateRig {
             return stopRunning();
         };
         services.testBinding = [this] { return testBinding; };
-        services.recoveryPhrases = &phrases;
         gate = std::make_unique<AuthGateState>(std::move(services));
         QObject::connect(gate.get(), &AuthGateState::viewChanged, [this] { views.push_back(gate->view()); });
         gate->start();
@@ -110,7 +109,6 @@ struct GateRig {
     int stops = 0;
     StopFailure stopFailure = StopFailure::none;
     bool testBinding = false;
-    RecoveryPhraseService phrases;
     std::unique_ptr<AuthGateState> gate;
     std::vector<AuthGateState::View> views;
 };

@@ -8,7 +8,7 @@
 #include "settings/appearance_settings.h"
 #include "ui/quick_ui_host.h"
 
-#include "support/quick_checks.h"
+#include "support/quick_item_checks.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,10 +42,16 @@ QString shotPath(const QString &name)
     return QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + name + qEnvironmentVariable("TAVIN_SHOT_SUFFIX") + ".png";
 }
 
+// Available; a credential request waits until the test cancels it.
 class ScriptedApple : public AppleSignInPlatform {
 public:
     QCoro::Task<std::optional<bool>> isAvailable() override { co_return true; }
-    QCoro::Task<AppleIdCredentialAnswer> requestCredential(QStringList, QString) override { co_return {}; }
+    QCoro::Task<AppleIdCredentialAnswer> requestCredential(QStringList, QString) override
+    {
+        auto pending = answer;
+        co_return co_await pending->wait();
+    }
+    std::shared_ptr<SharedResult<AppleIdCredentialAnswer>> answer = SharedResult<AppleIdCredentialAnswer>::create();
 };
 
 class ScriptedGoogle : public GoogleSignInPlatform {
@@ -361,8 +367,9 @@ TEST_F(GateWindow, HandOffTextInRussianAndArabic)
 TEST_F(GateWindow, AppleAndGoogleButtonsOverScriptedPlatforms)
 {
     for (const char *language : {"en", "ar"}) {
+        auto apple = std::make_shared<ScriptedApple>();
         open(QString::fromLatin1(language), signedOutStore(),
-             {std::make_shared<AppleSignIn>(std::make_shared<ScriptedApple>()),
+             {std::make_shared<AppleSignIn>(apple),
               std::make_shared<GoogleSignIn>(std::make_shared<ScriptedGoogle>(), QStringLiteral("client"))});
         ASSERT_TRUE(waitUntil([&] { return gate->appleVisible() && gate->googleVisible(); }, 5000));
         QTest::qWait(450);
@@ -376,19 +383,18 @@ TEST_F(GateWindow, AppleAndGoogleButtonsOverScriptedPlatforms)
         saveScrolled(QStringLiteral("sign_in_providers_register_%1").arg(QString::fromLatin1(language)));
         expectNothingCut(find("signInScreen"), QStringLiteral("providers"));
 
-        // While the Telegram sheet is open every button is disabled; the Google mark turns grey.
-        registerRoute(QStringLiteral("telegramSignIn"), QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Ui/AccountPlaceholderPage.qml")));
-        gate->telegramPressed();
+        // While the Apple dialog is open every button is disabled; the Google mark turns grey.
+        gate->applePressed();
         ASSERT_TRUE(waitUntil([&] { return gate->busy(); }, 3000));
         auto *google = find(QStringLiteral("googleMarkPainter"));
         ASSERT_NE(google, nullptr);
         EXPECT_TRUE(google->property("disabled").toBool());
-        EXPECT_FALSE(find("apple_sign_in_button")->isEnabled());
-        if (QString::fromLatin1(language) == "en") {
-            auto *host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
-            host->clearToRoot();
-            ASSERT_TRUE(waitUntil([&] { return !gate->busy(); }, 3000));
-        }
+        EXPECT_FALSE(find("telegram_sign_in_button")->isEnabled());
+        QTest::qWait(200);
+        saveScrolled(QStringLiteral("sign_in_providers_busy_%1").arg(QString::fromLatin1(language)));
+        apple->answer->fail(std::make_exception_ptr(AppleAuthorizationError("canceled", "The user canceled.")));
+        ASSERT_TRUE(waitUntil([&] { return !gate->busy(); }, 3000));
+        EXPECT_TRUE(find("apple_sign_in_button")->isEnabled());
         view.reset();
         harness.reset();
     }

@@ -5,7 +5,7 @@
 #include "settings/appearance_settings.h"
 #include "ui/quick_ui_host.h"
 
-#include "support/quick_checks.h"
+#include "support/quick_item_checks.h"
 
 #include <QDir>
 #include <QQmlEngine>
@@ -23,8 +23,6 @@ Q_IMPORT_QML_PLUGIN(Tavin_FramePlugin)
 
 namespace tavin {
 namespace {
-
-using test::expectNothingCut;
 
 enum class Look { settled, busy, repair };
 
@@ -128,7 +126,7 @@ TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
     const QImage shot = view->grabWindow();
     ASSERT_TRUE(shot.save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + name + ".png"));
 
-    expectNothingCut(screen, name);
+    test::expectNothingCut(screen, name);
     EXPECT_EQ(state->autostartBusy(), look == Look::busy);
     EXPECT_EQ(state->autostartNeedsRepair(), look == Look::repair);
 

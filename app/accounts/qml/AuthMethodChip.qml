@@ -1,6 +1,5 @@
 // A selectable chip of the sign-in form: compact for the method chips,
-// regular for the sign-in / create-account toggle. A tap reports also on the
-// chip that is already selected.
+// regular for the flow toggle. A tap also reports on the selected chip.
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
@@ -12,37 +11,40 @@ AbstractButton {
     property bool selected: false
     property bool compact: false
 
-    implicitHeight: compact ? 38 : 42
-    implicitWidth: 96
-    padding: 6
+    implicitWidth: Math.max(80, labelText.implicitWidth + 24)
+    implicitHeight: Math.max(compact ? 38 : 42, labelText.implicitHeight + 12)
     hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.RadioButton
     Accessible.name: label
     Accessible.checked: selected
 
     background: Rectangle {
-        radius: chip.compact ? 12 : 14
-        color: chip.selected ? Qt.rgba(0.86, 0.15, 0.15, 0.32)
-                             : (chip.down ? Qt.rgba(1, 1, 1, 0.10) : Qt.rgba(1, 1, 1, chip.hovered ? 0.07 : 0.04))
-        border.width: chip.selected ? 1.5 : 1
-        border.color: chip.selected ? ThemePalette.primary : Qt.rgba(1, 1, 1, 0.12)
-        Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.OutCubic } }
-        Behavior on border.color { ColorAnimation { duration: 180; easing.type: Easing.OutCubic } }
+        radius: 12
+        color: chip.selected ? Qt.rgba(ThemePalette.seed.r, ThemePalette.seed.g, ThemePalette.seed.b, 0.28)
+                             : (chip.hovered ? Qt.rgba(1, 1, 1, 0.07) : Qt.rgba(1, 1, 1, 0.03))
+        border.width: chip.selected ? 2 : 1
+        border.color: chip.selected ? ThemePalette.seed : Qt.rgba(1, 1, 1, 0.14)
+        opacity: chip.enabled ? 1 : 0.5
+
+        Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.OutQuad } }
+        Behavior on border.color { ColorAnimation { duration: 180; easing.type: Easing.OutQuad } }
     }
 
-    contentItem: Label {
+    contentItem: Text {
+        id: labelText
         text: chip.label
+        color: chip.selected ? ThemePalette.onSurface : ThemePalette.onSurfaceVariant
         font.pixelSize: chip.compact ? 13 : 14
         font.weight: Font.Bold
-        font.capitalization: Font.MixedCase
-        color: chip.selected ? ThemePalette.onPrimaryContainer : ThemePalette.onSurfaceVariant
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.Wrap
         maximumLineCount: 2
-        fontSizeMode: Text.Fit
-        minimumPixelSize: 9
         elide: Text.ElideRight
-        Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.OutCubic } }
+        fontSizeMode: Text.Fit
+        minimumPixelSize: 10
+
+        Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.OutQuad } }
     }
 }

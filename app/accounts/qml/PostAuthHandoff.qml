@@ -3,6 +3,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
+import Tavin.Ui
 import Tavin.Accounts
 
 Item {
@@ -61,20 +62,38 @@ Item {
                 }
             }
 
-            // The mascot: scaled, then moved, then faded; it never mirrors.
-            Image {
+            HomeParticleField {
+                anchors.fill: parent
+                count: 12
+                visible: !flightState.testBinding
+                running: visible
+            }
+
+            // The mascot: scaled, then moved, then faded.
+            Item {
                 objectName: "handoffMascot"
-                LayoutMirroring.enabled: false
-                width: flightState.testBinding ? 84 : 128
-                height: width
+                readonly property real side: flightState.testBinding ? 84 : 128
+                width: side
+                height: side
                 x: (parent.width - width) / 2 + flightState.mascotDx
                 y: (parent.height - height) / 2 + flightState.mascotDy
                 scale: flightState.mascotScale
                 opacity: flightState.mascotOpacity
-                source: "qrc:/assets/branding/icon.png"
-                sourceSize.width: 128
-                sourceSize.height: 128
-                smooth: true
+
+                BirdMascot {
+                    anchors.fill: parent
+                    visible: !flightState.testBinding
+                    size: 128
+                    visualState: "connected"
+                    running: visible
+                }
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    visible: flightState.testBinding
+                    name: "shield"
+                    size: 84
+                    color: "white"
+                }
             }
 
             Label {

@@ -29,6 +29,13 @@ Item {
         anchors.fill: parent
     }
 
+    HomeParticleField {
+        anchors.fill: parent
+        count: 12
+        visible: !screen.gateState.testBinding
+        running: visible
+    }
+
     Flickable {
         id: scroller
         objectName: "signInScroller"
@@ -65,15 +72,14 @@ Item {
                     color: Qt.rgba(1, 1, 1, 0.07)
                     border.color: Qt.rgba(1, 1, 1, 0.12)
 
-                    // The mascot never mirrors.
-                    Image {
-                        objectName: "brandingImage"
+                    BirdMascot {
+                        objectName: "signInMascot"
                         anchors.centerIn: parent
-                        LayoutMirroring.enabled: false
-                        source: "qrc:/assets/branding/icon.png"
-                        sourceSize.width: 68
-                        sourceSize.height: 68
-                        smooth: true
+                        width: 68
+                        height: 68
+                        size: 68
+                        visualState: "idle"
+                        running: !screen.gateState.testBinding
                     }
                 }
 
@@ -382,15 +388,12 @@ Item {
                             }
                         }
 
-                        // The recovery phrase: its panel is a screen of its own in this module.
-                        Loader {
-                            id: recoveryPanel
-                            objectName: "recoveryPanelSlot"
+                        RecoveryPhrasePanel {
+                            objectName: "recoveryPanel"
                             Layout.fillWidth: true
-                            active: screen.method === AuthGateState.SeedPhrase
-                            visible: active && status === Loader.Ready
-                            source: "RecoveryPhrasePanel.qml"
-                            onLoaded: item.gateState = Qt.binding(function () { return screen.gateState })
+                            visible: screen.method === AuthGateState.SeedPhrase
+                            gateState: screen.gateState
+                            registering: screen.registering
                         }
                     }
 

@@ -6,6 +6,7 @@ import QtQuick.Controls.Material
 import Tavin.Settings
 import Tavin.Ui
 import Tavin.Accounts
+import Tavin.Home
 import Tavin.Frame
 
 ApplicationWindow {
@@ -29,18 +30,11 @@ ApplicationWindow {
     LayoutMirroring.enabled: appState.rightToLeft
     LayoutMirroring.childrenInherit: true
 
-    // Until the home screen exists: the signed-in page is the brand on the background.
+    // The signed-in page the gate shows after its hand-off.
     Component {
-        id: mainPageStandIn
+        id: mainPage
 
-        Rectangle {
-            objectName: "mainPageStandIn"
-            color: ThemePalette.background
-
-            BrandMark {
-                anchors.centerIn: parent
-            }
-        }
+        MainPage {}
     }
 
     NavigationHost {
@@ -55,7 +49,7 @@ ApplicationWindow {
 
             AuthGate {
                 anchors.fill: parent
-                mainPage: mainPageStandIn
+                mainPage: mainPage
             }
         }
     }

@@ -1,0 +1,99 @@
+// Route "backup_password": the password of an encrypted backup, for export
+// or import. A tap outside closes it like Cancel; the field is emptied on
+// every close.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Accounts
+
+Item {
+    id: root
+    objectName: "backupPasswordDialog"
+
+    property QtObject route: null
+    property bool forImport: false
+    readonly property var t: SignInTexts.flows
+    readonly property bool acceptable: field.text.trim().length >= 8
+
+    implicitHeight: column.implicitHeight + 48
+
+    function finish(withText) {
+        const text = field.text
+        field.text = ""
+        if (!route)
+            return
+        if (withText)
+            route.close(text)
+        else
+            route.dismiss()
+    }
+
+    Component.onDestruction: field.text = ""
+
+    ColumnLayout {
+        id: column
+        x: 24
+        y: 24
+        width: root.width - 48
+        spacing: 16
+
+        Label {
+            Layout.fillWidth: true
+            text: root.forImport ? root.t.bkImportTitle : root.t.bkExportTitle
+            font.pixelSize: 22
+            font.weight: Font.DemiBold
+            wrapMode: Text.Wrap
+            color: ThemePalette.onSurface
+            horizontalAlignment: Text.AlignLeft
+        }
+        Label {
+            Layout.fillWidth: true
+            text: root.forImport ? root.t.bkImportText : root.t.bkExportText
+            font.pixelSize: 15
+            wrapMode: Text.Wrap
+            color: ThemePalette.onSurfaceVariant
+            horizontalAlignment: Text.AlignLeft
+        }
+        TextField {
+            id: field
+            objectName: "backupPasswordField"
+            Layout.fillWidth: true
+            placeholderText: root.t.bkPasswordLabel
+            echoMode: TextInput.Password
+            inputMethodHints: Qt.ImhHiddenText | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
+            horizontalAlignment: TextInput.AlignLeft
+            focus: true
+            Component.onCompleted: forceActiveFocus()
+            onAccepted: {
+                // Enter confirms with the trimmed text, only once it is long enough.
+                if (root.acceptable) {
+                    field.text = field.text.trim()
+                    root.finish(true)
+                }
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "backupPasswordCancel"
+                flat: true
+                text: root.t.bkCancel
+                font.capitalization: Font.MixedCase
+                onClicked: root.finish(false)
+            }
+            Button {
+                objectName: "backupPasswordConfirm"
+                highlighted: true
+                text: root.forImport ? root.t.bkOpenFile : root.t.bkChooseFile
+                font.capitalization: Font.MixedCase
+                enabled: root.acceptable
+                onClicked: root.finish(true)
+            }
+        }
+    }
+}

@@ -1,0 +1,179 @@
+// Route "device_limit": the account's other devices, one of which is removed
+// to finish the refused sign-in. A tap outside does not close it.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+import Tavin.Accounts
+
+Item {
+    id: root
+    objectName: "deviceLimitDialog"
+
+    property QtObject route: null
+    property DeviceLimitDialogState dialog: null
+    readonly property var t: SignInTexts.flows
+
+    implicitHeight: column.implicitHeight + 48
+
+    ColumnLayout {
+        id: column
+        x: 24
+        y: 24
+        width: root.width - 48
+        spacing: 0
+
+        Label {
+            Layout.fillWidth: true
+            text: root.t.dlTitle
+            font.pixelSize: 22
+            font.weight: Font.DemiBold
+            wrapMode: Text.Wrap
+            color: ThemePalette.onSurface
+            horizontalAlignment: Text.AlignLeft
+        }
+
+        Flickable {
+            id: bodyScroller
+            Layout.fillWidth: true
+            Layout.topMargin: 16
+            Layout.preferredHeight: Math.min(bodyColumn.implicitHeight, (root.Window.height > 0 ? root.Window.height : 810) * 0.58)
+            contentWidth: width
+            contentHeight: bodyColumn.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            ColumnLayout {
+                id: bodyColumn
+                width: bodyScroller.width
+                spacing: 0
+
+                Label {
+                    objectName: "deviceLimitBody"
+                    Layout.fillWidth: true
+                    text: root.dialog ? root.dialog.bodyText : ""
+                    font.pixelSize: 15
+                    wrapMode: Text.Wrap
+                    color: ThemePalette.onSurfaceVariant
+                    horizontalAlignment: Text.AlignLeft
+                }
+
+                Repeater {
+                    model: root.dialog ? root.dialog.devices : []
+
+                    ItemDelegate {
+                        id: row
+                        required property var modelData
+                        required property int index
+                        objectName: "deviceRow_" + index
+                        Layout.fillWidth: true
+                        Layout.topMargin: index === 0 ? 12 : 0
+                        enabled: root.dialog && !root.dialog.busy
+                        leftPadding: 4
+                        rightPadding: 4
+                        topPadding: 6
+                        bottomPadding: 6
+                        onClicked: root.dialog.select(modelData.deviceId)
+
+                        contentItem: RowLayout {
+                            spacing: 8
+
+                            RadioButton {
+                                objectName: "deviceRadio"
+                                checked: root.dialog && root.dialog.selectedId === row.modelData.deviceId
+                                enabled: row.enabled
+                                padding: 0
+                                onClicked: root.dialog.select(row.modelData.deviceId)
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: row.modelData.title
+                                    font.pixelSize: 15
+                                    elide: Text.ElideRight
+                                    color: ThemePalette.onSurface
+                                    horizontalAlignment: Text.AlignLeft
+                                }
+                                Label {
+                                    Layout.fillWidth: true
+                                    visible: row.modelData.subtitle !== ""
+                                    text: row.modelData.subtitle
+                                    font.pixelSize: 13
+                                    elide: Text.ElideRight
+                                    color: ThemePalette.onSurfaceVariant
+                                    horizontalAlignment: Text.AlignLeft
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Label {
+                    objectName: "deviceLimitError"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    visible: root.dialog && root.dialog.errorText !== ""
+                    text: root.dialog ? root.dialog.errorText : ""
+                    font.pixelSize: 14
+                    wrapMode: Text.Wrap
+                    color: ThemePalette.error
+                    horizontalAlignment: Text.AlignLeft
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 20
+            spacing: 8
+
+            Item { Layout.fillWidth: true }
+
+            Button {
+                objectName: "deviceLimitCancel"
+                flat: true
+                text: root.t.dlCancel
+                font.capitalization: Font.MixedCase
+                enabled: root.dialog && !root.dialog.busy
+                onClicked: root.dialog.cancel()
+            }
+            Button {
+                id: confirmButton
+                objectName: "deviceLimitConfirm"
+                highlighted: true
+                font.capitalization: Font.MixedCase
+                enabled: root.dialog && root.dialog.canConfirm
+                text: root.t.dlConfirm
+                onClicked: root.dialog.confirm()
+                Layout.preferredWidth: Math.max(implicitWidth, 120)
+
+                contentItem: Item {
+                    implicitWidth: confirmLabel.implicitWidth
+                    implicitHeight: confirmLabel.implicitHeight
+
+                    Label {
+                        id: confirmLabel
+                        anchors.centerIn: parent
+                        visible: !(root.dialog && root.dialog.busy)
+                        text: confirmButton.text
+                        font: confirmButton.font
+                        color: confirmButton.enabled ? ThemePalette.onPrimary : ThemePalette.onSurfaceVariant
+                    }
+                    Spinner {
+                        objectName: "deviceLimitBusyRing"
+                        anchors.centerIn: parent
+                        visible: root.dialog && root.dialog.busy
+                        size: 18
+                        color: ThemePalette.onSurface
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,159 @@
+// The recovery phrase section of the sign-in form: in registration the new
+// phrase with copy, new phrase, export and the "saved" confirmation; in
+// sign-in the editable cells with import and paste.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Accounts
+
+ColumnLayout {
+    id: panel
+
+    property AuthGateState gateState: null
+    property bool registering: false
+    readonly property var t: SignInTexts.flows
+    readonly property bool idle: gateState && !gateState.busy
+
+    spacing: 12
+
+    // Registration: everything inside one bordered panel.
+    Rectangle {
+        objectName: "seedRegisterPanel"
+        visible: panel.registering
+        Layout.fillWidth: true
+        implicitHeight: registerColumn.implicitHeight + 32
+        radius: 16
+        color: "transparent"
+        border.color: Qt.rgba(1, 1, 1, 0.16)
+        border.width: 1
+
+        ColumnLayout {
+            id: registerColumn
+            x: 16
+            y: 16
+            width: parent.width - 32
+            spacing: 12
+
+            Label {
+                Layout.fillWidth: true
+                text: panel.t.rpSaveHeading
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: ThemePalette.onSurface
+                horizontalAlignment: Text.AlignLeft
+            }
+            RecoveryWordGrid {
+                objectName: "seedRegisterGrid"
+                Layout.fillWidth: true
+                readOnly: true
+                words: panel.gateState ? panel.gateState.recoveryWords : []
+            }
+            TextEdit {
+                objectName: "seedPhraseDisplay"
+                Layout.fillWidth: true
+                readOnly: true
+                selectByMouse: true
+                text: panel.gateState ? panel.gateState.recoveryPhraseDisplay : ""
+                color: ThemePalette.onSurfaceVariant
+                selectionColor: ThemePalette.seed
+                font.family: "monospace"
+                font.pixelSize: 13
+                wrapMode: TextEdit.Wrap
+                horizontalAlignment: TextEdit.AlignLeft
+            }
+            Flow {
+                Layout.fillWidth: true
+                spacing: 8
+
+                Button {
+                    objectName: "seed_clipboard_copy_button"
+                    text: panel.t.rpCopy
+                    font.capitalization: Font.MixedCase
+                    enabled: panel.idle
+                    onClicked: panel.gateState.copyRecoveryPhrase()
+                }
+                Button {
+                    objectName: "seedNewPhraseButton"
+                    text: panel.t.rpNewPhrase
+                    font.capitalization: Font.MixedCase
+                    enabled: panel.idle
+                    onClicked: panel.gateState.regenerateRecoveryPhrase()
+                }
+                Button {
+                    objectName: "seed_backup_save_button"
+                    text: panel.t.rpExport
+                    font.capitalization: Font.MixedCase
+                    enabled: panel.idle
+                    onClicked: panel.gateState.exportRecoveryBackupAction()
+                }
+            }
+            Label {
+                objectName: "seedSavedPath"
+                Layout.fillWidth: true
+                visible: panel.gateState && panel.gateState.savedBackupPath !== ""
+                text: panel.t.rpSavedPath + (panel.gateState ? panel.gateState.savedBackupPath : "")
+                font.pixelSize: 12
+                wrapMode: Text.WrapAnywhere
+                color: ThemePalette.onSurfaceVariant
+                horizontalAlignment: Text.AlignLeft
+            }
+            CheckBox {
+                objectName: "seed_saved_checkbox"
+                Layout.fillWidth: true
+                text: panel.t.rpSavedCheckbox
+                font.capitalization: Font.MixedCase
+                checked: panel.gateState ? panel.gateState.phraseSaved : false
+                onToggled: panel.gateState.phraseSaved = checked
+            }
+        }
+    }
+
+    // Sign-in.
+    Label {
+        visible: !panel.registering
+        Layout.fillWidth: true
+        text: panel.t.rpEnterHeading
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        color: ThemePalette.onSurface
+        horizontalAlignment: Text.AlignLeft
+    }
+    RecoveryWordGrid {
+        objectName: "seedSignInGrid"
+        visible: !panel.registering
+        Layout.fillWidth: true
+        words: panel.gateState ? panel.gateState.recoveryWords : []
+        onWordEdited: function (index, text) { panel.gateState.recoveryWordChanged(index, text) }
+    }
+    Flow {
+        visible: !panel.registering
+        Layout.fillWidth: true
+        spacing: 8
+
+        Button {
+            objectName: "seed_backup_import_button"
+            text: panel.t.rpImport
+            font.capitalization: Font.MixedCase
+            enabled: panel.idle
+            onClicked: panel.gateState.importRecoveryBackupAction()
+        }
+        Button {
+            objectName: "seed_clipboard_paste_button"
+            text: panel.t.rpPaste
+            font.capitalization: Font.MixedCase
+            enabled: panel.idle
+            onClicked: panel.gateState.pasteRecoveryPhrase()
+        }
+    }
+    Label {
+        visible: !panel.registering
+        Layout.fillWidth: true
+        text: panel.t.rpPasteHint
+        font.pixelSize: 13
+        wrapMode: Text.Wrap
+        color: ThemePalette.onSurfaceVariant
+        horizontalAlignment: Text.AlignLeft
+    }
+}

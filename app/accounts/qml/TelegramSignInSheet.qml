@@ -1,0 +1,426 @@
+// Route "telegram_sign_in": the Telegram sign-in sheet, a page of its own
+// with a title bar (close button as a full-screen dialog, else back).
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+import Tavin.Accounts
+
+Rectangle {
+    id: page
+    objectName: "telegramSignInSheet"
+
+    property QtObject route: null
+    property TelegramSignInSheetState sheet: null
+    readonly property var t: SignInTexts.flows
+    readonly property color telegramBlue: "#229ED9"
+
+    color: ThemePalette.background
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Title bar.
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 8
+            Layout.rightMargin: 16
+            Layout.topMargin: 8
+            Layout.bottomMargin: 4
+            spacing: 4
+
+            ToolButton {
+                id: closeButton
+                objectName: "telegramSheetCloseButton"
+                Layout.preferredWidth: 48
+                Layout.preferredHeight: 48
+                ToolTip.visible: hovered
+                ToolTip.text: page.sheet && page.sheet.fullScreenDialog ? page.t.close : page.t.back
+                onClicked: if (page.route) page.route.dismiss()
+
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    name: page.sheet && page.sheet.fullScreenDialog ? "close" : "arrow_back"
+                    mirrored: closeButton.LayoutMirroring.enabled
+                    size: 24
+                    color: ThemePalette.onSurface
+                }
+            }
+
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                text: page.sheet && page.sheet.isRegistration ? page.t.tgTitleRegister : page.t.tgTitleSignIn
+                font.pixelSize: 22
+                font.weight: Font.DemiBold
+                color: ThemePalette.onSurface
+                elide: Text.ElideRight
+            }
+        }
+
+        Flickable {
+            id: scroller
+            objectName: "telegramSheetScroller"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: width
+            contentHeight: body.implicitHeight + 40
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            ColumnLayout {
+                id: body
+                x: Math.round((scroller.width - width) / 2)
+                y: 20
+                width: Math.min(scroller.width - 40, 560)
+                spacing: 16
+
+                FlowCard {
+                    Layout.fillWidth: true
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 14
+
+                        Rectangle {
+                            Layout.alignment: Qt.AlignTop
+                            implicitWidth: 48
+                            implicitHeight: 48
+                            radius: 12
+                            color: page.telegramBlue
+
+                            SymbolIcon {
+                                anchors.centerIn: parent
+                                name: "send"
+                                size: 24
+                                color: "white"
+                            }
+                        }
+
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 6
+
+                            Label {
+                                Layout.fillWidth: true
+                                text: page.sheet && page.sheet.isRegistration ? page.t.tgHeadingRegister : page.t.tgHeadingSignIn
+                                font.pixelSize: 18
+                                font.weight: Font.DemiBold
+                                wrapMode: Text.Wrap
+                                color: ThemePalette.onSurface
+                                horizontalAlignment: Text.AlignLeft
+                            }
+
+                            Label {
+                                Layout.fillWidth: true
+                                text: page.t.tgInstruction
+                                font.pixelSize: 14
+                                wrapMode: Text.Wrap
+                                color: ThemePalette.onSurfaceVariant
+                                horizontalAlignment: Text.AlignLeft
+                            }
+                        }
+                    }
+
+                    // The status badge.
+                    Rectangle {
+                        objectName: "telegramStatusBadge"
+                        Layout.alignment: Qt.AlignLeft
+                        Layout.maximumWidth: parent.width
+                        implicitWidth: badgeLabel.implicitWidth + 24
+                        implicitHeight: badgeLabel.implicitHeight + 10
+                        radius: height / 2
+                        color: page.sheet && page.sheet.badgeIsError ? ThemePalette.errorContainer : ThemePalette.primaryContainer
+
+                        Label {
+                            id: badgeLabel
+                            objectName: "telegramStatusBadgeText"
+                            anchors.centerIn: parent
+                            width: Math.min(implicitWidth, parent.Layout.maximumWidth - 24)
+                            text: page.sheet ? page.sheet.badgeText : ""
+                            font.pixelSize: 13
+                            font.weight: Font.Bold
+                            elide: Text.ElideRight
+                            color: page.sheet && page.sheet.badgeIsError ? ThemePalette.onErrorContainer : ThemePalette.onPrimaryContainer
+                        }
+                    }
+
+                    GridLayout {
+                        Layout.fillWidth: true
+                        columns: 2
+                        columnSpacing: 12
+                        rowSpacing: 8
+
+                        Label {
+                            Layout.preferredWidth: 110
+                            text: page.t.tgBot
+                            color: ThemePalette.onSurfaceVariant
+                            font.pixelSize: 14
+                            horizontalAlignment: Text.AlignLeft
+                        }
+                        Label {
+                            objectName: "telegramBotValue"
+                            Layout.fillWidth: true
+                            text: page.sheet ? page.sheet.botText : ""
+                            color: ThemePalette.onSurface
+                            font.pixelSize: 14
+                            font.weight: Font.Bold
+                            elide: Text.ElideRight
+                            horizontalAlignment: Text.AlignLeft
+                        }
+                        Label {
+                            Layout.preferredWidth: 110
+                            text: page.t.tgExpires
+                            color: ThemePalette.onSurfaceVariant
+                            font.pixelSize: 14
+                            horizontalAlignment: Text.AlignLeft
+                        }
+                        Label {
+                            objectName: "telegramExpiryValue"
+                            Layout.fillWidth: true
+                            text: page.sheet ? page.sheet.expiryText : ""
+                            color: ThemePalette.onSurface
+                            font.pixelSize: 14
+                            font.weight: Font.Bold
+                            horizontalAlignment: Text.AlignLeft
+                        }
+                        Label {
+                            Layout.preferredWidth: 110
+                            visible: page.sheet && page.sheet.confirmedName !== ""
+                            text: page.t.tgConfirmedRow
+                            color: ThemePalette.onSurfaceVariant
+                            font.pixelSize: 14
+                            horizontalAlignment: Text.AlignLeft
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            visible: page.sheet && page.sheet.confirmedName !== ""
+                            text: page.sheet ? page.sheet.confirmedName : ""
+                            color: ThemePalette.onSurface
+                            font.pixelSize: 14
+                            font.weight: Font.Bold
+                            elide: Text.ElideRight
+                            horizontalAlignment: Text.AlignLeft
+                        }
+                    }
+
+                    // The large button.
+                    Button {
+                        id: openButton
+                        objectName: "telegram_sign_in_button"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 60
+                        enabled: page.sheet && !page.sheet.starting && !page.sheet.finishing
+                        font.capitalization: Font.MixedCase
+                        Material.background: page.telegramBlue
+                        Material.foreground: "white"
+                        onClicked: page.sheet.openTelegramAction()
+
+                        contentItem: RowLayout {
+                            spacing: 10
+                            opacity: openButton.enabled ? 1 : 0.6
+
+                            Item { Layout.fillWidth: true }
+                            Spinner {
+                                visible: page.sheet && page.sheet.openingTelegram
+                                size: 20
+                                color: "white"
+                            }
+                            SymbolIcon {
+                                visible: !(page.sheet && page.sheet.openingTelegram)
+                                name: "send"
+                                size: 20
+                                color: "white"
+                                mirrored: openButton.LayoutMirroring.enabled
+                            }
+                            Label {
+                                Layout.maximumWidth: openButton.width - 80
+                                text: page.sheet && page.sheet.isRegistration ? page.t.tgOpenRegister : page.t.tgOpenSignIn
+                                color: "white"
+                                font.pixelSize: 16
+                                font.weight: Font.DemiBold
+                                elide: Text.ElideRight
+                            }
+                            Item { Layout.fillWidth: true }
+                        }
+                    }
+
+                    // The free-proxy card.
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: proxyColumn.implicitHeight + 28
+                        radius: 12
+                        color: ThemePalette.surfaceContainerHigh
+
+                        ColumnLayout {
+                            id: proxyColumn
+                            x: 14
+                            y: 14
+                            width: parent.width - 28
+                            spacing: 6
+
+                            Label {
+                                Layout.fillWidth: true
+                                text: page.t.tgProxyHeading
+                                font.pixelSize: 15
+                                font.weight: Font.DemiBold
+                                wrapMode: Text.Wrap
+                                color: ThemePalette.onSurface
+                                horizontalAlignment: Text.AlignLeft
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: page.t.tgProxyExplain
+                                font.pixelSize: 13
+                                wrapMode: Text.Wrap
+                                color: ThemePalette.onSurfaceVariant
+                                horizontalAlignment: Text.AlignLeft
+                            }
+                            Repeater {
+                                model: [page.t.tgProxyStep1, page.t.tgProxyStep2, page.t.tgProxyStep3]
+
+                                Label {
+                                    required property int index
+                                    required property string modelData
+                                    Layout.fillWidth: true
+                                    text: (index + 1) + ". " + modelData
+                                    font.pixelSize: 13
+                                    wrapMode: Text.Wrap
+                                    color: ThemePalette.onSurface
+                                    horizontalAlignment: Text.AlignLeft
+                                }
+                            }
+                            Button {
+                                id: proxyButton
+                                objectName: "telegramFreeProxyButton"
+                                Layout.fillWidth: true
+                                Layout.topMargin: 4
+                                flat: true
+                                enabled: page.sheet && !page.sheet.freeProxyBusy
+                                font.capitalization: Font.MixedCase
+                                onClicked: page.sheet.openFreeProxyAction()
+
+                                background: Rectangle {
+                                    radius: height / 2
+                                    color: "transparent"
+                                    border.color: proxyButton.enabled ? ThemePalette.outline : Qt.rgba(1, 1, 1, 0.12)
+                                    border.width: 1
+                                    implicitHeight: 44
+                                }
+                                contentItem: RowLayout {
+                                    spacing: 8
+                                    Item { Layout.fillWidth: true }
+                                    Spinner {
+                                        visible: page.sheet && page.sheet.freeProxyBusy
+                                        size: 18
+                                    }
+                                    Label {
+                                        Layout.maximumWidth: proxyButton.width - 60
+                                        text: page.t.tgProxyButton
+                                        color: proxyButton.enabled ? ThemePalette.primary : ThemePalette.onSurfaceVariant
+                                        font.pixelSize: 14
+                                        font.weight: Font.DemiBold
+                                        elide: Text.ElideRight
+                                    }
+                                    Item { Layout.fillWidth: true }
+                                }
+                            }
+                        }
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 10
+
+                        Button {
+                            objectName: "telegramCheckStatusButton"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            text: page.t.tgCheckStatus
+                            font.capitalization: Font.MixedCase
+                            enabled: page.sheet && !page.sheet.starting && !page.sheet.finishing
+                            onClicked: page.sheet.checkStatus()
+                        }
+                        Button {
+                            objectName: "telegramNewRequestButton"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            text: page.t.tgNewRequest
+                            font.capitalization: Font.MixedCase
+                            enabled: page.sheet && !page.sheet.starting
+                            onClicked: page.sheet.requestNewChallenge()
+                        }
+                    }
+                }
+
+                // The information and error lines.
+                StatusLine {
+                    objectName: "telegramInfoLine"
+                    Layout.fillWidth: true
+                    visible: page.sheet && page.sheet.infoText !== ""
+                    text: page.sheet ? page.sheet.infoText : ""
+                }
+                StatusLine {
+                    objectName: "telegramErrorLine"
+                    Layout.fillWidth: true
+                    visible: page.sheet && page.sheet.errorText !== ""
+                    text: page.sheet ? page.sheet.errorText : ""
+                    error: true
+                }
+
+                FlowCard {
+                    objectName: "telegram_auth_widget"
+                    Layout.fillWidth: true
+                    spacing: 10
+
+                    Label {
+                        Layout.fillWidth: true
+                        text: page.t.tgHowItWorks
+                        font.pixelSize: 16
+                        font.weight: Font.DemiBold
+                        color: ThemePalette.onSurface
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                    Repeater {
+                        model: [page.t.tgStep1, page.t.tgStep2, page.t.tgStep3, page.t.tgStep4]
+
+                        RowLayout {
+                            required property int index
+                            required property string modelData
+                            Layout.fillWidth: true
+                            spacing: 10
+
+                            Rectangle {
+                                Layout.alignment: Qt.AlignTop
+                                implicitWidth: 24
+                                implicitHeight: 24
+                                radius: 12
+                                color: ThemePalette.primaryContainer
+
+                                Label {
+                                    anchors.centerIn: parent
+                                    text: index + 1
+                                    font.pixelSize: 12
+                                    font.weight: Font.Bold
+                                    color: ThemePalette.onPrimaryContainer
+                                }
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: modelData
+                                font.pixelSize: 14
+                                wrapMode: Text.Wrap
+                                color: ThemePalette.onSurface
+                                horizontalAlignment: Text.AlignLeft
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

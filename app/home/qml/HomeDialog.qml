@@ -1,0 +1,103 @@
+// The home's dialogs ("home.unstable", "home.conflict"): an icon, a title,
+// a scrollable text and one or two buttons. The confirm button closes the
+// route with true, the cancel button with false.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+
+Item {
+    id: dialog
+    objectName: "homeDialog"
+
+    property QtObject route: null
+    property string icon: "warning"
+    property string title: ""
+    property string text: ""
+    property string confirmLabel: "OK"
+    property string cancelLabel: ""
+
+    implicitHeight: column.implicitHeight + 48
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 16
+
+        SymbolIcon {
+            Layout.alignment: Qt.AlignHCenter
+            name: dialog.icon
+            size: 32
+            color: ThemePalette.primary
+        }
+
+        Label {
+            objectName: "homeDialogTitle"
+            Layout.fillWidth: true
+            text: dialog.title
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: 20
+            font.weight: Font.DemiBold
+            color: ThemePalette.onSurface
+        }
+
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.preferredHeight: Math.min(body.implicitHeight, 260)
+            clip: true
+            contentWidth: availableWidth
+
+            Label {
+                id: body
+                objectName: "homeDialogText"
+                width: parent.width
+                text: dialog.text
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignLeft
+                font.pixelSize: 14
+                lineHeight: 1.2
+                color: ThemePalette.onSurfaceVariant
+            }
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 8
+
+            Button {
+                objectName: "homeDialogCancel"
+                visible: dialog.cancelLabel !== ""
+                flat: true
+                text: dialog.cancelLabel
+                font.capitalization: Font.MixedCase
+                font.weight: Font.DemiBold
+                Material.foreground: ThemePalette.primary
+                onClicked: if (dialog.route) dialog.route.close(false)
+            }
+
+            // Its own background: Material's raised button draws no fill on the software scene graph.
+            Button {
+                id: confirm
+                objectName: "homeDialogConfirm"
+                flat: true
+                text: dialog.confirmLabel
+                font.capitalization: Font.MixedCase
+                font.weight: Font.DemiBold
+                Material.foreground: "white"
+                leftPadding: 20
+                rightPadding: 20
+                background: Rectangle {
+                    implicitHeight: 40
+                    radius: 20
+                    color: confirm.down ? Qt.darker(ThemePalette.seed, 1.15) : ThemePalette.seed
+                }
+                onClicked: if (dialog.route) dialog.route.close(true)
+            }
+        }
+    }
+}

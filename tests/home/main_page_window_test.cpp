@@ -1,0 +1,160 @@
+// The main page in a real window under Xvfb: the home screen at the top,
+// centred within its width limit, and the home's dialogs answering through
+// the UI host. Screenshots go to build/artifacts/. In a network namespace of
+// its own: the page's location load never leaves the machine.
+#include "home/home_page_state.h"
+#include "home/home_texts.h"
+#include "home/main_page_state.h"
+
+#include "settings/appearance_settings.h"
+#include "ui/quick_ui_host.h"
+
+#include "support/run_sync.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_HomePlugin)
+
+namespace tavin {
+namespace {
+
+class MainPageWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        registerHomeRoutes();
+    }
+
+    void SetUp() override
+    {
+        view = std::make_unique<QQuickView>();
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view->setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_HOME_TEST_QML "/MainPageWindow.qml")));
+        ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
+        ASSERT_NE(host, nullptr);
+        setDefaultUiHost(host);
+    }
+
+    void TearDown() override
+    {
+        AppearanceSettings::instance().publishLocale(std::nullopt);
+        view.reset();
+        setDefaultUiHost(nullptr);
+    }
+
+    void save(const QString &name)
+    {
+        QDir().mkpath(QStringLiteral(TAVIN_ARTIFACTS_DIR));
+        ASSERT_TRUE(view->grabWindow().save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + name
+                                            + qEnvironmentVariable("TAVIN_SHOT_SUFFIX") + ".png"));
+    }
+
+    void click(QQuickItem *item)
+    {
+        QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    std::unique_ptr<QQuickView> view;
+    QuickUiHost *host = nullptr;
+};
+
+TEST_F(MainPageWindow, ShowsTheHomeAtTheTopCentredWithinItsWidthLimit)
+{
+    view->rootObject()->setProperty("signedIn", true);
+    QQuickItem *home = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        home = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("homePage"));
+        return home != nullptr;
+    }, 3000));
+    auto *page = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("mainPage"));
+    ASSERT_NE(page, nullptr);
+    auto *state = page->property("homeState").value<HomePageState *>();
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->locationsLoading(); }, 10000));
+    save(QStringLiteral("main_page"));
+
+    struct Case {
+        int window;
+        qreal width;
+    };
+    for (const Case c : {Case{530, 530}, Case{700, 530}, Case{759, 530}, Case{760, 760}, Case{1200, 960}}) {
+        SCOPED_TRACE(c.window);
+        view->resize(c.window, 810);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return int(view->rootObject()->width()) == c.window; }, 2000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(home->width(), c.width);
+        const QPointF topLeft = home->mapToScene(QPointF(0, 0));
+        EXPECT_EQ(topLeft.y(), 0);
+        EXPECT_NEAR(topLeft.x(), (c.window - c.width) / 2, 0.5);
+    }
+}
+
+TEST_F(MainPageWindow, TheHomeDialogsCloseWithTheirAnswer)
+{
+    for (const char *code : {"en", "ar"}) {
+        SCOPED_TRACE(code);
+        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(QString::fromLatin1(code)));
+        const AppLocalizations &l = currentAppLocalizations();
+        const QString text = home_texts::conflictClose.in(l) + "\n\n" + home_texts::conflictRestoreHint.in(l)
+            + "\n\nwg0: default route via 10.8.0.1 dev wg0";
+        const QVariantMap conflict{{"title", home_texts::conflictTitle.in(l)},
+                                   {"text", text},
+                                   {"cancelLabel", home_texts::ok.in(l)},
+                                   {"confirmLabel", home_texts::restore.in(l)}};
+        for (const bool restore : {true, false}) {
+            const RouteHandle route = host->open(QStringLiteral("home.conflict"), conflict, RouteOptions::dialog());
+            QQuickItem *dialog = host->contentOf(route);
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_EQ(dialog->objectName(), QStringLiteral("homeDialog"));
+            QTest::qWait(100);
+            if (restore)
+                save(QStringLiteral("home_conflict_dialog_%1").arg(QLatin1String(code)));
+            auto *confirm = dialog->findChild<QQuickItem *>(QStringLiteral("homeDialogConfirm"));
+            auto *cancel = dialog->findChild<QQuickItem *>(QStringLiteral("homeDialogCancel"));
+            ASSERT_TRUE(confirm && cancel);
+            // The confirm button sits at the end of the reading direction.
+            const qreal confirmX = confirm->mapToScene(QPointF(0, 0)).x();
+            const qreal cancelX = cancel->mapToScene(QPointF(0, 0)).x();
+            if (QLatin1String(code) == QLatin1String("ar"))
+                EXPECT_LT(confirmX, cancelX);
+            else
+                EXPECT_GT(confirmX, cancelX);
+            click(restore ? confirm : cancel);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return route.isFinished(); }, 2000));
+            const RouteResult result = test::runSync(route.result());
+            ASSERT_TRUE(result.has_value());
+            EXPECT_EQ(result->toBool(), restore);
+        }
+
+        const QVariantMap unstable{{"icon", "warning"},
+                                   {"title", home_texts::connectionUnstable.in(l)},
+                                   {"text", home_texts::connectionDropped.in(l)},
+                                   {"confirmLabel", home_texts::ok.in(l)}};
+        const RouteHandle route = host->open(QStringLiteral("home.unstable"), unstable, RouteOptions::dialog());
+        QQuickItem *dialog = host->contentOf(route);
+        ASSERT_NE(dialog, nullptr);
+        QTest::qWait(100);
+        save(QStringLiteral("home_unstable_dialog_%1").arg(QLatin1String(code)));
+        EXPECT_FALSE(dialog->findChild<QQuickItem *>(QStringLiteral("homeDialogCancel"))->isVisible());
+        host->clearToRoot();
+    }
+}
+
+} // namespace
+} // namespace tavin
