@@ -87,10 +87,6 @@ const Tr4 passwordsDoNotMatch{"Passwords do not match", "Пароли не со�
 const Tr4 confirmPhraseSaved{"Confirm that you saved the recovery phrase",
                              "Подтвердите, что сохранили фразу восстановления", "请确认你已保存恢复短语",
                              "أكّد أنك حفظت عبارة الاسترداد"};
-const Tr4 invalidRecoveryPhrase{"The recovery phrase must contain 12 words from the Tavin list",
-                                "Фраза восстановления должна состоять из 12 слов из списка Tavin",
-                                "恢复短语必须包含 Tavin 词表中的 12 个单词",
-                                "يجب أن تتكون عبارة الاسترداد من 12 كلمة من قائمة Tavin"};
 const Tr4 actionFailed{"Could not complete the action. Try again.", "Не удалось выполнить действие. Попробуйте ещё раз.",
                        "无法完成操作，请重试。", "تعذّر إتمام الإجراء. حاول مرة أخرى."};
 

@@ -56,7 +56,6 @@ extern const Tr4 systemLanguage;
 // Messages of the form.
 extern const Tr4 passwordsDoNotMatch;
 extern const Tr4 confirmPhraseSaved;
-extern const Tr4 invalidRecoveryPhrase;
 extern const Tr4 actionFailed;
 // Sign-in with buttons.
 extern const Tr4 telegramSignIn;
