@@ -42,7 +42,20 @@ AppLifecycleSource *AppLifecycleSource::application()
     return source.data();
 }
 
-AuthGateState::AuthGateState(QObject *parent) : AuthGateState(AuthGateServices{}, parent) {}
+namespace {
+std::optional<AuthGateServices> &defaultServices()
+{
+    static std::optional<AuthGateServices> services;
+    return services;
+}
+} // namespace
+
+void AuthGateState::setDefaultServices(std::optional<AuthGateServices> services)
+{
+    defaultServices() = std::move(services);
+}
+
+AuthGateState::AuthGateState(QObject *parent) : AuthGateState(defaultServices().value_or(AuthGateServices{}), parent) {}
 
 AuthGateState::AuthGateState(AuthGateServices services, QObject *parent)
     : QObject(parent), m_session(services.session), m_policy(services.policy), m_services(std::move(services))
@@ -71,6 +84,7 @@ void AuthGateState::start()
     if (m_lifecycle)
         m_lifecycleConnection = connect(m_lifecycle.data(), &AppLifecycleSource::stateChanged, this,
                                         &AuthGateState::onAppResumed);
+    m_policyConnection = connect(m_policy, &ClientVersionPolicy::policyChanged, this, &AuthGateState::onPolicyChanged);
     m_statusConnection = connect(m_session, &SessionController::statusChanged, this, [this] {
         emit statusChanged();
         // A status reached after a failed restore shows itself.
@@ -80,6 +94,9 @@ void AuthGateState::start()
     });
     updateView();
     spawnLogged(startUp(), QStringLiteral("Authentication gate start-up"));
+    spawnLogged(probeAppleAvailability(), QStringLiteral("Apple sign-in probe"));
+    spawnLogged(probeGoogleAvailability(), QStringLiteral("Google sign-in probe"));
+    onPolicyChanged();
 }
 
 void AuthGateState::retry()
@@ -209,6 +226,7 @@ void AuthGateState::dispose()
     stopTimers();
     disconnect(m_statusConnection);
     disconnect(m_lifecycleConnection);
+    disconnect(m_policyConnection);
 }
 
 UiHost *AuthGateState::ui() const { return m_services.ui ? m_services.ui : defaultUiHost(); }
@@ -259,8 +277,9 @@ int AuthGateState::resendSecondsLeft() const
 {
     if (!m_resendDeadline)
         return 0;
+    // Whole seconds after the current one: the full cool-down reads 1:59 at once.
     const qint64 msLeft = clock().now().msecsTo(*m_resendDeadline);
-    return msLeft > 0 ? int(msLeft / 1000) : 0;
+    return msLeft > 0 ? int((msLeft - 1) / 1000) : 0;
 }
 
 QString AuthGateState::emailCodeButtonLabel() const

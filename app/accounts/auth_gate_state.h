@@ -10,6 +10,7 @@
 // The AuthGate item creates its own state, so a gate built anew starts anew.
 
 #include "accounts/pending_device_limit.h"
+#include "accounts/recovery_phrase.h"
 #include "accounts/session_enums.h"
 
 #include <QDateTime>
@@ -18,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
@@ -82,12 +84,34 @@ class AuthGateState : public QObject {
     Q_PROPERTY(bool registrationCodeSent READ registrationCodeSent NOTIFY registrationCodeSentChanged)
     Q_PROPERTY(int resendSecondsLeft READ resendSecondsLeft NOTIFY resendChanged)
     Q_PROPERTY(QString emailCodeButtonLabel READ emailCodeButtonLabel NOTIFY resendChanged)
+    Q_PROPERTY(tavin::AuthGateState::Flow flow READ flow NOTIFY flowChanged)
+    Q_PROPERTY(tavin::AuthGateState::Method selectedMethod READ selectedMethod NOTIFY selectedMethodChanged)
+    // "<flow>-<method>", e.g. "register-seedPhrase": the fields' transition follows it.
+    Q_PROPERTY(QString fieldsKey READ fieldsKey NOTIFY fieldsKeyChanged)
+    Q_PROPERTY(QString emailCode READ emailCode WRITE setEmailCode NOTIFY emailCodeChanged)
+    Q_PROPERTY(QString login READ login WRITE setLogin NOTIFY loginChanged)
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
+    Q_PROPERTY(QString confirmPassword READ confirmPassword WRITE setConfirmPassword NOTIFY confirmPasswordChanged)
+    Q_PROPERTY(QString registrationCode READ registrationCode WRITE setRegistrationCode NOTIFY registrationCodeChanged)
+    // The methods the policy allows, in chip order (e-mail, password, key); empty: none is.
+    Q_PROPERTY(QVariantList allowedMethods READ allowedMethods NOTIFY policyViewChanged)
+    Q_PROPERTY(bool telegramVisible READ telegramVisible NOTIFY policyViewChanged)
+    Q_PROPERTY(bool appleVisible READ appleVisible NOTIFY policyViewChanged)
+    Q_PROPERTY(bool googleVisible READ googleVisible NOTIFY policyViewChanged)
+    // Under a test program the screens leave out their endless animations.
+    Q_PROPERTY(bool testBinding READ testBinding CONSTANT)
 
 public:
     // What the gate shows. Signed in with or without a subscription is one
     // view, so a change between the two keeps the page.
     enum class View { Progress, RestoreError, SignIn, Main };
     Q_ENUM(View)
+    // Sign in or create an account.
+    enum class Flow { Login, Registration };
+    Q_ENUM(Flow)
+    // The built-in methods, in this order.
+    enum class Method { SeedPhrase, LoginPassword, EmailOtp };
+    Q_ENUM(Method)
 
     // Over the process-wide services (the item's own state).
     explicit AuthGateState(QObject *parent = nullptr);
@@ -120,6 +144,59 @@ public:
     // A queued snack bar of 4 s while the gate is shown.
     void showMessage(const QString &text, bool error = false);
 
+    // ---- The sign-in form ----
+    Flow flow() const { return m_flow; }
+    Method selectedMethod() const { return m_method; }
+    QString fieldsKey() const;
+    const QString &emailCode() const { return m_emailCode; }
+    void setEmailCode(const QString &text);
+    const QString &login() const { return m_login; }
+    void setLogin(const QString &text);
+    const QString &password() const { return m_password; }
+    void setPassword(const QString &text);
+    const QString &confirmPassword() const { return m_confirmPassword; }
+    void setConfirmPassword(const QString &text);
+    const QString &registrationCode() const { return m_registrationCode; }
+    void setRegistrationCode(const QString &text);
+
+    QVariantList allowedMethods() const;
+    bool isMethodAllowed(Method method) const;
+    bool telegramVisible() const;
+    bool appleVisible() const;
+    bool googleVisible() const;
+
+    // Both clear the sent-code flags and the saved-phrase confirmation; the
+    // recovery-phrase method then gets a new phrase (create account) or empty
+    // cells (sign in). Also when the value is already selected.
+    Q_INVOKABLE void selectFlow(tavin::AuthGateState::Flow flow);
+    Q_INVOKABLE void selectMethod(tavin::AuthGateState::Method method);
+    // The language menu: a code, or empty to follow the system.
+    Q_INVOKABLE void chooseLanguage(const QString &code);
+    // The submit button (not awaited).
+    Q_INVOKABLE void submitForm();
+    // Any failure inside ends with the form enabled and the generic message.
+    QCoro::Task<> submit();
+    // True when a session resulted.
+    QCoro::Task<bool> submitSignIn();
+    QCoro::Task<bool> submitRegistration();
+
+    // ---- Sign-in with Telegram, Apple, Google ----
+    Q_INVOKABLE void telegramPressed();
+    Q_INVOKABLE void applePressed();
+    Q_INVOKABLE void googlePressed();
+    QCoro::Task<> onTelegramPressed();
+    QCoro::Task<> onApplePressed();
+    QCoro::Task<> onGooglePressed();
+    // The session's reason when it kept one, else the fallback.
+    QString ssoFailureText(const QString &fallback) const;
+    QCoro::Task<> probeAppleAvailability();
+    QCoro::Task<> probeGoogleAvailability();
+
+
+    // For tests and the window test: what gates created from QML are built
+    // over; none restores the process-wide services.
+    static void setDefaultServices(std::optional<AuthGateServices> services);
+
     // Start-up, once, when the gate is first shown: watches the lifecycle
     // and the status, then restores the session (not awaited).
     Q_INVOKABLE void start();
@@ -128,6 +205,7 @@ public:
     // The gate is torn down: timers stopped, nothing watched, no late result applied.
     Q_INVOKABLE void dispose();
     bool isShown() const { return m_started && !m_disposed; }
+    bool testBinding() const;
 
     // Policy refresh, session restore, first status evaluation. Never raises.
     QCoro::Task<> startUp();
@@ -152,10 +230,19 @@ signals:
     void registrationCodeSentChanged();
     // The cool-down moved (a second passed, it started or ended).
     void resendChanged();
+    void flowChanged();
+    void selectedMethodChanged();
+    void fieldsKeyChanged();
+    void emailCodeChanged();
+    void loginChanged();
+    void passwordChanged();
+    void confirmPasswordChanged();
+    void registrationCodeChanged();
+    // The policy or an availability probe changed what the form offers.
+    void policyViewChanged();
 
 private:
     void updateView();
-    bool testBinding() const;
     void startSessionCheckTimer();
     void stopTimers();
     void setBusy(bool on);
@@ -163,6 +250,16 @@ private:
     void setRegistrationCodeSent(bool on);
     UiHost *ui() const;
     const Clock &clock() const;
+    ClientVersionPolicy &policy() const;
+    SessionController &session() const;
+    void resetFormFlags();
+    void onPolicyChanged();
+    void reselectAllowedMethod();
+    // The common path of the three sign-in-with buttons.
+    enum class SsoButton { telegram, apple, google };
+    QCoro::Task<> onSsoPressed(SsoButton button);
+    // The collected phrase when the policy allows the method and the phrase is valid.
+    QCoro::Task<std::optional<QString>> allowedRecoveryPhrase();
 
     SessionController *m_session;
     ClientVersionPolicy *m_policy;
@@ -179,6 +276,15 @@ private:
     bool m_codeSent = false;
     bool m_registrationCodeSent = false;
     std::optional<QDateTime> m_resendDeadline;
+    Flow m_flow = Flow::Login;
+    Method m_method = Method::EmailOtp;
+    QString m_emailCode;
+    QString m_login;
+    QString m_password;
+    QString m_confirmPassword;
+    QString m_registrationCode;
+    QMetaObject::Connection m_policyConnection;
+    bool m_reselectQueued = false;
     View m_view = View::Progress;
     bool m_restoreFailed = false;
     bool m_restoring = false;

@@ -36,7 +36,9 @@ SessionController::SessionController(SessionControllerServices services, QObject
       m_deviceRegistration(services.deviceRegistration), m_billing(std::move(services.billing)),
       m_authRepository(services.api), m_identityStore(services.settings), m_snapshotRepository(services.xray),
       m_trafficPackages(services.xray), m_trafficAutoTopUp(services.api),
-      m_selfInfoLoader(std::move(services.selfInfoLoader))
+      m_selfInfoLoader(std::move(services.selfInfoLoader)),
+      m_appleSignIn(services.appleSignIn ? std::move(services.appleSignIn) : std::make_shared<AppleSignIn>()),
+      m_googleSignIn(services.googleSignIn ? std::move(services.googleSignIn) : std::make_shared<GoogleSignIn>())
 {
     if (!m_selfInfoLoader) {
         BackendApi *api = &m_api;

@@ -23,6 +23,7 @@
 #include "accounts/session_enums.h"
 #include "accounts/session_identity_store.h"
 #include "accounts/sign_in_requests.h"
+#include "accounts/sso_sign_in.h"
 #include "accounts/subscription_plan.h"
 #include "accounts/telegram_auth_challenge.h"
 #include "accounts/traffic_repositories.h"
@@ -62,6 +63,9 @@ struct SessionControllerServices {
     BillingHooks billing = {};
     // GetSelfInfo; empty means the backend client's own call.
     std::function<QCoro::Task<usermanager::GetSelfInfoResponse>()> selfInfoLoader = {};
+    // The Apple and Google adapters; empty means this platform's (neither is offered on Linux).
+    std::shared_ptr<AppleSignIn> appleSignIn = {};
+    std::shared_ptr<GoogleSignIn> googleSignIn = {};
 };
 
 class SessionController : public QObject {
@@ -164,6 +168,19 @@ public:
     // The label stored after a sign-in.
     static QString displayIdentity(const QString &identity, const usermanager::AuthenticateResponse &response);
 
+    // ---- Apple and Google (session_controller_sso.cpp) ----
+    // Both probes never fail; a failing platform answer counts as "not available".
+    QCoro::Task<bool> isAppleSignInAvailable();
+    QCoro::Task<bool> isGoogleSignInAvailable();
+    // None after a cancellation (cancelledByUser set) or a failure (lastError set).
+    QCoro::Task<std::optional<AppleSignInCredential>> requestAppleCredential();
+    QCoro::Task<bool> authenticateWithApple(QString method);
+    QCoro::Task<bool> signInWithApple();
+    QCoro::Task<bool> registerWithApple();
+    QCoro::Task<std::optional<GoogleAccount>> requestGoogleAccount();
+    // A Google account is never exchanged for a session: false in every case.
+    QCoro::Task<bool> signInWithGoogle();
+
     // ---- Device limit ----
     bool capturePendingDeviceLimit(const QString &method, const QString &identity, AuthGateStatus fallbackStatus,
                                    bool isReauthentication, const usermanager::AuthenticateResponse &response);
@@ -250,6 +267,8 @@ private:
     void setServers(QList<Json> servers);
     void setNetworkError(std::optional<QString> text);
     void setLastError(std::optional<QString> text);
+    // A platform sign-in that gave no account: cancelled, or logged with its text kept.
+    void noteSsoFailure(const QString &provider, std::exception_ptr failure, bool cancelled);
 
     std::int64_t nowSeconds() const;
     BackendApi::KeepTokens whileGeneration(quint64 generation);
@@ -298,6 +317,8 @@ private:
     TrafficPackageRepository m_trafficPackages;
     TrafficAutoTopUpRepository m_trafficAutoTopUp;
     std::function<QCoro::Task<usermanager::GetSelfInfoResponse>()> m_selfInfoLoader;
+    std::shared_ptr<AppleSignIn> m_appleSignIn;
+    std::shared_ptr<GoogleSignIn> m_googleSignIn;
 
     AuthGateStatus m_status = AuthGateStatus::loading;
     QList<SubscriptionPlan> m_offeredPlans;

@@ -35,6 +35,8 @@ inline constexpr char registerLoginPassword[] = "register_login_password";
 inline constexpr char seedPhrase[] = "seed_phrase";
 inline constexpr char registerSeedPhrase[] = "register_seed_phrase";
 inline constexpr char telegram[] = "telegram";
+inline constexpr char appleSso[] = "apple_sso";
+inline constexpr char registerAppleSso[] = "register_apple_sso";
 } // namespace auth_method_labels
 
 } // namespace tavin

@@ -20,6 +20,58 @@ extern const Tr4 getCode;
 extern const Tr4 sendCodeAgain;
 extern const Tr4 codeSentToEmail;
 extern const Tr4 couldNotSendCode;
+
+// The sign-in screen.
+extern const Tr4 tagline;
+extern const Tr4 privateAccess;
+extern const Tr4 oneMinuteSetup;
+extern const Tr4 signIn;
+extern const Tr4 createAccount;
+extern const Tr4 orDivider;
+extern const Tr4 chipEmail;
+extern const Tr4 chipPassword;
+extern const Tr4 chipKey;
+extern const Tr4 emailCardTitle;
+extern const Tr4 emailCardText;
+extern const Tr4 passwordLoginCardTitle;
+extern const Tr4 passwordLoginCardText;
+extern const Tr4 passwordRegisterCardTitle;
+extern const Tr4 passwordRegisterCardText;
+extern const Tr4 seedLoginCardTitle;
+extern const Tr4 seedLoginCardText;
+extern const Tr4 seedRegisterCardTitle;
+extern const Tr4 seedRegisterCardText;
+extern const Tr4 emailField;
+extern const Tr4 emailCodeField;
+extern const Tr4 usernameOrEmailField;
+extern const Tr4 passwordField;
+extern const Tr4 usernameField;
+extern const Tr4 confirmPasswordField;
+extern const Tr4 optionalEmailField;
+extern const Tr4 optionalEmailHelp;
+extern const Tr4 optionalEmailNote;
+extern const Tr4 emailConfirmationCodeField;
+extern const Tr4 language;
+extern const Tr4 systemLanguage;
+// Messages of the form.
+extern const Tr4 passwordsDoNotMatch;
+extern const Tr4 confirmPhraseSaved;
+extern const Tr4 actionFailed;
+// Sign-in with buttons.
+extern const Tr4 telegramSignIn;
+extern const Tr4 telegramRegister;
+extern const Tr4 telegramSubtitle;
+extern const Tr4 appleSignIn;
+extern const Tr4 appleRegister;
+extern const Tr4 appleSubtitle;
+extern const Tr4 googleSignIn;
+extern const Tr4 googleRegister;
+extern const Tr4 googleSubtitle;
+extern const Tr4 telegramFailed;
+extern const Tr4 appleFailed;
+extern const Tr4 googleFailed;
+// The hand-off after a sign-in.
+extern const Tr4 preparingConnection;
 } // namespace sign_in_texts
 
 // 119 -> "1:59", 65 -> "1:05", 5 -> "0:05".
@@ -35,6 +87,53 @@ class SignInTexts : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QString restoreFailed READ restoreFailed NOTIFY languageChanged)
     Q_PROPERTY(QString retry READ retry NOTIFY languageChanged)
+    Q_PROPERTY(QString tagline READ tagline NOTIFY languageChanged)
+    Q_PROPERTY(QString privateAccess READ privateAccess NOTIFY languageChanged)
+    Q_PROPERTY(QString oneMinuteSetup READ oneMinuteSetup NOTIFY languageChanged)
+    Q_PROPERTY(QString signIn READ signIn NOTIFY languageChanged)
+    Q_PROPERTY(QString createAccount READ createAccount NOTIFY languageChanged)
+    Q_PROPERTY(QString orDivider READ orDivider NOTIFY languageChanged)
+    Q_PROPERTY(QString chipEmail READ chipEmail NOTIFY languageChanged)
+    Q_PROPERTY(QString chipPassword READ chipPassword NOTIFY languageChanged)
+    Q_PROPERTY(QString chipKey READ chipKey NOTIFY languageChanged)
+    Q_PROPERTY(QString emailCardTitle READ emailCardTitle NOTIFY languageChanged)
+    Q_PROPERTY(QString emailCardText READ emailCardText NOTIFY languageChanged)
+    Q_PROPERTY(QString passwordLoginCardTitle READ passwordLoginCardTitle NOTIFY languageChanged)
+    Q_PROPERTY(QString passwordLoginCardText READ passwordLoginCardText NOTIFY languageChanged)
+    Q_PROPERTY(QString passwordRegisterCardTitle READ passwordRegisterCardTitle NOTIFY languageChanged)
+    Q_PROPERTY(QString passwordRegisterCardText READ passwordRegisterCardText NOTIFY languageChanged)
+    Q_PROPERTY(QString seedLoginCardTitle READ seedLoginCardTitle NOTIFY languageChanged)
+    Q_PROPERTY(QString seedLoginCardText READ seedLoginCardText NOTIFY languageChanged)
+    Q_PROPERTY(QString seedRegisterCardTitle READ seedRegisterCardTitle NOTIFY languageChanged)
+    Q_PROPERTY(QString seedRegisterCardText READ seedRegisterCardText NOTIFY languageChanged)
+    Q_PROPERTY(QString emailField READ emailField NOTIFY languageChanged)
+    Q_PROPERTY(QString emailCodeField READ emailCodeField NOTIFY languageChanged)
+    Q_PROPERTY(QString usernameOrEmailField READ usernameOrEmailField NOTIFY languageChanged)
+    Q_PROPERTY(QString passwordField READ passwordField NOTIFY languageChanged)
+    Q_PROPERTY(QString usernameField READ usernameField NOTIFY languageChanged)
+    Q_PROPERTY(QString confirmPasswordField READ confirmPasswordField NOTIFY languageChanged)
+    Q_PROPERTY(QString optionalEmailField READ optionalEmailField NOTIFY languageChanged)
+    Q_PROPERTY(QString optionalEmailHelp READ optionalEmailHelp NOTIFY languageChanged)
+    Q_PROPERTY(QString optionalEmailNote READ optionalEmailNote NOTIFY languageChanged)
+    Q_PROPERTY(QString emailConfirmationCodeField READ emailConfirmationCodeField NOTIFY languageChanged)
+    Q_PROPERTY(QString language READ language NOTIFY languageChanged)
+    Q_PROPERTY(QString systemLanguage READ systemLanguage NOTIFY languageChanged)
+    Q_PROPERTY(QString telegramSignIn READ telegramSignIn NOTIFY languageChanged)
+    Q_PROPERTY(QString telegramRegister READ telegramRegister NOTIFY languageChanged)
+    Q_PROPERTY(QString telegramSubtitle READ telegramSubtitle NOTIFY languageChanged)
+    Q_PROPERTY(QString appleSignIn READ appleSignIn NOTIFY languageChanged)
+    Q_PROPERTY(QString appleRegister READ appleRegister NOTIFY languageChanged)
+    Q_PROPERTY(QString appleSubtitle READ appleSubtitle NOTIFY languageChanged)
+    Q_PROPERTY(QString googleSignIn READ googleSignIn NOTIFY languageChanged)
+    Q_PROPERTY(QString googleRegister READ googleRegister NOTIFY languageChanged)
+    Q_PROPERTY(QString googleSubtitle READ googleSubtitle NOTIFY languageChanged)
+    Q_PROPERTY(QString preparingConnection READ preparingConnection NOTIFY languageChanged)
+    // The header title: "Тавин VPN" in Russian, "Tavin VPN" otherwise.
+    Q_PROPERTY(QString title READ title NOTIFY languageChanged)
+    Q_PROPERTY(QString versionNotSupported READ versionNotSupported NOTIFY languageChanged)
+    Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY languageChanged)
+    Q_PROPERTY(QString languageCode READ languageCode NOTIFY languageChanged)
+    Q_PROPERTY(QString chosenLanguage READ chosenLanguage NOTIFY languageChanged)
     // The sign-in flows' texts (sign_in_flow_texts.h), keyed by name.
     Q_PROPERTY(QVariantMap flows READ flows NOTIFY languageChanged)
 
@@ -46,6 +145,54 @@ public:
 
     QString restoreFailed() const { return sign_in_texts::restoreFailed.current(); }
     QString retry() const { return sign_in_texts::retry.current(); }
+    QString tagline() const { return sign_in_texts::tagline.current(); }
+    QString privateAccess() const { return sign_in_texts::privateAccess.current(); }
+    QString oneMinuteSetup() const { return sign_in_texts::oneMinuteSetup.current(); }
+    QString signIn() const { return sign_in_texts::signIn.current(); }
+    QString createAccount() const { return sign_in_texts::createAccount.current(); }
+    QString orDivider() const { return sign_in_texts::orDivider.current(); }
+    QString chipEmail() const { return sign_in_texts::chipEmail.current(); }
+    QString chipPassword() const { return sign_in_texts::chipPassword.current(); }
+    QString chipKey() const { return sign_in_texts::chipKey.current(); }
+    QString emailCardTitle() const { return sign_in_texts::emailCardTitle.current(); }
+    QString emailCardText() const { return sign_in_texts::emailCardText.current(); }
+    QString passwordLoginCardTitle() const { return sign_in_texts::passwordLoginCardTitle.current(); }
+    QString passwordLoginCardText() const { return sign_in_texts::passwordLoginCardText.current(); }
+    QString passwordRegisterCardTitle() const { return sign_in_texts::passwordRegisterCardTitle.current(); }
+    QString passwordRegisterCardText() const { return sign_in_texts::passwordRegisterCardText.current(); }
+    QString seedLoginCardTitle() const { return sign_in_texts::seedLoginCardTitle.current(); }
+    QString seedLoginCardText() const { return sign_in_texts::seedLoginCardText.current(); }
+    QString seedRegisterCardTitle() const { return sign_in_texts::seedRegisterCardTitle.current(); }
+    QString seedRegisterCardText() const { return sign_in_texts::seedRegisterCardText.current(); }
+    QString emailField() const { return sign_in_texts::emailField.current(); }
+    QString emailCodeField() const { return sign_in_texts::emailCodeField.current(); }
+    QString usernameOrEmailField() const { return sign_in_texts::usernameOrEmailField.current(); }
+    QString passwordField() const { return sign_in_texts::passwordField.current(); }
+    QString usernameField() const { return sign_in_texts::usernameField.current(); }
+    QString confirmPasswordField() const { return sign_in_texts::confirmPasswordField.current(); }
+    QString optionalEmailField() const { return sign_in_texts::optionalEmailField.current(); }
+    QString optionalEmailHelp() const { return sign_in_texts::optionalEmailHelp.current(); }
+    QString optionalEmailNote() const { return sign_in_texts::optionalEmailNote.current(); }
+    QString emailConfirmationCodeField() const { return sign_in_texts::emailConfirmationCodeField.current(); }
+    QString language() const { return sign_in_texts::language.current(); }
+    QString systemLanguage() const { return sign_in_texts::systemLanguage.current(); }
+    QString telegramSignIn() const { return sign_in_texts::telegramSignIn.current(); }
+    QString telegramRegister() const { return sign_in_texts::telegramRegister.current(); }
+    QString telegramSubtitle() const { return sign_in_texts::telegramSubtitle.current(); }
+    QString appleSignIn() const { return sign_in_texts::appleSignIn.current(); }
+    QString appleRegister() const { return sign_in_texts::appleRegister.current(); }
+    QString appleSubtitle() const { return sign_in_texts::appleSubtitle.current(); }
+    QString googleSignIn() const { return sign_in_texts::googleSignIn.current(); }
+    QString googleRegister() const { return sign_in_texts::googleRegister.current(); }
+    QString googleSubtitle() const { return sign_in_texts::googleSubtitle.current(); }
+    QString preparingConnection() const { return sign_in_texts::preparingConnection.current(); }
+    QString title() const;
+    QString versionNotSupported() const;
+    bool rightToLeft() const;
+    // The language selector's code: the chosen one, else the supported language in use.
+    QString languageCode() const;
+    // The chosen language code, empty when following the system.
+    QString chosenLanguage() const;
 
 signals:
     void languageChanged();

@@ -3,8 +3,7 @@
 // the resume debounce and the VPN stop after a sign-out. Timings are scaled
 // down; the lifecycle and the VPN stop are the test's own.
 
-#include "session_harness.h"
-#include "support/scripted_ui_host.h"
+#include "gate_rig.h"
 
 #include "accounts/auth_gate_state.h"
 #include "accounts/sign_in_texts.h"
@@ -24,88 +23,7 @@ namespace {
 
 const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 
-class CountingPolicy : public ClientVersionPolicy {
-public:
-    QCoro::Task<> refresh(bool force) override
-    {
-        ++refreshes;
-        lastForce = force;
-        co_return;
-    }
-    QCoro::Task<bool> isFeatureAllowed(QString) override { co_return true; }
-    bool isFeatureDisabled(const QString &) const override { return false; }
-    QString userMessage() const override { return {}; }
-
-    int refreshes = 0;
-    bool lastForce = false;
-};
-
-class MovableClock : public Clock {
-public:
-    QDateTime now() const override { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC); }
-    qint64 ms = kNowMs;
-};
-
-enum class StopFailure { none, whenStarting, whileRunning };
-
-struct GateRig {
-    explicit GateRig(std::shared_ptr<SecureValueStore> store = signedInStore()) : h(std::move(store))
-    {
-        h.server.setFallback(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)));
-        h.server.setFallback(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
-    }
-
-    void start(AuthGateTimings timings = {1h, 300ms})
-    {
-        AuthGateServices services;
-        services.session = &h.controller;
-        services.policy = &policy;
-        services.lifecycle = &lifecycle;
-        services.ui = &ui;
-        services.clock = &clock;
-        services.timings = timings;
-        services.stopVpn = [this]() -> QCoro::Task<> {
-            ++stops;
-            if (stopFailure == StopFailure::whenStarting)
-                throw std::runtime_error("no VPN service");
-            return stopRunning();
-        };
-        services.testBinding = [this] { return testBinding; };
-        gate = std::make_unique<AuthGateState>(std::move(services));
-        QObject::connect(gate.get(), &AuthGateState::viewChanged, [this] { views.push_back(gate->view()); });
-        gate->start();
-    }
-
-    QCoro::Task<> stopRunning()
-    {
-        co_await delay(1ms);
-        if (stopFailure == StopFailure::whileRunning)
-            throw std::runtime_error("disconnect failed");
-    }
-
-    size_t checks() const { return h.calls(paths::snapshot); }
-    void resume(Qt::ApplicationState state = Qt::ApplicationActive) { emit lifecycle.stateChanged(state); }
-
-    SessionHarness h;
-    CountingPolicy policy;
-    AppLifecycleSource lifecycle;
-    ScriptedUiHost ui;
-    MovableClock clock;
-    int stops = 0;
-    StopFailure stopFailure = StopFailure::none;
-    bool testBinding = false;
-    std::unique_ptr<AuthGateState> gate;
-    std::vector<AuthGateState::View> views;
-};
-
 using View = AuthGateState::View;
-
-std::shared_ptr<FakeSecureValueStore> signedOutStore()
-{
-    auto store = std::make_shared<FakeSecureValueStore>();
-    store->values.insert(QStringLiteral("account_device_client_id"), kDeviceId);
-    return store;
-}
 
 TEST(AuthGateState, LaunchWithoutSessionShowsSignInAndStopsTheVpnTwiceWhateverTheStopDoes)
 {
@@ -231,18 +149,6 @@ TEST(AuthGateState, DisposedGateIgnoresLaterStatusesAndResumes)
     EXPECT_EQ(rig.stops, 0);
     EXPECT_EQ(rig.gate->view(), View::Main);
 }
-
-// A keyring that cannot be read until the test lets it.
-class LockedStore : public FakeSecureValueStore {
-public:
-    QCoro::Task<std::optional<QString>> read(QString key, bool migrate) override
-    {
-        if (locked)
-            throw std::runtime_error("Secret Service unavailable");
-        co_return co_await FakeSecureValueStore::read(std::move(key), migrate);
-    }
-    bool locked = false;
-};
 
 TEST(AuthGateState, UnreadableKeyringShowsTheRestoreErrorAndRetryReachesSignIn)
 {

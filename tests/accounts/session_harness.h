@@ -94,12 +94,19 @@ inline usermanager::ListSubscriptionsResponse plansAnswer()
     return plans;
 }
 
+// The Apple and Google adapters of a harness; empty: this platform's.
+struct SsoAdapters {
+    std::shared_ptr<AppleSignIn> apple = {};
+    std::shared_ptr<GoogleSignIn> google = {};
+};
+
 struct SessionHarness {
     explicit SessionHarness(std::shared_ptr<SecureValueStore> secureStore = signedInStore(),
-                            std::optional<BackendEndpoint> endpoint = std::nullopt)
+                            std::optional<BackendEndpoint> endpoint = std::nullopt, SsoAdapters sso = {})
         : store(std::move(secureStore)), api(endpoint.value_or(server.endpoint()), store), xray(api),
           controller(SessionControllerServices{api, xray, SettingsStore::instance(), clock, registration, {},
-                                               [this]() { return loadSelfInfo(); }})
+                                               [this]() { return loadSelfInfo(); }, std::move(sso.apple),
+                                               std::move(sso.google)})
     {
         LogCapture::instance();
         QObject::connect(&controller, &SessionController::statusChanged,

@@ -102,7 +102,8 @@ TEST(TavinApp, FixedWindowHidesOnCloseAndASecondLaunchShowsIt)
         const Result grab = run(QStringLiteral(TAVIN_SCREEN_GRAB), {window, shotPath});
         if (grab.exitCode != 0 || !shot.load(shotPath) || shot.size() != QSize(530, 810))
             return false;
-        const QColor mark = shot.pixelColor(228, 370);
+        // The accent-red outline of the selected "Sign in" chip on the sign-in card.
+        const QColor mark = shot.pixelColor(64, 311);
         return mark.red() > 180 && mark.green() < 80 && mark.blue() < 80;
     };
     ASSERT_TRUE(waitUntil(painted)) << "the shell was not painted; see " << shotPath.toStdString();

@@ -15,7 +15,9 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <functional>
@@ -147,9 +149,15 @@ TEST_F(RootViewTest, StartsTheFixedDarkWindowAndHidesItOnClose)
     statusEvent();
     EXPECT_EQ(trayRebuilds, 2);
 
-    // The dark shell: dark corners, the red brand mark in the middle (of the
-    // sign-in screen, once the gate found no stored session).
-    ASSERT_TRUE(waitUntil([&] { return window->findChild<QObject *>("brandingImage") != nullptr; }));
+    // The dark shell: dark corners, and the sign-in screen (the gate found no
+    // stored session) with its selected chip outlined in the accent red.
+    ASSERT_TRUE(waitUntil([&] { return window->findChild<QObject *>("flowSignInChip") != nullptr; }));
+    // The card has faded in.
+    ASSERT_TRUE(waitUntil([&] {
+        const QObject *card = window->findChild<QObject *>("signInCard");
+        return card && card->property("opacity").toReal() > 0.99;
+    }));
+    QTest::qWait(100);
     ASSERT_TRUE(waitUntil([&] { return !window->grabWindow().isNull(); }));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
     const QImage shot = window->grabWindow();
@@ -157,11 +165,15 @@ TEST_F(RootViewTest, StartsTheFixedDarkWindowAndHidesItOnClose)
     EXPECT_TRUE(shot.save(artifactsDir() + "/frame_shell_en.png"));
     EXPECT_TRUE(isDark(shot.pixelColor(5, 5))) << shot.pixelColor(5, 5).name().toStdString();
     EXPECT_TRUE(isDark(shot.pixelColor(shot.width() - 5, shot.height() - 5)));
-    const QObject *icon = window->findChild<QObject *>("brandingImage");
-    ASSERT_TRUE(icon);
-    const auto *iconItem = qobject_cast<const QQuickItem *>(icon);
-    const QPointF inIcon = iconItem->mapToScene(QPointF(20, iconItem->height() / 2));
-    EXPECT_TRUE(isSeedRed(shot.pixelColor(inIcon.toPoint()))) << shot.pixelColor(inIcon.toPoint()).name().toStdString();
+    const auto *chip = qobject_cast<const QQuickItem *>(window->findChild<QObject *>("flowSignInChip"));
+    ASSERT_TRUE(chip);
+    // The 2 px outline at the chip's start edge.
+    bool outlined = false;
+    for (qreal x = 0; x < 3; x += 0.5) {
+        const QPoint at = (chip->mapToScene(QPointF(x, chip->height() / 2)) * window->devicePixelRatio()).toPoint();
+        outlined = outlined || isSeedRed(shot.pixelColor(at));
+    }
+    EXPECT_TRUE(outlined);
 
     // Arabic mirrors the shell and keeps the window title.
     runSync(AppearanceSettings::instance().setLocale(QStringLiteral("ar")));

@@ -33,7 +33,7 @@ Rectangle {
             switch (authGateState.view) {
             case AuthGateState.RestoreError: return restoreErrorView
             case AuthGateState.SignIn: return signInView
-            case AuthGateState.Main: return gate.mainPage
+            case AuthGateState.Main: return handoffView
             default: return progressView
             }
         }
@@ -78,28 +78,30 @@ Rectangle {
                     font.pixelSize: 15
                 }
 
-                Button {
+                SignInButton {
                     objectName: "restoreRetryButton"
                     Layout.alignment: Qt.AlignHCenter
                     text: SignInTexts.retry
-                    font.capitalization: Font.MixedCase
-                    highlighted: true
                     onClicked: authGateState.retry()
                 }
             }
         }
     }
 
-    // Where the sign-in form goes.
     Component {
         id: signInView
 
-        Item {
-            objectName: "gateSignIn"
+        SignInScreen {
+            gateState: authGateState
+        }
+    }
 
-            BrandMark {
-                anchors.centerIn: parent
-            }
+    // Signed in: the hand-off, then the main page in its place.
+    Component {
+        id: handoffView
+
+        PostAuthHandoff {
+            mainPage: gate.mainPage
         }
     }
 }

@@ -1,0 +1,48 @@
+// A small pill of the sign-in header: an icon and a short text.
+import QtQuick
+import QtQuick.Controls
+import Tavin.Settings
+import Tavin.Ui
+import Tavin.Accounts
+
+Rectangle {
+    id: chip
+
+    property string glyph
+    property string text
+
+    implicitHeight: 30
+    implicitWidth: row.implicitWidth + 22
+    radius: 15
+    color: Qt.rgba(1, 1, 1, 0.07)
+    border.color: Qt.rgba(1, 1, 1, 0.12)
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 6
+
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: chip.glyph === "shield"
+            name: "shield"
+            size: 16
+            color: ThemePalette.primary
+        }
+        SignInGlyph {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: chip.glyph !== "shield"
+            width: 16
+            height: 16
+            name: chip.glyph
+            color: ThemePalette.primary
+        }
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.text
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            color: ThemePalette.onSurface
+        }
+    }
+}

@@ -1,0 +1,82 @@
+// What the chosen method is: an icon tile, a bold title and a short text.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Accounts
+
+Rectangle {
+    id: card
+
+    property int method
+    property bool registering
+
+    readonly property string title: {
+        switch (method) {
+        case AuthGateState.EmailOtp: return SignInTexts.emailCardTitle
+        case AuthGateState.LoginPassword:
+            return registering ? SignInTexts.passwordRegisterCardTitle : SignInTexts.passwordLoginCardTitle
+        default: return registering ? SignInTexts.seedRegisterCardTitle : SignInTexts.seedLoginCardTitle
+        }
+    }
+    readonly property string text: {
+        switch (method) {
+        case AuthGateState.EmailOtp: return SignInTexts.emailCardText
+        case AuthGateState.LoginPassword:
+            return registering ? SignInTexts.passwordRegisterCardText : SignInTexts.passwordLoginCardText
+        default: return registering ? SignInTexts.seedRegisterCardText : SignInTexts.seedLoginCardText
+        }
+    }
+
+    objectName: "signInMethodCard"
+    implicitHeight: row.implicitHeight + 24
+    radius: 16
+    color: Qt.rgba(1, 1, 1, 0.05)
+    border.color: Qt.rgba(1, 1, 1, 0.08)
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 12
+
+        Rectangle {
+            Layout.alignment: Qt.AlignTop
+            implicitWidth: 40
+            implicitHeight: 40
+            radius: 12
+            color: Qt.rgba(0.86, 0.15, 0.15, 0.24)
+
+            SignInGlyph {
+                anchors.centerIn: parent
+                width: 22
+                height: 22
+                color: ThemePalette.onPrimaryContainer
+                name: card.method === AuthGateState.EmailOtp ? "mail"
+                    : card.method === AuthGateState.LoginPassword ? "password" : "key"
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 3
+
+            Label {
+                objectName: "methodCardTitle"
+                Layout.fillWidth: true
+                text: card.title
+                font.pixelSize: 15
+                font.weight: Font.Bold
+                wrapMode: Text.Wrap
+                color: ThemePalette.onSurface
+            }
+            Label {
+                Layout.fillWidth: true
+                text: card.text
+                font.pixelSize: 13
+                wrapMode: Text.Wrap
+                color: ThemePalette.onSurfaceVariant
+            }
+        }
+    }
+}

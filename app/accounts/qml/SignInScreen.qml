@@ -1,0 +1,415 @@
+// The sign-in screen: language choice, header, and one card with the flow
+// toggle, the sign-in-with buttons, the method chips, the method's fields and
+// the submit button. Everything it shows and does is the gate state's.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+import Tavin.Accounts
+
+Item {
+    id: screen
+    objectName: "signInScreen"
+
+    required property AuthGateState gateState
+    readonly property bool registering: gateState.flow === AuthGateState.Registration
+    readonly property int method: gateState.selectedMethod
+
+    function methodLabel(m) {
+        switch (m) {
+        case AuthGateState.EmailOtp: return SignInTexts.chipEmail
+        case AuthGateState.LoginPassword: return SignInTexts.chipPassword
+        default: return SignInTexts.chipKey
+        }
+    }
+
+    SignInBackground {
+        anchors.fill: parent
+    }
+
+    HomeParticleField {
+        anchors.fill: parent
+        count: 12
+        visible: !screen.gateState.testBinding
+        running: visible
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "signInScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.implicitHeight + 40
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        ColumnLayout {
+            id: column
+            width: Math.min(440, scroller.width - 40)
+            x: (scroller.width - width) / 2
+            y: 16
+            spacing: 14
+
+            SignInLanguageSelector {
+                Layout.alignment: Qt.AlignRight
+                onChosen: function (code) { screen.gateState.chooseLanguage(code) }
+            }
+
+            // Header.
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 8
+
+                Rectangle {
+                    objectName: "signInMascotTile"
+                    Layout.alignment: Qt.AlignHCenter
+                    implicitWidth: 88
+                    implicitHeight: 88
+                    radius: 26
+                    color: Qt.rgba(1, 1, 1, 0.07)
+                    border.color: Qt.rgba(1, 1, 1, 0.12)
+
+                    BirdMascot {
+                        objectName: "signInMascot"
+                        anchors.centerIn: parent
+                        width: 68
+                        height: 68
+                        size: 68
+                        visualState: "idle"
+                        running: !screen.gateState.testBinding
+                    }
+                }
+
+                Label {
+                    objectName: "signInTitle"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: SignInTexts.title
+                    font.pixelSize: 28
+                    font.weight: Font.Bold
+                    color: ThemePalette.onSurface
+                }
+
+                Label {
+                    Layout.fillWidth: true
+                    text: SignInTexts.tagline
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 14
+                    color: ThemePalette.onSurfaceVariant
+                }
+
+                Flow {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.maximumWidth: column.width
+                    spacing: 8
+
+                    SignInFeatureChip { glyph: "shield"; text: SignInTexts.privateAccess }
+                    SignInFeatureChip { glyph: "timer"; text: SignInTexts.oneMinuteSetup }
+                }
+            }
+
+            // The card.
+            Rectangle {
+                id: card
+                objectName: "signInCard"
+                Layout.fillWidth: true
+                implicitHeight: cardColumn.implicitHeight + 36
+                radius: 24
+                color: Qt.rgba(0.17, 0.13, 0.13, 0.94)
+                border.color: Qt.rgba(1, 1, 1, 0.09)
+
+                // First appearance: fades in while rising into place.
+                opacity: 0
+                transform: Translate { id: cardRise; y: 18 }
+                ParallelAnimation {
+                    id: cardIntro
+                    NumberAnimation { target: card; property: "opacity"; to: 1; duration: 420; easing.type: Easing.OutCubic }
+                    NumberAnimation { target: cardRise; property: "y"; to: 0; duration: 420; easing.type: Easing.OutCubic }
+                }
+                Component.onCompleted: cardIntro.start()
+
+                ColumnLayout {
+                    id: cardColumn
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: 18
+                    spacing: 14
+
+                    // Sign in / create account.
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 8
+
+                        AuthMethodChip {
+                            objectName: "flowSignInChip"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            label: SignInTexts.signIn
+                            selected: !screen.registering
+                            onClicked: screen.gateState.selectFlow(AuthGateState.Login)
+                        }
+                        AuthMethodChip {
+                            objectName: "flowCreateAccountChip"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            label: SignInTexts.createAccount
+                            selected: screen.registering
+                            onClicked: screen.gateState.selectFlow(AuthGateState.Registration)
+                        }
+                    }
+
+                    // Sign in with Telegram, Apple, Google.
+                    ColumnLayout {
+                        id: providers
+                        Layout.fillWidth: true
+                        spacing: 10
+                        visible: screen.gateState.telegramVisible || screen.gateState.appleVisible
+                                 || screen.gateState.googleVisible
+
+                        SignInProviderButton {
+                            objectName: "telegram_sign_in_button"
+                            Layout.fillWidth: true
+                            visible: screen.gateState.telegramVisible
+                            enabled: !screen.gateState.busy
+                            title: screen.registering ? SignInTexts.telegramRegister : SignInTexts.telegramSignIn
+                            subtitle: SignInTexts.telegramSubtitle
+                            backgroundColor: "#229ED9"
+                            iconTileColor: Qt.rgba(1, 1, 1, 0.18)
+                            onClicked: screen.gateState.telegramPressed()
+
+                            SignInGlyph { anchors.centerIn: parent; width: 24; height: 24; name: "telegram"; color: "white" }
+                        }
+
+                        SignInProviderButton {
+                            objectName: "apple_sign_in_button"
+                            Layout.fillWidth: true
+                            visible: screen.gateState.appleVisible
+                            enabled: !screen.gateState.busy
+                            title: screen.registering ? SignInTexts.appleRegister : SignInTexts.appleSignIn
+                            subtitle: SignInTexts.appleSubtitle
+                            backgroundColor: "#050505"
+                            iconTileColor: Qt.rgba(1, 1, 1, 0.16)
+                            onClicked: screen.gateState.applePressed()
+
+                            SignInGlyph { anchors.centerIn: parent; width: 24; height: 24; name: "apple"; color: "white" }
+                        }
+
+                        SignInProviderButton {
+                            id: googleButton
+                            objectName: "google_sign_in_button"
+                            Layout.fillWidth: true
+                            visible: screen.gateState.googleVisible
+                            enabled: !screen.gateState.busy
+                            title: screen.registering ? SignInTexts.googleRegister : SignInTexts.googleSignIn
+                            subtitle: SignInTexts.googleSubtitle
+                            backgroundColor: "white"
+                            disabledColor: Qt.rgba(1, 1, 1, 0.18)
+                            iconTileColor: "#F4F7FB"
+                            titleColor: "#1B1F2A"
+                            subtitleColor: "#667085"
+                            onClicked: screen.gateState.googlePressed()
+
+                            GoogleMark { anchors.centerIn: parent; size: 24; disabled: !googleButton.enabled }
+                        }
+
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Layout.topMargin: 2
+                            spacing: 12
+
+                            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Qt.rgba(1, 1, 1, 0.14) }
+                            Label {
+                                text: SignInTexts.orDivider
+                                font.pixelSize: 13
+                                color: ThemePalette.onSurfaceVariant
+                            }
+                            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Qt.rgba(1, 1, 1, 0.14) }
+                        }
+                    }
+
+                    // Method chips, or the note when the policy allows none.
+                    RowLayout {
+                        objectName: "methodChips"
+                        Layout.fillWidth: true
+                        spacing: 8
+                        visible: screen.gateState.allowedMethods.length > 0
+
+                        Repeater {
+                            model: screen.gateState.allowedMethods
+
+                            AuthMethodChip {
+                                required property var modelData
+                                objectName: "methodChip_" + modelData
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 1
+                                compact: true
+                                label: screen.methodLabel(modelData)
+                                selected: modelData === screen.method
+                                onClicked: screen.gateState.selectMethod(modelData)
+                            }
+                        }
+                    }
+
+                    SignInInfoNote {
+                        objectName: "noMethodNote"
+                        Layout.fillWidth: true
+                        visible: screen.gateState.allowedMethods.length === 0
+                        text: SignInTexts.versionNotSupported
+                    }
+
+                    // The method card and the fields, switched together.
+                    ColumnLayout {
+                        id: methodSection
+                        Layout.fillWidth: true
+                        spacing: 12
+                        visible: screen.gateState.allowedMethods.length > 0
+                        transform: Translate { id: fieldsShift }
+
+                        Connections {
+                            target: screen.gateState
+                            function onFieldsKeyChanged() { fieldsSwitch.restart() }
+                        }
+                        ParallelAnimation {
+                            id: fieldsSwitch
+                            NumberAnimation { target: methodSection; property: "opacity"; from: 0; to: 1; duration: 220; easing.type: Easing.OutCubic }
+                            NumberAnimation { target: fieldsShift; property: "x"; from: methodSection.width * 0.035; to: 0; duration: 220; easing.type: Easing.OutCubic }
+                        }
+
+                        SignInMethodCard {
+                            Layout.fillWidth: true
+                            method: screen.method
+                            registering: screen.registering
+                        }
+
+                        // E-mail code, either flow.
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 10
+                            visible: screen.method === AuthGateState.EmailOtp
+
+                            SignInTextField {
+                                objectName: "emailField"
+                                label: SignInTexts.emailField
+                                value: screen.gateState.email
+                                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                                onEdited: function (text) { screen.gateState.email = text }
+                            }
+
+                            SignInButton {
+                                objectName: "emailCodeButton"
+                                Layout.fillWidth: true
+                                kind: "tonal"
+                                text: screen.gateState.emailCodeButtonLabel
+                                enabled: !screen.gateState.busy && screen.gateState.resendSecondsLeft < 1
+                                onClicked: screen.gateState.requestEmailCode(false)
+                            }
+
+                            SignInTextField {
+                                objectName: "emailCodeField"
+                                label: SignInTexts.emailCodeField
+                                value: screen.gateState.emailCode
+                                inputMethodHints: Qt.ImhNoPredictiveText
+                                onEdited: function (text) { screen.gateState.emailCode = text }
+                            }
+                        }
+
+                        // Login and password.
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 10
+                            visible: screen.method === AuthGateState.LoginPassword
+
+                            SignInTextField {
+                                objectName: "loginField"
+                                label: screen.registering ? SignInTexts.usernameField : SignInTexts.usernameOrEmailField
+                                value: screen.gateState.login
+                                inputMethodHints: Qt.ImhNoAutoUppercase
+                                onEdited: function (text) { screen.gateState.login = text }
+                            }
+                            SignInTextField {
+                                objectName: "passwordField"
+                                label: SignInTexts.passwordField
+                                secret: true
+                                value: screen.gateState.password
+                                onEdited: function (text) { screen.gateState.password = text }
+                            }
+                            SignInTextField {
+                                objectName: "confirmPasswordField"
+                                visible: screen.registering
+                                label: SignInTexts.confirmPasswordField
+                                secret: true
+                                value: screen.gateState.confirmPassword
+                                onEdited: function (text) { screen.gateState.confirmPassword = text }
+                            }
+                            SignInTextField {
+                                objectName: "optionalEmailField"
+                                visible: screen.registering
+                                label: SignInTexts.optionalEmailField
+                                value: screen.gateState.optionalEmail
+                                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                                onEdited: function (text) { screen.gateState.optionalEmail = text }
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                visible: screen.registering
+                                text: SignInTexts.optionalEmailHelp
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 4
+                                font.pixelSize: 12
+                                color: ThemePalette.onSurfaceVariant
+                            }
+                            SignInInfoNote {
+                                Layout.fillWidth: true
+                                visible: screen.registering
+                                text: SignInTexts.optionalEmailNote
+                            }
+                            SignInButton {
+                                objectName: "auth_register_email_code_button"
+                                Layout.fillWidth: true
+                                visible: screen.registering
+                                kind: "outlined"
+                                glyph: "mail"
+                                text: screen.gateState.emailCodeButtonLabel
+                                enabled: !screen.gateState.busy && screen.gateState.optionalEmail.trim() !== ""
+                                         && screen.gateState.resendSecondsLeft < 1
+                                onClicked: screen.gateState.requestEmailCode(true)
+                            }
+                            SignInTextField {
+                                objectName: "registrationCodeField"
+                                visible: screen.registering && screen.gateState.registrationCodeSent
+                                label: SignInTexts.emailConfirmationCodeField
+                                value: screen.gateState.registrationCode
+                                inputMethodHints: Qt.ImhNoPredictiveText
+                                onEdited: function (text) { screen.gateState.registrationCode = text }
+                            }
+                        }
+
+                        RecoveryPhrasePanel {
+                            objectName: "recoveryPanel"
+                            Layout.fillWidth: true
+                            visible: screen.method === AuthGateState.SeedPhrase
+                            gateState: screen.gateState
+                            registering: screen.registering
+                        }
+                    }
+
+                    SignInButton {
+                        objectName: "auth_submit_button"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 4
+                        implicitHeight: 52
+                        visible: screen.gateState.allowedMethods.length > 0
+                        text: screen.registering ? SignInTexts.createAccount : SignInTexts.signIn
+                        enabled: !screen.gateState.busy
+                        fontSize: 16
+                        onClicked: screen.gateState.submitForm()
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,29 @@
+// A text field of the sign-in form. Typing writes to the state (edited);
+// a change from the state comes back through `value`, never as a binding on
+// `text`, which typing would break.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tavin.Settings
+
+TextField {
+    id: field
+
+    property string label
+    property string value
+    property bool secret: false
+    signal edited(string text)
+
+    Layout.fillWidth: true
+    placeholderText: label
+    echoMode: secret ? TextInput.Password : TextInput.Normal
+    font.pixelSize: 15
+    selectByMouse: true
+    Material.accent: ThemePalette.primary
+    Accessible.name: label
+
+    Component.onCompleted: text = value
+    onValueChanged: if (text !== value) text = value
+    onTextEdited: edited(text)
+}
