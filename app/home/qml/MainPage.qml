@@ -22,7 +22,10 @@ Rectangle {
 
     HomePage {
         objectName: "homePage"
-        homeState: home
+        home: home
+        routingPanel: Component {
+            AppsAndWebsitesPanel { state: home }
+        }
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
