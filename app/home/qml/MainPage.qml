@@ -24,7 +24,7 @@ Rectangle {
         objectName: "homePage"
         home: home
         routingPanel: Component {
-            AppsAndWebsitesPanel { state: home }
+            AppsAndWebsitesPanel { home: page.homeState }
         }
         anchors.top: parent.top
         anchors.bottom: parent.bottom
