@@ -349,7 +349,7 @@ Rectangle {
                 AppsAndWebsitesPanel {
                     objectName: "routingPanel"
                     Layout.fillWidth: true
-                    state: page.home
+                    home: page.home
                 }
 
                 Label {

@@ -7,13 +7,14 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tavin.Settings
 import Tavin.Ui
+import Tavin.Home
 
 ColumnLayout {
     id: panel
 
-    property var state: null
+    property HomePageState home: null
     property bool dark: true
-    readonly property var r: state ? state.routing : ({})
+    readonly property var r: home ? home.routing : ({})
     readonly property bool locked: r.locked === true
 
     spacing: 12
@@ -60,7 +61,7 @@ ColumnLayout {
         title: panel.r.exceptionsTitle || ""
         subtitle: panel.r.exceptionsSummary || ""
         expanded: panel.r.exceptionsExpanded === true
-        onToggled: panel.state.toggleExceptionsSection()
+        onToggled: panel.home.toggleExceptionsSection()
 
         // The direct-region card.
         Rectangle {
@@ -111,7 +112,7 @@ ColumnLayout {
                             selected: modelData.selected
                             enabled: !panel.locked
                             dark: panel.dark
-                            onTapped: panel.state.tapDirectRegion(modelData.code)
+                            onTapped: panel.home.tapDirectRegion(modelData.code)
                         }
                     }
                 }
@@ -140,7 +141,7 @@ ColumnLayout {
                 radius: 12
                 color: configureButton.enabled ? "#DC2626" : Qt.rgba(1, 1, 1, 0.08)
             }
-            onClicked: panel.state.tapConfigureExceptions()
+            onClicked: panel.home.tapConfigureExceptions()
         }
     }
 
@@ -152,7 +153,7 @@ ColumnLayout {
         title: panel.r.appRoutingTitle || ""
         subtitle: panel.r.appRoutingSummary || ""
         expanded: panel.r.appRoutingExpanded === true
-        onToggled: panel.state.toggleAppRoutingSection()
+        onToggled: panel.home.toggleAppRoutingSection()
 
         // The per-app switch card.
         Rectangle {
@@ -165,7 +166,7 @@ ColumnLayout {
             MouseArea {
                 anchors.fill: parent
                 enabled: !panel.locked
-                onClicked: panel.state.tapPerAppRouting(!(panel.r.perAppEnabled === true))
+                onClicked: panel.home.tapPerAppRouting(!(panel.r.perAppEnabled === true))
             }
 
             RowLayout {
@@ -210,7 +211,7 @@ ColumnLayout {
                     onToggled: {
                         const wanted = checked
                         checked = Qt.binding(function () { return panel.r.perAppEnabled === true })
-                        panel.state.tapPerAppRouting(wanted)
+                        panel.home.tapPerAppRouting(wanted)
                     }
                 }
             }
@@ -247,7 +248,7 @@ ColumnLayout {
                         border.width: 1
                         border.color: chip.chosen ? "#DC2626" : Qt.rgba(1, 1, 1, 0.14)
                     }
-                    onClicked: panel.state.tapAppBypassMode(modelData.mode)
+                    onClicked: panel.home.tapAppBypassMode(modelData.mode)
                 }
             }
         }
@@ -277,7 +278,7 @@ ColumnLayout {
             SelectedAppTile {
                 Layout.fillWidth: true
                 app: modelData
-                onRemoveClicked: panel.state.tapRemoveSelectedApp(modelData.id)
+                onRemoveClicked: panel.home.tapRemoveSelectedApp(modelData.id)
             }
         }
 
@@ -307,7 +308,7 @@ ColumnLayout {
                 radius: 12
                 color: chooseButton.enabled ? "#DC2626" : Qt.rgba(1, 1, 1, 0.08)
             }
-            onClicked: panel.state.tapChooseApps()
+            onClicked: panel.home.tapChooseApps()
         }
     }
 }

@@ -49,6 +49,8 @@ Item {
             }
             TextArea {
                 id: area
+                // Domains and addresses read left to right in every language.
+                LayoutMirroring.enabled: false
                 Layout.fillWidth: true
                 Layout.minimumHeight: 92
                 placeholderText: editor.hint

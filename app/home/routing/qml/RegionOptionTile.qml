@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tavin.Settings
+import Tavin.Ui
 
 Rectangle {
     id: tile
@@ -35,21 +36,12 @@ Rectangle {
         anchors.margins: 8
         spacing: 6
 
-        // TODO(flags): CountryFlag of `code` at 28 x 20 once it lands in Tavin.Ui.
-        Rectangle {
-            objectName: "regionFlagSlot"
+        CountryFlag {
+            objectName: "regionFlag"
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: 28
             implicitHeight: 20
-            radius: 3
-            color: Qt.rgba(1, 1, 1, 0.12)
-            Text {
-                anchors.centerIn: parent
-                text: tile.code.toUpperCase()
-                font.pixelSize: 10
-                font.bold: true
-                color: ThemePalette.onSurface
-            }
+            code: tile.code
         }
 
         Label {

@@ -39,7 +39,7 @@ Rectangle {
                 x: 20
                 y: 20
                 width: flick.width - 40
-                state: homeState
+                home: homeState
             }
         }
     }
