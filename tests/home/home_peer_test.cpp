@@ -81,7 +81,7 @@ public:
 
     HomePeerSet peers;
     FakeHelperEnvironment &helper = peers.helper;
-    TestBackendServer &backend = peers.backend;
+    TestBackendServer &backend = *peers.backend;
     ScriptedUiHost ui;
     std::unique_ptr<LinuxVpnService> &vpn = peers.vpn;
     std::unique_ptr<HomePageState> state;
