@@ -331,10 +331,8 @@ QCoro::Task<> HomePageState::connect(bool silent)
     m_services.monitors->stopTraffic();
     if (isSubscriptionRequiredError(failure, lang())) {
         idle(home_texts::disconnected.in(lang()));
-        if (!silent) {
-            auto prompt = m_services.seams.billing.openPlansSheet;
-            co_await prompt();
-        }
+        if (!silent)
+            co_await promptSubscription();
         co_return;
     }
     const QString text = connectErrorText(failure, lang());
@@ -385,11 +383,7 @@ QCoro::Task<bool> HomePageState::ensureSession(bool silent)
             co_return false;
         switch (session->status()) {
         case AuthGateStatus::unauthenticated: co_return false;
-        case AuthGateStatus::noSubscription: {
-            auto prompt = m_services.seams.billing.openPlansSheet;
-            co_await prompt();
-            co_return false;
-        }
+        case AuthGateStatus::noSubscription: co_await promptSubscription(); co_return false;
         default: co_return session->status() == AuthGateStatus::authorized;
         }
     }
@@ -610,7 +604,7 @@ void HomePageState::onSessionChanged()
     case AuthGateStatus::noSubscription:
         if (m_services.ui->isTopRoute(RouteHandle()) && !m_plansPromptShown && !m_sessionCheckRunning) {
             m_plansPromptShown = true;
-            spawnLogged(m_services.seams.billing.openPlansSheet(), QStringLiteral("Opening the plans"));
+            spawnLogged(openPlansSheet(), QStringLiteral("Opening the plans"));
         }
         break;
     default: m_plansPromptShown = false; break;
@@ -741,6 +735,28 @@ QCoro::Task<> HomePageState::repairNetworkState()
     } else {
         showSnack(home_texts::networkRestored.in(lang()));
     }
+}
+
+QCoro::Task<> HomePageState::promptSubscription()
+{
+    if (m_plansPromptShown)
+        co_return;
+    QPointer<HomePageState> self(this);
+    m_plansPromptShown = true;
+    co_await m_services.seams.tapFeedback();
+    if (self)
+        co_await openPlansSheet();
+}
+
+QCoro::Task<> HomePageState::openPlansSheet()
+{
+    QPointer<HomePageState> self(this);
+    auto open = m_services.seams.billing.openPlansSheet;
+    Outcome<void> closed = co_await outcomeOf(open());
+    // Closed: the next prompt may open it again.
+    if (self)
+        m_plansPromptShown = false;
+    closed.take();
 }
 
 void HomePageState::onDeepLink(const QString &link)

@@ -96,6 +96,9 @@ signals:
 
 private:
     QCoro::Task<bool> ensureSession(bool silent);
+    // The plans sheet as a prompt: at most one at a time, until it has closed.
+    QCoro::Task<> promptSubscription();
+    QCoro::Task<> openPlansSheet();
     QCoro::Task<bool> checkFeatureAllowed(QString feature, QString fallback, bool showMessage);
     QCoro::Task<> rememberLastSuccessfulServer(ServerEntry entry);
     QCoro::Task<> waitMinimumDuration(const QElapsedTimer &stopwatch, std::chrono::milliseconds minimum);
