@@ -214,11 +214,8 @@ QCoro::Task<> HomePageState::connect(bool silent)
             co_return;
         showSnack(home_texts::trafficEnded.in(lang()), true);
         if (!silent) {
-            UiHost *ui = m_services.ui;
-            const QVariantMap flags{{QStringLiteral("openTopUp"), true},
-                                    {QStringLiteral("openAccountSecurity"), false}};
-            const QString route = QStringLiteral("account");
-            co_await ui->openAndWait(route, flags);
+            RouteHandle account = openAccountTopUp();
+            co_await account.result();
         }
         co_return;
     }
@@ -764,8 +761,13 @@ void HomePageState::onDeepLink(const QString &link)
     const QString normalized = link.trimmed().toLower();
     if (normalized != QLatin1String("tavin://balance/topup") && normalized != QLatin1String("tavin://billing/topup"))
         return;
+    openAccountTopUp();
+}
+
+RouteHandle HomePageState::openAccountTopUp()
+{
     const QVariantMap flags{{QStringLiteral("openTopUp"), true}, {QStringLiteral("openAccountSecurity"), false}};
-    m_services.ui->open(QStringLiteral("account"), flags);
+    return m_services.ui->open(QStringLiteral("account"), flags);
 }
 
 QCoro::Task<> HomePageState::reapplyRoutingSettings()
