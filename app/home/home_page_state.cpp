@@ -409,14 +409,31 @@ QCoro::Task<Json> HomePageState::routeConnectionConfigFor(ServerEntry entry)
 {
     if (const auto cached = m_routeConfigCache.constFind(entry.id); cached != m_routeConfigCache.constEnd())
         co_return deepCopy(*cached);
+    // One request per location at a time: the latency probe and a connect share it.
+    std::shared_ptr<SharedResult<Json>> pending = m_routeConfigFetches.value(entry.id);
+    if (!pending) {
+        pending = SharedResult<Json>::create();
+        m_routeConfigFetches.insert(entry.id, pending);
+        spawnLogged(fetchRouteConfig(entry, pending), QStringLiteral("Fetching a route configuration"));
+    }
+    const Json config = co_await pending->wait();
+    co_return deepCopy(config);
+}
+
+QCoro::Task<> HomePageState::fetchRouteConfig(ServerEntry entry, std::shared_ptr<SharedResult<Json>> pending)
+{
     QPointer<HomePageState> self(this);
     const QString displayName = entry.displayLabel.isEmpty() ? entry.name : entry.displayLabel;
-    Json config = co_await m_services.routeConfigs->generate(
-        entry.city, entry.code, displayName, m_services.seams.localeTag(), entry.mode, entry.reliabilityTags);
-    // A late answer (past the connect's limit) still fills the cache.
-    if (self)
-        self->m_routeConfigCache.insert(entry.id, deepCopy(config));
-    co_return config;
+    Outcome<Json> fetched = co_await outcomeOf(m_services.routeConfigs->generate(
+        entry.city, entry.code, displayName, m_services.seams.localeTag(), entry.mode, entry.reliabilityTags));
+    // A late answer (past the connect's limit) still fills the cache, unless
+    // the cache was emptied meanwhile (sign-out).
+    if (self && self->m_routeConfigFetches.value(entry.id) == pending) {
+        self->m_routeConfigFetches.remove(entry.id);
+        if (!fetched.failure)
+            self->m_routeConfigCache.insert(entry.id, deepCopy(*fetched.value));
+    }
+    pending->completeWith(std::move(fetched));
 }
 
 QCoro::Task<> HomePageState::rememberLastSuccessfulServer(ServerEntry entry)
@@ -473,40 +490,6 @@ void HomePageState::startTrafficStats()
     HomeEngine *engine = m_services.engine;
     m_services.monitors->startTraffic(engine->running() ? std::optional<QString>(engine->interfaceName())
                                                         : std::nullopt);
-}
-
-// --- locations ---
-
-QCoro::Task<> HomePageState::loadLocations(bool showError)
-{
-    Q_UNUSED(showError)
-    QPointer<HomePageState> self(this);
-    const quint64 generation = ++m_locationsGeneration;
-    setLocationsLoading(true);
-    HomeServers *servers = m_services.servers;
-    Outcome<QList<ServerEntry>> loaded = co_await outcomeOf(servers->loadLocations());
-    if (!self || generation != m_locationsGeneration)
-        co_return;
-    setLocationsLoading(false);
-    if (loaded.failure) {
-        logTagged(QStringLiteral("Failed to load locations"), loaded.failure);
-        co_return;
-    }
-    m_locations = std::move(*loaded.value);
-    // The first location that can be used now, else the first one.
-    std::optional<ServerEntry> chosen;
-    for (const ServerEntry &entry : m_locations) {
-        if (entry.connectable && !entry.quotaLimitExceeded) {
-            chosen = entry;
-            break;
-        }
-    }
-    if (!chosen && !m_locations.isEmpty())
-        chosen = m_locations.first();
-    if (chosen != m_selectedLocation) {
-        m_selectedLocation = chosen;
-        emit selectedLocationChanged();
-    }
 }
 
 // --- reactions ---
@@ -595,6 +578,7 @@ void HomePageState::onSessionChanged()
         m_plansPromptShown = false;
         m_userStopped = true;
         m_routeConfigCache.clear();
+        m_routeConfigFetches.clear();
         cancelAutoReconnect();
         spawnLogged(m_services.engine->disconnect(true), QStringLiteral("Stopping the VPN at sign-out"));
         break;

@@ -8,6 +8,8 @@
 
 #include "home/home_services.h"
 
+#include "core/async.h"
+
 #include "connection/health/auto_reconnect_scheduler.h"
 #include "ui/ui_host.h"
 
@@ -18,6 +20,8 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
@@ -83,6 +87,51 @@ public:
     QCoro::Task<> reapplyRoutingSettings();
     void onDeepLink(const QString &link);
     void showSnack(const QString &text, bool tapFeedback = false);
+
+    // --- locations (home_page_locations.cpp) ---
+    // Rows as QML shows them (see locationViewOf); the selection's, or empty.
+    Q_PROPERTY(QVariantList locationViews READ locationViews NOTIFY locationsChanged)
+    Q_PROPERTY(QVariantMap selectedLocationView READ selectedLocationView NOTIFY selectedLocationChanged)
+    Q_PROPERTY(bool locationPickerOpen READ locationPickerOpen NOTIFY locationPickerOpenChanged)
+
+public:
+    QVariantList locationViews() const;
+    QVariantMap selectedLocationView() const;
+    bool locationPickerOpen() const { return m_locationPickerOpen; }
+    // The empty card's reload button: a failure shows its snack bar.
+    Q_INVOKABLE void reloadLocations();
+    // The location card: opens the picker unless connected.
+    Q_INVOKABLE void chooseLocation();
+    // The picker sheet; completes when it has closed (a pick selects and measures).
+    QCoro::Task<> openLocationPicker();
+    // Probes every entry's own endpoint; applies only while the list of
+    // `listGeneration` is the one shown.
+    QCoro::Task<> measureAllLatencies(QList<ServerEntry> entries, quint64 listGeneration);
+    // Probes the selected entry's route endpoint; only the newest measurement writes.
+    QCoro::Task<> measureSelectedLatency();
+    void setLocationLatency(qint64 id, std::optional<int> latency);
+    // The Disconnect button.
+    Q_INVOKABLE void requestDisconnect();
+    // The title row's buttons: the settings page, the account page (no sheet on arrival).
+    Q_INVOKABLE void openSettings();
+    Q_INVOKABLE void openAccount();
+
+Q_SIGNALS:
+    void locationsChanged();
+    void locationPickerOpenChanged();
+
+private:
+    void setSelectedLocation(const std::optional<ServerEntry> &entry);
+    void setLocationPickerOpen(bool v);
+    // The load whose list is shown (0: none yet).
+    quint64 m_shownLocationsGeneration = 0;
+    quint64 m_latencyGeneration = 0;
+    bool m_locationPickerOpen = false;
+    // Route configuration requests under way, shared by the probe and a connect.
+    QCoro::Task<> fetchRouteConfig(ServerEntry entry, std::shared_ptr<SharedResult<Json>> pending);
+    QHash<qint64, std::shared_ptr<SharedResult<Json>>> m_routeConfigFetches;
+    // --- end of locations ---
+
 
 signals:
     void connectedChanged();

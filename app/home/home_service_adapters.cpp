@@ -57,7 +57,7 @@ public:
     explicit CatalogServers(ServerService &servers) : m_servers(servers) {}
     QCoro::Task<QList<ServerEntry>> loadLocations() override
     {
-        const QList<Json> maps = co_await m_servers.loadServers();
+        const QList<Json> maps = co_await m_servers.loadServersOrFallback();
         QList<ServerEntry> entries;
         for (const Json &map : maps)
             entries << ServerEntry::fromJson(map);

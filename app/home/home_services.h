@@ -5,6 +5,7 @@
 // services sit behind adapters (home_service_adapters.h).
 
 #include "connection/catalog/server_entry.h"
+#include "connection/health/measure_tcp_connect.h"
 #include "connection/health/reconnect_timer.h"
 #include "connection/helper_bridge/linux_helper_permission.h"
 #include "core/clock.h"
@@ -63,6 +64,11 @@ class HomeServers {
 public:
     virtual ~HomeServers() = default;
     virtual QCoro::Task<QList<ServerEntry>> loadLocations() = 0;
+    // One TCP connect to a location's endpoint (never fails: unreachable instead).
+    virtual QCoro::Task<TcpConnectResult> measureLatency(QString host, int port)
+    {
+        return measureTcpConnect(std::move(host), port);
+    }
 };
 
 class HomeSession : public QObject {
@@ -129,6 +135,8 @@ struct HomeTimings {
     std::chrono::milliseconds repeatWindow{20000};
     std::chrono::milliseconds unstableDialogWindow{600000};
     std::chrono::milliseconds sessionTick{1000};
+    // The selected location's configuration and probe.
+    std::chrono::milliseconds selectedLatencyLimit{6000};
 };
 
 struct HomeServices {

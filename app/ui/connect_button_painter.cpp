@@ -6,7 +6,7 @@
 
 namespace tavin {
 
-ConnectButtonLook connectButtonLook(const ConnectButtonFlags &flags)
+ConnectButtonLook connectButtonLook(const ConnectionLookFlags &flags)
 {
     ConnectButtonLook look;
     if (flags.disconnecting) {
@@ -30,7 +30,7 @@ ConnectButtonLook connectButtonLook(const ConnectButtonFlags &flags)
     return look;
 }
 
-QList<PulseRing> connectPulseRings(const ConnectButtonFlags &flags, qreal t)
+QList<PulseRing> connectPulseRings(const ConnectionLookFlags &flags, qreal t)
 {
     QList<PulseRing> rings;
     if (!connectButtonLook(flags).pulsing)
@@ -45,7 +45,7 @@ QList<PulseRing> connectPulseRings(const ConnectButtonFlags &flags, qreal t)
     return rings;
 }
 
-void ConnectButtonPainter::paintDisc(QPainter &painter, const QPointF &centre, const ConnectButtonFlags &flags,
+void ConnectButtonPainter::paintDisc(QPainter &painter, const QPointF &centre, const ConnectionLookFlags &flags,
                                      qreal scale)
 {
     const ConnectButtonLook look = connectButtonLook(flags);
@@ -99,7 +99,7 @@ void ConnectButtonPainter::paintGlow(QPainter &painter, const QPointF &centre, c
     painter.restore();
 }
 
-void ConnectButtonPainter::paintPulseRings(QPainter &painter, const QPointF &centre, const ConnectButtonFlags &flags,
+void ConnectButtonPainter::paintPulseRings(QPainter &painter, const QPointF &centre, const ConnectionLookFlags &flags,
                                            qreal t)
 {
     painter.save();

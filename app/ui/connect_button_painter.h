@@ -14,7 +14,7 @@
 
 namespace tavin {
 
-struct ConnectButtonFlags {
+struct ConnectionLookFlags {
     bool connected = false;
     bool connecting = false;
     bool disconnecting = false;
@@ -36,10 +36,10 @@ struct PulseRing {
 };
 
 // First match: disconnecting, connecting, connected, otherwise.
-ConnectButtonLook connectButtonLook(const ConnectButtonFlags &flags);
+ConnectButtonLook connectButtonLook(const ConnectionLookFlags &flags);
 // The rings for the pulse clock value `t` (0..1): four while connected (and
 // not disconnecting), else three; none unless the look is pulsing.
-QList<PulseRing> connectPulseRings(const ConnectButtonFlags &flags, qreal t);
+QList<PulseRing> connectPulseRings(const ConnectionLookFlags &flags, qreal t);
 
 struct ConnectButtonPainter {
     static constexpr qreal discDiameter = 160;
@@ -49,11 +49,11 @@ struct ConnectButtonPainter {
     static constexpr qreal glowSpread = 4;
 
     // The disc (fill, ring inside its edge) at `scale` (0.97 while disabled).
-    static void paintDisc(QPainter &painter, const QPointF &centre, const ConnectButtonFlags &flags, qreal scale = 1);
+    static void paintDisc(QPainter &painter, const QPointF &centre, const ConnectionLookFlags &flags, qreal scale = 1);
     // The soft glow of the fill colour around the disc; `strength` 0..1 fades it in and out.
     static void paintGlow(QPainter &painter, const QPointF &centre, const QColor &fill, qreal strength = 1,
                           qreal discScale = 1);
-    static void paintPulseRings(QPainter &painter, const QPointF &centre, const ConnectButtonFlags &flags, qreal t);
+    static void paintPulseRings(QPainter &painter, const QPointF &centre, const ConnectionLookFlags &flags, qreal t);
     // How far from the centre the glow and the rings reach (size a canvas by it).
     static qreal effectsRadius();
 };

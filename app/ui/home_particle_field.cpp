@@ -48,28 +48,25 @@ FloatingParticleLook floatingParticleLook(qreal value)
     return {0.8 + 0.4 * p, 0.05 + 0.15 * p};
 }
 
-void paintHomeParticles(QPainter &painter, int count, const QSizeF &field, qreal elapsedMs)
+FloatingParticleDot::FloatingParticleDot(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    for (const FloatingParticle &particle : homeParticles(count, field)) {
-        const FloatingParticleLook look = floatingParticleLook(floatingParticleValue(particle, elapsedMs));
-        const qreal radius = particle.size / 2 * look.scale;
-        const QPointF centre(particle.left + particle.size / 2, particle.top + particle.size / 2);
-        painter.setOpacity(look.opacity);
-        painter.drawEllipse(centre, radius, radius);
-    }
-    painter.restore();
+    setAntialiasing(true);
+}
+
+void FloatingParticleDot::paint(QPainter *painter)
+{
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(Qt::white);
+    painter->drawEllipse(QRectF(QPointF(), size()));
 }
 
 HomeParticleField::HomeParticleField(QQuickItem *parent)
-    : QQuickPaintedItem(parent), m_ticker(this, kParticleFramesPerSecond)
+    : QQuickItem(parent), m_ticker(this, kParticleFramesPerSecond)
 {
-    setAntialiasing(true);
     connect(&m_ticker, &FrameTicker::tick, this, &HomeParticleField::advance);
     connect(&m_ticker, &FrameTicker::tickingChanged, this, &HomeParticleField::tickingChanged);
+    rebuild();
 }
 
 void HomeParticleField::setCount(int count)
@@ -78,7 +75,7 @@ void HomeParticleField::setCount(int count)
     if (m_count == count)
         return;
     m_count = count;
-    update();
+    rebuild();
     emit countChanged();
 }
 
@@ -96,7 +93,7 @@ void HomeParticleField::setElapsedMs(qreal elapsedMs)
     if (qFuzzyCompare(m_elapsedMs, elapsedMs))
         return;
     m_elapsedMs = elapsedMs;
-    update();
+    applyClock();
     emit elapsedMsChanged();
 }
 
@@ -114,9 +111,35 @@ void HomeParticleField::advance(qreal seconds)
         setElapsedMs(m_elapsedMs + seconds * 1000);
 }
 
-void HomeParticleField::paint(QPainter *painter)
+void HomeParticleField::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    paintHomeParticles(*painter, m_count, size(), m_elapsedMs);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        rebuild();
+}
+
+void HomeParticleField::rebuild()
+{
+    m_particles = homeParticles(m_count, size());
+    while (m_dots.size() > m_particles.size())
+        delete m_dots.takeLast();
+    while (m_dots.size() < m_particles.size())
+        m_dots.append(new FloatingParticleDot(this));
+    for (qsizetype j = 0; j < m_particles.size(); ++j) {
+        const FloatingParticle &particle = m_particles[j];
+        m_dots[j]->setPosition(QPointF(particle.left, particle.top));
+        m_dots[j]->setSize(QSizeF(particle.size, particle.size));
+    }
+    applyClock();
+}
+
+void HomeParticleField::applyClock()
+{
+    for (qsizetype j = 0; j < m_particles.size(); ++j) {
+        const FloatingParticleLook look = floatingParticleLook(floatingParticleValue(m_particles[j], m_elapsedMs));
+        m_dots[j]->setOpacity(look.opacity);
+        m_dots[j]->setScale(look.scale);
+    }
 }
 
 } // namespace tavin

@@ -3,13 +3,16 @@
 // The slow, faint white particles over the home screen's hero card, the
 // sign-in screen and the hand-off. The layout is a fixed function of the
 // particle index and the field's size; each particle breathes forward and
-// back over its own duration after its own delay. One painted item draws
-// them all from one elapsed-time clock.
+// back over its own duration after its own delay. Each particle is a small
+// painted dot drawn once; a tick only sets the dots' opacity and scale, so
+// the field never repaints (nor, on the software scene graph, redraws the
+// card under it).
 
 #include "ui/frame_ticker.h"
 
 #include <QList>
 #include <QPainter>
+#include <QQuickItem>
 #include <QQuickPaintedItem>
 #include <QSizeF>
 #include <QtQml/qqmlregistration.h>
@@ -35,9 +38,17 @@ QList<FloatingParticle> homeParticles(int count, const QSizeF &field);
 // until its delay has passed, then 0 -> 1 -> 0 over two durations, repeating.
 qreal floatingParticleValue(const FloatingParticle &particle, qreal elapsedMs);
 FloatingParticleLook floatingParticleLook(qreal value);
-void paintHomeParticles(QPainter &painter, int count, const QSizeF &field, qreal elapsedMs);
 
-class HomeParticleField : public QQuickPaintedItem {
+// One particle: a white circle filling its box.
+class FloatingParticleDot : public QQuickPaintedItem {
+    Q_OBJECT
+
+public:
+    explicit FloatingParticleDot(QQuickItem *parent);
+    void paint(QPainter *painter) override;
+};
+
+class HomeParticleField : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int count READ count WRITE setCount NOTIFY countChanged)
@@ -61,7 +72,11 @@ public:
     bool ticking() const { return m_ticker.ticking(); }
 
     Q_INVOKABLE void advance(qreal seconds);
-    void paint(QPainter *painter) override;
+    // The dots as placed, for tests.
+    QList<FloatingParticleDot *> dots() const { return m_dots; }
+
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 signals:
     void countChanged();
@@ -71,9 +86,14 @@ signals:
     void tickingChanged();
 
 private:
+    void rebuild();
+    void applyClock();
+
     int m_count = 12;
     qreal m_elapsedMs = 0;
     FrameTicker m_ticker;
+    QList<FloatingParticle> m_particles;
+    QList<FloatingParticleDot *> m_dots;
 };
 
 } // namespace tavin

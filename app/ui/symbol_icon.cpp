@@ -118,6 +118,12 @@ bool paintSymbol(QPainter &painter, const QString &name, const QRectF &box, cons
         painter.setBrush(color);
         painter.drawEllipse(p(b, 9, 7), 2 * unit, 2 * unit);
         painter.drawEllipse(p(b, 15, 17), 2 * unit, 2 * unit);
+    } else if (name == QLatin1String("person")) {
+        painter.drawEllipse(p(b, 12, 8), 3.5 * unit, 3.5 * unit);
+        painter.drawArc(r(b, 5, 14, 14, 12), 0, 180 * 16);
+    } else if (name == QLatin1String("power_off")) {
+        painter.drawArc(r(b, 4.5, 4.5, 15, 15), 125 * 16, 290 * 16);
+        painter.drawLine(p(b, 12, 3), p(b, 12, 11));
     } else {
         known = false;
     }

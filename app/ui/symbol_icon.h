@@ -14,7 +14,8 @@
 namespace tavin {
 
 // Names: arrow_back, close, language, login, autorenew, shield, devices,
-// support, bug, send, warning, info, check, expand_more, system_update, tune.
+// support, bug, send, warning, info, check, expand_more, system_update, tune,
+// person, power_off.
 // Unknown names draw nothing and return false. Arrows point the reading way
 // when `mirrored` (right to left).
 // `phase` (degrees) turns the progress arc.

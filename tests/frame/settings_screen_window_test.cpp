@@ -5,6 +5,8 @@
 #include "settings/appearance_settings.h"
 #include "ui/quick_ui_host.h"
 
+#include "support/quick_item_checks.h"
+
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -100,19 +102,6 @@ protected:
     QuickUiHost *host = nullptr;
 };
 
-// Every label of the screen shows its whole text.
-void expectNothingCut(QQuickItem *item, const QString &where)
-{
-    for (QQuickItem *child : item->childItems()) {
-        if (!child->isVisible())
-            continue;
-        if (child->metaObject()->indexOfProperty("truncated") >= 0)
-            EXPECT_FALSE(child->property("truncated").toBool())
-                << where.toStdString() << ": " << child->property("text").toString().toStdString();
-        expectNothingCut(child, where);
-    }
-}
-
 TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
 {
     const auto [language, look] = GetParam();
@@ -137,7 +126,7 @@ TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
     const QImage shot = view->grabWindow();
     ASSERT_TRUE(shot.save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + name + ".png"));
 
-    expectNothingCut(screen, name);
+    test::expectNothingCut(screen, name);
     EXPECT_EQ(state->autostartBusy(), look == Look::busy);
     EXPECT_EQ(state->autostartNeedsRepair(), look == Look::repair);
 

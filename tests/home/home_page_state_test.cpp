@@ -7,6 +7,7 @@
 #include "core/app_exception.h"
 #include "core/async.h"
 
+#include "home_fakes.h"
 #include "support/run_sync.h"
 #include "support/scripted_ui_host.h"
 #include "support/wait_until.h"
@@ -19,198 +20,10 @@
 #include <memory>
 
 using namespace tavin;
+using namespace tavin::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-// A configuration whose proxy endpoint the health monitor probes.
-Json proxyConfig() {
-  return Json::parse(
-      R"({"outbounds":[{"tag":"proxy","settings":{"vnext":[{"address":"10.0.0.1","port":443}]}}]})");
-}
-
-class FakeEngine : public HomeEngine {
-public:
-  bool running() const override { return isRunning; }
-  QString interfaceName() const override { return QStringLiteral("tavin0"); }
-  bool stopRequested() const override { return stopFlag; }
-  QCoro::Task<> checkNetworkConflicts() override {
-    if (conflictError)
-      std::rethrow_exception(conflictError);
-    co_return;
-  }
-  QCoro::Task<HelperPermissionResult>
-  ensureHelperPermission(bool allowPrompt) override {
-    promptAllowed.push_back(allowPrompt);
-    if (permissionError)
-      std::rethrow_exception(permissionError);
-    co_return permission;
-  }
-  QCoro::Task<> connect(Json config) override {
-    configs.push_back(config);
-    if (connectHold) {
-      auto hold = connectHold;
-      co_await hold->wait();
-    }
-    if (connectError)
-      std::rethrow_exception(connectError);
-    if (overtake)
-      co_return;
-    isRunning = true;
-    stopFlag = false;
-    // Queued, as the real engine publishes.
-    QMetaObject::invokeMethod(
-        this, [this] { emit statusChanged(true); }, Qt::QueuedConnection);
-  }
-  QCoro::Task<> disconnect(bool userInitiated) override {
-    stops.push_back(userInitiated);
-    // Queued behind a start that has not finished.
-    if (connectHold && !connectHold->isCompleted()) {
-      auto hold = connectHold;
-      co_await hold->wait();
-    }
-    if (userInitiated) {
-      stopFlag = true;
-      QMetaObject::invokeMethod(
-          this, [this] { emit stopRequestedSignal(); }, Qt::QueuedConnection);
-    }
-    const bool was = isRunning;
-    isRunning = false;
-    if (was)
-      QMetaObject::invokeMethod(
-          this, [this] { emit statusChanged(false); }, Qt::QueuedConnection);
-    co_return;
-  }
-  QCoro::Task<> repairNetworkState() override { co_return; }
-
-  // The helper dies: the tunnel is down without a stop.
-  void drop() {
-    isRunning = false;
-    emit statusChanged(false);
-  }
-
-  bool isRunning = false;
-  bool stopFlag = false;
-  bool overtake = false;
-  std::exception_ptr conflictError;
-  std::exception_ptr permissionError;
-  std::exception_ptr connectError;
-  std::shared_ptr<SharedResult<>> connectHold;
-  HelperPermissionResult permission{true, {}};
-  std::vector<Json> configs;
-  std::vector<bool> stops;
-  std::vector<bool> promptAllowed;
-};
-
-class FakeRouteConfigs : public HomeRouteConfigs {
-public:
-  QCoro::Task<Json> generate(QString, QString code, QString, QString, QString,
-                             QStringList) override {
-    ++calls;
-    if (hold) {
-      auto h = hold;
-      co_await h->wait();
-    }
-    if (error)
-      std::rethrow_exception(error);
-    Json config = proxyConfig();
-    config["code"] = code.toStdString();
-    co_return config;
-  }
-  int calls = 0;
-  std::exception_ptr error;
-  std::shared_ptr<SharedResult<>> hold;
-};
-
-ServerEntry entry(qint64 id, bool connectable = true, bool overQuota = false) {
-  ServerEntry e;
-  e.id = id;
-  e.name = QStringLiteral("Loc %1").arg(id);
-  e.code = QStringLiteral("de");
-  e.connectable = connectable;
-  e.quotaLimitExceeded = overQuota;
-  return e;
-}
-
-class FakeServers : public HomeServers {
-public:
-  QCoro::Task<QList<ServerEntry>> loadLocations() override {
-    ++loads;
-    co_return lists.empty() ? QList<ServerEntry>{}
-                            : (lists.size() > 1 ? takeFront() : lists.front());
-  }
-  QList<ServerEntry> takeFront() {
-    auto list = lists.front();
-    lists.erase(lists.begin());
-    return list;
-  }
-  std::vector<QList<ServerEntry>> lists{{entry(1)}};
-  int loads = 0;
-};
-
-class FakeSession : public HomeSession {
-public:
-  AuthGateStatus status() const override { return current; }
-  QCoro::Task<> refreshSession() override {
-    ++fullChecks;
-    if (hold) {
-      auto h = hold;
-      co_await h->wait();
-    }
-    current = afterRefresh;
-  }
-  QCoro::Task<> refreshInBackground() override {
-    ++backgroundChecks;
-    co_return;
-  }
-  void reset() {
-    current = afterRefresh = AuthGateStatus::authorized;
-    hold = nullptr;
-    fullChecks = backgroundChecks = 0;
-  }
-  AuthGateStatus current = AuthGateStatus::authorized;
-  AuthGateStatus afterRefresh = AuthGateStatus::authorized;
-  std::shared_ptr<SharedResult<>> hold;
-  int fullChecks = 0;
-  int backgroundChecks = 0;
-};
-
-class FakeSettings : public HomeSettings {
-public:
-  bool autoReconnect() const override { return autoOn; }
-  QCoro::Task<bool> readAutoReconnect() override { co_return autoOn; }
-  QCoro::Task<> saveLastSuccessfulDiagnosticServer(
-      DiagnosticServerCandidate candidate) override {
-    saved.push_back(candidate);
-    co_return;
-  }
-  bool autoOn = false;
-  std::vector<DiagnosticServerCandidate> saved;
-};
-
-class FakeMonitors : public HomeMonitors {
-public:
-  void startHealth(const QString &host, int port,
-                   std::function<void()> unstable,
-                   std::function<void(bool)> changed) override {
-    healthTarget = host + QLatin1Char(':') + QString::number(port);
-    onUnstable = std::move(unstable);
-    onChanged = std::move(changed);
-  }
-  void stopHealth() override {
-    healthTarget.clear();
-    onUnstable = nullptr;
-    onChanged = nullptr;
-  }
-  void startTraffic(std::optional<QString> name) override {
-    trafficName = name.value_or(QStringLiteral("-"));
-  }
-  void stopTraffic() override { trafficName.clear(); }
-  QString healthTarget;
-  QString trafficName;
-  std::function<void()> onUnstable;
-  std::function<void(bool)> onChanged;
-};
 
 // The version policy as the backend would switch a feature off.
 class FakePolicy : public ClientVersionPolicy {
@@ -225,33 +38,17 @@ public:
   QString message;
 };
 
-// A wall clock the test moves.
-class MovableClock : public Clock {
-public:
-  QDateTime now() const override {
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
-  }
-  qint64 ms = 1'700'000'000'000;
-};
-
 class HomePageStateTest : public ::testing::Test {
 public:
   std::unique_ptr<HomePageState> make() {
-    HomeServices services;
-    services.engine = &engine;
-    services.routeConfigs = &routes;
-    services.servers = &servers;
-    services.session = &session;
-    services.settings = &settings;
-    services.monitors = &monitors;
-    services.ui = &ui;
+    HomeServices services = fakeServices(engine, routes, servers, session,
+                                         settings, monitors, &ui, &clock);
     setClientVersionPolicy(&policy);
     services.seams.billing.openPlansSheet = [this]() -> QCoro::Task<> {
       ++plansOpened;
       if (auto hold = plansHold)
         co_await hold->wait();
     };
-    services.clock = &clock;
     services.timings.routeConfigLimit = 300ms;
     services.timings.engineConnectLimit = 300ms;
     services.timings.minimumConnecting = 60ms;
@@ -783,4 +580,225 @@ TEST_F(HomePageStateTest, ThePlansPromptOpensOnceUntilTheSheetHasClosed) {
   test::runSync(std::move(connecting));
   emit session.statusChanged();
   EXPECT_EQ(plansOpened, 2);
+}
+
+// --- locations ---
+
+ServerEntry reachableAt(qint64 id, const char *host, const char *code = "de") {
+  ServerEntry e = entry(id);
+  e.code = QString::fromLatin1(code);
+  e.proxyAddress = QString::fromLatin1(host);
+  e.proxyPort = 443;
+  return e;
+}
+
+std::optional<qint64> selectedId(const HomePageState &state) {
+  if (!state.selectedLocation())
+    return std::nullopt;
+  return state.selectedLocation()->id;
+}
+
+QList<qint64> idsOf(const QList<ServerEntry> &entries) {
+  QList<qint64> ids;
+  for (const ServerEntry &e : entries)
+    ids << e.id;
+  return ids;
+}
+
+TEST_F(HomePageStateTest, LoadingKeepsBackendIdsAndSelectsByTheDefaultRule) {
+  const ServerEntry fallbackCode = [] {
+    ServerEntry e = entry(0);
+    e.code = QStringLiteral("DE");
+    return e;
+  }();
+  struct Case {
+    const char *name;
+    QList<ServerEntry> list;
+    QList<qint64> shown;
+    std::optional<qint64> selected;
+  };
+  const std::vector<Case> cases = {
+      {"first usable", {entry(1, false), entry(2, true, true), entry(3)},
+       {1, 2, 3}, 3},
+      {"none usable", {entry(4, false), entry(5, true, true)}, {4, 5}, 4},
+      {"no backend ids", {fallbackCode, entry(-2)}, {}, std::nullopt},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    servers.lists = {c.list};
+    ui.snacks.clear();
+    auto state = make();
+    EXPECT_EQ(idsOf(state->locations()), c.shown);
+    EXPECT_EQ(selectedId(*state), c.selected);
+    EXPECT_EQ(state->locationViews().size(), c.shown.size());
+    // An empty list is no failure.
+    EXPECT_TRUE(ui.snacks.empty());
+  }
+
+  // A reload chooses again by the rule, whatever was picked before.
+  servers.lists = {{entry(1), entry(2)}};
+  auto state = make();
+  ui.answer(QStringLiteral("home.locations"), QVariant(qint64(2)));
+  test::runSync(state->openLocationPicker());
+  EXPECT_EQ(selectedId(*state), 2);
+  test::runSync(state->loadLocations());
+  EXPECT_EQ(selectedId(*state), 1);
+
+  // A failed load keeps the list and the selection; the snack only when asked.
+  servers.loadError =
+      std::make_exception_ptr(AppException(QStringLiteral("UNAVAILABLE")));
+  test::runSync(state->loadLocations(false));
+  EXPECT_TRUE(ui.snacks.empty());
+  test::runSync(state->loadLocations());
+  EXPECT_FALSE(state->locationsLoading());
+  EXPECT_EQ(idsOf(state->locations()), (QList<qint64>{1, 2}));
+  EXPECT_EQ(selectedId(*state), 1);
+  EXPECT_EQ(ui.snackTexts(),
+            QStringList{QStringLiteral(
+                "Could not load locations. Try again later.")});
+}
+
+TEST_F(HomePageStateTest, SweepMeasuresEveryEndpointAndKeepsTheSelectionById) {
+  servers.lists = {{reachableAt(1, "a"), reachableAt(2, "b"), entry(3),
+                    reachableAt(4, "d")}};
+  servers.latencies = {{QStringLiteral("a"), 30}, {QStringLiteral("d"), 180}};
+  // The selected location's route endpoint (10.0.0.1) answers too.
+  servers.latencies.insert(QStringLiteral("10.0.0.1"), 12);
+  servers.probeHolds.insert(QStringLiteral("a"), SharedResult<>::create());
+  auto state = make();
+  // Every probe started before the first answered.
+  EXPECT_TRUE(test::waitUntil([&] { return servers.probed.size() >= 4; }));
+  EXPECT_EQ(servers.probed.mid(0, 3),
+            (QStringList{QStringLiteral("a"), QStringLiteral("b"),
+                         QStringLiteral("d")}));
+  // The user picks 4 while the sweep runs: the sweep keeps that pick.
+  ui.answer(QStringLiteral("home.locations"), QVariant(qint64(4)));
+  test::runSync(state->openLocationPicker());
+  servers.probeHolds.value(QStringLiteral("a"))->complete();
+  ASSERT_TRUE(test::waitUntil(
+      [&] { return state->locations().value(0).latencyMs == 30; }));
+  const auto &shown = state->locations();
+  EXPECT_EQ(shown[0].latencyMs, 30);
+  EXPECT_TRUE(shown[1].latencyKnown);
+  EXPECT_EQ(shown[1].latencyMs, std::nullopt);
+  // No endpoint in the map: not probed by the sweep.
+  EXPECT_FALSE(shown[2].latencyKnown);
+  EXPECT_EQ(shown[3].latencyMs, 180);
+  EXPECT_EQ(selectedId(*state), 4);
+  EXPECT_EQ(state->selectedLocation()->latencyMs, 180);
+  EXPECT_EQ(state->locationViews()[1].toMap().value("pingText"),
+            QStringLiteral("..."));
+  EXPECT_EQ(state->locationViews()[3].toMap().value("pingText"),
+            QStringLiteral("180 ms"));
+}
+
+TEST_F(HomePageStateTest, ASweepOfAnOlderListIsDropped) {
+  servers.lists = {{reachableAt(1, "old")},
+                   {reachableAt(7, "new1"), reachableAt(8, "new2")}};
+  servers.latencies = {{QStringLiteral("old"), 5},
+                       {QStringLiteral("new1"), 90},
+                       {QStringLiteral("new2"), 40}};
+  servers.probeHolds.insert(QStringLiteral("old"), SharedResult<>::create());
+  auto state = make();
+  test::runSync(state->loadLocations());
+  ASSERT_TRUE(test::waitUntil(
+      [&] { return state->locations().value(0).latencyKnown; }));
+  EXPECT_EQ(idsOf(state->locations()), (QList<qint64>{7, 8}));
+  // The old list's sweep ends last.
+  servers.probeHolds.value(QStringLiteral("old"))->complete();
+  test::waitUntil([] { return false; }, 30);
+  EXPECT_EQ(idsOf(state->locations()), (QList<qint64>{7, 8}));
+  EXPECT_EQ(selectedId(*state), 7);
+  EXPECT_EQ(state->locations()[0].latencyMs, 90);
+  EXPECT_EQ(state->selectedLocation()->latencyMs, 90);
+}
+
+TEST_F(HomePageStateTest, OnlyTheNewestSelectedProbeWrites) {
+  servers.lists = {{entry(1), entry(2), entry(3, true, true), entry(4)}};
+  servers.latencies.insert(QStringLiteral("10.0.0.1"), 25);
+  routes.hold = SharedResult<>::create();
+  auto state = make();
+  ASSERT_EQ(routes.calls, 1);
+  // A pick while the first location's probe waits for its configuration.
+  ui.answer(QStringLiteral("home.locations"), QVariant(qint64(2)));
+  test::runSync(state->openLocationPicker());
+  ASSERT_TRUE(test::waitUntil([&] { return routes.calls == 2; }));
+  routes.hold->complete();
+  ASSERT_TRUE(test::waitUntil(
+      [&] { return state->locations().value(1).latencyKnown; }));
+  test::waitUntil([] { return false; }, 20);
+  EXPECT_FALSE(state->locations()[0].latencyKnown);
+  EXPECT_EQ(state->locations()[1].latencyMs, 25);
+  EXPECT_EQ(state->selectedLocation()->latencyMs, 25);
+
+  // Over quota: none at once, no backend request.
+  ui.answer(QStringLiteral("home.locations"), QVariant(qint64(3)));
+  test::runSync(state->openLocationPicker());
+  test::waitUntil([] { return false; }, 20);
+  EXPECT_EQ(routes.calls, 2);
+  EXPECT_TRUE(state->selectedLocation()->latencyKnown);
+  EXPECT_EQ(state->selectedLocation()->latencyMs, std::nullopt);
+
+  // A failed configuration writes none.
+  routes.error =
+      std::make_exception_ptr(AppException(QStringLiteral("UNAVAILABLE")));
+  ui.answer(QStringLiteral("home.locations"), QVariant(qint64(4)));
+  test::runSync(state->openLocationPicker());
+  ASSERT_TRUE(test::waitUntil(
+      [&] { return state->selectedLocation()->latencyKnown; }));
+  EXPECT_EQ(routes.calls, 3);
+  EXPECT_EQ(state->selectedLocation()->latencyMs, std::nullopt);
+  EXPECT_TRUE(state->locations()[3].latencyKnown);
+  EXPECT_FALSE(state->locations()[0].latencyKnown);
+}
+
+TEST_F(HomePageStateTest, PickerSheetSelectsWhatItReturns) {
+  servers.lists = {{entry(1), entry(2, false)}};
+  auto state = make();
+  QList<bool> open;
+  QObject::connect(state.get(), &HomePageState::locationPickerOpenChanged,
+                   [&] { open << state->locationPickerOpen(); });
+  ui.hold(QStringLiteral("home.locations"));
+  auto picking = state->openLocationPicker();
+  ASSERT_EQ(ui.opened.size(), 1u);
+  EXPECT_EQ(ui.opened[0].options.kind, RouteKind::sheet);
+  EXPECT_DOUBLE_EQ(ui.opened[0].options.maxHeightFraction, 0.78);
+  EXPECT_EQ(ui.opened[0].properties.value(QStringLiteral("home"))
+                .value<QObject *>(),
+            state.get());
+  EXPECT_TRUE(state->locationPickerOpen());
+  // A location that is not connectable can be picked.
+  ui.completeHeld(QStringLiteral("home.locations"), QVariant(qint64(2)));
+  test::runSync(std::move(picking));
+  EXPECT_EQ(open, (QList<bool>{true, false}));
+  EXPECT_EQ(selectedId(*state), 2);
+
+  // Dismissed: the selection stays.
+  ui.dismiss(QStringLiteral("home.locations"));
+  test::runSync(state->openLocationPicker());
+  EXPECT_EQ(selectedId(*state), 2);
+
+  // While connected neither the card nor the reload button acts.
+  ui.answer(QStringLiteral("home.locations"), QVariant(qint64(1)));
+  test::runSync(state->openLocationPicker());
+  test::runSync(state->connect());
+  ASSERT_TRUE(state->connected());
+  const size_t opened = ui.opened.size();
+  const int loads = servers.loads;
+  state->chooseLocation();
+  state->reloadLocations();
+  test::waitUntil([] { return false; }, 20);
+  EXPECT_EQ(ui.opened.size(), opened);
+  EXPECT_EQ(servers.loads, loads);
+}
+
+TEST_F(HomePageStateTest, TitleButtonsOpenSettingsAndTheAccount) {
+  auto state = make();
+  state->openSettings();
+  state->openAccount();
+  EXPECT_EQ(ui.openedNames(),
+            (QStringList{QStringLiteral("settings"), QStringLiteral("account")}));
+  EXPECT_EQ(ui.opened[1].properties,
+            (QVariantMap{{QStringLiteral("openTopUp"), false},
+                         {QStringLiteral("openAccountSecurity"), false}}));
 }

@@ -41,7 +41,7 @@ protected:
         view = std::make_unique<QQuickView>();
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_HOME_TEST_QML "/HomeWindow.qml")));
+        view->setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_HOME_TEST_QML "/MainPageWindow.qml")));
         ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));

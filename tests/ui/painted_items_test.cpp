@@ -58,6 +58,8 @@ protected:
 
 TEST_F(PaintedItems, DrawTheirPicturesInTheWindow)
 {
+    root->setProperty("animate", false);
+    field->setElapsedMs(0);
     QTest::qWait(100);
     const QImage shot = view->grabWindow();
     QDir().mkpath(QStringLiteral(TAVIN_ARTIFACTS_DIR));
@@ -80,6 +82,18 @@ TEST_F(PaintedItems, DrawTheirPicturesInTheWindow)
         for (int x = 60; x < 68; ++x)
             crestAboveBox += qGray(pixel(shot, x, y).rgb()) < 60;
     EXPECT_GT(crestAboveBox, 0);
+    // Particles: faint white dots (12.5 % before they start) where the layout puts them.
+    int lighter = 0;
+    for (const FloatingParticle &p : homeParticles(12, {420, 260})) {
+        const QColor c = pixel(shot, int(p.left + p.size / 2), int(p.top + p.size / 2));
+        lighter += std::abs(c.green() - (28 + int(0.125 * (255 - 28)))) <= 8 && c.red() > 185;
+    }
+    EXPECT_GE(lighter, 8);
+    // The hero background: darkening to #991b1b towards its far corner, which is rounded.
+    const QColor farCorner = pixel(shot, 392, 224);
+    EXPECT_NEAR(farCorner.red(), 0x99, 12);
+    EXPECT_NEAR(farCorner.green(), 0x1b, 8);
+    EXPECT_EQ(pixel(shot, 399, 229).name(), "#b91c1c");
     // The text format reached QML.
     EXPECT_EQ(root->property("gigabytes").value<QObject *>()->property("text").toString(), "12.5 GB");
 }
@@ -114,6 +128,13 @@ TEST_F(PaintedItems, ClocksTickWhileShownAndStopWhileHidden)
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     ASSERT_TRUE(waitUntil([&] { return bound->ticking() && bound->phase() != hiddenPhase; }));
+    // Minimised (the window manager iconifies it) they stop as well.
+    view->showMinimized();
+    ASSERT_TRUE(waitUntil([&] { return view->visibility() == QWindow::Minimized; }, 5000));
+    EXPECT_FALSE(bound->ticking());
+    EXPECT_FALSE(field->ticking());
+    view->showNormal();
+    ASSERT_TRUE(waitUntil([&] { return bound->ticking(); }, 5000));
     // The caller's binding stops them too.
     root->setProperty("animate", false);
     EXPECT_FALSE(bound->ticking());

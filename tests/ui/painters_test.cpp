@@ -5,6 +5,7 @@
 #include "ui/bird_painter.h"
 #include "ui/connect_button_painter.h"
 #include "ui/country_flag.h"
+#include "ui/hero_background.h"
 #include "ui/home_particle_field.h"
 #include "ui/traffic_formats.h"
 
@@ -345,7 +346,7 @@ TEST(ConnectButtonPainter, DiscAndRingColoursFollowTheState)
 {
     struct Case {
         const char *name;
-        ConnectButtonFlags flags;
+        ConnectionLookFlags flags;
         QRgb fill, ring;
         BirdVisualState mascot;
         int periodMs;
@@ -390,7 +391,7 @@ TEST(ConnectButtonPainter, PulseRingsGrowAndFade)
     };
     struct Case {
         const char *name;
-        ConnectButtonFlags flags;
+        ConnectionLookFlags flags;
         std::vector<Ring> rings;
     };
     const Case cases[] = {
@@ -440,7 +441,7 @@ TEST(ConnectButtonPainter, GlowFadesOutsideTheDisc)
 TEST(ConnectButtonPainter, ContactSheetOfTheStates)
 {
     // Glow, rings, disc and mascot as the control layers them, per state.
-    const ConnectButtonFlags states[] = {{}, {false, true, false}, {true, false, false}, {true, false, true}};
+    const ConnectionLookFlags states[] = {{}, {false, true, false}, {true, false, false}, {true, false, true}};
     const int cell = 340;
     QImage sheet(4 * cell, cell, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(QColor(0x99, 0x1B, 0x1B));
@@ -459,6 +460,38 @@ TEST(ConnectButtonPainter, ContactSheetOfTheStates)
     }
     p.end();
     saveArtifact(sheet, "connect_button_states.png");
+}
+
+TEST(HeroBackgroundPainter, GradientPerStateUnderTheHighlight)
+{
+    struct Case {
+        const char *name;
+        ConnectionLookFlags flags;
+        QRgb middle, end;
+    };
+    const Case cases[] = {
+        {"not connected", {}, 0xFFB91C1C, 0xFF991B1B},
+        {"connecting", {false, true, false}, 0xFFEA580C, 0xFFB91C1C},
+        {"connected", {true, false, false}, 0xFF16A34A, 0xFF0F766E},
+        {"disconnecting", {true, true, true}, 0xFFDC2626, 0xFF7F1D1D},
+    };
+    const QSize card(530, 700);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = render(card, [&](QPainter &p) { HeroBackgroundPainter::paint(p, card, c.flags); });
+        // The far corner lies beyond the highlight's reach.
+        EXPECT_TRUE(near(image.pixel(529, 699), c.end, 3));
+        // Halfway along the diagonal: the middle colour under about 10.7 % white.
+        const auto lit = [](int channel) { return int(channel + (255 - channel) * 0.107); };
+        EXPECT_TRUE(near(image.pixel(265, 350), qRgb(lit(qRed(c.middle)), lit(qGreen(c.middle)), lit(qBlue(c.middle))), 4));
+        // The highlight is brightest at 30 % across and down: a point on the same
+        // gradient band 300 px away gets about half of it.
+        EXPECT_GT(qGray(image.pixel(159, 210)), qGray(image.pixel(398, 29)) + 6);
+    }
+    const QImage rounded = render(card, [&](QPainter &p) { HeroBackgroundPainter::paint(p, card, {}, 28); });
+    EXPECT_EQ(qAlpha(rounded.pixel(1, 1)), 0);
+    EXPECT_EQ(qAlpha(rounded.pixel(14, 14)), 255);
+    EXPECT_EQ(qAlpha(render(card, [&](QPainter &p) { HeroBackgroundPainter::paint(p, card, {}); }).pixel(0, 0)), 255);
 }
 
 TEST(BirdMascot, StateChangeKeepsThePhase)
@@ -531,27 +564,27 @@ TEST(HomeParticleField, ParticlesBreatheForwardAndBackAfterTheirDelay)
     EXPECT_NEAR(floatingParticleLook(0.75).opacity, 0.05, 1e-9);
 }
 
-TEST(HomeParticleField, PaintsFaintWhiteDotsWhereTheParticlesAre)
+TEST(HomeParticleField, DotsFollowTheLayoutAndTheClock)
 {
-    const QSize field(300, 400);
-    const auto image = [&](qreal elapsedMs) {
-        return render(field, [&](QPainter &p) { paintHomeParticles(p, 12, field, elapsedMs); });
-    };
-    const QImage start = image(0);
-    for (const FloatingParticle &p : homeParticles(12, field)) {
-        const QRgb centre = start.pixel(int(p.left + p.size / 2), int(p.top + p.size / 2));
-        EXPECT_GT(qAlpha(centre), 20);
-        EXPECT_LT(qAlpha(centre), 45); // 12.5 % before each particle starts
-        EXPECT_EQ(qRed(centre), 255);
-        EXPECT_EQ(qBlue(centre), 255);
+    HomeParticleField field;
+    field.setSize({300, 400});
+    const QList<FloatingParticle> layout = homeParticles(12, {300, 400});
+    ASSERT_EQ(field.dots().size(), 12);
+    for (qsizetype j = 0; j < layout.size(); ++j) {
+        EXPECT_EQ(field.dots()[j]->position(), QPointF(layout[j].left, layout[j].top));
+        EXPECT_EQ(field.dots()[j]->width(), layout[j].size);
+        EXPECT_NEAR(field.dots()[j]->opacity(), 0.125, 1e-6); // before its delay
     }
-    EXPECT_EQ(qAlpha(start.pixel(1, 1)), 0);
-    EXPECT_NE(image(2500), start);
-    saveArtifact(render(field, [&](QPainter &p) {
-                     p.fillRect(QRect(QPoint(), field), QColor(0xB9, 0x1C, 0x1C));
-                     paintHomeParticles(p, 12, field, 3000);
-                 }),
-                 "home_particles.png");
+    field.setElapsedMs(1096 + 1092.5); // the first particle a quarter into its cycle
+    EXPECT_NEAR(field.dots()[0]->opacity(), 0.2, 1e-6);
+    EXPECT_NEAR(field.dots()[0]->scale(), 1.2, 1e-6);
+    EXPECT_NEAR(field.dots()[1]->opacity(), 0.125, 1e-6); // still waiting (2192 ms)
+
+    field.setCount(3);
+    EXPECT_EQ(field.dots().size(), 3);
+    field.setSize({100, 100});
+    EXPECT_EQ(field.dots()[0]->position(), QPointF(homeParticles(1, {100, 100})[0].left, homeParticles(1, {100, 100})[0].top));
+    EXPECT_NEAR(field.dots()[0]->opacity(), 0.2, 1e-6);
 }
 
 TEST(FormatGigabytes, WritesGibibytesWithTheirDecimals)

@@ -1,4 +1,7 @@
-// The home screen: status, the selected location and the connect control.
+// The home screen: the hero card (title row, status line, connect control,
+// traffic badge, status, session time, location row, Disconnect) and the
+// location panel (header, location card, speed meter, the Apps and websites
+// panel, the status message). Two columns from 760 wide, else one.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -7,48 +10,365 @@ import Tavin.Settings
 import Tavin.Ui
 import Tavin.Home
 
-Item {
-    id: home
+Rectangle {
+    id: page
+    objectName: "homePage"
 
-    required property HomePageState homeState
+    property HomePageState home
+    // The session's traffic quota: {hasData, balanceBytes, quotaLimitExceeded}.
+    property var trafficQuota: ({ hasData: false })
+    // The traffic sampler's last sample: {downloadMbps, uploadMbps} (null when unknown).
+    property var trafficStats: ({})
+    // The Apps and websites panel, set by the routing screens.
+    property Component routingPanel: null
+    property real topInset: 0
+    property real bottomInset: 0
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        width: parent.width - 48
-        spacing: 20
+    // Animations run only while the window is on screen.
+    readonly property bool animate: Window.window !== null && Window.visibility !== Window.Hidden
+                                    && Window.visibility !== Window.Minimized
+    readonly property bool wide: width >= 760
+    readonly property bool connected: home ? home.connected : false
+    readonly property bool busy: home ? home.connecting : false
+    readonly property bool disconnecting: home ? home.disconnecting : false
+    readonly property bool showConnecting: busy && !connected && !disconnecting
+    readonly property var selected: home && home.selectedLocationView.id !== undefined
+                                    ? (AppTexts.language, home.selectedLocationView) : null
 
-        BrandMark {
-            Layout.alignment: Qt.AlignHCenter
-            imageSize: 96
-        }
+    color: "#09090B"
+    // Arabic reads right to left; painted items keep their drawing.
+    LayoutMirroring.enabled: AppTexts.rightToLeft
+    LayoutMirroring.childrenInherit: true
 
-        Label {
-            objectName: "homeStatus"
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            text: home.homeState.statusText
-            wrapMode: Text.Wrap
-            font.pixelSize: 18
-            color: ThemePalette.onSurface
-        }
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: body.height + body.y + (page.wide ? page.bottomInset + 28 : page.bottomInset)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
 
-        Label {
-            objectName: "homeLocation"
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            text: home.homeState.selectedLocationName
-            font.pixelSize: 14
-            color: ThemePalette.onSurfaceVariant
-        }
+        Item {
+            id: body
+            x: page.wide ? 24 : 0
+            y: page.wide ? 24 : 0
+            width: scroller.width - (page.wide ? 48 : 0)
+            height: page.wide ? Math.max(hero.height, panel.height) : hero.height + panel.height + 20
 
-        Button {
-            objectName: "homeConnectButton"
-            Layout.alignment: Qt.AlignHCenter
-            highlighted: true
-            enabled: !home.homeState.connecting
-            font.capitalization: Font.MixedCase
-            text: home.homeState.connected ? "Disconnect" : "Connect"
-            onClicked: home.homeState.toggle()
+            // --- hero card ---
+            Item {
+                id: hero
+                objectName: "heroCard"
+                // Positions are not mirrored by LayoutMirroring: the first column is on the right in Arabic.
+                x: page.wide && AppTexts.rightToLeft ? body.width - width : 0
+                width: page.wide ? (body.width - 20) / 2 : body.width
+                height: heroColumn.implicitHeight + heroColumn.y + 24
+
+                HeroBackground {
+                    objectName: "heroBackground"
+                    anchors.fill: parent
+                    radius: page.wide ? 28 : 0
+                    connected: page.connected
+                    connecting: page.showConnecting
+                    disconnecting: page.disconnecting
+                }
+
+
+                ColumnLayout {
+                    id: heroColumn
+                    x: 20
+                    y: page.wide ? 20 : Math.max(36, page.topInset + 12)
+                    width: parent.width - 40
+                    spacing: 14
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 10
+                        BirdMascot {
+                            Layout.preferredWidth: 32
+                            Layout.preferredHeight: 32
+                            visualState: "mini"
+                            size: 32
+                            running: page.animate
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignLeft
+                            text: "Tavin VPN"
+                            font.pixelSize: 20
+                            font.bold: true
+                            color: "white"
+                            elide: Text.ElideRight
+                        }
+                        RoundButton {
+                            objectName: "homeSettingsButton"
+                            flat: true
+                            Accessible.name: (AppTexts.language, HomeLooks.text("settings"))
+                            icon.width: 0
+                            onClicked: page.home.openSettings()
+                            SymbolIcon { anchors.centerIn: parent; name: "tune"; size: 22; color: "white" }
+                        }
+                        RoundButton {
+                            objectName: "homeProfileButton"
+                            flat: true
+                            Accessible.name: (AppTexts.language, HomeLooks.text("profile"))
+                            onClicked: page.home.openAccount()
+                            SymbolIcon { anchors.centerIn: parent; name: "person"; size: 22; color: "white" }
+                        }
+                    }
+
+                    // Connection status line.
+                    Rectangle {
+                        id: statusLine
+                        objectName: "connectionStatusLine"
+                        readonly property var look: (AppTexts.language,
+                            HomeLooks.statusLine(page.connected, page.showConnecting, page.disconnecting))
+                        Layout.alignment: Qt.AlignHCenter
+                        implicitWidth: lineRow.implicitWidth + 24
+                        implicitHeight: lineRow.implicitHeight + 12
+                        radius: height / 2
+                        color: look.fill
+                        RowLayout {
+                            id: lineRow
+                            anchors.centerIn: parent
+                            spacing: 6
+                            SymbolIcon { name: statusLine.look.icon; size: 16; color: statusLine.look.foreground }
+                            Label {
+                                objectName: "connectionStatusLineText"
+                                text: statusLine.look.text
+                                color: statusLine.look.foreground
+                                font.pixelSize: 13
+                                font.weight: Font.DemiBold
+                            }
+                        }
+                    }
+
+                    ConnectButton {
+                        id: connectButton
+                        Layout.alignment: Qt.AlignHCenter
+                        connected: page.connected
+                        connecting: page.showConnecting
+                        disconnecting: page.disconnecting
+                        enabled: !page.busy
+                        animate: page.animate
+                        onTapped: page.home.toggle()
+                    }
+
+                    // Traffic badge.
+                    Rectangle {
+                        id: trafficBadge
+                        objectName: "trafficBadge"
+                        readonly property var look: (AppTexts.language, HomeLooks.trafficBadge(
+                            !!page.trafficQuota.hasData, page.trafficQuota.balanceBytes || 0,
+                            !!page.trafficQuota.quotaLimitExceeded, page.selected ? page.selected.overQuota : false))
+                        visible: look.shown
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.maximumWidth: 240
+                        implicitWidth: Math.min(240, badgeRow.implicitWidth + 24)
+                        implicitHeight: badgeRow.implicitHeight + 10
+                        radius: height / 2
+                        color: Qt.rgba(1, 1, 1, 0.16)
+                        border.color: Qt.rgba(look.accent.r, look.accent.g, look.accent.b, 0.55)
+                        RowLayout {
+                            id: badgeRow
+                            anchors.centerIn: parent
+                            width: Math.min(implicitWidth, 216)
+                            spacing: 6
+                            SymbolIcon { name: "shield"; size: 16; color: trafficBadge.look.accent }
+                            Label {
+                                Layout.fillWidth: true
+                                text: trafficBadge.look.text
+                                color: "white"
+                                font.pixelSize: 13
+                                maximumLineCount: 2
+                                wrapMode: Text.Wrap
+                                elide: Text.ElideRight
+                            }
+                        }
+                    }
+
+                    Label {
+                        objectName: "homeStatusLabel"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        text: (AppTexts.language, HomeLooks.statusLabel(page.connected, page.showConnecting,
+                                                                       page.disconnecting, page.selected !== null))
+                        font.pixelSize: 26
+                        font.bold: true
+                        color: "white"
+                        wrapMode: Text.Wrap
+                    }
+
+                    Label {
+                        objectName: "sessionTime"
+                        visible: page.connected && !page.disconnecting
+                        Layout.alignment: Qt.AlignHCenter
+                        text: HomeLooks.sessionTime(page.home ? page.home.sessionSeconds : 0)
+                        font.family: "monospace"
+                        font.bold: true
+                        font.pixelSize: 18
+                        color: Qt.rgba(1, 1, 1, 0.9)
+                    }
+
+                    // Location row.
+                    RowLayout {
+                        objectName: "heroLocationRow"
+                        visible: page.selected !== null
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.fillWidth: false
+                        Layout.maximumWidth: heroColumn.width
+                        spacing: 8
+                        CountryFlag {
+                            code: page.selected ? page.selected.code : ""
+                            Layout.preferredWidth: 28
+                            Layout.preferredHeight: 20
+                        }
+                        Label {
+                            Layout.maximumWidth: heroColumn.width - 120
+                            text: page.selected ? page.selected.title : ""
+                            color: "white"
+                            font.pixelSize: 15
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                        PingBadge {
+                            visible: page.connected && page.selected !== null && page.selected.latencyMs !== null
+                            text: page.selected && page.selected.latencyMs !== null ? page.selected.latencyMs + " ms" : ""
+                            tint: page.home && page.home.connectionUnstable ? "#EF4444" : "white"
+                        }
+                    }
+
+                    Button {
+                        objectName: "disconnectButton"
+                        visible: page.connected
+                        enabled: !page.busy
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.preferredWidth: 200
+                        flat: true
+                        text: (AppTexts.language, HomeLooks.text("disconnect"))
+                        font.capitalization: Font.MixedCase
+                        Material.foreground: "white"
+                        background: Rectangle {
+                            radius: height / 2
+                            color: "transparent"
+                            border.color: Qt.rgba(1, 1, 1, parent.enabled ? 0.7 : 0.3)
+                            border.width: 1.5
+                        }
+                        onClicked: page.home.requestDisconnect()
+                    }
+                }
+
+                // Over the whole card; it takes no input.
+                HomeParticleField {
+                    anchors.fill: parent
+                    count: page.wide ? 16 : 12
+                    running: page.animate
+                }
+            }
+
+            // --- location panel ---
+            ColumnLayout {
+                id: panel
+                objectName: "locationPanel"
+                x: page.wide ? (AppTexts.rightToLeft ? 0 : hero.width + 20) : 16
+                y: page.wide ? 0 : hero.height + 20
+                width: page.wide ? hero.width : body.width - 32
+                spacing: 14
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Label {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignLeft
+                        text: (AppTexts.language, HomeLooks.text("panelTitle"))
+                        font.bold: true
+                        font.pixelSize: 17
+                        color: "white"
+                        elide: Text.ElideRight
+                    }
+                    Label {
+                        objectName: "locationCount"
+                        text: (AppTexts.language, HomeLooks.text("locationsCount"))
+                              + (page.home ? page.home.locationViews.length : 0)
+                        color: Qt.rgba(1, 1, 1, 0.6)
+                    }
+                }
+
+                LocationCard {
+                    Layout.fillWidth: true
+                    home: page.home
+                    animate: page.animate
+                }
+
+                // Speed and ping meter.
+                RowLayout {
+                    objectName: "speedPingMeter"
+                    visible: page.connected && page.selected !== null
+                    Layout.fillWidth: true
+                    spacing: 10
+                    Repeater {
+                        model: 3
+                        Rectangle {
+                            required property int index
+                            readonly property var latency: page.selected ? page.selected.latencyMs : null
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            implicitHeight: cell.implicitHeight + 20
+                            radius: 16
+                            color: Qt.rgba(1, 1, 1, 0.05)
+                            ColumnLayout {
+                                id: cell
+                                anchors.centerIn: parent
+                                width: parent.width - 12
+                                spacing: 2
+                                Label {
+                                    Layout.fillWidth: true
+                                    horizontalAlignment: Text.AlignHCenter
+                                    font.bold: true
+                                    font.pixelSize: 16
+                                    elide: Text.ElideRight
+                                    text: (AppTexts.language, index === 0
+                                           ? (latency === null ? "..." : latency + " ms")
+                                           : HomeLooks.mbps(index === 1 ? page.trafficStats.downloadMbps
+                                                                        : page.trafficStats.uploadMbps))
+                                    color: index === 0 ? HomeLooks.pingColor(latency)
+                                                       : index === 1 ? "#3B82F6" : "#8B5CF6"
+                                }
+                                Label {
+                                    Layout.fillWidth: true
+                                    horizontalAlignment: Text.AlignHCenter
+                                    font.pixelSize: 12
+                                    color: "#A1A1AA"
+                                    elide: Text.ElideRight
+                                    text: (AppTexts.language, HomeLooks.text(["ping", "download", "upload"][index]))
+                                }
+                            }
+                        }
+                    }
+                }
+
+                // The Apps and websites panel (RoutingSectionCard sections) goes here.
+                Loader {
+                    id: routingPanelLoader
+                    objectName: "routingPanelSlot"
+                    Layout.fillWidth: true
+                    sourceComponent: page.routingPanel
+                    property HomePageState home: page.home
+                }
+
+                Label {
+                    objectName: "homeStatusMessage"
+                    readonly property string message: page.home ? page.home.statusText : ""
+                    visible: message !== "" && message !== (AppTexts.language, HomeLooks.text("connected"))
+                             && message !== (AppTexts.language, HomeLooks.text("disconnected"))
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignLeft
+                    text: message
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    wrapMode: Text.Wrap
+                }
+            }
         }
     }
 }

@@ -31,7 +31,7 @@ Rectangle {
                 active: root.homeState !== null
                 sourceComponent: Component {
                     HomePage {
-                        homeState: root.homeState
+                        home: root.homeState
                     }
                 }
             }

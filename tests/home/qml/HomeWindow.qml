@@ -1,5 +1,5 @@
-// The shell's look around the main page: the navigation host over a gate that
-// shows the main page once the test has set the default UI host.
+// The home page in the shell's look: dark Material theme, mirrored in Arabic,
+// under the navigation host that shows its sheets.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -10,11 +10,13 @@ import Tavin.Home
 Rectangle {
     id: root
     width: 530
-    height: 810
-    color: ThemePalette.background
+    height: 940
+    color: "#09090B"
 
     property alias host: nav.host
-    property bool signedIn: false
+    property QtObject home: null
+    property var trafficQuota: ({ hasData: false })
+    property var trafficStats: ({})
 
     Material.theme: Material.Dark
     Material.primary: ThemePalette.seed
@@ -27,14 +29,10 @@ Rectangle {
     NavigationHost {
         id: nav
         anchors.fill: parent
-        initialItem: Item {
-            Loader {
-                anchors.fill: parent
-                active: root.signedIn
-                sourceComponent: Component {
-                    MainPage {}
-                }
-            }
+        initialItem: HomePage {
+            home: root.home
+            trafficQuota: root.trafficQuota
+            trafficStats: root.trafficStats
         }
     }
 }

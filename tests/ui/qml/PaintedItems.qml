@@ -71,6 +71,15 @@ Rectangle {
         height: 24
     }
 
+    HeroBackground {
+        x: 300
+        y: 150
+        width: 100
+        height: 80
+        radius: 16
+        connected: root.connected
+    }
+
     Text {
         id: gigabytesText
         x: 80

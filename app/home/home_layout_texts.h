@@ -1,0 +1,49 @@
+#pragma once
+
+// Texts of the home screen's layout and its locations, in the four languages.
+
+#include "settings/texts.h"
+
+namespace tavin::home_layout_texts {
+
+// Route modes and chips. "Tavin 5G" is the same in every language.
+inline constexpr Tr4 modeStandard{"Standard", "Стандартный", "标准", "قياسي"};
+inline constexpr Tr4 modeGaming{"Gaming", "Игровой", "游戏", "ألعاب"};
+inline constexpr Tr4 notConnectable{"Not connectable", "Недоступно", "不可连接", "غير قابل للاتصال"};
+
+// Country names by code.
+inline constexpr Tr4 germany{"Germany", "Германия", "德国", "ألمانيا"};
+inline constexpr Tr4 unitedKingdom{"United Kingdom", "Великобритания", "英国", "المملكة المتحدة"};
+inline constexpr Tr4 france{"France", "Франция", "法国", "فرنسا"};
+inline constexpr Tr4 russia{"Russia", "Россия", "俄罗斯", "روسيا"};
+
+inline constexpr Tr4 loadFailed{"Could not load locations. Try again later.",
+                                "Не удалось загрузить локации. Попробуйте позже.", "无法加载服务器列表。请稍后重试。",
+                                "تعذّر تحميل قائمة الخوادم. حاول مرة أخرى لاحقًا."};
+inline constexpr Tr4 locationsUnavailable{"Locations are temporarily unavailable", "Локации временно недоступны",
+                                          "位置暂时不可用", "المواقع غير متاحة مؤقتًا"};
+inline constexpr Tr4 reload{"Reload", "Обновить", "重新加载", "إعادة التحميل"};
+inline constexpr Tr4 pickerTitle{"Choose location", "Выбор локации", "选择服务器", "اختر الخادم"};
+inline constexpr Tr4 pickerText{"Choose a country to connect.", "Выберите страну для подключения.",
+                                "选择要连接的国家。", "اختر دولة للاتصال."};
+
+// Hero card and panel.
+inline constexpr Tr4 statusChooseLocation{"Choose location", "Выберите локацию", "选择位置", "اختر الموقع"};
+inline constexpr Tr4 tapToConnect{"Tap to connect", "Нажмите, чтобы подключиться", "点击连接", "اضغط للاتصال"};
+inline constexpr Tr4 panelTitle{"Choose location", "Выбрать локацию", "选择位置", "اختر الموقع"};
+inline constexpr Tr4 locationsCount{"Locations: ", "Локации: ", "位置：", "المواقع: "};
+inline constexpr Tr4 lineProtected{"Protected", "Защищено", "已保护", "محمي"};
+inline constexpr Tr4 lineNotConnected{"Not connected", "Не подключено", "未连接", "غير متصل"};
+inline constexpr Tr4 disconnectButton{"Disconnect", "Отключить", "断开连接", "قطع الاتصال"};
+inline constexpr Tr4 settings{"Settings", "Настройки", "设置", "الإعدادات"};
+inline constexpr Tr4 profile{"Profile", "Профиль", "个人资料", "الملف الشخصي"};
+inline constexpr Tr4 trafficEnded{"Traffic ended", "Трафик закончился", "流量已用完", "انتهت الباقة"};
+inline constexpr Tr4 lowGb{"Low GB", "Мало GB", "GB 不足", "رصيد GB منخفض"};
+inline constexpr Tr2 ping{"Ping", "Пинг"};
+inline constexpr Tr4 download{"Download", "Загрузка", "下载", "التنزيل"};
+inline constexpr Tr4 upload{"Upload", "Отдача", "上传", "الرفع"};
+inline constexpr Tr2 mbps{" Mbps", " Мбит/с"};
+inline constexpr Tr2 kbps{" Kbps", " Кбит/с"};
+inline constexpr Tr2 zeroKbps{"0 Kbps", "0 Кбит/с"};
+
+} // namespace tavin::home_layout_texts

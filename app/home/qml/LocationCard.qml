@@ -1,0 +1,151 @@
+// The home panel's location card: a progress area while loading, the empty
+// card with its reload button, or the selected location opening the picker.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+import Tavin.Home
+
+Item {
+    id: card
+
+    property HomePageState home
+    property bool animate: true
+    readonly property var view: home ? (AppTexts.language, home.selectedLocationView.id !== undefined
+                                        ? home.selectedLocationView
+                                        : (home.locationViews.length > 0 ? home.locationViews[0] : null))
+                                     : null
+    readonly property bool loading: !home || home.locationsLoading
+    readonly property bool empty: !loading && home.locationViews.length === 0
+
+    implicitHeight: loading ? 78 : empty ? emptyCard.implicitHeight : locationCard.implicitHeight
+
+    Spinner {
+        objectName: "locationsSpinner"
+        anchors.centerIn: parent
+        visible: card.loading
+        running: card.animate
+    }
+
+    Rectangle {
+        id: emptyCard
+        objectName: "locationsEmptyCard"
+        visible: card.empty
+        width: parent.width
+        implicitHeight: emptyColumn.implicitHeight + 32
+        radius: 20
+        color: Qt.rgba(1, 1, 1, 0.05)
+        border.color: Qt.rgba(1, 1, 1, 0.08)
+
+        ColumnLayout {
+            id: emptyColumn
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 12
+            Label {
+                Layout.fillWidth: true
+                text: (AppTexts.language, HomeLooks.text("locationsUnavailable"))
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                color: Qt.rgba(1, 1, 1, 0.8)
+            }
+            Button {
+                objectName: "reloadLocationsButton"
+                Layout.alignment: Qt.AlignHCenter
+                text: (AppTexts.language, HomeLooks.text("reload"))
+                font.capitalization: Font.MixedCase
+                highlighted: true
+                Material.accent: ThemePalette.seed
+                enabled: card.home && !card.home.connected
+                onClicked: card.home.reloadLocations()
+            }
+        }
+    }
+
+    Rectangle {
+        id: locationCard
+        objectName: "locationCard"
+        visible: !card.loading && !card.empty && card.view !== null
+        width: parent.width
+        implicitHeight: Math.max(54, info.implicitHeight) + 32
+        radius: 20
+        color: tap.pressed ? Qt.rgba(1, 1, 1, 0.09) : Qt.rgba(1, 1, 1, 0.05)
+        border.color: Qt.rgba(1, 1, 1, 0.08)
+
+        MouseArea {
+            id: tap
+            anchors.fill: parent
+            enabled: card.home && !card.home.connected
+            cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onClicked: card.home.chooseLocation()
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 14
+
+            FlagBox {
+                Layout.preferredWidth: 54
+                Layout.preferredHeight: 54
+                Layout.alignment: Qt.AlignTop
+                code: card.view ? card.view.code : ""
+            }
+
+            ColumnLayout {
+                id: info
+                Layout.fillWidth: true
+                spacing: 4
+                Label {
+                    objectName: "locationCardTitle"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignLeft
+                    text: card.view ? card.view.title : ""
+                    font.pixelSize: 20
+                    font.bold: true
+                    maximumLineCount: 2
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideRight
+                    color: "white"
+                }
+                Label {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignLeft
+                    text: card.view ? card.view.subtitle : ""
+                    maximumLineCount: 2
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideRight
+                    color: Qt.rgba(1, 1, 1, 0.6)
+                }
+                LocationChips {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 4
+                    model: card.view ? card.view.chips : []
+                }
+            }
+
+            ColumnLayout {
+                Layout.alignment: Qt.AlignVCenter
+                spacing: 6
+                PingBadge {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: card.view ? card.view.pingText : ""
+                    tint: card.view ? card.view.pingColor : "grey"
+                }
+                SymbolIcon {
+                    Layout.alignment: Qt.AlignHCenter
+                    name: "expand_more"
+                    size: 22
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    rotation: card.home && card.home.locationPickerOpen ? 180 : 0
+                    Behavior on rotation {
+                        enabled: card.animate
+                        NumberAnimation { duration: 220; easing.type: Easing.OutCubic }
+                    }
+                }
+            }
+        }
+    }
+}

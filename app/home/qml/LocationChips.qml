@@ -1,0 +1,23 @@
+// The chips of a location (5G, Gaming, Not connectable), wrapped 6 apart.
+import QtQuick
+
+Flow {
+    id: chips
+
+    // [{text, color}]
+    property var model: []
+    property bool dark: true
+
+    spacing: 6
+    visible: model.length > 0
+
+    Repeater {
+        model: chips.model
+        ModeChip {
+            required property var modelData
+            text: modelData.text
+            tint: modelData.color
+            dark: chips.dark
+        }
+    }
+}

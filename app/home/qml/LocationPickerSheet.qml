@@ -1,0 +1,71 @@
+// The location picker, opened by HomePageState as the sheet "home.locations":
+// closes with the picked location's id.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Home
+
+Item {
+    id: sheet
+    objectName: "locationPickerSheet"
+
+    property QtObject route
+    property HomePageState home
+
+    readonly property var views: home ? (AppTexts.language, home.locationViews) : []
+    readonly property var selectedId: home ? home.selectedLocationView.id : undefined
+
+    implicitHeight: header.implicitHeight + list.contentHeight + 48
+    // Arabic reads right to left; painted items keep their drawing.
+    LayoutMirroring.enabled: AppTexts.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    ColumnLayout {
+        id: header
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 20
+        anchors.topMargin: 4
+        spacing: 6
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
+            text: (AppTexts.language, HomeLooks.text("pickerTitle"))
+            font.pixelSize: 22
+            font.bold: true
+            color: "white"
+            wrapMode: Text.Wrap
+        }
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
+            text: (AppTexts.language, HomeLooks.text("pickerText"))
+            color: Qt.rgba(1, 1, 1, 0.65)
+            wrapMode: Text.Wrap
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "locationPickerList"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        anchors.margins: 20
+        anchors.topMargin: 16
+        clip: true
+        spacing: 10
+        boundsBehavior: Flickable.StopAtBounds
+        model: sheet.views
+        delegate: LocationRow {
+            required property var modelData
+            width: ListView.view.width
+            view: modelData
+            selected: modelData.id === sheet.selectedId
+            onTapped: sheet.route.close(modelData.id)
+        }
+    }
+}

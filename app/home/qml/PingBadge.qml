@@ -1,0 +1,24 @@
+// A pill with a latency text in its colour.
+import QtQuick
+import QtQuick.Controls
+
+Rectangle {
+    id: badge
+
+    property string text
+    property color tint: "white"
+
+    implicitWidth: label.implicitWidth + 16
+    implicitHeight: label.implicitHeight + 6
+    radius: height / 2
+    color: Qt.rgba(tint.r, tint.g, tint.b, 0.12)
+
+    Label {
+        id: label
+        anchors.centerIn: parent
+        text: badge.text
+        color: badge.tint
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+    }
+}

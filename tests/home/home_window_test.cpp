@@ -1,0 +1,294 @@
+// The home page in a real window under Xvfb: the four connect states, the
+// picker sheet, the loading and the empty card, in English and Arabic, and the
+// two-column layout; screenshots go to build/artifacts/.
+#include "home/home_page_state.h"
+#include "home/home_painted_items.h"
+#include "home/home_routes.h"
+#include "settings/appearance_settings.h"
+#include "settings/screen_hooks.h"
+#include "ui/quick_ui_host.h"
+
+#include "home_fakes.h"
+#include "support/quick_item_checks.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_HomePlugin)
+
+namespace tavin {
+namespace {
+
+using namespace std::chrono_literals;
+
+ServerEntry location(qint64 id, const char *code, const char *name, const char *mode, const char *host)
+{
+    ServerEntry e;
+    e.id = id;
+    e.code = QString::fromLatin1(code);
+    e.name = QString::fromLatin1(name);
+    e.mode = QString::fromLatin1(mode);
+    if (host) {
+        e.proxyAddress = QString::fromLatin1(host);
+        e.proxyPort = 443;
+    }
+    return e;
+}
+
+QList<ServerEntry> sampleLocations()
+{
+    ServerEntry blocked = location(4, "NL", "Amsterdam", "", nullptr);
+    blocked.connectable = false;
+    return {location(1, "DE", "Frankfurt", "TAVIN_5G", "de.example"), location(2, "GB", "London", "GAMING", "gb.example"),
+            location(3, "FR", "Paris", "", "fr.example"), blocked};
+}
+
+class HomeWindow : public ::testing::TestWithParam<const char *> {
+protected:
+    static void SetUpTestSuite() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+
+    void SetUp() override
+    {
+        language = QString::fromLatin1(GetParam());
+        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
+        registerLocationPickerRoute();
+        fakes.servers.lists = {sampleLocations()};
+        fakes.servers.latencies = {{QStringLiteral("de.example"), 38}, {QStringLiteral("gb.example"), 72},
+                                   {QStringLiteral("fr.example"), 131}, {QStringLiteral("10.0.0.1"), 24}};
+        view = std::make_unique<QQuickView>();
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view->setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_HOME_TEST_QML "/HomeWindow.qml")));
+        ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
+        ASSERT_NE(host, nullptr);
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        state.reset();
+        AppearanceSettings::instance().publishLocale(std::nullopt);
+    }
+
+    void makeState()
+    {
+        HomeServices services = fakes.services(host);
+        services.timings.minimumConnecting = 60ms;
+        services.timings.minimumDisconnecting = 60ms;
+        services.seams.tapFeedback = [] { return noOpAsync(); };
+        state = std::make_unique<HomePageState>(std::move(services));
+        view->rootObject()->setProperty("home", QVariant::fromValue(static_cast<QObject *>(state.get())));
+    }
+
+    QQuickItem *find(const char *name) { return test::findItem(view->contentItem(), QLatin1String(name)); }
+
+    QPointF centreOf(const char *name)
+    {
+        QQuickItem *item = find(name);
+        EXPECT_NE(item, nullptr) << name;
+        return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)) : QPointF();
+    }
+
+    // Saves the window and returns what it showed.
+    QImage shoot(const QString &what)
+    {
+        QTest::qWait(450);
+        const QImage shot = view->grabWindow();
+        const QString name = QStringLiteral("home_%1_%2").arg(language, what) + qEnvironmentVariable("TAVIN_SHOT_SUFFIX");
+        QDir().mkpath(QStringLiteral(TAVIN_ARTIFACTS_DIR));
+        EXPECT_TRUE(shot.save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + name + ".png"));
+        test::expectNothingCut(view->contentItem(), name);
+        return shot;
+    }
+
+    // The disc's colour a little below its centre (the mascot sits in the middle).
+    QColor discColour(const QImage &shot)
+    {
+        const QPointF c = centreOf("connectButtonHalo");
+        const qreal ratio = shot.width() / qreal(view->width());
+        return shot.pixelColor(int(c.x() * ratio), int((c.y() + 56) * ratio));
+    }
+
+    QString labelText(const char *name)
+    {
+        QQuickItem *item = find(name);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    QString language;
+    test::HomeFakes fakes;
+    std::unique_ptr<QQuickView> view;
+    QuickUiHost *host = nullptr;
+    std::unique_ptr<HomePageState> state;
+};
+
+bool near(const QColor &a, QRgb b, int tolerance = 10)
+{
+    const QColor e(b);
+    return std::abs(a.red() - e.red()) <= tolerance && std::abs(a.green() - e.green()) <= tolerance
+        && std::abs(a.blue() - e.blue()) <= tolerance;
+}
+
+TEST_P(HomeWindow, FourConnectStates)
+{
+    makeState();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->selectedLocation() && state->selectedLocation()->latencyMs; }, 3000));
+    const bool arabic = language == QLatin1String("ar");
+
+    // Idle: translucent disc over the red card, "Tap to connect".
+    QImage shot = shoot(QStringLiteral("idle"));
+    EXPECT_EQ(labelText("homeStatusLabel"), arabic ? QStringLiteral("اضغط للاتصال") : QStringLiteral("Tap to connect"));
+    EXPECT_FALSE(find("disconnectButton")->isVisible());
+    EXPECT_FALSE(find("sessionTime")->isVisible());
+    const QColor idleDisc = discColour(shot);
+    EXPECT_GT(idleDisc.red(), 200) << idleDisc.name().toStdString();
+    EXPECT_GT(idleDisc.green(), 80) << idleDisc.name().toStdString();
+    // The title row reads from the start: settings and profile at its end.
+    const qreal settingsX = centreOf("homeSettingsButton").x();
+    if (arabic)
+        EXPECT_LT(settingsX, 200);
+    else
+        EXPECT_GT(settingsX, 330);
+
+    // Connecting: amber disc, the control disabled.
+    fakes.engine.connectHold = SharedResult<>::create();
+    state->toggle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->connecting(); }, 2000));
+    shot = shoot(QStringLiteral("connecting"));
+    EXPECT_TRUE(near(discColour(shot), 0xF59E0B)) << discColour(shot).name().toStdString();
+    EXPECT_FALSE(find("connectButton")->isEnabled());
+    EXPECT_EQ(labelText("connectionStatusLineText"), arabic ? QStringLiteral("جارٍ الاتصال...") : QStringLiteral("Connecting..."));
+
+    // Connected: green disc, session time, Disconnect, speed meter.
+    view->rootObject()->setProperty("trafficStats", QVariantMap{{"downloadMbps", 12.4}, {"uploadMbps", 0.25}});
+    view->rootObject()->setProperty("trafficQuota",
+                                    QVariantMap{{"hasData", true}, {"balanceBytes", 12.5 * 1073741824.0}});
+    fakes.engine.connectHold->complete();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->connected() && !state->connecting(); }, 2000));
+    shot = shoot(QStringLiteral("connected"));
+    EXPECT_TRUE(near(discColour(shot), 0x22C55E)) << discColour(shot).name().toStdString();
+    EXPECT_TRUE(find("disconnectButton")->isVisible());
+    EXPECT_TRUE(find("sessionTime")->isVisible());
+    EXPECT_TRUE(find("speedPingMeter")->isVisible());
+    EXPECT_TRUE(find("trafficBadge")->isVisible());
+
+    // Disconnecting: red disc, the session time gone at once.
+    fakes.engine.disconnectHold = SharedResult<>::create();
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("disconnectButton").toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->disconnecting(); }, 2000));
+    shot = shoot(QStringLiteral("disconnecting"));
+    EXPECT_TRUE(near(discColour(shot), 0xEF4444)) << discColour(shot).name().toStdString();
+    EXPECT_FALSE(find("sessionTime")->isVisible());
+    EXPECT_TRUE(find("disconnectButton")->isVisible());
+    EXPECT_FALSE(find("disconnectButton")->isEnabled());
+    EXPECT_TRUE(find("disconnectingIcon")->isVisible());
+    fakes.engine.disconnectHold->complete();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->connecting() && !state->connected(); }, 2000));
+    // "Disconnected" is not repeated under the panel.
+    EXPECT_FALSE(find("homeStatusMessage")->isVisible());
+
+    // A tap on the disc connects again.
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("connectButtonHalo").toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->connected() && !state->connecting(); }, 2000));
+    EXPECT_EQ(fakes.engine.configs.size(), 2u);
+}
+
+TEST_P(HomeWindow, PickerSheetPicksALocation)
+{
+    makeState();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->locations().value(2).latencyKnown; }, 3000));
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("locationCard").toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 1; }, 2000));
+    EXPECT_TRUE(state->locationPickerOpen());
+    shoot(QStringLiteral("picker"));
+    QQuickItem *list = find("locationPickerList");
+    ASSERT_NE(list, nullptr);
+    // The third row: France.
+    QQuickItem *contentItem = list->property("contentItem").value<QQuickItem *>();
+    QQuickItem *third = nullptr;
+    for (QQuickItem *row : contentItem->childItems()) {
+        if (row->property("view").toMap().value("id").toLongLong() == 3)
+            third = row;
+    }
+    ASSERT_NE(third, nullptr);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                      third->mapToScene(QPointF(third->width() / 2, third->height() / 2)).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 0; }, 2000));
+    EXPECT_FALSE(state->locationPickerOpen());
+    ASSERT_TRUE(state->selectedLocation());
+    EXPECT_EQ(state->selectedLocation()->id, 3);
+    EXPECT_EQ(labelText("locationCardTitle"), language == QLatin1String("ar") ? QStringLiteral("فرنسا") : QStringLiteral("France"));
+}
+
+TEST_P(HomeWindow, LoadingAndEmptyCards)
+{
+    fakes.servers.loadHold = SharedResult<>::create();
+    fakes.servers.lists = {{}};
+    makeState();
+    shoot(QStringLiteral("loading"));
+    EXPECT_TRUE(find("locationsSpinner")->isVisible());
+    EXPECT_FALSE(find("locationsEmptyCard")->isVisible());
+    fakes.servers.loadHold->complete();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->locationsLoading(); }, 2000));
+    shoot(QStringLiteral("empty"));
+    EXPECT_TRUE(find("locationsEmptyCard")->isVisible());
+    EXPECT_FALSE(find("heroLocationRow")->isVisible());
+    EXPECT_EQ(labelText("homeStatusLabel"),
+              language == QLatin1String("ar") ? QStringLiteral("اختر الموقع") : QStringLiteral("Choose location"));
+    // The reload button loads again.
+    const int loads = fakes.servers.loads;
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("reloadLocationsButton").toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fakes.servers.loads == loads + 1; }, 2000));
+}
+
+TEST_P(HomeWindow, TwoColumnsFromSevenHundredSixty)
+{
+    makeState();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->locationsLoading(); }, 3000));
+    view->resize(960, 760);
+    QTest::qWait(100);
+    QQuickItem *hero = find("heroCard");
+    QQuickItem *panel = find("locationPanel");
+    const QPointF heroAt = hero->mapToScene(QPointF(0, 0));
+    const QPointF panelAt = panel->mapToScene(QPointF(0, 0));
+    EXPECT_EQ(heroAt.y(), panelAt.y());
+    EXPECT_NEAR(hero->width(), panel->width(), 1);
+    if (language == QLatin1String("ar"))
+        EXPECT_LT(panelAt.x(), heroAt.x());
+    else
+        EXPECT_GT(panelAt.x(), heroAt.x() + hero->width());
+    shoot(QStringLiteral("wide"));
+}
+
+TEST(ConnectButtonHaloClock, KeepsItsPhaseAcrossAPeriodChange)
+{
+    ConnectButtonHalo halo;
+    halo.setConnecting(true);
+    EXPECT_EQ(halo.pulsePeriod(), 1400);
+    halo.advance(0.7);
+    EXPECT_NEAR(halo.phase(), 0.5, 1e-9);
+    // Connecting to connected without a new control: the period changes at once, the phase stays.
+    halo.setConnecting(false);
+    halo.setConnected(true);
+    EXPECT_EQ(halo.pulsePeriod(), 2800);
+    EXPECT_NEAR(halo.phase(), 0.5, 1e-9);
+    halo.advance(1.4);
+    EXPECT_NEAR(halo.phase(), 0.0, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HomeWindow, ::testing::Values("en", "ar"));
+
+} // namespace
+} // namespace tavin
