@@ -215,11 +215,8 @@ QCoro::Task<> HomePageState::connect(bool silent)
             co_return;
         showSnack(home_texts::trafficEnded.in(lang()), true);
         if (!silent) {
-            UiHost *ui = m_services.ui;
-            const QVariantMap flags{{QStringLiteral("openTopUp"), true},
-                                    {QStringLiteral("openAccountSecurity"), false}};
-            const QString route = QStringLiteral("account");
-            co_await ui->openAndWait(route, flags);
+            RouteHandle account = openAccountTopUp();
+            co_await account.result();
         }
         co_return;
     }
@@ -332,10 +329,8 @@ QCoro::Task<> HomePageState::connect(bool silent)
     m_services.monitors->stopTraffic();
     if (isSubscriptionRequiredError(failure, lang())) {
         idle(home_texts::disconnected.in(lang()));
-        if (!silent) {
-            auto prompt = m_services.seams.billing.openPlansSheet;
-            co_await prompt();
-        }
+        if (!silent)
+            co_await promptSubscription();
         co_return;
     }
     const QString text = connectErrorText(failure, lang());
@@ -386,11 +381,7 @@ QCoro::Task<bool> HomePageState::ensureSession(bool silent)
             co_return false;
         switch (session->status()) {
         case AuthGateStatus::unauthenticated: co_return false;
-        case AuthGateStatus::noSubscription: {
-            auto prompt = m_services.seams.billing.openPlansSheet;
-            co_await prompt();
-            co_return false;
-        }
+        case AuthGateStatus::noSubscription: co_await promptSubscription(); co_return false;
         default: co_return session->status() == AuthGateStatus::authorized;
         }
     }
@@ -595,7 +586,7 @@ void HomePageState::onSessionChanged()
     case AuthGateStatus::noSubscription:
         if (m_services.ui->isTopRoute(RouteHandle()) && !m_plansPromptShown && !m_sessionCheckRunning) {
             m_plansPromptShown = true;
-            spawnLogged(m_services.seams.billing.openPlansSheet(), QStringLiteral("Opening the plans"));
+            spawnLogged(openPlansSheet(), QStringLiteral("Opening the plans"));
         }
         break;
     default: m_plansPromptShown = false; break;
@@ -728,13 +719,40 @@ QCoro::Task<> HomePageState::repairNetworkState()
     }
 }
 
+QCoro::Task<> HomePageState::promptSubscription()
+{
+    if (m_plansPromptShown)
+        co_return;
+    QPointer<HomePageState> self(this);
+    m_plansPromptShown = true;
+    co_await m_services.seams.tapFeedback();
+    if (self)
+        co_await openPlansSheet();
+}
+
+QCoro::Task<> HomePageState::openPlansSheet()
+{
+    QPointer<HomePageState> self(this);
+    auto open = m_services.seams.billing.openPlansSheet;
+    Outcome<void> closed = co_await outcomeOf(open());
+    // Closed: the next prompt may open it again.
+    if (self)
+        m_plansPromptShown = false;
+    closed.take();
+}
+
 void HomePageState::onDeepLink(const QString &link)
 {
     const QString normalized = link.trimmed().toLower();
     if (normalized != QLatin1String("tavin://balance/topup") && normalized != QLatin1String("tavin://billing/topup"))
         return;
+    openAccountTopUp();
+}
+
+RouteHandle HomePageState::openAccountTopUp()
+{
     const QVariantMap flags{{QStringLiteral("openTopUp"), true}, {QStringLiteral("openAccountSecurity"), false}};
-    m_services.ui->open(QStringLiteral("account"), flags);
+    return m_services.ui->open(QStringLiteral("account"), flags);
 }
 
 QCoro::Task<> HomePageState::reapplyRoutingSettings()

@@ -12,6 +12,7 @@
 #include "core/async.h"
 
 #include "connection/health/auto_reconnect_scheduler.h"
+#include "ui/ui_host.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -181,6 +182,11 @@ signals:
 
 private:
     QCoro::Task<bool> ensureSession(bool silent);
+    // The plans sheet as a prompt: at most one at a time, until it has closed.
+    QCoro::Task<> promptSubscription();
+    QCoro::Task<> openPlansSheet();
+    // The account screen opened at the top-up.
+    RouteHandle openAccountTopUp();
     QCoro::Task<bool> checkFeatureAllowed(QString feature, QString fallback, bool showMessage);
     QCoro::Task<> rememberLastSuccessfulServer(ServerEntry entry);
     QCoro::Task<> waitMinimumDuration(const QElapsedTimer &stopwatch, std::chrono::milliseconds minimum);

@@ -1,6 +1,8 @@
 // The home screen for scripts/bench-app: the home in the application's window
 // over the real VPN service (the fake helper as a real child, ready at once)
-// and the local TLS test backend. Reads commands on standard input, one a
+// and the local TLS test backend, in this process or, with --backend-port N,
+// tavin_test_backend_server on localhost (its CA trusted through
+// GRPC_DEFAULT_SSL_ROOTS_FILE_PATH). Reads commands on standard input, one a
 // line: "connect", "hide", "show", "quit"; prints "HOME READY" once the
 // locations are in and the first frame is shown, "CONNECTED" after a
 // connect, and the scene graph in use.
@@ -55,9 +57,14 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     chooseSceneGraphBackend();
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    TestPki::instance();
+    std::optional<BackendEndpoint> external;
+    const QStringList arguments = app.arguments();
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--backend-port")); at > 0 && at + 1 < arguments.size())
+        external = BackendEndpoint{QStringLiteral("localhost"), arguments[at + 1].toInt()};
+    else
+        TestPki::instance();
 
-    HomePeerSet peers({"de", "fr", "gb"});
+    HomePeerSet peers({"de", "fr", "gb"}, external);
 
     QQuickView view;
     view.setTitle(QStringLiteral("Tavin VPN"));

@@ -46,7 +46,8 @@ public:
     setClientVersionPolicy(&policy);
     services.seams.billing.openPlansSheet = [this]() -> QCoro::Task<> {
       ++plansOpened;
-      co_return;
+      if (auto hold = plansHold)
+        co_await hold->wait();
     };
     services.timings.routeConfigLimit = 300ms;
     services.timings.engineConnectLimit = 300ms;
@@ -76,6 +77,8 @@ public:
   test::ScriptedUiHost ui;
   MovableClock clock;
   int plansOpened = 0;
+  // Keeps the plans sheet open until completed.
+  std::shared_ptr<SharedResult<>> plansHold;
   std::vector<std::chrono::milliseconds> delays;
 };
 
@@ -559,6 +562,24 @@ TEST(MainPageState, RefreshesBillingOnceOnTheNextTurnAndIgnoresItsFailure) {
   EXPECT_EQ(refreshes, 0);
   test::waitUntil([] { return false; }, 30);
   EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(HomePageStateTest, ThePlansPromptOpensOnceUntilTheSheetHasClosed) {
+  plansHold = SharedResult<>::create();
+  engine.connectError = std::make_exception_ptr(
+      AppException(QStringLiteral("Active subscription required")));
+  auto state = make();
+  auto connecting = state->connect();
+  ASSERT_TRUE(test::waitUntil([&] { return plansOpened == 1; }));
+  // The session reports no subscription while the sheet is open.
+  session.current = AuthGateStatus::noSubscription;
+  emit session.statusChanged();
+  EXPECT_EQ(plansOpened, 1);
+
+  plansHold->complete();
+  test::runSync(std::move(connecting));
+  emit session.statusChanged();
+  EXPECT_EQ(plansOpened, 2);
 }
 
 // --- locations ---

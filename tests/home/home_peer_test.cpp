@@ -81,7 +81,7 @@ public:
 
     HomePeerSet peers;
     FakeHelperEnvironment &helper = peers.helper;
-    TestBackendServer &backend = peers.backend;
+    TestBackendServer &backend = *peers.backend;
     ScriptedUiHost ui;
     std::unique_ptr<LinuxVpnService> &vpn = peers.vpn;
     std::unique_ptr<HomePageState> state;
@@ -92,6 +92,8 @@ TEST_F(HomePeers, ConnectAndDisconnectShowTheirPhasesForTheMinimumTime)
 {
     HomePageState &home = make();
     ASSERT_TRUE(home.selectedLocation().has_value());
+    // The selected location's latency probe fetched its configuration.
+    ASSERT_TRUE(waitUntil([&] { return callsOf(backend, kRouteConfigPath).size() == 1; }, 5000));
 
     log->restart();
     runSync(home.toggleConnection());
@@ -107,7 +109,7 @@ TEST_F(HomePeers, ConnectAndDisconnectShowTheirPhasesForTheMinimumTime)
     EXPECT_FALSE(vpn->running());
     EXPECT_FALSE(helperLeft());
 
-    // The second connect to the same location reuses the configuration.
+    // Both connects reuse the probe's configuration.
     runSync(home.toggleConnection());
     EXPECT_TRUE(home.connected());
     EXPECT_EQ(callsOf(backend, kRouteConfigPath).size(), 1u);
@@ -163,11 +165,14 @@ TEST_F(HomePeers, AKilledHelperIsRestoredSilentlyAndAUserStopSchedulesNothing)
     runSync(SettingsStore::instance().saveAutoReconnect(false));
 }
 
-TEST_F(HomePeers, WithTheBackendDownATapSaysTheLocationsAreLoading)
+TEST_F(HomePeers, WithTheBackendDownTheListIsEmptyAndATapSaysTheLocationsAreLoading)
 {
     backend.setFallback(kServerListPath, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
     HomePageState &home = make();
     EXPECT_FALSE(home.selectedLocation().has_value());
+    // What the empty location card shows for.
+    EXPECT_FALSE(home.locationsLoading());
+    EXPECT_TRUE(home.locationViews().isEmpty());
 
     runSync(home.toggleConnection());
     EXPECT_EQ(ui.snackTexts(), QStringList{QStringLiteral("Locations are loading.")});

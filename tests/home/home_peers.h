@@ -3,7 +3,8 @@
 // The home screen's real peers for the peer tests and the benchmark window:
 // the desktop VPN service with the fake helper as a real child process, the
 // route configuration and the server list from the local TLS test backend
-// (a fixed share link; the given countries, connectable), the settings store
+// (a fixed share link; the given countries, connectable) or a backend
+// running elsewhere with the same answers, the settings store
 // of the process's XDG home, the process's monitors, a signed-in session.
 
 #include "home/home_service_adapters.h"
@@ -17,6 +18,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace tavin::test {
 
@@ -31,13 +33,19 @@ public:
 };
 
 struct HomePeerSet {
-    explicit HomePeerSet(std::initializer_list<const char *> countries = {"de"})
+    explicit HomePeerSet(std::initializer_list<const char *> countries = {"de"},
+                         std::optional<BackendEndpoint> external = std::nullopt)
+        : backend(external ? nullptr : std::make_unique<TestBackendServer>()),
+          api(external ? *external : backend->endpoint(), signedInStore())
     {
+        helper.setScript(QStringLiteral("out:READY;wait"));
+        if (!backend)
+            return;
         GenerateRouteConnectionConfigResponse route;
         route.set_success(true);
         route.set_proxy_uri("vless://5ec7e7aa-1111-4222-8333-444455556666@127.0.0.1:8443"
                             "?security=reality&sni=s.example&pbk=key&sid=ab");
-        backend.setFallback(kRouteConfigPath, ScriptedAnswer::reply(route));
+        backend->setFallback(kRouteConfigPath, ScriptedAnswer::reply(route));
         GetServersListResponse list;
         for (const char *code : countries) {
             auto *option = list.add_routes();
@@ -46,8 +54,7 @@ struct HomePeerSet {
             option->set_city("City");
             option->set_connectable(true);
         }
-        backend.setFallback(kServerListPath, ScriptedAnswer::reply(list));
-        helper.setScript(QStringLiteral("out:READY;wait"));
+        backend->setFallback(kServerListPath, ScriptedAnswer::reply(list));
     }
 
     // Makes the VPN service (after the helper script is set) and the services over it.
@@ -67,8 +74,9 @@ struct HomePeerSet {
     }
 
     FakeHelperEnvironment helper;
-    TestBackendServer backend;
-    BackendApi api{backend.endpoint(), signedInStore()};
+    // None with a backend elsewhere.
+    std::unique_ptr<TestBackendServer> backend;
+    BackendApi api;
     XrayConnectionService xray{api};
     XrayServerApi serverApi{api};
     RouteConnectionConfigService routes{xray, [](const std::optional<QString> &, const std::optional<QString> &m) {

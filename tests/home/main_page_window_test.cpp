@@ -1,6 +1,6 @@
 // The main page in a real window under Xvfb: the home screen at the top,
-// centred within its width limit, and the home's dialogs answering through
-// the UI host. Screenshots go to build/artifacts/. In a network namespace of
+// centred within its width limit, its empty location card with the backend
+// out of reach, and the home's dialogs answering through the UI host. Screenshots go to build/artifacts/. In a network namespace of
 // its own: the page's location load never leaves the machine.
 #include "home/home_page_state.h"
 #include "home/home_texts.h"
@@ -88,6 +88,11 @@ TEST_F(MainPageWindow, ShowsTheHomeAtTheTopCentredWithinItsWidthLimit)
     ASSERT_NE(state, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state->locationsLoading(); }, 10000));
     save(QStringLiteral("main_page"));
+
+    // The backend cannot be reached from this namespace: the empty card.
+    auto *empty = home->findChild<QQuickItem *>(QStringLiteral("locationsEmptyCard"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
 
     struct Case {
         int window;

@@ -8,7 +8,7 @@ Rectangle {
     id: page
     objectName: "mainPage"
 
-    readonly property HomePageState homeState: home
+    readonly property HomePageState homeState: homeModel
 
     color: ThemePalette.background
 
@@ -17,12 +17,12 @@ Rectangle {
     }
 
     HomePageState {
-        id: home
+        id: homeModel
     }
 
     HomePage {
         objectName: "homePage"
-        home: home
+        home: homeModel
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
