@@ -2,6 +2,7 @@
 
 #include "core/logger.h"
 #include "home/main_page_state.h"
+#include "home/routing/app_icon_cache.h"
 #include "settings/app_localizations.h"
 #include "settings/link_launcher.h"
 #include "ui/quick_ui_host.h"
@@ -364,6 +365,7 @@ bool VpnAppState::build(QQmlApplicationEngine &engine)
     registerFrameRoutes();
     applyLanguage();
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    installAppIconProvider(engine);
     engine.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(this)}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Frame/Main.qml")));
     if (engine.rootObjects().isEmpty())

@@ -37,7 +37,7 @@ inline constexpr Tr4 lineNotConnected{"Not connected", "Не подключен�
 inline constexpr Tr4 disconnectButton{"Disconnect", "Отключить", "断开连接", "قطع الاتصال"};
 inline constexpr Tr4 settings{"Settings", "Настройки", "设置", "الإعدادات"};
 inline constexpr Tr4 profile{"Profile", "Профиль", "个人资料", "الملف الشخصي"};
-inline constexpr Tr4 trafficEnded{"Traffic ended", "Трафик закончился", "流量已用完", "انتهت الباقة"};
+inline constexpr Tr4 trafficEnded{"Traffic ended", "Трафик закончился", "流量已用完", "انتهت حركة البيانات"};
 inline constexpr Tr4 lowGb{"Low GB", "Мало GB", "GB 不足", "رصيد GB منخفض"};
 inline constexpr Tr2 ping{"Ping", "Пинг"};
 inline constexpr Tr4 download{"Download", "Загрузка", "下载", "التنزيل"};

@@ -85,6 +85,7 @@ HomePageState::HomePageState(HomeServices services, QObject *parent)
 
     spawnLogged(loadLocations(), QStringLiteral("Loading locations"));
     spawnLogged(loadAutoReconnectSetting(), QStringLiteral("Reading auto reconnect"));
+    startRouting();
     QObject::connect(m_services.settings, &HomeSettings::autoReconnectChanged, this,
                      &HomePageState::onAutoReconnectSettingChanged);
     QObject::connect(m_services.engine, &HomeEngine::statusChanged, this, &HomePageState::onConnectionStatus);

@@ -7,6 +7,7 @@
 // gate destroys the main page while a session check runs.
 
 #include "home/home_services.h"
+#include "home/routing/home_routing_state.h"
 
 #include "core/async.h"
 
@@ -45,6 +46,8 @@ class HomePageState : public QObject {
     Q_PROPERTY(bool locationsLoading READ locationsLoading NOTIFY locationsLoadingChanged)
     Q_PROPERTY(bool autoReconnectEnabled READ autoReconnectEnabled NOTIFY autoReconnectEnabledChanged)
     Q_PROPERTY(QString selectedLocationName READ selectedLocationName NOTIFY selectedLocationChanged)
+    // The Apps and websites panel (home_page_routing.cpp): every value it shows, by key.
+    Q_PROPERTY(QVariantMap routing READ routingView NOTIFY routingChanged)
 
 public:
     // Starts at once: loads the locations and the auto-reconnect setting and
@@ -131,6 +134,39 @@ private:
     QHash<qint64, std::shared_ptr<SharedResult<Json>>> m_routeConfigFetches;
     // --- end of locations ---
 
+public:
+    // --- routing panel (home_page_routing.cpp) ---
+    // Routing edits are refused while connected, connecting or a connect runs.
+    bool routingLocked() const { return m_connected || m_connecting || m_connectInFlight; }
+    const HomeRoutingState &routing() const { return m_routing; }
+    QString exceptionsSummary() const;
+    QString perAppRoutingSummary() const;
+    QString perAppRoutingHint() const;
+    bool isAppRoutingEnabled() const { return m_routing.appBypassMode != AppBypassMode::disabled; }
+    Q_INVOKABLE void toggleExceptionsSection();
+    Q_INVOKABLE void toggleAppRoutingSection();
+    Q_INVOKABLE void tapDirectRegion(const QString &code);
+    Q_INVOKABLE void tapConfigureExceptions();
+    Q_INVOKABLE void tapPerAppRouting(bool on);
+    Q_INVOKABLE void tapAppBypassMode(int mode);
+    Q_INVOKABLE void tapRemoveSelectedApp(const QString &id);
+    Q_INVOKABLE void tapChooseApps();
+    QCoro::Task<> loadBypassSettings();
+    QCoro::Task<> loadAppRoutingSettings();
+    QCoro::Task<> loadInstalledApps();
+    QCoro::Task<> toggleDirectRegion(QString code);
+    QCoro::Task<> openExceptionsSheet();
+    QCoro::Task<> setPerAppRoutingEnabled(bool on);
+    QCoro::Task<> setAppBypassMode(AppBypassMode mode);
+    QCoro::Task<> removeSelectedApp(QString id);
+    QCoro::Task<> chooseApps();
+    QCoro::Task<> saveSelectedApps(QStringList ids);
+    QCoro::Task<InstalledAppPage> loadInstalledAppsPage(int page = 1, QString query = QString());
+    // Completed at once when the bytes are at hand; one shared load per id otherwise.
+    std::shared_ptr<SharedResult<std::optional<QByteArray>>> appIcon(const InstalledApp &app);
+
+signals:
+    void routingChanged();
 
 signals:
     void connectedChanged();
@@ -175,6 +211,18 @@ private:
     void setConnectionUnstable(bool v);
     void setLocationsLoading(bool v);
     void setAutoReconnectEnabled(bool v);
+
+    // --- routing panel (home_page_routing.cpp) ---
+    void startRouting();
+    QVariantMap routingView() const;
+    void routingUpdated();
+    void primeSelectedAppIcons();
+    void routingSaveFailed(std::exception_ptr failure);
+    QCoro::Task<> restoreStoredExceptions(HomeRoutingState previous);
+    QCoro::Task<> storeAppRouting(QStringList apps, AppBypassMode mode, bool withApps);
+    QCoro::Task<> runIconLoad(InstalledApp app, QString key,
+                              std::shared_ptr<SharedResult<std::optional<QByteArray>>> pending);
+    HomeRoutingState m_routing;
 
     HomeServices m_services;
     AutoReconnectScheduler *m_autoReconnect;

@@ -9,6 +9,7 @@
 #include "connection/service/linux_vpn_service.h"
 #include "settings/settings_store.h"
 #include "ui/ui_host.h"
+#include "home/routing/routing_service_adapters.h"
 
 namespace tavin {
 
@@ -168,6 +169,10 @@ HomeServices processHomeServices()
     services.settings = settings.get();
     services.monitors = monitors.get();
     services.ui = defaultUiHost();
+    static StoreRoutingSettings routingSettings(SettingsStore::instance());
+    static DiscoveryAppCatalog apps;
+    services.routingSettings = &routingSettings;
+    services.apps = &apps;
     return services;
 }
 

@@ -13,6 +13,8 @@
 #include "settings/diagnostic_server_candidate.h"
 #include "accounts/session_enums.h"
 #include "home/home_billing_hooks.h"
+#include "home/routing/app_selection_screen_state.h"
+#include "home/routing/routing_services.h"
 
 #include <QList>
 #include <QObject>
@@ -152,6 +154,10 @@ struct HomeServices {
     const Clock *clock = &Clock::system();
     // The reconnect scheduler's timers.
     ReconnectTimerFactory reconnectTimers = &ReconnectTimer::schedule;
+    // Routing: the stored lists and the installed applications (none: not loaded).
+    HomeRoutingSettings *routingSettings = nullptr;
+    HomeAppCatalog *apps = nullptr;
+    AppSelectionTimings appSelectionTimings;
 };
 
 } // namespace tavin

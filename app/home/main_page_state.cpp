@@ -1,5 +1,8 @@
 #include "home/main_page_state.h"
 
+#include "home/home_routes.h"
+#include "home/routing/routing_routes.h"
+
 #include "core/async.h"
 #include "ui/quick_ui_host.h"
 
@@ -34,6 +37,8 @@ void registerHomeRoutes()
     const QUrl dialog(QStringLiteral("qrc:/qt/qml/Tavin/Home/HomeDialog.qml"));
     registerRoute(QStringLiteral("home.unstable"), dialog);
     registerRoute(QStringLiteral("home.conflict"), dialog);
+    registerLocationPickerRoute();
+    registerRoutingRoutes();
 }
 
 } // namespace tavin

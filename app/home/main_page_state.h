@@ -23,7 +23,8 @@ private:
     HomeBillingHooks m_hooks;
 };
 
-// The home's dialog routes ("home.unstable", "home.conflict").
+// The home's routes: its dialogs ("home.unstable", "home.conflict"), the
+// location picker and the routing screens' sheets.
 void registerHomeRoutes();
 
 } // namespace tavin

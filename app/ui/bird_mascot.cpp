@@ -4,8 +4,21 @@
 
 namespace tavin {
 
-namespace {
-constexpr qreal kBirdFramesPerSecond = 30;
+qreal BirdMascot::defaultFrameRate(BirdVisualState state)
+{
+    // Enough for each state's fastest motion (8 px up and down every 800 ms
+    // while connecting, 6 px every 2 s when connected, 1 to 2 px every 4 s
+    // else); 30, 20 and 10 keep the frames of several items together.
+    switch (state) {
+    case BirdVisualState::connecting:
+        return 30;
+    case BirdVisualState::connected:
+        return 20;
+    case BirdVisualState::mini:
+    case BirdVisualState::idle:
+        break;
+    }
+    return 10;
 }
 
 void paintBirdFrame(QPainter &painter, BirdVisualState state, qreal phase, const QSizeF &size)
@@ -20,7 +33,7 @@ void paintBirdFrame(QPainter &painter, BirdVisualState state, qreal phase, const
 }
 
 BirdMascot::BirdMascot(QQuickItem *parent)
-    : QQuickItem(parent), m_clock(BirdPainter::periodMs(m_state)), m_ticker(this, kBirdFramesPerSecond),
+    : QQuickItem(parent), m_clock(BirdPainter::periodMs(m_state)), m_ticker(this, defaultFrameRate(m_state)),
       m_canvas(new BirdMascotCanvas(this))
 {
     setImplicitSize(m_size, m_size);
@@ -35,6 +48,8 @@ void BirdMascot::setVisualState(BirdVisualState state)
         return;
     m_state = state;
     m_clock.setPeriodMs(BirdPainter::periodMs(state));
+    if (m_frameRate <= 0)
+        m_ticker.setFramesPerSecond(defaultFrameRate(state));
     m_canvas->update();
     emit visualStateChanged();
 }
@@ -69,9 +84,11 @@ void BirdMascot::setPhase(qreal phase)
 
 void BirdMascot::setFrameRate(qreal frameRate)
 {
-    if (frameRate <= 0 || qFuzzyCompare(m_ticker.framesPerSecond(), frameRate))
+    frameRate = qMax<qreal>(0, frameRate);
+    if (qFuzzyCompare(m_frameRate + 1, frameRate + 1))
         return;
-    m_ticker.setFramesPerSecond(frameRate);
+    m_frameRate = frameRate;
+    m_ticker.setFramesPerSecond(frameRate > 0 ? frameRate : defaultFrameRate(m_state));
     emit frameRateChanged();
 }
 

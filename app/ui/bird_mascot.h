@@ -29,7 +29,7 @@ class BirdMascot : public QQuickItem {
     // The clock value, 0..1; writable to show a fixed frame (with running false).
     Q_PROPERTY(qreal phase READ phase WRITE setPhase NOTIFY phaseChanged)
     Q_PROPERTY(int periodMs READ periodMs NOTIFY visualStateChanged)
-    // Repaints per second at most.
+    // Repaints per second at most; 0 (the default) picks defaultFrameRate(visualState).
     Q_PROPERTY(qreal frameRate READ frameRate WRITE setFrameRate NOTIFY frameRateChanged)
     // True while frames actually tick (running, shown, window not hidden or minimised).
     Q_PROPERTY(bool ticking READ ticking NOTIFY tickingChanged)
@@ -46,7 +46,7 @@ public:
     qreal phase() const { return m_clock.value(); }
     void setPhase(qreal phase);
     int periodMs() const { return BirdPainter::periodMs(m_state); }
-    qreal frameRate() const { return m_ticker.framesPerSecond(); }
+    qreal frameRate() const { return m_frameRate; }
     void setFrameRate(qreal frameRate);
     bool ticking() const { return m_ticker.ticking(); }
 
@@ -55,6 +55,8 @@ public:
 
     // Space the canvas keeps around the box on every side for the bob.
     static qreal bleed(qreal size);
+    // Frames a second for a state: 30 connecting, 20 connected, else 10.
+    static qreal defaultFrameRate(BirdVisualState state);
 
 signals:
     void visualStateChanged();
@@ -72,6 +74,7 @@ private:
 
     BirdVisualState m_state = BirdVisualState::idle;
     qreal m_size = 80;
+    qreal m_frameRate = 0;
     PhaseClock m_clock;
     FrameTicker m_ticker;
     BirdMascotCanvas *m_canvas;

@@ -1,5 +1,6 @@
 #include "ui/frame_ticker.h"
 
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -25,7 +26,7 @@ namespace {
 
 // A late frame (a stalled loop, a machine waking up) moves the clock by one
 // short step instead of a jump.
-constexpr qreal kLongestStep = 0.1;
+constexpr qreal kLongestStep = 0.25;
 
 // One compiled FrameAnimation component per engine, kept as the engine's child.
 QQmlComponent *frameAnimationComponent(QQmlEngine *engine)
@@ -83,7 +84,8 @@ void FrameTicker::sync()
         m_animation->setProperty("running", run);
     if (run != m_ticking) {
         m_ticking = run;
-        m_pending = 0;
+        m_lastSlot = -1;
+        m_lastTickNs = -1;
         emit tickingChanged();
     }
 }
@@ -101,6 +103,7 @@ bool FrameTicker::ensureAnimation()
         qWarning("FrameTicker: %s", qPrintable(component->errorString()));
         return false;
     }
+    QQmlEngine::setObjectOwnership(animation, QQmlEngine::CppOwnership);
     animation->setParent(this);
     connect(animation, SIGNAL(triggered()), this, SLOT(onFrame()));
     m_animation = animation;
@@ -109,13 +112,22 @@ bool FrameTicker::ensureAnimation()
 
 void FrameTicker::onFrame()
 {
-    m_pending += qBound<qreal>(0, m_animation->property("frameTime").toReal(), kLongestStep);
-    // A little slack so a 60 Hz display gives an even 30 or 20 frames.
-    if (m_pending + 0.002 < 1.0 / m_framesPerSecond)
+    // Every ticker counts its frames on one process-wide clock, so items at
+    // 30, 20 or 10 frames a second all tick on the same display frames and
+    // the window renders at the highest of their rates, not at their sum.
+    static const QElapsedTimer shared = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    const qint64 now = shared.nsecsElapsed();
+    const qint64 slot = now / qint64(1e9 / m_framesPerSecond);
+    if (slot == m_lastSlot)
         return;
-    const qreal step = m_pending;
-    m_pending = 0;
-    emit tick(step);
+    const qreal step = m_lastTickNs < 0 ? 0 : (now - m_lastTickNs) / 1e9;
+    m_lastSlot = slot;
+    m_lastTickNs = now;
+    emit tick(qBound<qreal>(0, step, kLongestStep));
 }
 
 } // namespace tavin

@@ -62,7 +62,8 @@ private:
     bool m_wanted = true;
     bool m_ticking = false;
     qreal m_framesPerSecond;
-    qreal m_pending = 0;
+    qint64 m_lastSlot = -1;
+    qint64 m_lastTickNs = -1;
 };
 
 } // namespace tavin

@@ -6,7 +6,8 @@ namespace tavin {
 
 namespace {
 
-constexpr qreal kParticleFramesPerSecond = 20;
+// The particles change slowly (3 to 6 s each way); 10 shares its frames with the mascot's.
+constexpr qreal kParticleFramesPerSecond = 10;
 
 // Remainder of real numbers, never negative.
 qreal wrap(qreal value, qreal modulus)

@@ -14,7 +14,8 @@ public:
         const QStringList secrets = {"pass-word-1", "pass-word-2", "challenge-secret-1", "access-a", "access-second",
                                      "access-first", "refresh-access", "kr-access", "kr-refresh", "new-access",
                                      "old-access", "access-r", "access-tg", "ticket-1", "123456", "654321",
-                                     "abandon ability able", "backup-password-1", "proxy.example"};
+                                     "abandon ability able", "backup-password-1", "proxy.example",
+                                     "secret-c-", "correct horse", "secret-password", "1234567 8"};
         const QStringList lines = tavin::test::LogCapture::instance().lines();
         for (const QString &line : lines) {
             for (const QString &secret : secrets)

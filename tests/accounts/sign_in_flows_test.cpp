@@ -434,6 +434,30 @@ TEST(DeviceLimitDialog, FailuresStayInTheDialogAndCancelKeepsTheRecord)
     EXPECT_EQ(rig.h.controller.status(), AuthGateStatus::unauthenticated);
 }
 
+QCoro::Task<> runGateSheet(std::optional<bool> *out, AuthGateState *gate, bool registering)
+{
+    *out = co_await gate->openTelegramSheet(registering);
+}
+
+TEST(DeviceLimitDialog, TheGateOpensTheTelegramSheetOverItsOwnSessionAndHost)
+{
+    LimitRig rig;
+    rig.ui.hold(QString::fromLatin1(kTelegramSheetRoute));
+    rig.h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-1")));
+    rig.h.server.setFallback(paths::getChallenge,
+                             ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_PENDING)));
+    runGateSheet(&rig.result, rig.gate.get(), true);
+    ASSERT_EQ(rig.ui.openedNames(), QStringList{kTelegramSheetRoute});
+    EXPECT_TRUE(rig.ui.opened.at(0).options.fullScreenDialog);
+    auto *sheet = qobject_cast<TelegramSignInSheetState *>(rig.ui.opened.at(0).properties.value("sheet").value<QObject *>());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isRegistration());
+    ASSERT_TRUE(waitUntil([&] { return rig.h.calls(paths::getChallenge) >= 1; }, 5000));
+    rig.ui.removeRoute(rig.ui.opened.at(0).handle);
+    ASSERT_TRUE(waitUntil([&] { return rig.result.has_value() && rig.h.calls(paths::cancelChallenge) == 1; }, 5000));
+    EXPECT_FALSE(*rig.result);
+}
+
 TEST(DeviceLimitDialog, AResolvedLimitWhoseCheckCannotReachTheBackendStillEndsWithTheSession)
 {
     LimitRig rig;

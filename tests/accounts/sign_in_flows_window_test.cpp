@@ -5,6 +5,7 @@
 
 #include "sign_in_flows_rig.h"
 #include "support/qt_printers.h"
+#include "support/quick_item_checks.h"
 
 #include "accounts/auth_gate_flows.h"
 #include "accounts/device_limit_dialog_state.h"
@@ -41,19 +42,6 @@ public:
     QCoro::Task<std::optional<QString>> pickBackupFile(QString, QString, QStringList) override { co_return std::nullopt; }
     std::optional<QString> savePath;
 };
-
-// Every visible label shows its whole text.
-void expectNothingCut(QQuickItem *item, const QString &where)
-{
-    for (QQuickItem *child : item->childItems()) {
-        if (!child->isVisible())
-            continue;
-        if (child->metaObject()->indexOfProperty("truncated") >= 0)
-            EXPECT_FALSE(child->property("truncated").toBool())
-                << where.toStdString() << ": " << child->property("text").toString().toStdString();
-        expectNothingCut(child, where);
-    }
-}
 
 class FlowsWindow : public ::testing::TestWithParam<const char *> {
 protected:
@@ -94,18 +82,7 @@ protected:
         expectNothingCut(view->rootObject(), name + "_" + language);
     }
 
-    // Routes are items of the host's layer, not QObject children of the root.
     QQuickItem *find(const char *name) const { return findItem(view->rootObject(), QString::fromLatin1(name)); }
-    static QQuickItem *findItem(QQuickItem *item, const QString &name)
-    {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = findItem(child, name))
-                return found;
-        }
-        return nullptr;
-    }
     void typeText(const char *text)
     {
         for (const char *c = text; *c; ++c)
@@ -135,8 +112,10 @@ TEST_P(TelegramSheetWindow, WaitingWithItsExpiryThenExpired)
     rig.h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-1")));
     rig.h.server.enqueue(paths::getChallenge,
                          ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_PENDING)));
-    rig.h.server.setFallback(paths::getChallenge,
-                             ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_EXPIRED)));
+    usermanager::GetTelegramAuthChallengeResponse expired =
+        polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_EXPIRED);
+    expired.set_expires_at_unix(kNowSeconds - 5);
+    rig.h.server.setFallback(paths::getChallenge, ScriptedAnswer::reply(expired));
     TelegramSheetServices services;
     services.session = &rig.h.controller;
     services.ui = host;
@@ -163,6 +142,7 @@ TEST_P(TelegramSheetWindow, WaitingWithItsExpiryThenExpired)
     EXPECT_TRUE(find("telegramErrorLine")->isVisible());
     EXPECT_FALSE(find("telegramInfoLine")->isVisible());
     EXPECT_EQ(find("telegramStatusBadgeText")->property("text").toString(), tgBadgeExpired.current());
+    EXPECT_EQ(find("telegramExpiryValue")->property("text").toString(), tgExpiryPast.current());
     shot(QStringLiteral("telegram_sheet_expired"));
 
     // The close button dismisses the page; an expired challenge is not cancelled.

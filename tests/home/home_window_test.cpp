@@ -1,9 +1,9 @@
 // The home page in a real window under Xvfb: the four connect states, the
-// picker sheet, the loading and the empty card, in English and Arabic, and the
+// picker sheet, the loading and the empty card, in the four languages, and the
 // two-column layout; screenshots go to build/artifacts/.
 #include "home/home_page_state.h"
 #include "home/home_painted_items.h"
-#include "home/home_routes.h"
+#include "home/main_page_state.h"
 #include "settings/appearance_settings.h"
 #include "settings/screen_hooks.h"
 #include "ui/quick_ui_host.h"
@@ -60,7 +60,8 @@ protected:
     {
         language = QString::fromLatin1(GetParam());
         AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
-        registerLocationPickerRoute();
+        // As the frame does: the picker comes with the home routes.
+        registerHomeRoutes();
         fakes.servers.lists = {sampleLocations()};
         fakes.servers.latencies = {{QStringLiteral("de.example"), 38}, {QStringLiteral("gb.example"), 72},
                                    {QStringLiteral("fr.example"), 131}, {QStringLiteral("10.0.0.1"), 24}};
@@ -127,6 +128,20 @@ protected:
         return item ? item->property("text").toString() : QString();
     }
 
+    // What the screen shows in the language under test.
+    QString expected(const char *key) const
+    {
+        static const QHash<QString, QStringList> texts{
+            // en, ru, zh, ar
+            {"tap", {"Tap to connect", "Нажмите, чтобы подключиться", "点击连接", "اضغط للاتصال"}},
+            {"connecting", {"Connecting...", "Подключение...", "正在连接...", "جارٍ الاتصال..."}},
+            {"france", {"France", "Франция", "法国", "فرنسا"}},
+            {"choose", {"Choose location", "Выберите локацию", "选择位置", "اختر الموقع"}},
+        };
+        const int index = QStringList{"en", "ru", "zh", "ar"}.indexOf(language);
+        return texts.value(QString::fromLatin1(key)).value(index);
+    }
+
     QString language;
     test::HomeFakes fakes;
     std::unique_ptr<QQuickView> view;
@@ -149,7 +164,7 @@ TEST_P(HomeWindow, FourConnectStates)
 
     // Idle: translucent disc over the red card, "Tap to connect".
     QImage shot = shoot(QStringLiteral("idle"));
-    EXPECT_EQ(labelText("homeStatusLabel"), arabic ? QStringLiteral("اضغط للاتصال") : QStringLiteral("Tap to connect"));
+    EXPECT_EQ(labelText("homeStatusLabel"), expected("tap"));
     EXPECT_FALSE(find("disconnectButton")->isVisible());
     EXPECT_FALSE(find("sessionTime")->isVisible());
     const QColor idleDisc = discColour(shot);
@@ -169,7 +184,7 @@ TEST_P(HomeWindow, FourConnectStates)
     shot = shoot(QStringLiteral("connecting"));
     EXPECT_TRUE(near(discColour(shot), 0xF59E0B)) << discColour(shot).name().toStdString();
     EXPECT_FALSE(find("connectButton")->isEnabled());
-    EXPECT_EQ(labelText("connectionStatusLineText"), arabic ? QStringLiteral("جارٍ الاتصال...") : QStringLiteral("Connecting..."));
+    EXPECT_EQ(labelText("connectionStatusLineText"), expected("connecting"));
 
     // Connected: green disc, session time, Disconnect, speed meter.
     view->rootObject()->setProperty("trafficStats", QVariantMap{{"downloadMbps", 12.4}, {"uploadMbps", 0.25}});
@@ -183,6 +198,18 @@ TEST_P(HomeWindow, FourConnectStates)
     EXPECT_TRUE(find("sessionTime")->isVisible());
     EXPECT_TRUE(find("speedPingMeter")->isVisible());
     EXPECT_TRUE(find("trafficBadge")->isVisible());
+    // The pulse and the mascot tick only while the window is shown.
+    QQuickItem *halo = find("connectButtonHalo");
+    QQuickItem *mascot = find("connectMascot");
+    EXPECT_TRUE(halo->property("ticking").toBool());
+    EXPECT_TRUE(mascot->property("ticking").toBool());
+    view->hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !halo->property("ticking").toBool(); }, 2000));
+    EXPECT_FALSE(mascot->property("ticking").toBool());
+    EXPECT_FALSE(find("homePage")->property("animate").toBool());
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return halo->property("ticking").toBool(); }, 2000));
 
     // Disconnecting: red disc, the session time gone at once.
     fakes.engine.disconnectHold = SharedResult<>::create();
@@ -229,7 +256,7 @@ TEST_P(HomeWindow, PickerSheetPicksALocation)
     EXPECT_FALSE(state->locationPickerOpen());
     ASSERT_TRUE(state->selectedLocation());
     EXPECT_EQ(state->selectedLocation()->id, 3);
-    EXPECT_EQ(labelText("locationCardTitle"), language == QLatin1String("ar") ? QStringLiteral("فرنسا") : QStringLiteral("France"));
+    EXPECT_EQ(labelText("locationCardTitle"), expected("france"));
 }
 
 TEST_P(HomeWindow, LoadingAndEmptyCards)
@@ -245,8 +272,7 @@ TEST_P(HomeWindow, LoadingAndEmptyCards)
     shoot(QStringLiteral("empty"));
     EXPECT_TRUE(find("locationsEmptyCard")->isVisible());
     EXPECT_FALSE(find("heroLocationRow")->isVisible());
-    EXPECT_EQ(labelText("homeStatusLabel"),
-              language == QLatin1String("ar") ? QStringLiteral("اختر الموقع") : QStringLiteral("Choose location"));
+    EXPECT_EQ(labelText("homeStatusLabel"), expected("choose"));
     // The reload button loads again.
     const int loads = fakes.servers.loads;
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("reloadLocationsButton").toPoint());
@@ -288,7 +314,7 @@ TEST(ConnectButtonHaloClock, KeepsItsPhaseAcrossAPeriodChange)
     EXPECT_NEAR(halo.phase(), 0.0, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, HomeWindow, ::testing::Values("en", "ar"));
+INSTANTIATE_TEST_SUITE_P(Languages, HomeWindow, ::testing::Values("en", "ru", "zh", "ar"));
 
 } // namespace
 } // namespace tavin

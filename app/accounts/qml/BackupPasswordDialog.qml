@@ -56,11 +56,18 @@ Item {
             color: ThemePalette.onSurfaceVariant
             horizontalAlignment: Text.AlignLeft
         }
+        Label {
+            Layout.fillWidth: true
+            Layout.bottomMargin: -12
+            text: root.t.bkPasswordLabel
+            font.pixelSize: 13
+            color: ThemePalette.onSurfaceVariant
+            horizontalAlignment: Text.AlignLeft
+        }
         TextField {
             id: field
             objectName: "backupPasswordField"
             Layout.fillWidth: true
-            placeholderText: root.t.bkPasswordLabel
             echoMode: TextInput.Password
             inputMethodHints: Qt.ImhHiddenText | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
             horizontalAlignment: TextInput.AlignLeft

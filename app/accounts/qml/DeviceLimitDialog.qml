@@ -163,7 +163,7 @@ Item {
                         visible: !(root.dialog && root.dialog.busy)
                         text: confirmButton.text
                         font: confirmButton.font
-                        color: confirmButton.enabled ? ThemePalette.onPrimary : ThemePalette.onSurfaceVariant
+                        color: confirmButton.enabled ? "white" : ThemePalette.onSurfaceVariant
                     }
                     Spinner {
                         objectName: "deviceLimitBusyRing"

@@ -50,8 +50,10 @@ ColumnLayout {
                 readOnly: true
                 words: panel.gateState ? panel.gateState.recoveryWords : []
             }
+            // Latin words and numbers: always left to right, also in Arabic.
             TextEdit {
                 objectName: "seedPhraseDisplay"
+                LayoutMirroring.enabled: false
                 Layout.fillWidth: true
                 readOnly: true
                 selectByMouse: true
@@ -67,24 +69,21 @@ ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 8
 
-                Button {
+                FlowButton {
                     objectName: "seed_clipboard_copy_button"
                     text: panel.t.rpCopy
-                    font.capitalization: Font.MixedCase
                     enabled: panel.idle
                     onClicked: panel.gateState.copyRecoveryPhrase()
                 }
-                Button {
+                FlowButton {
                     objectName: "seedNewPhraseButton"
                     text: panel.t.rpNewPhrase
-                    font.capitalization: Font.MixedCase
                     enabled: panel.idle
                     onClicked: panel.gateState.regenerateRecoveryPhrase()
                 }
-                Button {
+                FlowButton {
                     objectName: "seed_backup_save_button"
                     text: panel.t.rpExport
-                    font.capitalization: Font.MixedCase
                     enabled: panel.idle
                     onClicked: panel.gateState.exportRecoveryBackupAction()
                 }
@@ -93,7 +92,8 @@ ColumnLayout {
                 objectName: "seedSavedPath"
                 Layout.fillWidth: true
                 visible: panel.gateState && panel.gateState.savedBackupPath !== ""
-                text: panel.t.rpSavedPath + (panel.gateState ? panel.gateState.savedBackupPath : "")
+                // The path isolated, so a right-to-left text keeps its slashes in place.
+                text: panel.t.rpSavedPath + "\u2066" + (panel.gateState ? panel.gateState.savedBackupPath : "") + "\u2069"
                 font.pixelSize: 12
                 wrapMode: Text.WrapAnywhere
                 color: ThemePalette.onSurfaceVariant
@@ -102,6 +102,8 @@ ColumnLayout {
             CheckBox {
                 objectName: "seed_saved_checkbox"
                 Layout.fillWidth: true
+                leftPadding: 0
+                rightPadding: 0
                 text: panel.t.rpSavedCheckbox
                 font.capitalization: Font.MixedCase
                 checked: panel.gateState ? panel.gateState.phraseSaved : false
@@ -132,17 +134,15 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 8
 
-        Button {
+        FlowButton {
             objectName: "seed_backup_import_button"
             text: panel.t.rpImport
-            font.capitalization: Font.MixedCase
             enabled: panel.idle
             onClicked: panel.gateState.importRecoveryBackupAction()
         }
-        Button {
+        FlowButton {
             objectName: "seed_clipboard_paste_button"
             text: panel.t.rpPaste
-            font.capitalization: Font.MixedCase
             enabled: panel.idle
             onClicked: panel.gateState.pasteRecoveryPhrase()
         }

@@ -134,7 +134,10 @@ Rectangle {
                         implicitWidth: badgeLabel.implicitWidth + 24
                         implicitHeight: badgeLabel.implicitHeight + 10
                         radius: height / 2
-                        color: page.sheet && page.sheet.badgeIsError ? ThemePalette.errorContainer : ThemePalette.primaryContainer
+                        // Expired and cancelled take the error line's colours; the rest stay neutral.
+                        color: page.sheet && page.sheet.badgeIsError ? ThemePalette.errorContainer : ThemePalette.surfaceContainerHigh
+                        border.width: page.sheet && page.sheet.badgeIsError ? 0 : 1
+                        border.color: ThemePalette.outline
 
                         Label {
                             id: badgeLabel
@@ -145,7 +148,7 @@ Rectangle {
                             font.pixelSize: 13
                             font.weight: Font.Bold
                             elide: Text.ElideRight
-                            color: page.sheet && page.sheet.badgeIsError ? ThemePalette.onErrorContainer : ThemePalette.onPrimaryContainer
+                            color: page.sheet && page.sheet.badgeIsError ? ThemePalette.onErrorContainer : ThemePalette.onSurface
                         }
                     }
 
@@ -216,9 +219,15 @@ Rectangle {
                         Layout.preferredHeight: 60
                         enabled: page.sheet && !page.sheet.starting && !page.sheet.finishing
                         font.capitalization: Font.MixedCase
-                        Material.background: page.telegramBlue
-                        Material.foreground: "white"
                         onClicked: page.sheet.openTelegramAction()
+
+                        // Plain rectangles: the raised button's shadow shader is skipped by the software renderer.
+                        background: Rectangle {
+                            radius: 14
+                            color: openButton.down ? Qt.darker(page.telegramBlue, 1.15)
+                                 : openButton.hovered ? Qt.lighter(page.telegramBlue, 1.08) : page.telegramBlue
+                            opacity: openButton.enabled ? 1 : 0.45
+                        }
 
                         contentItem: RowLayout {
                             spacing: 10
@@ -336,7 +345,7 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: 10
 
-                        Button {
+                        FlowButton {
                             objectName: "telegramCheckStatusButton"
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
@@ -345,7 +354,7 @@ Rectangle {
                             enabled: page.sheet && !page.sheet.starting && !page.sheet.finishing
                             onClicked: page.sheet.checkStatus()
                         }
-                        Button {
+                        FlowButton {
                             objectName: "telegramNewRequestButton"
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1

@@ -25,7 +25,13 @@ QCoro::Task<QStringList> loadSavedBypassRules(RuleKind kind)
 {
     SettingsStore &settings = SettingsStore::instance();
     const bool domains = kind == RuleKind::domain;
-    const QStringList saved = domains ? co_await settings.readBypassDomains() : co_await settings.readBypassIpRules();
+    // Not one conditional expression with a co_await in each branch: g++ 12
+    // destroys a result that was never made.
+    QStringList saved;
+    if (domains)
+        saved = co_await settings.readBypassDomains();
+    else
+        saved = co_await settings.readBypassIpRules();
     const QStringList ids = co_await settings.readBypassServiceIds();
     const QStringList presets = domains ? QuickServicePresets::domainsFor(ids) : QuickServicePresets::cidrsFor(ids);
     SplitTunnelPolicy policy;

@@ -19,8 +19,6 @@ Rectangle {
     property var trafficQuota: ({ hasData: false })
     // The traffic sampler's last sample: {downloadMbps, uploadMbps} (null when unknown).
     property var trafficStats: ({})
-    // The Apps and websites panel, set by the routing screens.
-    property Component routingPanel: null
     property real topInset: 0
     property real bottomInset: 0
 
@@ -348,13 +346,10 @@ Rectangle {
                     }
                 }
 
-                // The Apps and websites panel (RoutingSectionCard sections) goes here.
-                Loader {
-                    id: routingPanelLoader
-                    objectName: "routingPanelSlot"
+                AppsAndWebsitesPanel {
+                    objectName: "routingPanel"
                     Layout.fillWidth: true
-                    sourceComponent: page.routingPanel
-                    property HomePageState home: page.home
+                    state: page.home
                 }
 
                 Label {

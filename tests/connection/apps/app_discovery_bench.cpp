@@ -1,10 +1,12 @@
 // Times installed-application discovery (run by scripts/bench-app-discovery,
-// not by CTest): a synthetic tree of 300 entries and 50 000 icon files nested
+// not by CTest): a synthetic tree of entries (300 unless told) and 50 000 icon files nested
 // like icon themes, then this machine's own directories. The scan runs on the
 // event loop, so the longest gap between ticks of a 1 ms timer is the stall a
 // user would feel.
 
 #include "connection/apps/installed_app_discovery.h"
+
+#include "connection/apps/synthetic_app_tree.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,49 +25,6 @@
 using namespace tavin;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(content);
-}
-
-// 300 entries; 290 name an icon of 20 kB under hicolor, 10 name none that
-// exists (so every scan walks all icon directories to their end).
-void buildSyntheticTree(const QString &root)
-{
-    const QString apps = root + "/usr/share/applications";
-    const QString used = root + "/usr/share/icons/hicolor/256x256/apps";
-    QDir().mkpath(apps);
-    QDir().mkpath(used);
-    const QByteArray icon(20 * 1024, 'i');
-    for (int i = 0; i < 300; ++i) {
-        const QString name = QString("bench-app-%1").arg(i);
-        writeFile(apps + "/" + name + ".desktop",
-                  QString("[Desktop Entry]\nType=Application\nName=Bench App %1\nName[de]=Bench Anwendung %1\n"
-                          "Comment=A synthetic application\nExec=/usr/bin/%2 --flag %U\nIcon=%2\nCategories=Utility;\n")
-                      .arg(i)
-                      .arg(name)
-                      .toUtf8());
-        if (i < 290)
-            writeFile(used + "/" + name + ".png", icon);
-    }
-    // 50 000 icon files: 25 themes x 10 sizes x 5 contexts x 40 icons.
-    const char *sizes[] = {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "96x96", "128x128", "256x256", "scalable"};
-    const char *contexts[] = {"actions", "apps", "devices", "mimetypes", "places"};
-    for (int theme = 0; theme < 25; ++theme) {
-        for (const char *size : sizes) {
-            for (const char *context : contexts) {
-                const QString dir = QString("%1/usr/share/icons/theme-%2/%3/%4").arg(root).arg(theme).arg(size).arg(context);
-                QDir().mkpath(dir);
-                for (int n = 0; n < 40; ++n)
-                    writeFile(QString("%1/icon-%2-%3.png").arg(dir).arg(context).arg(n), "x");
-            }
-        }
-    }
-}
 
 struct Timing {
     double ms = 0;
@@ -158,13 +117,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    const int entries = argc > 2 ? std::max(11, atoi(argv[2])) : 300;
 
     QTemporaryDir root;
     QElapsedTimer build;
     build.start();
-    buildSyntheticTree(root.path());
-    std::printf("synthetic tree written in %.1f s (300 entries, 50 000 theme icons, 290 used icons of 20 kB)\n",
-                build.elapsed() / 1000.0);
+    bench::buildSyntheticTree(root.path(), entries);
+    std::printf("synthetic tree written in %.1f s (%d entries, 50 000 theme icons, %d used icons of 20 kB)\n",
+                build.elapsed() / 1000.0, entries, entries - 10);
     report("synthetic tree (warm cache)", InstalledAppDiscovery(AppDiscoveryRoots::standard(std::nullopt, root.path())), runs);
     report("this machine's directories", InstalledAppDiscovery(), runs);
     return 0;

@@ -1,0 +1,593 @@
+// HomePageState's routing panel: the bypass regions, quick services and rule
+// lists with the Exceptions sheet, per-app routing with the app selection
+// screen, and the installed applications and their icons. Every edit is
+// stored at once and then re-applied; an edit whose write fails shows what
+// is stored again, so the screen never claims more than a connect will use.
+
+#include "home/home_page_state.h"
+
+#include "home/routing/app_selection_screen_state.h"
+#include "home/routing/exceptions_sheet_state.h"
+#include "home/routing/routing_model.h"
+#include "home/routing/routing_texts.h"
+
+#include "connection/split_tunnel/quick_service_presets.h"
+#include "connection/split_tunnel/split_tunnel_policy.h"
+#include "core/app_exception.h"
+#include "core/logger.h"
+#include "settings/appearance_settings.h"
+#include "ui/ui_host.h"
+
+#include <QQmlEngine>
+
+namespace tavin {
+
+namespace rt = routing_texts;
+
+namespace {
+
+const AppLocalizations &lang() { return currentAppLocalizations(); }
+
+QStringList knownServiceIds(const QStringList &stored)
+{
+    // Preset order is not the stored order: keep the stored one.
+    const QSet<QString> known = QuickServicePresets::knownKeys(stored);
+    QStringList ids;
+    for (const QString &id : stored) {
+        const QString key = id.trimmed().toLower();
+        if (known.contains(key) && !ids.contains(key))
+            ids << key;
+    }
+    return ids;
+}
+
+QStringList distinct(const QStringList &items)
+{
+    QStringList kept;
+    for (const QString &item : items) {
+        if (!kept.contains(item))
+            kept << item;
+    }
+    return kept;
+}
+
+// Awaits every task, then rethrows the first failure.
+QCoro::Task<> awaitAll(std::vector<QCoro::Task<>> writes)
+{
+    std::exception_ptr first;
+    for (auto &write : writes) {
+        Outcome<void> done = co_await outcomeOf(std::move(write));
+        if (done.failure && !first)
+            first = done.failure;
+    }
+    if (first)
+        std::rethrow_exception(first);
+}
+
+// The selection screen's loaders: they outlive nothing but the screen, and
+// the home may be gone by the time they are called.
+QCoro::Task<std::optional<QByteArray>> iconFor(QPointer<HomePageState> home, InstalledApp app)
+{
+    if (!home)
+        co_return std::nullopt;
+    auto pending = home->appIcon(app);
+    co_return co_await pending->wait();
+}
+
+QCoro::Task<InstalledAppPage> pageFor(QPointer<HomePageState> home, int page, QString query)
+{
+    if (!home)
+        throw StateError(QStringLiteral("The home screen is gone"));
+    co_return co_await home->loadInstalledAppsPage(page, query);
+}
+
+constexpr int kTileIconSize = 36;
+constexpr int kTileIconRadius = 10;
+
+} // namespace
+
+void HomePageState::startRouting()
+{
+    m_routing.appIconCache = new AppIconCache(this);
+    AppIconCache::setCurrent(m_routing.appIconCache);
+    QObject::connect(m_routing.appIconCache, &AppIconCache::stored, this, &HomePageState::routingChanged);
+    QObject::connect(this, &HomePageState::connectedChanged, this, &HomePageState::routingChanged);
+    QObject::connect(this, &HomePageState::connectingChanged, this, &HomePageState::routingChanged);
+    QObject::connect(&AppearanceSettings::instance(), &AppearanceSettings::localeChanged, this,
+                     &HomePageState::routingChanged);
+    // The icon provider of the engine that shows this state, when QML made or adopted it.
+    QTimer::singleShot(0, this, [this] {
+        if (QQmlEngine *engine = qmlEngine(this))
+            installAppIconProvider(*engine);
+    });
+    if (!m_services.routingSettings)
+        return;
+    spawnLogged(loadBypassSettings(), QStringLiteral("Reading bypass settings"));
+    spawnLogged(loadAppRoutingSettings(), QStringLiteral("Reading app routing settings"));
+    if (m_services.apps)
+        spawnLogged(loadInstalledApps(), QStringLiteral("Loading installed apps"));
+}
+
+void HomePageState::routingUpdated() { emit routingChanged(); }
+
+// --- what the panel shows ---
+
+QString HomePageState::exceptionsSummary() const
+{
+    return tavin::exceptionsSummary(m_routing.bypassServiceIds, m_routing.bypassCountries, m_routing.bypassDomains,
+                                    m_routing.bypassIpRules, lang());
+}
+
+QString HomePageState::perAppRoutingSummary() const
+{
+    return tavin::perAppRoutingSummary(m_routing.appBypassMode, int(m_routing.excludedApps.size()), lang());
+}
+
+QString HomePageState::perAppRoutingHint() const { return tavin::perAppRoutingHint(m_routing.appBypassMode, lang()); }
+
+QVariantMap HomePageState::routingView() const
+{
+    const AppLocalizations &l = lang();
+    const bool locked = routingLocked();
+    QVariantList regions;
+    for (const QString &code : offeredRegions())
+        regions << QVariantMap{{QStringLiteral("code"), code},
+                               {QStringLiteral("label"), regionLabel(code, l)},
+                               {QStringLiteral("selected"), m_routing.bypassCountries.contains(code)}};
+
+    QHash<QString, const InstalledApp *> byId;
+    for (const InstalledApp &app : m_routing.installedApps)
+        byId.insert(app.id.toLower(), &app);
+    const bool removable = !locked && isAppRoutingEnabled();
+    QVariantList selected;
+    for (const QString &id : m_routing.excludedApps) {
+        QString name = id;
+        QString subtitle = id;
+        std::optional<QString> detail;
+        if (const InstalledApp *app = byId.value(id.toLower())) {
+            name = app->name;
+            detail = app->detail;
+            subtitle = (!app->detail || *app->detail == app->name) ? id : *app->detail;
+        }
+        const AppCategoryStyle style = categoryStyleFor(name, detail);
+        selected << QVariantMap{
+            {QStringLiteral("id"), id},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("subtitle"), subtitle},
+            {QStringLiteral("iconUrl"), m_routing.appIconCache->imageUrl(id, kTileIconSize, kTileIconRadius)},
+            {QStringLiteral("glyph"), style.glyph},
+            {QStringLiteral("glyphColor"), style.color},
+            {QStringLiteral("removable"), removable}};
+    }
+
+    return {
+        {QStringLiteral("locked"), locked},
+        {QStringLiteral("panelTitle"), rt::panelTitle.in(l)},
+        {QStringLiteral("panelSubtitle"), rt::panelSubtitle.in(l)},
+        {QStringLiteral("panelGlyph"), QStringLiteral("⇄")},
+        {QStringLiteral("exceptionsTitle"), rt::openDirectly.in(l)},
+        {QStringLiteral("exceptionsSummary"), exceptionsSummary()},
+        {QStringLiteral("exceptionsExpanded"), m_routing.exceptionsSectionExpanded},
+        {QStringLiteral("exceptionsGlyph"), QStringLiteral("⚑")},
+        {QStringLiteral("regionCardTitle"), rt::openDirectly.in(l)},
+        {QStringLiteral("regionLine"), directRegionLine(m_routing.bypassCountries, l)},
+        {QStringLiteral("regionsActive"), !m_routing.bypassCountries.isEmpty()},
+        {QStringLiteral("regions"), regions},
+        {QStringLiteral("configureText"), locked ? rt::afterDisconnecting.in(l) : rt::configure.in(l)},
+        {QStringLiteral("appRoutingTitle"), rt::vpnByApp.in(l)},
+        {QStringLiteral("appRoutingSummary"), perAppRoutingSummary()},
+        {QStringLiteral("appRoutingExpanded"), m_routing.appRoutingSectionExpanded},
+        {QStringLiteral("appRoutingGlyph"), perAppGlyph()},
+        {QStringLiteral("perAppTitle"), rt::perAppRouting.in(l)},
+        {QStringLiteral("perAppLine"), isAppRoutingEnabled() ? rt::perAppOn.in(l) : rt::perAppOff.in(l)},
+        {QStringLiteral("perAppEnabled"), isAppRoutingEnabled()},
+        {QStringLiteral("mode"), int(m_routing.appBypassMode)},
+        {QStringLiteral("everythingExcept"), rt::everythingExceptSelected.in(l)},
+        {QStringLiteral("onlySelected"), rt::onlySelected.in(l)},
+        {QStringLiteral("hint"), m_routing.excludedApps.isEmpty() ? perAppRoutingHint() : QString()},
+        {QStringLiteral("selectedApps"), selected},
+        {QStringLiteral("installedAppsLoading"), m_routing.installedAppsLoading},
+        {QStringLiteral("chooseAppsText"), rt::chooseApps.in(l)},
+        {QStringLiteral("chooseAppsEnabled"), !locked && isAppRoutingEnabled()},
+    };
+}
+
+void HomePageState::toggleExceptionsSection()
+{
+    m_routing.exceptionsSectionExpanded = !m_routing.exceptionsSectionExpanded;
+    routingUpdated();
+}
+
+void HomePageState::toggleAppRoutingSection()
+{
+    m_routing.appRoutingSectionExpanded = !m_routing.appRoutingSectionExpanded;
+    routingUpdated();
+}
+
+void HomePageState::tapDirectRegion(const QString &code)
+{
+    spawnLogged(toggleDirectRegion(code), QStringLiteral("Toggling a bypass region"));
+}
+void HomePageState::tapConfigureExceptions()
+{
+    spawnLogged(openExceptionsSheet(), QStringLiteral("Editing routing exceptions"));
+}
+void HomePageState::tapPerAppRouting(bool on)
+{
+    spawnLogged(setPerAppRoutingEnabled(on), QStringLiteral("Switching per-app routing"));
+}
+void HomePageState::tapAppBypassMode(int mode)
+{
+    if (mode < int(AppBypassMode::disabled) || mode > int(AppBypassMode::vpnOnlySelected))
+        return;
+    spawnLogged(setAppBypassMode(AppBypassMode(mode)), QStringLiteral("Choosing the app routing mode"));
+}
+void HomePageState::tapRemoveSelectedApp(const QString &id)
+{
+    spawnLogged(removeSelectedApp(id), QStringLiteral("Removing a selected app"));
+}
+void HomePageState::tapChooseApps() { spawnLogged(chooseApps(), QStringLiteral("Choosing apps")); }
+
+void HomePageState::routingSaveFailed(std::exception_ptr failure)
+{
+    logError(QStringLiteral("⚠️ Could not save routing settings: "), failure);
+    showSnack(rt::saveFailed.in(lang()), true);
+}
+
+// --- loading at start ---
+
+QCoro::Task<> HomePageState::loadBypassSettings()
+{
+    QPointer<HomePageState> self(this);
+    HomeRoutingSettings *settings = m_services.routingSettings;
+    const QStringList countries = distinct(co_await settings->readBypassCountries());
+    const QStringList domains = co_await settings->readBypassDomains();
+    const QStringList ipRules = co_await settings->readBypassIpRules();
+    const QStringList serviceIds = knownServiceIds(co_await settings->readBypassServiceIds());
+    if (!self)
+        co_return;
+    m_routing.bypassCountries = countries;
+    m_routing.bypassDomains = domains;
+    m_routing.bypassIpRules = ipRules;
+    m_routing.bypassServiceIds = serviceIds;
+    routingUpdated();
+}
+
+QCoro::Task<> HomePageState::loadAppRoutingSettings()
+{
+    QPointer<HomePageState> self(this);
+    HomeRoutingSettings *settings = m_services.routingSettings;
+    const QStringList apps = co_await settings->readExcludedApps();
+    const QString mode = co_await settings->readAppBypassMode();
+    if (!self)
+        co_return;
+    m_routing.excludedApps = apps;
+    m_routing.appBypassMode = appBypassModeFromName(mode);
+    primeSelectedAppIcons();
+    routingUpdated();
+}
+
+QCoro::Task<> HomePageState::loadInstalledApps()
+{
+    if (m_routing.installedAppsLoading || m_routing.installedAppsLoaded || !m_services.apps)
+        co_return;
+    QPointer<HomePageState> self(this);
+    m_routing.installedAppsLoading = true;
+    routingUpdated();
+    HomeAppCatalog *catalog = m_services.apps;
+    Outcome<QList<InstalledApp>> listed = co_await outcomeOf(catalog->listInstalledApps());
+    if (!self)
+        co_return;
+    m_routing.installedAppsLoading = false;
+    if (listed.failure) {
+        logError(QStringLiteral("⚠️ Could not list installed apps: "), listed.failure);
+    } else {
+        m_routing.installedApps = mergeInstalledApps(m_routing.installedApps, *listed.value);
+        m_routing.installedAppsLoaded = true;
+        primeSelectedAppIcons();
+    }
+    routingUpdated();
+}
+
+// The selected tiles show the applications' own icons through the cache.
+void HomePageState::primeSelectedAppIcons()
+{
+    QHash<QString, const InstalledApp *> byId;
+    for (const InstalledApp &app : m_routing.installedApps)
+        byId.insert(app.id.toLower(), &app);
+    for (const QString &id : m_routing.excludedApps) {
+        if (const InstalledApp *app = byId.value(id.toLower()))
+            appIcon(*app);
+    }
+}
+
+// --- regions and the Exceptions sheet ---
+
+QCoro::Task<> HomePageState::toggleDirectRegion(QString code)
+{
+    if (routingLocked() || !m_services.routingSettings)
+        co_return;
+    QPointer<HomePageState> self(this);
+    const QStringList previous = m_routing.bypassCountries;
+    QStringList next = previous;
+    if (next.contains(code))
+        next.removeAll(code);
+    else
+        next << code;
+    m_routing.bypassCountries = next;
+    routingUpdated();
+    HomeRoutingSettings *settings = m_services.routingSettings;
+    Outcome<void> saved = co_await outcomeOf(settings->saveBypassCountries(next));
+    if (!self)
+        co_return;
+    if (saved.failure) {
+        m_routing.bypassCountries = previous;
+        routingUpdated();
+        routingSaveFailed(saved.failure);
+        co_return;
+    }
+    spawnLogged(reapplyRoutingSettings(), QStringLiteral("Re-applying routing settings"));
+}
+
+QCoro::Task<> HomePageState::openExceptionsSheet()
+{
+    if (routingLocked() || !m_services.routingSettings)
+        co_return;
+    QPointer<HomePageState> self(this);
+    auto *sheet = new ExceptionsSheetState(m_routing.bypassCountries, m_routing.bypassServiceIds,
+                                           m_routing.bypassDomains, m_routing.bypassIpRules);
+    QPointer<ExceptionsSheetState> sheetGuard(sheet);
+    QQmlEngine::setObjectOwnership(sheet, QQmlEngine::CppOwnership);
+    const QVariantMap properties{{QStringLiteral("sheet"), QVariant::fromValue(static_cast<QObject *>(sheet))}};
+    const QString route = QStringLiteral("home.exceptions");
+    UiHost *ui = m_services.ui;
+    const RouteResult closed = co_await ui->openAndWait(route, properties,
+                                                        RouteOptions::contentSheet(sheet_heights::exceptions));
+    if (sheetGuard)
+        sheetGuard->deleteLater();
+    if (!self || !closed)
+        co_return;
+    const std::optional<RoutingExceptions> result = RoutingExceptions::fromVariant(*closed);
+    if (!result)
+        co_return;
+
+    const HomeRoutingState previous = m_routing;
+    HomeRoutingSettings *settings = m_services.routingSettings;
+    std::vector<QCoro::Task<>> writes;
+    writes.push_back(settings->saveBypassCountries(result->countries));
+    writes.push_back(settings->saveBypassDomains(result->domains));
+    writes.push_back(settings->saveBypassIpRules(result->ipRules));
+    writes.push_back(settings->saveBypassServiceIds(result->serviceIds));
+    Outcome<void> saved = co_await outcomeOf(awaitAll(std::move(writes)));
+    if (!self)
+        co_return;
+    if (saved.failure) {
+        routingSaveFailed(saved.failure);
+        co_await restoreStoredExceptions(previous);
+        co_return;
+    }
+    m_routing.bypassCountries = result->countries;
+    m_routing.bypassDomains = result->domains;
+    m_routing.bypassIpRules = result->ipRules;
+    m_routing.bypassServiceIds = result->serviceIds;
+    routingUpdated();
+    spawnLogged(reapplyRoutingSettings(), QStringLiteral("Re-applying routing settings"));
+}
+
+// Some of the four writes may have landed: show what is stored, or the
+// previous lists when even reading fails.
+QCoro::Task<> HomePageState::restoreStoredExceptions(HomeRoutingState previous)
+{
+    QPointer<HomePageState> self(this);
+    Outcome<void> reread = co_await outcomeOf(loadBypassSettings());
+    if (!self || !reread.failure)
+        co_return;
+    logError(QStringLiteral("⚠️ Could not read routing settings back: "), reread.failure);
+    m_routing.bypassCountries = previous.bypassCountries;
+    m_routing.bypassDomains = previous.bypassDomains;
+    m_routing.bypassIpRules = previous.bypassIpRules;
+    m_routing.bypassServiceIds = previous.bypassServiceIds;
+    routingUpdated();
+}
+
+// --- per-app routing ---
+
+QCoro::Task<> HomePageState::setPerAppRoutingEnabled(bool on)
+{
+    if (!m_services.routingSettings)
+        co_return;
+    if (routingLocked()) {
+        showSnack(rt::disconnectToChangeApps.in(lang()), true);
+        co_return;
+    }
+    const AppBypassMode current = m_routing.appBypassMode;
+    const AppBypassMode next = !on ? AppBypassMode::disabled
+        : current == AppBypassMode::disabled ? AppBypassMode::bypassSelected
+                                             : current;
+    co_await storeAppRouting(m_routing.excludedApps, next, false);
+}
+
+QCoro::Task<> HomePageState::setAppBypassMode(AppBypassMode mode)
+{
+    if (mode == AppBypassMode::disabled) {
+        co_await setPerAppRoutingEnabled(false);
+        co_return;
+    }
+    if (routingLocked() || !m_services.routingSettings)
+        co_return;
+    co_await storeAppRouting(m_routing.excludedApps, mode, false);
+}
+
+QCoro::Task<> HomePageState::removeSelectedApp(QString id)
+{
+    if (routingLocked() || !isAppRoutingEnabled() || !m_services.routingSettings)
+        co_return;
+    QStringList next = m_routing.excludedApps;
+    next.removeAll(id);
+    co_await storeAppRouting(next, m_routing.appBypassMode, true);
+}
+
+// Shows the new list and mode, stores them, then re-applies; a failed write
+// shows the previous ones again.
+QCoro::Task<> HomePageState::storeAppRouting(QStringList apps, AppBypassMode mode, bool withApps)
+{
+    QPointer<HomePageState> self(this);
+    const QStringList previousApps = m_routing.excludedApps;
+    const AppBypassMode previousMode = m_routing.appBypassMode;
+    m_routing.excludedApps = apps;
+    m_routing.appBypassMode = mode;
+    primeSelectedAppIcons();
+    routingUpdated();
+    HomeRoutingSettings *settings = m_services.routingSettings;
+    std::vector<QCoro::Task<>> writes;
+    if (withApps)
+        writes.push_back(settings->saveExcludedApps(apps));
+    writes.push_back(settings->saveAppBypassMode(nameOf(mode)));
+    Outcome<void> saved = co_await outcomeOf(awaitAll(std::move(writes)));
+    if (!self)
+        co_return;
+    if (saved.failure) {
+        m_routing.excludedApps = previousApps;
+        m_routing.appBypassMode = previousMode;
+        routingUpdated();
+        routingSaveFailed(saved.failure);
+        co_return;
+    }
+    spawnLogged(reapplyRoutingSettings(), QStringLiteral("Re-applying routing settings"));
+}
+
+QCoro::Task<> HomePageState::chooseApps()
+{
+    if (routingLocked() || !m_services.apps || !m_services.routingSettings)
+        co_return;
+    if (!isAppRoutingEnabled()) {
+        showSnack(QString::fromUtf8(rt::helperNeeded), true);
+        co_return;
+    }
+    QPointer<HomePageState> self(this);
+    Outcome<InstalledAppPage> first = co_await outcomeOf(loadInstalledAppsPage(1, QString()));
+    if (!self)
+        co_return;
+    if (first.failure) {
+        logError(QStringLiteral("⚠️ Could not load the first page of apps: "), first.failure);
+        showSnack(rt::appListFailed.in(lang()), true);
+        co_return;
+    }
+    if (first.value->items.isEmpty()) {
+        showSnack(rt::noAppsFound.in(lang()), true);
+        co_return;
+    }
+
+    AppSelectionLoaders loaders;
+    loaders.iconLoader = [self](InstalledApp app) { return iconFor(self, std::move(app)); };
+    loaders.pageLoader = [self](int page, QString query) { return pageFor(self, page, std::move(query)); };
+    QPointer<AppIconCache> cache(m_routing.appIconCache);
+    loaders.iconUrl = [cache](const InstalledApp &app) {
+        return cache ? cache->imageUrl(app.id, kTileIconSize, kTileIconRadius) : QString();
+    };
+    const AppBypassMode mode =
+        isAppRoutingEnabled() ? m_routing.appBypassMode : AppBypassMode::bypassSelected;
+    auto *screen = new AppSelectionScreenState(*first.value, m_routing.excludedApps, mode, std::move(loaders),
+                                               m_services.appSelectionTimings);
+    QPointer<AppSelectionScreenState> screenGuard(screen);
+    QQmlEngine::setObjectOwnership(screen, QQmlEngine::CppOwnership);
+    const QVariantMap properties{{QStringLiteral("screen"), QVariant::fromValue(static_cast<QObject *>(screen))}};
+    const QString route = QStringLiteral("home.appSelection");
+    UiHost *ui = m_services.ui;
+    const RouteResult closed =
+        co_await ui->openAndWait(route, properties, RouteOptions::fixedSheet(sheet_heights::appSelection));
+    if (screenGuard)
+        screenGuard->deleteLater();
+    if (!self || !closed || !closed->canConvert<QStringList>())
+        co_return;
+    co_await saveSelectedApps(closed->toStringList());
+}
+
+QCoro::Task<> HomePageState::saveSelectedApps(QStringList ids)
+{
+    if (!m_services.routingSettings)
+        co_return;
+    SplitTunnelPolicy policy;
+    policy.mode = isAppRoutingEnabled() ? m_routing.appBypassMode : AppBypassMode::bypassSelected;
+    policy.apps = ids;
+    const AppBypassMode mode = policy.mode;
+    const SplitTunnelPolicy normalized = policy.normalizedFor(AppBypassPlatform::linux);
+    try {
+        // Normalising has dropped every invalid id; the check stays as the last word.
+        normalized.validate(AppBypassPlatform::linux);
+    } catch (const FormatException &) {
+        showSnack(rt::invalidAppId.in(lang()), true);
+        co_return;
+    }
+    co_await storeAppRouting(normalized.apps, mode, true);
+}
+
+// --- installed applications and icons ---
+
+QCoro::Task<InstalledAppPage> HomePageState::loadInstalledAppsPage(int page, QString query)
+{
+    QPointer<HomePageState> self(this);
+    HomeAppCatalog *catalog = m_services.apps;
+    if (!catalog)
+        throw StateError(QStringLiteral("No application catalog"));
+    InstalledAppPage loaded = co_await catalog->loadPage(page, query);
+    if (self) {
+        m_routing.installedApps = mergeInstalledApps(m_routing.installedApps, loaded.items);
+        m_routing.installedAppsLoaded = true;
+        primeSelectedAppIcons();
+        routingUpdated();
+    }
+    InstalledAppPage result = loaded;
+    if (self && query.trimmed().isEmpty() && page == 1)
+        result.items = withSavedAppPlaceholders(loaded.items, m_routing.excludedApps, m_routing.installedApps);
+    co_return result;
+}
+
+std::shared_ptr<SharedResult<std::optional<QByteArray>>> HomePageState::appIcon(const InstalledApp &app)
+{
+    using Pending = SharedResult<std::optional<QByteArray>>;
+    const QString key = app.id.toLower();
+    AppIconCache *cache = m_routing.appIconCache;
+    if (cache->has(key)) {
+        auto done = Pending::create();
+        done->complete(std::optional<QByteArray>(cache->bytes(key)));
+        return done;
+    }
+    if (app.icon && !app.icon->isEmpty()) {
+        cache->store(key, *app.icon);
+        auto done = Pending::create();
+        done->complete(app.icon);
+        return done;
+    }
+    if (const auto pending = m_routing.appIconLoads.value(key))
+        return pending;
+    auto pending = Pending::create();
+    m_routing.appIconLoads.insert(key, pending);
+    if (!m_services.apps) {
+        m_routing.appIconLoads.remove(key);
+        pending->complete(std::nullopt);
+        return pending;
+    }
+    spawnLogged(runIconLoad(app, key, pending), QStringLiteral("Loading an app icon"));
+    return pending;
+}
+
+QCoro::Task<> HomePageState::runIconLoad(InstalledApp app, QString key,
+                                         std::shared_ptr<SharedResult<std::optional<QByteArray>>> pending)
+{
+    QPointer<HomePageState> self(this);
+    HomeAppCatalog *catalog = m_services.apps;
+    Outcome<std::optional<QByteArray>> loaded = co_await outcomeOf(catalog->loadIcon(app));
+    if (self) {
+        if (loaded.value && *loaded.value && !(*loaded.value)->isEmpty())
+            m_routing.appIconCache->store(key, **loaded.value);
+        // A cached icon answers every later call; nothing cached: a later call tries again.
+        m_routing.appIconLoads.remove(key);
+    }
+    if (loaded.failure)
+        pending->fail(loaded.failure);
+    else
+        pending->complete(*loaded.value);
+}
+
+} // namespace tavin

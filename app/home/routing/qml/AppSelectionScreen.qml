@@ -1,0 +1,277 @@
+// The app selection screen in its sheet: header with the counter, search,
+// the rows (a tick each), the next page near the end, Reset and Apply.
+// Apply closes the route with the selected ids; the close button, a tap
+// outside and a drag down close it without a result.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+import Tavin.Home
+
+Item {
+    id: root
+
+    property QtObject route: null
+    property AppSelectionScreenState screen: null
+    readonly property var t: screen ? screen.texts : ({})
+
+    LayoutMirroring.enabled: AppTexts.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.bottomMargin: 16
+        spacing: 10
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 4
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Label {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignLeft
+                    text: root.screen ? root.screen.title : ""
+                    font.pixelSize: 19
+                    font.weight: Font.Bold
+                    color: ThemePalette.onSurface
+                    wrapMode: Text.Wrap
+                }
+                Label {
+                    objectName: "selectionCounter"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignLeft
+                    text: root.screen ? root.screen.counterText : ""
+                    font.pixelSize: 13
+                    color: ThemePalette.onSurfaceVariant
+                }
+            }
+
+            Spinner {
+                running: visible
+                visible: root.screen && root.screen.searching
+                implicitWidth: 24
+                implicitHeight: 24
+            }
+            ToolButton {
+                objectName: "refreshApps"
+                visible: !(root.screen && root.screen.searching)
+                implicitWidth: 40
+                implicitHeight: 40
+                ToolTip.visible: hovered
+                ToolTip.text: root.t.refresh || ""
+                contentItem: GlyphIcon { size: 18; glyph: "⟳"; color: ThemePalette.onSurface }
+                onClicked: root.screen.refresh()
+            }
+            ToolButton {
+                objectName: "closeSelection"
+                implicitWidth: 40
+                implicitHeight: 40
+                ToolTip.visible: hovered
+                ToolTip.text: root.t.close || ""
+                contentItem: GlyphIcon { size: 16; glyph: "✕"; color: ThemePalette.onSurface }
+                onClicked: if (root.route) root.route.dismiss()
+            }
+        }
+
+        TextField {
+            id: search
+            objectName: "searchApps"
+            Layout.fillWidth: true
+            placeholderText: root.t.searchApps || ""
+            // Padding does not follow the mirroring: the glyph sits at the start.
+            leftPadding: root.LayoutMirroring.enabled ? 12 : 42
+            rightPadding: root.LayoutMirroring.enabled ? 42 : 12
+            font.pixelSize: 14
+            color: ThemePalette.onSurface
+            placeholderTextColor: Qt.rgba(1, 1, 1, 0.4)
+            horizontalAlignment: Text.AlignLeft
+            onTextEdited: root.screen.onQueryChanged(text)
+            background: Rectangle {
+                implicitHeight: 44
+                radius: 12
+                color: ThemePalette.surfaceContainerHigh
+                border.width: search.activeFocus ? 1 : 0
+                border.color: "#DC2626"
+                GlyphIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: root.LayoutMirroring.enabled ? parent.width - width - 12 : 12
+                    size: 24
+                    glyph: "⌕"
+                    color: ThemePalette.onSurfaceVariant
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ListView {
+                id: list
+                objectName: "appList"
+                anchors.fill: parent
+                clip: true
+                visible: root.screen && !root.screen.empty
+                model: root.screen ? root.screen.rows : null
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                reuseItems: true
+
+                function checkEnd() {
+                    if (root.screen)
+                        root.screen.onScroll(Math.max(0, contentHeight - height - contentY), visible)
+                }
+                onContentYChanged: checkEnd()
+                onContentHeightChanged: checkEnd()
+
+                delegate: ItemDelegate {
+                    id: row
+                    required property string appId
+                    required property string name
+                    required property string subtitle
+                    required property bool ticked
+                    required property string iconUrl
+                    required property string glyph
+                    required property color glyphColor
+                    width: ListView.view.width
+                    implicitHeight: 58
+                    padding: 0
+                    onClicked: root.screen.toggleSelection(appId)
+
+                    contentItem: RowLayout {
+                        spacing: 12
+                        AppIconView {
+                            Layout.leftMargin: 4
+                            size: 36
+                            cornerRadius: 10
+                            iconUrl: row.iconUrl
+                            glyph: row.glyph
+                            glyphColor: row.glyphColor
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 1
+                            Label {
+                                Layout.fillWidth: true
+                                horizontalAlignment: Text.AlignLeft
+                                text: row.name
+                                font.pixelSize: 14
+                                color: ThemePalette.onSurface
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                horizontalAlignment: Text.AlignLeft
+                                text: row.subtitle
+                                font.pixelSize: 12
+                                color: ThemePalette.onSurfaceVariant
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+                        }
+                        CheckBox {
+                            objectName: "appCheck"
+                            checked: row.ticked
+                            // The state decides; the box shows it.
+                            onToggled: {
+                                checked = Qt.binding(function () { return row.ticked })
+                                root.screen.toggleSelection(row.appId)
+                            }
+                        }
+                    }
+                    background: Rectangle {
+                        color: row.down ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            width: parent.width
+                            height: 1
+                            color: Qt.rgba(1, 1, 1, 0.06)
+                        }
+                    }
+                }
+
+                footer: Item {
+                    width: ListView.view ? ListView.view.width : 0
+                    height: root.screen && root.screen.hasMore ? 56 : 0
+                    visible: height > 0
+                    Spinner {
+                        running: visible
+                        anchors.centerIn: parent
+                        visible: root.screen && root.screen.loadingMore
+                        implicitWidth: 24
+                        implicitHeight: 24
+                    }
+                    Button {
+                        objectName: "loadMore"
+                        anchors.centerIn: parent
+                        visible: root.screen && !root.screen.loadingMore
+                        flat: true
+                        text: root.t.loadMore || ""
+                        onClicked: root.screen.loadMore()
+                    }
+                }
+            }
+
+            Spinner {
+                running: visible
+                anchors.centerIn: parent
+                visible: root.screen && root.screen.empty && root.screen.searching
+                implicitWidth: 32
+                implicitHeight: 32
+            }
+            Label {
+                objectName: "nothingFound"
+                anchors.centerIn: parent
+                visible: root.screen && root.screen.empty && !root.screen.searching
+                text: root.t.nothingFound || ""
+                font.pixelSize: 15
+                color: ThemePalette.onSurfaceVariant
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            Button {
+                objectName: "resetSelection"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                implicitHeight: 46
+                contentItem: Label {
+                    text: root.t.reset || ""
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.pixelSize: 15
+                    color: ThemePalette.onSurface
+                    elide: Text.ElideRight
+                }
+                background: Rectangle { radius: 12; color: "transparent"; border.width: 1; border.color: Qt.rgba(1, 1, 1, 0.18) }
+                onClicked: root.screen.reset()
+            }
+            Button {
+                objectName: "applySelection"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 2
+                implicitHeight: 46
+                contentItem: Label {
+                    text: root.t.apply || ""
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    color: "white"
+                    elide: Text.ElideRight
+                }
+                background: Rectangle { radius: 12; color: "#DC2626" }
+                onClicked: if (root.route) root.route.close(root.screen.selectedIds())
+            }
+        }
+    }
+}

@@ -1,0 +1,232 @@
+// The Exceptions sheet: quick services, regions, domains and IP rules on the
+// sheet state's working copies. Cancel, a tap outside or a drag down close it
+// without a result; Save closes it with the state's result.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Home
+
+Item {
+    id: root
+
+    property QtObject route: null
+    property ExceptionsSheetState sheet: null
+    readonly property var t: sheet ? sheet.texts : ({})
+
+    LayoutMirroring.enabled: AppTexts.rightToLeft
+    LayoutMirroring.childrenInherit: true
+    implicitHeight: column.implicitHeight + 24
+
+    component RuleListEditor: Rectangle {
+        id: editor
+        property string glyph
+        property string label
+        property string hint
+        property alias text: area.text
+        property alias area: area
+        Layout.fillWidth: true
+        implicitHeight: editorColumn.implicitHeight + 24
+        radius: 14
+        color: ThemePalette.surfaceContainerHigh
+
+        ColumnLayout {
+            id: editorColumn
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 12
+            spacing: 8
+            RowLayout {
+                spacing: 8
+                GlyphIcon { size: 16; glyph: editor.glyph; color: ThemePalette.onSurfaceVariant }
+                Label {
+                    text: editor.label
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    color: ThemePalette.onSurface
+                }
+            }
+            TextArea {
+                id: area
+                Layout.fillWidth: true
+                Layout.minimumHeight: 92
+                placeholderText: editor.hint
+                wrapMode: TextEdit.Wrap
+                font.pixelSize: 14
+                color: ThemePalette.onSurface
+                placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
+                horizontalAlignment: Text.AlignLeft
+                background: Rectangle {
+                    radius: 10
+                    color: Qt.rgba(0, 0, 0, 0.25)
+                    border.width: area.activeFocus ? 1 : 0
+                    border.color: "#DC2626"
+                }
+            }
+        }
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 24
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            x: 20
+            width: flick.width - 40
+            spacing: 14
+
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                text: root.t.title || ""
+                font.pixelSize: 20
+                font.weight: Font.Bold
+                color: ThemePalette.onSurface
+            }
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                text: root.t.line || ""
+                font.pixelSize: 13
+                color: ThemePalette.onSurfaceVariant
+                wrapMode: Text.Wrap
+            }
+
+            // Quick services.
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: servicesColumn.implicitHeight + 24
+                radius: 16
+                color: ThemePalette.surfaceContainer
+                border.color: Qt.rgba(1, 1, 1, 0.06)
+
+                ColumnLayout {
+                    id: servicesColumn
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: 12
+                    spacing: 8
+                    Label {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignLeft
+                        text: root.t.quickServices || ""
+                        font.pixelSize: 15
+                        font.weight: Font.Bold
+                        color: ThemePalette.onSurface
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignLeft
+                        text: root.t.quickServicesNote || ""
+                        font.pixelSize: 12
+                        color: ThemePalette.onSurfaceVariant
+                        wrapMode: Text.Wrap
+                    }
+                    GridLayout {
+                        Layout.fillWidth: true
+                        columns: 2
+                        columnSpacing: 8
+                        rowSpacing: 8
+                        Repeater {
+                            model: root.sheet ? root.sheet.serviceTiles : []
+                            QuickServiceTile {
+                                objectName: "service_" + modelData.id
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 1
+                                Layout.fillHeight: true
+                                name: modelData.name
+                                description: modelData.description
+                                glyph: modelData.glyph
+                                accent: modelData.color
+                                selected: modelData.selected
+                                onTapped: root.sheet.toggleService(modelData.id)
+                            }
+                        }
+                    }
+                }
+            }
+
+            // Regions.
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Repeater {
+                    model: root.sheet ? root.sheet.regionTiles : []
+                    RegionOptionTile {
+                        objectName: "sheetRegion_" + modelData.code
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        code: modelData.code
+                        label: modelData.label
+                        selected: modelData.selected
+                        onTapped: root.sheet.toggleRegion(modelData.code)
+                    }
+                }
+            }
+
+            RuleListEditor {
+                id: domainsEditor
+                objectName: "domainsEditor"
+                glyph: "◎"
+                label: root.t.domains || ""
+                hint: root.t.domainsHint || ""
+                // Set once: the field owns its text (and cursor) from then on.
+                Component.onCompleted: if (root.sheet) text = root.sheet.domainsText
+                area.onTextChanged: if (root.sheet) root.sheet.domainsText = area.text
+            }
+            RuleListEditor {
+                id: ipEditor
+                objectName: "ipEditor"
+                glyph: "⌗"
+                label: root.t.ipCidr || ""
+                hint: root.t.ipHint || ""
+                Component.onCompleted: if (root.sheet) text = root.sheet.ipRulesText
+                area.onTextChanged: if (root.sheet) root.sheet.ipRulesText = area.text
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                Button {
+                    objectName: "exceptionsCancel"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    implicitHeight: 46
+                    flat: true
+                    contentItem: Label {
+                        text: root.t.cancel || ""
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        font.pixelSize: 15
+                        color: ThemePalette.onSurface
+                    }
+                    background: Rectangle { radius: 12; color: "transparent"; border.width: 1; border.color: Qt.rgba(1, 1, 1, 0.18) }
+                    onClicked: if (root.route) root.route.dismiss()
+                }
+                Button {
+                    objectName: "exceptionsSave"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    implicitHeight: 46
+                    contentItem: Label {
+                        text: root.t.save || ""
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                        color: "white"
+                    }
+                    background: Rectangle { radius: 12; color: "#DC2626" }
+                    onClicked: if (root.route && root.sheet) root.route.close(root.sheet.result())
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,78 @@
+// One bypass region: its flag, its label (bolder when chosen) and a check
+// mark that fades in when chosen. Disabled tiles ignore taps, dimmed.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+
+Rectangle {
+    id: tile
+
+    property string code
+    property string label
+    property bool selected: false
+    property bool dark: true
+    signal tapped()
+
+    implicitHeight: column.implicitHeight + 20
+    radius: 14
+    color: selected ? Qt.rgba(0xF5 / 255, 0x9E / 255, 0x0B / 255, 0.14) : ThemePalette.surfaceContainerHigh
+    border.color: selected ? Qt.rgba(0xF5 / 255, 0x9E / 255, 0x0B / 255, 0.7) : "transparent"
+    border.width: 1
+    opacity: enabled ? 1 : 0.5
+
+    MouseArea {
+        anchors.fill: parent
+        enabled: tile.enabled
+        onClicked: tile.tapped()
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.margins: 8
+        spacing: 6
+
+        // TODO(flags): CountryFlag of `code` at 28 x 20 once it lands in Tavin.Ui.
+        Rectangle {
+            objectName: "regionFlagSlot"
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 28
+            implicitHeight: 20
+            radius: 3
+            color: Qt.rgba(1, 1, 1, 0.12)
+            Text {
+                anchors.centerIn: parent
+                text: tile.code.toUpperCase()
+                font.pixelSize: 10
+                font.bold: true
+                color: ThemePalette.onSurface
+            }
+        }
+
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: tile.label
+            font.pixelSize: 13
+            font.weight: tile.selected ? Font.Bold : Font.Normal
+            color: tile.enabled ? ThemePalette.onSurface : ThemePalette.onSurfaceVariant
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+    }
+
+    GlyphIcon {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 6
+        size: 14
+        glyph: "✔"
+        color: "#F59E0B"
+        opacity: tile.selected ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 150 } }
+    }
+}

@@ -1,0 +1,118 @@
+// A collapsible section of the Apps and websites panel: an icon tile, the
+// title above a two-line subtitle and a turning arrow; a tap on the header
+// runs `toggled`. The body grows open (220 ms) and fades in (160 ms).
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+
+Rectangle {
+    id: card
+
+    property bool dark: true
+    property string glyph
+    property string title
+    property string subtitle
+    property bool expanded: false
+    default property alias body: bodyColumn.data
+    signal toggled()
+
+    property real openFactor: expanded ? 1 : 0
+    Behavior on openFactor {
+        NumberAnimation { duration: 220; easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1.0, 1, 1] }
+    }
+
+    radius: 18
+    color: dark ? ThemePalette.surfaceContainer : "#FFFFFF"
+    border.color: Qt.rgba(1, 1, 1, 0.06)
+    implicitHeight: header.implicitHeight + 28 + bodyClip.height
+
+    MouseArea {
+        id: header
+        objectName: "routingSectionHeader"
+        x: 16
+        y: 14
+        width: parent.width - 32
+        implicitHeight: headerRow.implicitHeight
+        height: implicitHeight
+        onClicked: card.toggled()
+
+        RowLayout {
+            id: headerRow
+            anchors.left: parent.left
+            anchors.right: parent.right
+            spacing: 12
+
+            Rectangle {
+                Layout.alignment: Qt.AlignVCenter
+                implicitWidth: 38
+                implicitHeight: 38
+                radius: 11
+                color: Qt.rgba(0xDC / 255, 0x26 / 255, 0x26 / 255, 0.14)
+
+                GlyphIcon {
+                    anchors.centerIn: parent
+                    size: 20
+                    glyph: card.glyph
+                    color: "#DC2626"
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+
+                Label {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignLeft
+                    text: card.title
+                    font.pixelSize: 16
+                    font.weight: Font.Bold
+                    color: ThemePalette.onSurface
+                    wrapMode: Text.Wrap
+                }
+                Label {
+                    objectName: "routingSectionSubtitle"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignLeft
+                    text: card.subtitle
+                    font.pixelSize: 13
+                    color: ThemePalette.onSurfaceVariant
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+            }
+
+            GlyphIcon {
+                Layout.alignment: Qt.AlignVCenter
+                size: 18
+                glyph: "⌄"
+                color: ThemePalette.onSurfaceVariant
+                rotation: card.expanded ? 180 : 0
+                Behavior on rotation {
+                    NumberAnimation { duration: 180; easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1.0, 1, 1] }
+                }
+            }
+        }
+    }
+
+    Item {
+        id: bodyClip
+        anchors.top: header.bottom
+        anchors.topMargin: card.openFactor > 0 ? 12 * card.openFactor : 0
+        x: 16
+        width: parent.width - 32
+        height: bodyColumn.implicitHeight * card.openFactor
+        clip: true
+        visible: card.openFactor > 0
+
+        ColumnLayout {
+            id: bodyColumn
+            width: parent.width
+            spacing: 12
+            opacity: card.expanded ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 160 } }
+        }
+    }
+}

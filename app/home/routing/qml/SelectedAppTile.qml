@@ -1,0 +1,72 @@
+// A chosen application in the VPN by app section, with its remove button
+// (disabled and dimmed when it may not be removed).
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+
+Rectangle {
+    id: tile
+
+    property var app: ({})
+    signal removeClicked()
+
+    implicitHeight: row.implicitHeight + 16
+    radius: 12
+    color: ThemePalette.surfaceContainerHigh
+
+    RowLayout {
+        id: row
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.leftMargin: 10
+        anchors.rightMargin: 4
+        spacing: 10
+
+        AppIconView {
+            size: 36
+            cornerRadius: 10
+            iconUrl: tile.app.iconUrl || ""
+            glyph: tile.app.glyph || ""
+            glyphColor: tile.app.glyphColor || "#DC2626"
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 1
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                text: tile.app.name || ""
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                color: ThemePalette.onSurface
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                visible: text !== ""
+                text: tile.app.subtitle || ""
+                font.pixelSize: 12
+                color: ThemePalette.onSurfaceVariant
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+        }
+
+        ToolButton {
+            objectName: "removeSelectedApp"
+            enabled: tile.app.removable === true
+            opacity: enabled ? 1 : 0.35
+            implicitWidth: 40
+            implicitHeight: 40
+            contentItem: GlyphIcon { size: 16; glyph: "✕"; color: ThemePalette.onSurfaceVariant }
+            onClicked: tile.removeClicked()
+        }
+    }
+}

@@ -1,0 +1,300 @@
+// The routing panel's part of the home state over the real settings file
+// (the harness's private config home) and the real discovery over a
+// generated tree; the sheets are answered by the scripted UI host.
+#include "home/home_page_state.h"
+#include "home/routing/app_selection_screen_state.h"
+#include "home/routing/exceptions_sheet_state.h"
+#include "home/routing/routing_service_adapters.h"
+
+#include "settings/appearance_settings.h"
+#include "settings/preferences_store.h"
+#include "settings/settings_store.h"
+
+#include "frame/frame_test_support.h"
+#include "home/routing/app_tree.h"
+#include "home/routing/routing_home_stubs.h"
+#include "support/run_sync.h"
+#include "support/scripted_ui_host.h"
+#include "support/wait_until.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tavin;
+using namespace tavin::test;
+
+namespace {
+
+const char *const routingKeys[] = {"app_bypass_mode", "excluded_apps", "bypass_service_ids", "bypass_ip_rules",
+                                   "bypass_domains", "bypass_countries"};
+
+class HomeRoutingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TAVIN_REQUIRE_HARNESS();
+        AppearanceSettings::instance().publishLocale(AppLanguage::en);
+        for (const char *key : routingKeys)
+            PreferencesStore::instance().remove(QString::fromLatin1(key));
+        ASSERT_TRUE(tree.isValid());
+        catalog = std::make_unique<DiscoveryAppCatalog>(InstalledAppDiscovery(writeAppTree(tree.path(), 250)));
+    }
+    void TearDown() override
+    {
+        // A test that broke the settings file on purpose leaves it usable again.
+        QDir().rmdir(PreferencesStore::defaultFilePath());
+        AppearanceSettings::instance().publishLocale(std::nullopt);
+    }
+
+    std::unique_ptr<HomePageState> makeHome()
+    {
+        auto home = std::make_unique<HomePageState>(stubs.services(ui, routing, *catalog));
+        EXPECT_TRUE(waitUntil([&] { return home->routing().installedAppsLoaded && !home->locationsLoading(); }));
+        return home;
+    }
+
+    QStringList snacks() const { return ui.snackTexts(); }
+
+    RoutingHomeStubs stubs;
+    StubSession &session = stubs.session;
+    ScriptedUiHost ui;
+    StoreRoutingSettings routing{SettingsStore::instance()};
+    QTemporaryDir tree;
+    std::unique_ptr<DiscoveryAppCatalog> catalog;
+};
+
+// Icon loads answered by the test.
+class HeldIconCatalog : public DiscoveryAppCatalog {
+public:
+    using DiscoveryAppCatalog::DiscoveryAppCatalog;
+    QCoro::Task<std::optional<QByteArray>> loadIcon(InstalledApp) override
+    {
+        ++loads;
+        auto h = hold;
+        co_return co_await h->wait();
+    }
+    std::shared_ptr<SharedResult<std::optional<QByteArray>>> hold =
+        SharedResult<std::optional<QByteArray>>::create();
+    int loads = 0;
+};
+
+RoutingExceptions sampleExceptions()
+{
+    return {{"ru", "cn"}, {"a.com", "b.com", "c.com"}, {"1.2.3.4"}, {"telegram", "banking"}};
+}
+
+} // namespace
+
+TEST_F(HomeRoutingTest, SaveStoresTheFourListsAndTheNextHomeReadsThemBack)
+{
+    auto home = makeHome();
+    EXPECT_EQ(home->exceptionsSummary(), "Local services are protected");
+    ui.answer(QStringLiteral("home.exceptions"), sampleExceptions().toVariant());
+    runSync(home->openExceptionsSheet());
+    ASSERT_EQ(ui.opened.size(), 1u);
+    EXPECT_EQ(ui.opened[0].options.kind, RouteKind::sheet);
+    EXPECT_EQ(home->exceptionsSummary(), "Direct: Telegram · Banks · RU +3");
+
+    const QString text = QString::fromUtf8(preferencesFileText());
+    EXPECT_TRUE(text.contains("bypass_countries=\"ru,cn\"")) << text.toStdString();
+    EXPECT_TRUE(text.contains("bypass_domains=a.com, b.com, c.com")) << text.toStdString();
+    EXPECT_TRUE(text.contains("bypass_ip_rules=1.2.3.4")) << text.toStdString();
+    EXPECT_TRUE(text.contains("bypass_service_ids=telegram, banking")) << text.toStdString();
+
+    home.reset();
+    auto again = makeHome();
+    ASSERT_TRUE(waitUntil([&] { return !again->routing().bypassCountries.isEmpty(); }));
+    EXPECT_EQ(again->exceptionsSummary(), "Direct: Telegram · Banks · RU +3");
+    EXPECT_EQ(again->routing().bypassDomains, (QStringList{"a.com", "b.com", "c.com"}));
+}
+
+TEST_F(HomeRoutingTest, CancelOrDismissStoresNothingAndStoredIdsAreCleanedOnLoad)
+{
+    PreferencesStore::instance().setTextList(QStringLiteral("bypass_service_ids"), {" Telegram ", "unknown"});
+    PreferencesStore::instance().setText(QStringLiteral("bypass_countries"), QStringLiteral(" ru , ir "));
+    auto home = makeHome();
+    ASSERT_TRUE(waitUntil([&] { return !home->routing().bypassServiceIds.isEmpty(); }));
+    EXPECT_EQ(home->routing().bypassServiceIds, QStringList{"telegram"});
+    EXPECT_EQ(home->routing().bypassCountries, (QStringList{"ru", "ir"}));
+
+    const QByteArray before = preferencesFileText();
+    ui.dismiss(QStringLiteral("home.exceptions"));
+    runSync(home->openExceptionsSheet());
+    // The sheet's working copies hold what the home shows.
+    auto *sheet = qobject_cast<ExceptionsSheetState *>(ui.opened.back().properties.value("sheet").value<QObject *>());
+    ASSERT_NE(sheet, nullptr);
+    ui.answer(QStringLiteral("home.exceptions"), QVariant(true));
+    runSync(home->openExceptionsSheet());
+    EXPECT_EQ(preferencesFileText(), before);
+    EXPECT_EQ(home->routing().bypassServiceIds, QStringList{"telegram"});
+}
+
+TEST_F(HomeRoutingTest, TheSheetStateEditsOnlyItsCopies)
+{
+    ExceptionsSheetState sheet({"kz"}, {"telegram"}, {"a.com"}, {});
+    sheet.toggleService(QStringLiteral("telegram"));
+    sheet.toggleService(QStringLiteral("ai"));
+    sheet.toggleRegion(QStringLiteral("ru"));
+    sheet.setDomainsText(QStringLiteral("a.com\nb.org; A.COM"));
+    sheet.setIpRulesText(QStringLiteral("10.0.0.0/8,2001:db8::/32"));
+    const RoutingExceptions result = sheet.exceptions();
+    // A region the tiles do not offer is saved again.
+    EXPECT_EQ(result.countries, (QStringList{"kz", "ru"}));
+    EXPECT_EQ(result.serviceIds, QStringList{"ai"});
+    EXPECT_EQ(result.domains, (QStringList{"a.com", "b.org"}));
+    EXPECT_EQ(result.ipRules, (QStringList{"10.0.0.0/8", "2001:db8::/32"}));
+    EXPECT_EQ(RoutingExceptions::fromVariant(sheet.result()), result);
+    EXPECT_EQ(RoutingExceptions::fromVariant(QVariant(true)), std::nullopt);
+}
+
+TEST_F(HomeRoutingTest, AFailedWriteShowsWhatIsStoredWithOneSnack)
+{
+    auto home = makeHome();
+    runSync(home->toggleDirectRegion(QStringLiteral("ru")));
+    ASSERT_EQ(home->routing().bypassCountries, QStringList{"ru"});
+
+    const QString path = PreferencesStore::defaultFilePath();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    runSync(home->toggleDirectRegion(QStringLiteral("cn")));
+    EXPECT_EQ(home->routing().bypassCountries, QStringList{"ru"});
+    runSync(home->setPerAppRoutingEnabled(true));
+    EXPECT_EQ(home->routing().appBypassMode, AppBypassMode::disabled);
+
+    ui.answer(QStringLiteral("home.exceptions"), sampleExceptions().toVariant());
+    runSync(home->openExceptionsSheet());
+    ASSERT_TRUE(QDir().rmdir(path));
+    // Reading failed too: the previous lists stay.
+    EXPECT_EQ(home->routing().bypassCountries, QStringList{"ru"});
+    EXPECT_TRUE(home->routing().bypassDomains.isEmpty());
+    // One snack for the repeated text (the home's repeat filter).
+    EXPECT_EQ(snacks(), QStringList{"Could not save the settings. Try again."});
+}
+
+TEST_F(HomeRoutingTest, PerAppSwitchModesAndTheSavedSelection)
+{
+    PreferencesStore::instance().setText(QStringLiteral("app_bypass_mode"), QStringLiteral("BypassSelected"));
+    auto home = makeHome();
+    EXPECT_EQ(home->routing().appBypassMode, AppBypassMode::disabled);
+
+    runSync(home->setPerAppRoutingEnabled(true));
+    EXPECT_EQ(home->routing().appBypassMode, AppBypassMode::bypassSelected);
+    runSync(home->setAppBypassMode(AppBypassMode::vpnOnlySelected));
+    EXPECT_EQ(home->perAppRoutingSummary(), "Mode: only selected");
+    runSync(home->setPerAppRoutingEnabled(false));
+    runSync(home->setPerAppRoutingEnabled(true));
+    EXPECT_EQ(home->routing().appBypassMode, AppBypassMode::bypassSelected);
+    EXPECT_EQ(runSync(SettingsStore::instance().readAppBypassMode()), "bypassSelected");
+
+    const QString longId = QStringLiteral("a") + QString(121, QLatin1Char('b'));
+    runSync(home->saveSelectedApps({"Foo", "foo", "bad id", longId}));
+    EXPECT_EQ(home->routing().excludedApps, QStringList{"Foo"});
+    EXPECT_EQ(runSync(SettingsStore::instance().readExcludedApps()), QStringList{"Foo"});
+    EXPECT_EQ(home->perAppRoutingSummary(), "1 apps outside VPN");
+
+    // Off keeps the list; the tiles lose their remove buttons.
+    runSync(home->setPerAppRoutingEnabled(false));
+    EXPECT_EQ(runSync(SettingsStore::instance().readExcludedApps()), QStringList{"Foo"});
+    const QVariantList tiles = home->property("routing").toMap().value("selectedApps").toList();
+    ASSERT_EQ(tiles.size(), 1);
+    EXPECT_FALSE(tiles[0].toMap().value("removable").toBool());
+    runSync(home->removeSelectedApp(QStringLiteral("Foo")));
+    EXPECT_EQ(home->routing().excludedApps, QStringList{"Foo"});
+}
+
+TEST_F(HomeRoutingTest, BusyOrConnectedRefusesEveryRoutingEdit)
+{
+    auto home = makeHome();
+    runSync(home->setPerAppRoutingEnabled(true));
+    const QByteArray before = preferencesFileText();
+
+    // A connect in flight (its session check held) before the busy flag is set.
+    session.hold = SharedResult<>::create();
+    auto connecting = home->connect(false);
+    EXPECT_TRUE(home->routingLocked());
+    EXPECT_FALSE(home->connecting());
+    runSync(home->toggleDirectRegion(QStringLiteral("ru")));
+    runSync(home->setAppBypassMode(AppBypassMode::vpnOnlySelected));
+    runSync(home->chooseApps());
+    EXPECT_TRUE(home->property("routing").toMap().value("locked").toBool());
+    session.hold->complete();
+    runSync(std::move(connecting));
+    ASSERT_TRUE(home->connected());
+
+    runSync(home->toggleDirectRegion(QStringLiteral("ru")));
+    runSync(home->openExceptionsSheet());
+    runSync(home->setPerAppRoutingEnabled(false));
+    EXPECT_EQ(preferencesFileText(), before);
+    EXPECT_TRUE(ui.opened.empty());
+    EXPECT_TRUE(snacks().contains("Disconnect to change app rules."));
+    EXPECT_EQ(home->property("routing").toMap().value("configureText").toString(),
+              "Changes are available after disconnecting");
+}
+
+TEST_F(HomeRoutingTest, ChooseAppsOpensTheFirstPageWithSavedIdsAndApplyStoresTheChoice)
+{
+    auto home = makeHome();
+    runSync(home->chooseApps());
+    EXPECT_TRUE(snacks().last().startsWith("VPN по приложениям на Linux требует VPN helper"));
+
+    runSync(home->setPerAppRoutingEnabled(true));
+    runSync(home->saveSelectedApps({"ghost-app", "app001"}));
+    ASSERT_EQ(home->routing().excludedApps, (QStringList{"ghost-app", "app001"}));
+    // An unknown id shows as itself.
+    const QVariantMap ghost = home->property("routing").toMap().value("selectedApps").toList()[0].toMap();
+    EXPECT_EQ(ghost.value("name"), "ghost-app");
+    EXPECT_EQ(ghost.value("subtitle"), "ghost-app");
+
+    ui.hold(QStringLiteral("home.appSelection"));
+    auto choosing = home->chooseApps();
+    ASSERT_TRUE(waitUntil([&] { return ui.openCount() == 1; }));
+    auto *screen =
+        qobject_cast<AppSelectionScreenState *>(ui.opened.back().properties.value("screen").value<QObject *>());
+    ASSERT_NE(screen, nullptr);
+    // 100 entries and the placeholder; total counts the entries only.
+    ASSERT_EQ(screen->loadedApps().size(), 101);
+    EXPECT_EQ(screen->loadedApps().last().id, "ghost-app");
+    EXPECT_TRUE(screen->isSelected("ghost-app"));
+    EXPECT_EQ(screen->counterText(), "2 selected - 101/250");
+    screen->toggleSelection(QStringLiteral("app002"));
+    ASSERT_TRUE(ui.completeHeld(QStringLiteral("home.appSelection"), QVariant(screen->selectedIds())));
+    runSync(std::move(choosing));
+    EXPECT_EQ(runSync(SettingsStore::instance().readExcludedApps()), (QStringList{"ghost-app", "app001", "app002"}));
+
+    // Reset, then close: nothing stored.
+    const QByteArray before = preferencesFileText();
+    auto again = home->chooseApps();
+    ASSERT_TRUE(waitUntil([&] { return ui.openCount() == 1; }));
+    screen = qobject_cast<AppSelectionScreenState *>(ui.opened.back().properties.value("screen").value<QObject *>());
+    screen->reset();
+    ASSERT_TRUE(ui.completeHeld(QStringLiteral("home.appSelection"), std::nullopt));
+    runSync(std::move(again));
+    EXPECT_EQ(preferencesFileText(), before);
+}
+
+TEST_F(HomeRoutingTest, IconLoadsAreSharedAndTheOwnBytesAreCached)
+{
+    auto *held = new HeldIconCatalog(InstalledAppDiscovery(AppDiscoveryRoots::standard(std::nullopt, tree.path())));
+    catalog.reset(held);
+    auto home = makeHome();
+    InstalledApp bare;
+    bare.id = QStringLiteral("Bare");
+    auto first = home->appIcon(bare);
+    auto second = home->appIcon(bare);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(held->loads, 1);
+    held->hold->complete(std::nullopt);
+    EXPECT_EQ(runSync(awaitResult(first)), std::nullopt);
+    // The load gave nothing: the next call starts another.
+    EXPECT_NE(home->appIcon(bare), first);
+    EXPECT_EQ(held->loads, 2);
+
+    InstalledApp withIcon = bare;
+    withIcon.icon = QByteArray("bytes");
+    auto cached = home->appIcon(withIcon);
+    EXPECT_TRUE(cached->isCompleted());
+    EXPECT_EQ(home->routing().appIconCache->bytes("bare"), "bytes");
+    EXPECT_TRUE(home->appIcon(bare)->isCompleted());
+}

@@ -1,0 +1,135 @@
+#include "home/routing/routing_model.h"
+
+#include "settings/app_localizations.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavin;
+
+namespace {
+const AppLocalizations &en() { return lookupAppLocalizations(AppLanguage::en); }
+const AppLocalizations &ru() { return lookupAppLocalizations(AppLanguage::ru); }
+const AppLocalizations &zh() { return lookupAppLocalizations(AppLanguage::zh); }
+const AppLocalizations &ar() { return lookupAppLocalizations(AppLanguage::ar); }
+} // namespace
+
+TEST(RoutingModel, ParseRuleLinesSplitsTrimsAndKeepsTheFirstSpelling)
+{
+    struct Case {
+        const char *text;
+        QStringList expected;
+    } cases[] = {
+        {"", {}},
+        {"a.com, b.org;;  c.net\n", {"a.com", "b.org", "c.net"}},
+        {"Mail.Example.com,b.org;;\nMAIL.EXAMPLE.COM\n\n\n", {"Mail.Example.com", "b.org"}},
+        // A blank is no separator.
+        {"a.com b.org", {"a.com b.org"}},
+        // No validation: anything typed stays.
+        {" 2001:db8::/32 ;not a rule", {"2001:db8::/32", "not a rule"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(parseRuleLines(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+TEST(RoutingModel, ExceptionsSummaryNamesThreeItemsAndCountsTheRest)
+{
+    EXPECT_EQ(exceptionsSummary({}, {}, {}, {}, en()), "Local services are protected");
+    EXPECT_EQ(exceptionsSummary({"telegram", "banking"}, {"ru", "cn"}, {"a.com", "b.com", "c.com"}, {"1.2.3.4"}, en()),
+              "Direct: Telegram · Banks · RU +3");
+    EXPECT_EQ(exceptionsSummary({}, {}, {"a.com", "b.com"}, {"1.2.3.4"}, en()), "Direct: 2 domains · 1 IP rules");
+    EXPECT_EQ(exceptionsSummary({"yandex", "mystery"}, {}, {}, {}, ru()), "Напрямую: Яндекс · mystery");
+    EXPECT_EQ(exceptionsSummary({"yandex"}, {}, {}, {}, zh()), "直连：Yandex");
+}
+
+TEST(RoutingModel, RegionLabelsAndTheDirectLine)
+{
+    EXPECT_EQ(regionLabel("ru", en()), "Russia");
+    EXPECT_EQ(regionLabel("ir", en()), "Region IR");
+    EXPECT_EQ(regionLabel("cn", en()), "Region CN");
+    EXPECT_EQ(regionLabel("kz", en()), "KZ");
+    EXPECT_EQ(directRegionLine({}, en()), "Choose a region so local services open faster.");
+    EXPECT_EQ(directRegionLine({"ru", "cn"}, en()), "Direct: RU · CN");
+}
+
+TEST(RoutingModel, QuickServiceNamesAreFixedWhereTheyMustBe)
+{
+    for (const AppLocalizations *l : {&en(), &ru(), &zh(), &ar()}) {
+        EXPECT_EQ(quickServiceName("telegram", *l), "Telegram");
+        EXPECT_EQ(quickServiceName("instagram", *l), "Instagram");
+    }
+    EXPECT_EQ(quickServiceName("yandex", ru()), "Яндекс");
+    EXPECT_EQ(quickServiceName("yandex", ar()), "Yandex");
+    EXPECT_EQ(quickServiceDescription("ai", ru()), "ChatGPT, Claude, Gemini");
+    // Exact comparison: a capital makes an unknown id.
+    EXPECT_EQ(quickServiceName("Telegram", en()), "Telegram");
+    EXPECT_EQ(quickServiceDescription("Telegram", en()), "");
+    EXPECT_EQ(quickServiceColor("Telegram"), QColor::fromRgba(0xFFDC2626));
+    EXPECT_EQ(quickServiceColor("telegram"), QColor::fromRgba(0xFF229ED9));
+}
+
+TEST(RoutingModel, CategoryStyleReadsTheLowerCasedNameAndDetail)
+{
+    struct Case {
+        const char *name;
+        std::optional<QString> detail;
+        QRgb color;
+    } cases[] = {
+        {"Банк Онлайн", std::nullopt, 0xFF16A34A},
+        {"Смотрим ТВ", std::nullopt, 0xFFE11D48},
+        {"Calculator", QStringLiteral("gnome-calculator"), 0xFFDC2626},
+        // The detail counts too, and the first row wins.
+        {"Tool", QStringLiteral("системное банк"), 0xFF64748B},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(categoryStyleFor(QString::fromUtf8(c.name), c.detail).color, QColor::fromRgba(c.color)) << c.name;
+    EXPECT_EQ(categoryStyleFor("Calculator", std::nullopt).glyph, perAppGlyph());
+}
+
+TEST(RoutingModel, PerAppSummariesAndHintsFollowTheMode)
+{
+    EXPECT_EQ(perAppRoutingSummary(AppBypassMode::vpnOnlySelected, 3, en()), "3 apps through VPN");
+    EXPECT_EQ(perAppRoutingSummary(AppBypassMode::bypassSelected, 2, en()), "2 apps outside VPN");
+    EXPECT_EQ(perAppRoutingSummary(AppBypassMode::vpnOnlySelected, 0, en()), "Mode: only selected");
+    EXPECT_EQ(perAppRoutingSummary(AppBypassMode::bypassSelected, 0, en()), "Mode: everything except selected");
+    EXPECT_EQ(perAppRoutingSummary(AppBypassMode::disabled, 4, en()), "Off. Saved app list is kept.");
+    EXPECT_EQ(perAppRoutingSummary(AppBypassMode::vpnOnlySelected, 3, ru()), "3 прилож. через VPN");
+    EXPECT_EQ(perAppRoutingSummary(AppBypassMode::bypassSelected, 3, ru()), "3 прилож. вне VPN");
+    EXPECT_EQ(perAppRoutingHint(AppBypassMode::vpnOnlySelected, en()), "Add apps that should work through VPN.");
+    EXPECT_EQ(perAppRoutingHint(AppBypassMode::bypassSelected, en()), "Add apps that should use the regular connection.");
+    EXPECT_EQ(perAppRoutingHint(AppBypassMode::disabled, en()), "Off. Selected apps stay saved and can be enabled later.");
+}
+
+TEST(RoutingModel, CounterPutsTheNumberWhereTheLanguageWantsIt)
+{
+    EXPECT_EQ(selectionCounter(3, 100, 250, en()), "3 selected - 100/250");
+    EXPECT_EQ(selectionCounter(0, 250, 250, en()), "0 selected");
+    EXPECT_EQ(selectionCounter(2, 102, 100, en()), "2 selected");
+    EXPECT_TRUE(selectionCounter(3, 1, 2, ru()).startsWith("3 "));
+    EXPECT_FALSE(selectionCounter(3, 1, 2, zh()).startsWith("3"));
+    EXPECT_FALSE(selectionCounter(3, 1, 2, ar()).startsWith("3"));
+}
+
+TEST(RoutingModel, PlaceholdersFollowThePageForSavedIdsItLacks)
+{
+    InstalledApp firefox{"firefox", "Firefox", QStringLiteral("firefox"), {}, {}, QByteArray("png"), true};
+    InstalledApp gimp{"gimp", "GIMP", QStringLiteral("gimp"), {}, {}, {}, true};
+    const QList<InstalledApp> items =
+        withSavedAppPlaceholders({firefox}, {"FireFox", "gimp", "ghost-app", "GHOST-APP"}, {firefox, gimp});
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0], firefox);
+    EXPECT_EQ(items[1].id, "gimp");
+    EXPECT_EQ(items[1].name, "GIMP");
+    EXPECT_EQ(items[1].icon, std::nullopt);
+    EXPECT_FALSE(items[1].systemApp);
+    EXPECT_EQ(items[2].id, "ghost-app");
+    EXPECT_EQ(items[2].name, "ghost-app");
+    EXPECT_EQ(items[2].detail, "ghost-app");
+
+    // Known records keep their place and win; new ones are appended.
+    InstalledApp newer = firefox;
+    newer.name = "Firefox Nightly";
+    const QList<InstalledApp> merged = mergeInstalledApps({firefox}, {gimp, newer});
+    ASSERT_EQ(merged.size(), 2);
+    EXPECT_EQ(merged[0].name, "Firefox");
+    EXPECT_EQ(merged[1].id, "gimp");
+}

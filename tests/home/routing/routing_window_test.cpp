@@ -1,0 +1,244 @@
+// The routing panel, the Exceptions sheet and the app selection screen in a
+// real window under Xvfb, in English, Arabic and Russian; screenshots go to
+// build/artifacts/.
+#include "home/home_page_state.h"
+#include "home/routing/app_icon_cache.h"
+#include "home/routing/app_selection_screen_state.h"
+#include "home/routing/routing_routes.h"
+#include "home/routing/routing_service_adapters.h"
+
+#include "settings/appearance_settings.h"
+#include "settings/preferences_store.h"
+#include "settings/settings_store.h"
+#include "ui/quick_ui_host.h"
+
+#include "frame/frame_test_support.h"
+#include "home/routing/app_tree.h"
+#include "home/routing/routing_home_stubs.h"
+#include "support/run_sync.h"
+
+#include <QDir>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_HomePlugin)
+
+namespace tavin {
+namespace {
+
+using namespace tavin::test;
+
+// The discovery, with the third page failing once: the list then ends with "Load more".
+class FlakyThirdPage : public DiscoveryAppCatalog {
+public:
+    using DiscoveryAppCatalog::DiscoveryAppCatalog;
+    QCoro::Task<InstalledAppPage> loadPage(int page, QString query) override
+    {
+        if (page == 3 && !failedOnce) {
+            failedOnce = true;
+            throw StateError(QStringLiteral("scan interrupted"));
+        }
+        co_return co_await DiscoveryAppCatalog::loadPage(page, query);
+    }
+    bool failedOnce = false;
+};
+
+void writeNamedEntry(const QString &prefix, const QString &id, const QString &name, const QByteArray &icon = {})
+{
+    if (!icon.isEmpty())
+        writeFile(prefix + "/usr/share/pixmaps/" + id + ".png", icon);
+    writeFile(prefix + "/usr/share/applications/" + id + ".desktop",
+              "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=" + id.toUtf8() + "\n"
+                  + (icon.isEmpty() ? QByteArray() : "Icon=" + id.toUtf8() + "\n"));
+}
+
+QQuickItem *itemNamed(QQuickItem *root, const QString &objectName)
+{
+    if (root->objectName() == objectName)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = itemNamed(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+// The first item in the visual tree whose property `name` holds an object.
+QQuickItem *itemWith(QQuickItem *root, const char *name)
+{
+    if (root->property(name).value<QObject *>())
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = itemWith(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+class RoutingWindow : public ::testing::TestWithParam<const char *> {
+protected:
+    static void SetUpTestSuite() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+
+    void SetUp() override
+    {
+        TAVIN_REQUIRE_HARNESS();
+        ASSERT_TRUE(tree.isValid());
+        writeAppTree(tree.path(), 250);
+        // Sorted first: category fallbacks, an oversized and a broken icon.
+        writeNamedEntry(tree.path(), "abchuge", "Abc Huge", hugeDeclaredPng());
+        writeNamedEntry(tree.path(), "abdbroken", "Abd Broken", truncatedPng());
+        writeNamedEntry(tree.path(), "aerotickets", "Aero Билеты");
+        writeNamedEntry(tree.path(), "alfabank", "Alfa Банк");
+        writeNamedEntry(tree.path(), "amediatv", "Amedia ТВ");
+        catalog = std::make_unique<FlakyThirdPage>(
+            InstalledAppDiscovery(AppDiscoveryRoots::standard(std::nullopt, tree.path())));
+
+        SettingsStore &store = SettingsStore::instance();
+        runSync(store.saveExcludedApps({"app000", "app007", "ghost-app"}));
+        runSync(store.saveAppBypassMode(QStringLiteral("vpnOnlySelected")));
+        runSync(store.saveBypassCountries({"ru"}));
+        runSync(store.saveBypassServiceIds({"telegram"}));
+        runSync(store.saveBypassDomains({"example.com", "*.example.org"}));
+        runSync(store.saveBypassIpRules({}));
+
+        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(QString::fromLatin1(GetParam())));
+        registerRoutingRoutes();
+        view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        installAppIconProvider(*view->engine());
+    }
+
+    void TearDown() override
+    {
+        setDefaultUiHost(nullptr);
+        home.reset();
+        view.reset();
+        AppearanceSettings::instance().publishLocale(std::nullopt);
+    }
+
+    void show()
+    {
+        // The home needs the window's host, the window the home: set it once both exist.
+        view->rootContext()->setContextProperty(QStringLiteral("homeState"), nullptr);
+        view->setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_ROUTING_TEST_QML "/RoutingWindow.qml")));
+        ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
+        ASSERT_NE(host(), nullptr);
+        setDefaultUiHost(host());
+        home = std::make_unique<HomePageState>(stubs.services(*host(), routing, *catalog));
+        view->rootContext()->setContextProperty(QStringLiteral("homeState"), home.get());
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return home->routing().installedAppsLoaded; }, 5000));
+    }
+
+    QuickUiHost *host()
+    {
+        return qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
+    }
+
+    void shot(const QString &what)
+    {
+        QTest::qWait(450);
+        const QString name = QStringLiteral("routing_%1_%2").arg(what, QString::fromLatin1(GetParam()))
+            + qEnvironmentVariable("TAVIN_SHOT_SUFFIX");
+        QDir().mkpath(QStringLiteral(TAVIN_ARTIFACTS_DIR));
+        ASSERT_TRUE(view->grabWindow().save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + name + ".png"));
+    }
+
+    void scrollPanel(bool toEnd)
+    {
+        QObject *flick = view->rootObject()->property("flick").value<QObject *>();
+        ASSERT_NE(flick, nullptr);
+        const qreal end = std::max(0.0, flick->property("contentHeight").toReal() - flick->property("height").toReal());
+        flick->setProperty("contentY", toEnd ? end : 0.0);
+    }
+
+    RoutingHomeStubs stubs;
+    StoreRoutingSettings routing{SettingsStore::instance()};
+    QTemporaryDir tree;
+    std::unique_ptr<FlakyThirdPage> catalog;
+    std::unique_ptr<QQuickView> view;
+    std::unique_ptr<HomePageState> home;
+};
+
+TEST_P(RoutingWindow, PanelSheetAndSelectionScreen)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    show();
+    home->toggleExceptionsSection();
+    home->toggleAppRoutingSection();
+    shot("panel_disconnected_top");
+    scrollPanel(true);
+    shot("panel_disconnected_end");
+
+    runSync(home->connect(false));
+    ASSERT_TRUE(home->connected());
+    scrollPanel(false);
+    shot("panel_connected_top");
+    scrollPanel(true);
+    shot("panel_connected_end");
+    auto *choose = itemNamed(view->contentItem(), QStringLiteral("chooseApps"));
+    ASSERT_NE(choose, nullptr);
+    EXPECT_FALSE(choose->isEnabled());
+    runSync(home->disconnect());
+    ASSERT_FALSE(home->connected());
+
+    QuickUiHost *quick = host();
+    home->tapConfigureExceptions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 3000));
+    shot("exceptions");
+    quick->pop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
+
+    home->tapChooseApps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 5000));
+    QQuickItem *screenItem = itemWith(view->contentItem(), "screen");
+    ASSERT_NE(screenItem, nullptr);
+    auto *screen = screenItem->property("screen").value<AppSelectionScreenState *>();
+    // 100 entries and the saved id no entry provides.
+    EXPECT_EQ(screen->loadedApps().size(), 101);
+    if (language == "en")
+        EXPECT_EQ(screen->counterText(), "3 selected - 101/255");
+    shot("apps");
+
+    // Near the end the next page comes without a tap.
+    auto *list = screenItem->findChild<QQuickItem *>(QStringLiteral("appList"));
+    if (!list)
+        list = itemNamed(screenItem, "appList");
+    ASSERT_NE(list, nullptr);
+    auto toEnd = [&] {
+        list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
+    };
+    toEnd();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->loadedApps().size() == 201; }, 5000));
+    // The third page fails once: "Load more" stays at the end.
+    QTest::qWait(100);
+    toEnd();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return catalog->failedOnce && !screen->loadingMore(); }, 5000));
+    toEnd();
+    shot("apps_load_more");
+    auto *loadMore = itemNamed(screenItem, QStringLiteral("loadMore"));
+    ASSERT_NE(loadMore, nullptr);
+    EXPECT_TRUE(loadMore->isVisible());
+
+    screen->onQueryChanged(QStringLiteral("zzzz"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->empty() && !screen->searching(); }, 5000));
+    shot("apps_nothing_found");
+    quick->pop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RoutingWindow, ::testing::Values("en", "ar", "ru"));
+
+} // namespace
+} // namespace tavin
