@@ -59,8 +59,8 @@ AbstractButton {
                 text: button.title
                 font.pixelSize: 15
                 font.weight: Font.Bold
-                color: button.titleColor
-                opacity: button.enabled ? 1 : 0.6
+                // Disabled tiles are translucent white: light text keeps it readable.
+                color: button.enabled ? button.titleColor : Qt.rgba(1, 1, 1, 0.6)
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 maximumLineCount: 4
@@ -71,8 +71,7 @@ AbstractButton {
                 Layout.fillWidth: true
                 text: button.subtitle
                 font.pixelSize: 12
-                color: button.subtitleColor
-                opacity: button.enabled ? 1 : 0.6
+                color: button.enabled ? button.subtitleColor : Qt.rgba(1, 1, 1, 0.45)
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
