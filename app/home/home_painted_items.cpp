@@ -4,8 +4,15 @@ namespace tavin {
 
 // --- ConnectButtonHalo ---
 
+namespace {
+// The rings take 1.4 s or more per cycle, so ten frames a second look smooth
+// enough; each frame repaints the whole halo. A divisor of the mascot's rates
+// keeps their frames together.
+constexpr qreal kHaloFramesPerSecond = 10;
+} // namespace
+
 ConnectButtonHalo::ConnectButtonHalo(QQuickItem *parent)
-    : QQuickPaintedItem(parent), m_clock(connectButtonLook(ConnectionLookFlags{}).pulsePeriodMs), m_ticker(this, 60)
+    : QQuickPaintedItem(parent), m_clock(connectButtonLook(ConnectionLookFlags{}).pulsePeriodMs), m_ticker(this, kHaloFramesPerSecond)
 {
     setAntialiasing(true);
     connect(&m_ticker, &FrameTicker::tick, this, &ConnectButtonHalo::advance);
