@@ -3,6 +3,8 @@
 #include "home/home_routes.h"
 #include "home/routing/routing_routes.h"
 
+#include "accounts/session_controller.h"
+#include "connection/health/traffic_statistics_service.h"
 #include "core/async.h"
 #include "ui/quick_ui_host.h"
 
@@ -22,14 +24,42 @@ QCoro::Task<> refreshIgnoringFailures(std::function<QCoro::Task<>()> refresh)
 
 } // namespace
 
-MainPageState::MainPageState(QObject *parent) : MainPageState(homeBillingHooks(), parent) {}
-
-MainPageState::MainPageState(HomeBillingHooks hooks, QObject *parent) : QObject(parent), m_hooks(std::move(hooks))
+MainPageState::MainPageState(QObject *parent)
+    : MainPageState(homeBillingHooks(), parent, &SessionController::instance(), &TrafficStatisticsService::instance())
 {
+}
+
+MainPageState::MainPageState(HomeBillingHooks hooks, QObject *parent, const SessionController *session,
+                             const TrafficStatisticsService *traffic)
+    : QObject(parent), m_hooks(std::move(hooks)), m_session(session), m_traffic(traffic)
+{
+    if (m_session)
+        connect(m_session, &SessionController::trafficQuotaChanged, this, &MainPageState::trafficQuotaChanged);
+    if (m_traffic)
+        connect(m_traffic, &TrafficStatisticsService::statisticsChanged, this, &MainPageState::trafficStatsChanged);
     QTimer::singleShot(0, this, [this] {
         if (m_hooks.refreshOnStart)
             spawnLogged(refreshIgnoringFailures(m_hooks.refreshOnStart), QStringLiteral("Main page refresh"));
     });
+}
+
+QVariantMap MainPageState::trafficQuota() const
+{
+    if (!m_session)
+        return {{QStringLiteral("hasData"), false}};
+    const TrafficQuotaSummary &quota = m_session->trafficQuota();
+    return {{QStringLiteral("hasData"), quota.hasData()},
+            {QStringLiteral("balanceBytes"), qint64(quota.balanceBytes)},
+            {QStringLiteral("quotaLimitExceeded"), quota.quotaLimitExceeded}};
+}
+
+QVariantMap MainPageState::trafficStats() const
+{
+    if (!m_traffic)
+        return {{QStringLiteral("downloadMbps"), QVariant()}, {QStringLiteral("uploadMbps"), QVariant()}};
+    const TrafficStatistics &stats = m_traffic->statistics();
+    return {{QStringLiteral("downloadMbps"), stats.downloadMbpsValue()},
+            {QStringLiteral("uploadMbps"), stats.uploadMbpsValue()}};
 }
 
 void registerHomeRoutes()

@@ -4,6 +4,7 @@
 #include "backend/client_version_policy.h"
 
 #include "connection/health/reconnect_timer.h"
+#include "connection/health/traffic_statistics_service.h"
 #include "core/app_exception.h"
 #include "core/async.h"
 
@@ -12,7 +13,10 @@
 #include "support/scripted_ui_host.h"
 #include "support/wait_until.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -562,6 +566,38 @@ TEST(MainPageState, RefreshesBillingOnceOnTheNextTurnAndIgnoresItsFailure) {
   EXPECT_EQ(refreshes, 0);
   test::waitUntil([] { return false; }, 30);
   EXPECT_EQ(refreshes, 1);
+}
+
+TEST(MainPageState, HandsTheHomeTheSamplersRatesAndNoQuotaWithoutASession) {
+  QTemporaryDir sysfs;
+  ASSERT_TRUE(QDir(sysfs.path()).mkpath(QStringLiteral("tavin0/statistics")));
+  const auto writeCounters = [&](const char *rx, const char *tx) {
+    for (const auto &[name, value] : {std::pair{"rx_bytes", rx}, std::pair{"tx_bytes", tx}}) {
+      QFile file(sysfs.path() + QStringLiteral("/tavin0/statistics/") + QLatin1String(name));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(value);
+    }
+  };
+  MovableClock clock;
+  TrafficStatisticsService traffic(InterfaceCounterReader(sysfs.path()), clock, std::chrono::hours(1));
+  MainPageState page(HomeBillingHooks::defaults(), nullptr, nullptr, &traffic);
+  EXPECT_EQ(page.trafficQuota().value(QStringLiteral("hasData")), QVariant(false));
+  EXPECT_TRUE(page.trafficStats().value(QStringLiteral("downloadMbps")).isNull());
+
+  int changes = 0;
+  QObject::connect(&page, &MainPageState::trafficStatsChanged, [&] { ++changes; });
+  writeCounters("0", "0");
+  traffic.start(QStringLiteral("tavin0"));
+  test::runSync(traffic.sample());
+  // One second later: 1 250 000 bytes down (10 Mbit/s), 125 000 up (1 Mbit/s).
+  clock.ms += 1000;
+  writeCounters("1250000", "125000");
+  test::runSync(traffic.sample());
+  EXPECT_GE(changes, 1);
+  EXPECT_NEAR(page.trafficStats().value(QStringLiteral("downloadMbps")).toDouble(), 10.0, 0.01);
+  EXPECT_NEAR(page.trafficStats().value(QStringLiteral("uploadMbps")).toDouble(), 1.0, 0.01);
+  traffic.stop();
+  EXPECT_TRUE(page.trafficStats().value(QStringLiteral("uploadMbps")).isNull());
 }
 
 TEST_F(HomePageStateTest, ThePlansPromptOpensOnceUntilTheSheetHasClosed) {

@@ -23,6 +23,8 @@ Rectangle {
     HomePage {
         objectName: "homePage"
         home: homeModel
+        trafficQuota: mainState.trafficQuota
+        trafficStats: mainState.trafficStats
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
