@@ -245,10 +245,6 @@ void HomePageState::requestDisconnect()
 
 void HomePageState::openSettings() { m_services.ui->open(QStringLiteral("settings")); }
 
-void HomePageState::openAccount()
-{
-    const QVariantMap flags{{QStringLiteral("openTopUp"), false}, {QStringLiteral("openAccountSecurity"), false}};
-    m_services.ui->open(QStringLiteral("account"), flags);
-}
+void HomePageState::openAccount() { openAccountScreen(false); }
 
 } // namespace tavin

@@ -215,7 +215,7 @@ QCoro::Task<> HomePageState::connect(bool silent)
             co_return;
         showSnack(home_texts::trafficEnded.in(lang()), true);
         if (!silent) {
-            RouteHandle account = openAccountTopUp();
+            RouteHandle account = openAccountScreen(true);
             co_await account.result();
         }
         co_return;
@@ -746,12 +746,12 @@ void HomePageState::onDeepLink(const QString &link)
     const QString normalized = link.trimmed().toLower();
     if (normalized != QLatin1String("tavin://balance/topup") && normalized != QLatin1String("tavin://billing/topup"))
         return;
-    openAccountTopUp();
+    openAccountScreen(true);
 }
 
-RouteHandle HomePageState::openAccountTopUp()
+RouteHandle HomePageState::openAccountScreen(bool openTopUp)
 {
-    const QVariantMap flags{{QStringLiteral("openTopUp"), true}, {QStringLiteral("openAccountSecurity"), false}};
+    const QVariantMap flags{{QStringLiteral("openTopUp"), openTopUp}, {QStringLiteral("openAccountSecurity"), false}};
     return m_services.ui->open(QStringLiteral("account"), flags);
 }
 

@@ -185,8 +185,8 @@ private:
     // The plans sheet as a prompt: at most one at a time, until it has closed.
     QCoro::Task<> promptSubscription();
     QCoro::Task<> openPlansSheet();
-    // The account screen opened at the top-up.
-    RouteHandle openAccountTopUp();
+    // The account screen ("account"), at the top-up or not.
+    RouteHandle openAccountScreen(bool openTopUp);
     QCoro::Task<bool> checkFeatureAllowed(QString feature, QString fallback, bool showMessage);
     QCoro::Task<> rememberLastSuccessfulServer(ServerEntry entry);
     QCoro::Task<> waitMinimumDuration(const QElapsedTimer &stopwatch, std::chrono::milliseconds minimum);

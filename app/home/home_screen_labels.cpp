@@ -3,7 +3,6 @@
 #include "home/home_layout_texts.h"
 #include "home/home_texts.h"
 
-#include "ui/hero_background.h"
 #include "ui/traffic_formats.h"
 
 #include <QHash>
@@ -34,16 +33,6 @@ QString homeStatusLabel(HomeLook look, bool hasSelection, const AppLocalizations
     case HomeLook::idle: break;
     }
     return hasSelection ? t::tapToConnect.in(l) : t::statusChooseLocation.in(l);
-}
-
-QList<QColor> heroGradient(HomeLook look)
-{
-    ConnectionLookFlags flags;
-    flags.connected = look == HomeLook::connected;
-    flags.connecting = look == HomeLook::connecting;
-    flags.disconnecting = look == HomeLook::disconnecting;
-    const std::array<QColor, 3> colors = HeroBackgroundPainter::colors(flags);
-    return {colors[0], colors[1], colors[2]};
 }
 
 namespace {

@@ -22,8 +22,6 @@ enum class HomeLook { disconnecting, connecting, connected, idle };
 HomeLook homeLookOf(bool connected, bool showConnecting, bool disconnecting);
 
 QString homeStatusLabel(HomeLook look, bool hasSelection, const AppLocalizations &l);
-// Top-left to bottom-right.
-QList<QColor> heroGradient(HomeLook look);
 
 struct StatusLineLook {
     QString text;

@@ -55,9 +55,7 @@ QVariantMap MainPageState::trafficQuota() const
 
 QVariantMap MainPageState::trafficStats() const
 {
-    if (!m_traffic)
-        return {{QStringLiteral("downloadMbps"), QVariant()}, {QStringLiteral("uploadMbps"), QVariant()}};
-    const TrafficStatistics &stats = m_traffic->statistics();
+    const TrafficStatistics stats = m_traffic ? m_traffic->statistics() : TrafficStatistics::idle();
     return {{QStringLiteral("downloadMbps"), stats.downloadMbpsValue()},
             {QStringLiteral("uploadMbps"), stats.uploadMbpsValue()}};
 }

@@ -1,5 +1,6 @@
 #include "home/home_painted_items.h"
 #include "home/home_screen_labels.h"
+#include "ui/hero_background.h"
 
 #include "support/qt_printers.h"
 
@@ -51,7 +52,9 @@ TEST(HomeLooks, StatusLabelAndHeroFollowTheFirstMatchingFlag) {
               QString::fromLatin1(c.label));
     EXPECT_EQ(statusLineLook(look, in("en")).text,
               QString::fromLatin1(c.lineText));
-    EXPECT_EQ(heroGradient(look).value(0), QColor(c.heroFirst));
+    const ConnectionLookFlags flags{c.flags.connected, c.flags.connecting,
+                                    c.flags.disconnecting};
+    EXPECT_EQ(HeroBackgroundPainter::colors(flags)[0], QColor(c.heroFirst));
   }
   // Russian: the status label differs from the panel title.
   EXPECT_EQ(homeStatusLabel(HomeLook::idle, false, in("ru")),
