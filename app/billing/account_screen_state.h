@@ -7,8 +7,8 @@
 
 #include "billing/payment_controller.h"
 
-#include "accounts/account_security_controller.h"
-#include "accounts/subscription_plan.h"
+#include "accounts/security/account_security_controller.h"
+#include "accounts/session_billing/subscription_plan.h"
 
 #include <QList>
 #include <QObject>

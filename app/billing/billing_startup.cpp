@@ -2,7 +2,7 @@
 
 #include "billing/payment_controller.h"
 
-#include "accounts/session_controller.h"
+#include "accounts/session/session_controller.h"
 
 namespace tavin {
 

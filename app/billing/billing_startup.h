@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounts/billing_hooks.h"
+#include "accounts/session_billing/billing_hooks.h"
 
 namespace tavin {
 

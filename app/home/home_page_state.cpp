@@ -5,7 +5,7 @@
 #include "home/home_texts.h"
 #include "settings/backend_error_texts.h"
 
-#include "accounts/account_security_controller.h"
+#include "accounts/security/account_security_controller.h"
 #include "backend/client_version_policy.h"
 #include "connection/xray/share_link_config_builder.h"
 #include "core/async.h"

@@ -1,7 +1,7 @@
 #include "home/home_service_adapters.h"
 
-#include "accounts/device_registration_service.h"
-#include "accounts/session_controller.h"
+#include "accounts/session/device_registration_service.h"
+#include "accounts/session/session_controller.h"
 #include "connection/catalog/route_connection_config.h"
 #include "connection/catalog/server_service.h"
 #include "connection/health/connection_health_monitor.h"

@@ -11,7 +11,7 @@
 #include "core/clock.h"
 #include "core/json_readers.h"
 #include "settings/diagnostic_server_candidate.h"
-#include "accounts/session_enums.h"
+#include "accounts/session/session_enums.h"
 #include "home/home_billing_hooks.h"
 #include "home/routing/app_selection_screen_state.h"
 #include "home/routing/routing_services.h"

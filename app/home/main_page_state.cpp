@@ -3,7 +3,7 @@
 #include "home/home_routes.h"
 #include "home/routing/routing_routes.h"
 
-#include "accounts/session_controller.h"
+#include "accounts/session/session_controller.h"
 #include "connection/health/traffic_statistics_service.h"
 #include "core/async.h"
 #include "ui/quick_ui_host.h"

@@ -8,7 +8,7 @@
 #include "log_capture.h"
 #include "support/fixed_clock.h"
 
-#include "accounts/session_controller.h"
+#include "accounts/session/session_controller.h"
 #include "backend/xray_connection_service.h"
 #include "settings/settings_store.h"
 

@@ -4,10 +4,10 @@
 // server, its route held open by a scripted host; answers of the challenge
 // calls.
 
-#include "session_harness.h"
+#include "accounts/session_harness.h"
 #include "support/scripted_ui_host.h"
 
-#include "accounts/telegram_sheet_state.h"
+#include "accounts/telegram/telegram_sheet_state.h"
 
 #include <QStringList>
 

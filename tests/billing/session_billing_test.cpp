@@ -4,7 +4,7 @@
 #include "support/private_keyring.h"
 #include "accounts/session_harness.h"
 
-#include "accounts/idempotency_key.h"
+#include "accounts/session_billing/idempotency_key.h"
 #include "billing/account_screen_state.h"
 #include "billing/billing_failures.h"
 #include "billing/billing_startup.h"

@@ -1,8 +1,8 @@
 // The quota summary: building it from the three reports, merging a report
 // into the held summary, the purchase update, and idempotency keys.
-#include "accounts/idempotency_key.h"
-#include "accounts/subscription_plan.h"
-#include "accounts/traffic_quota_summary.h"
+#include "accounts/session_billing/idempotency_key.h"
+#include "accounts/session_billing/subscription_plan.h"
+#include "accounts/session_billing/traffic_quota_summary.h"
 #include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>

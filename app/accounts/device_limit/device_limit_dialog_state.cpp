@@ -1,0 +1,91 @@
+#include "accounts/device_limit/device_limit_dialog_state.h"
+
+#include "accounts/session/session_controller.h"
+#include "accounts/sign_in/sign_in_flow_routes.h"
+#include "accounts/sign_in/sign_in_flow_texts.h"
+
+#include "core/async.h"
+#include "core/json_readers.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+
+namespace tavin {
+
+DeviceLimitDialogState::DeviceLimitDialogState(SessionController &session, UiHost *ui,
+                                               const PendingDeviceLimit &pending, QObject *parent)
+    : QObject(parent), m_session(session), m_ui(ui)
+{
+    const AppLocalizations &l = currentAppLocalizations();
+    m_bodyText = deviceLimitBodyText(l, pending.deviceLimitState.effective_limit());
+    for (const auto &device : pending.deviceLimitState.devices()) {
+        if (device.current())
+            continue;
+        const QString name = fromStd(device.device_name()).trimmed();
+        m_devices.append(QVariantMap{
+            {QStringLiteral("deviceId"), fromStd(device.device_id())},
+            {QStringLiteral("title"), name.isEmpty() ? flow_texts::dlUnknownDevice(l) : name},
+            {QStringLiteral("subtitle"), fromStd(device.platform()).trimmed()},
+        });
+    }
+}
+
+void DeviceLimitDialogState::select(const QString &deviceId)
+{
+    if (m_busy || m_selectedId == deviceId)
+        return;
+    m_selectedId = deviceId;
+    emit changed();
+}
+
+void DeviceLimitDialogState::confirm()
+{
+    spawnLogged(removeAndContinue(), QStringLiteral("Device limit resolution"));
+}
+
+void DeviceLimitDialogState::cancel()
+{
+    if (m_busy || !m_shown || !m_ui)
+        return;
+    m_ui->close(m_route, false);
+}
+
+QCoro::Task<> DeviceLimitDialogState::removeAndContinue()
+{
+    if (m_selectedId.isEmpty() || m_busy || !m_shown)
+        co_return;
+    const QPointer<DeviceLimitDialogState> self(this);
+    m_busy = true;
+    m_errorText.reset();
+    emit changed();
+    const bool ok = co_await m_session.resolveDeviceLimit(m_selectedId);
+    if (!self || !m_shown)
+        co_return;
+    if (ok) {
+        if (m_ui)
+            m_ui->close(m_route, true);
+        co_return;
+    }
+    m_busy = false;
+    m_errorText = m_session.lastError().value_or(flow_texts::dlFailed.current());
+    emit changed();
+}
+
+QCoro::Task<bool> showDeviceLimitDialog(SessionController &session, UiHost *ui, PendingDeviceLimit pending)
+{
+    ensureSignInFlowRoutes();
+    if (!ui)
+        co_return false;
+    auto state = std::make_unique<DeviceLimitDialogState>(session, ui, pending);
+    QQmlEngine::setObjectOwnership(state.get(), QQmlEngine::CppOwnership);
+    const RouteHandle route = ui->open(QString::fromLatin1(kDeviceLimitRoute),
+                                       {{QStringLiteral("dialog"), QVariant::fromValue<QObject *>(state.get())}},
+                                       RouteOptions::dialog(false));
+    state->attach(route);
+    const RouteResult result = co_await route.result();
+    state->detach();
+    state.release()->deleteLater();
+    co_return result && result->toBool();
+}
+
+} // namespace tavin

@@ -1,0 +1,91 @@
+// Sign-in with Apple and with Google on the session controller.
+#include "accounts/session/session_controller.h"
+
+#include "backend/backend_error_localization.h"
+#include "core/logger.h"
+
+namespace tavin {
+
+QCoro::Task<bool> SessionController::isAppleSignInAvailable()
+{
+    auto apple = m_appleSignIn;
+    co_return co_await apple->isAvailable();
+}
+
+QCoro::Task<bool> SessionController::isGoogleSignInAvailable()
+{
+    auto google = m_googleSignIn;
+    co_return co_await google->isAvailable();
+}
+
+void SessionController::noteSsoFailure(const QString &provider, std::exception_ptr failure, bool cancelled)
+{
+    if (cancelled) {
+        m_cancelledByUser = true;
+        return;
+    }
+    logLine(provider + QStringLiteral(" SSO failed: ") + textFormOf(failure));
+    setLastError(localizeSignInError(failure));
+}
+
+QCoro::Task<std::optional<AppleSignInCredential>> SessionController::requestAppleCredential()
+{
+    setLastError(std::nullopt);
+    m_cancelledByUser = false;
+    auto apple = m_appleSignIn;
+    std::exception_ptr failure;
+    try {
+        co_return co_await apple->fetchCredential();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    noteSsoFailure(QStringLiteral("Apple"), failure, isAppleSignInCancelled(failure));
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> SessionController::authenticateWithApple(QString method)
+{
+    const std::optional<AppleSignInCredential> credential = co_await requestAppleCredential();
+    if (!credential)
+        co_return false;
+    const auto request = buildAuthenticateRequest({.method = usermanager::AUTH_METHOD_SSO,
+                                                   .ssoProvider = QStringLiteral("apple"),
+                                                   .ssoSubject = credential->userIdentifier.value_or(QString()),
+                                                   .ssoIdentityToken = credential->identityToken,
+                                                   .ssoNonce = credential->nonce});
+    co_return co_await authenticate(std::move(method), appleIdentityLabel(*credential), request);
+}
+
+QCoro::Task<bool> SessionController::signInWithApple()
+{
+    return authenticateWithApple(QString::fromLatin1(auth_method_labels::appleSso));
+}
+
+QCoro::Task<bool> SessionController::registerWithApple()
+{
+    return authenticateWithApple(QString::fromLatin1(auth_method_labels::registerAppleSso));
+}
+
+QCoro::Task<std::optional<GoogleAccount>> SessionController::requestGoogleAccount()
+{
+    setLastError(std::nullopt);
+    m_cancelledByUser = false;
+    auto google = m_googleSignIn;
+    std::exception_ptr failure;
+    try {
+        co_return co_await google->signIn();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    noteSsoFailure(QStringLiteral("Google"), failure, isGoogleSignInCancelled(failure));
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> SessionController::signInWithGoogle()
+{
+    // The backend defines no exchange of a Google account for a session.
+    co_await requestGoogleAccount();
+    co_return false;
+}
+
+} // namespace tavin

@@ -1,0 +1,427 @@
+#include "accounts/telegram/telegram_sheet_state.h"
+
+#include "accounts/session/session_controller.h"
+#include "accounts/sign_in/sign_in_flow_routes.h"
+#include "accounts/sign_in/sign_in_flow_texts.h"
+#include "accounts/telegram/telegram_links.h"
+#include "accounts/telegram/telegram_proxy_link_resolver.h"
+
+#include "backend/backend_error_localization.h"
+#include "core/async.h"
+#include "core/clock.h"
+#include "settings/backend_error_texts.h"
+#include "settings/link_launcher.h"
+
+#include <QQmlEngine>
+
+namespace tavin {
+
+using namespace flow_texts;
+
+namespace {
+
+std::function<QCoro::Task<bool>(QUrl)> linkOpener(const TelegramSheetServices &services)
+{
+    if (services.openUrl)
+        return services.openUrl;
+    return [](QUrl link) { return openUriExternally(std::move(link)); };
+}
+
+} // namespace
+
+TelegramSignInSheetState::TelegramSignInSheetState(TelegramSheetServices services, TelegramSheetOptions options,
+                                                   QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_options(std::move(options))
+{
+    if (m_options.botUsername.trimmed().isEmpty())
+        m_options.botUsername = defaultTelegramBotName();
+    if (m_options.freeProxyShortLink.isEmpty())
+        m_options.freeProxyShortLink = freeProxyShortLink();
+    m_expiryTicker.setInterval(std::chrono::seconds(1));
+    connect(&m_expiryTicker, &QTimer::timeout, this, &TelegramSignInSheetState::expiryChanged);
+}
+
+TelegramSignInSheetState::~TelegramSignInSheetState() { dispose(); }
+
+SessionController &TelegramSignInSheetState::session() const
+{
+    return m_services.session ? *m_services.session : SessionController::instance();
+}
+
+const Clock &TelegramSignInSheetState::clock() const
+{
+    return m_services.clock ? *m_services.clock : Clock::system();
+}
+
+void TelegramSignInSheetState::attach(RouteHandle route)
+{
+    m_route = std::move(route);
+    m_attached = true;
+}
+
+void TelegramSignInSheetState::setFlag(bool &flag, bool on)
+{
+    if (flag == on)
+        return;
+    flag = on;
+    emit changed();
+}
+
+void TelegramSignInSheetState::setErrorText(std::optional<QString> text)
+{
+    if (m_errorText == text)
+        return;
+    m_errorText = std::move(text);
+    emit changed();
+}
+
+void TelegramSignInSheetState::setInfoText(std::optional<QString> text)
+{
+    if (m_infoText == text)
+        return;
+    m_infoText = std::move(text);
+    emit changed();
+}
+
+QString TelegramSignInSheetState::badgeText() const
+{
+    if (m_starting)
+        return tgBadgePreparing.current();
+    if (m_finishing)
+        return tgBadgeFinishing.current();
+    switch (m_challenge ? m_challenge->phase : TelegramAuthChallengePhase::unknown) {
+    case TelegramAuthChallengePhase::unknown: break;
+    case TelegramAuthChallengePhase::pending: return tgBadgePending.current();
+    case TelegramAuthChallengePhase::confirmed: return tgBadgeConfirmed.current();
+    case TelegramAuthChallengePhase::consumed: return tgBadgeConsumed.current();
+    case TelegramAuthChallengePhase::expired: return tgBadgeExpired.current();
+    case TelegramAuthChallengePhase::canceled: return tgBadgeCanceled.current();
+    }
+    return tgBadgeUnknown.current();
+}
+
+bool TelegramSignInSheetState::badgeIsError() const
+{
+    if (m_starting || m_finishing || !m_challenge)
+        return false;
+    return m_challenge->phase == TelegramAuthChallengePhase::expired ||
+           m_challenge->phase == TelegramAuthChallengePhase::canceled;
+}
+
+QString TelegramSignInSheetState::botText() const
+{
+    QString bot = m_challenge ? m_challenge->botUsername.trimmed() : QString();
+    if (bot.isEmpty())
+        bot = m_options.botUsername.trimmed();
+    return QLatin1Char('@') + bot;
+}
+
+QString TelegramSignInSheetState::expiryText() const
+{
+    return telegramExpiryText(currentAppLocalizations(), m_challenge ? m_challenge->expiresAt : std::nullopt,
+                              clock().now());
+}
+
+QString TelegramSignInSheetState::confirmedName() const
+{
+    if (!m_challenge || !m_challenge->telegramUsername)
+        return {};
+    const QString name = m_challenge->telegramUsername->trimmed();
+    return name.isEmpty() ? QString() : QLatin1Char('@') + name;
+}
+
+void TelegramSignInSheetState::updateExpiryTicker()
+{
+    const bool counting = isShown() && m_challenge && m_challenge->expiresAt;
+    if (counting && !m_expiryTicker.isActive())
+        m_expiryTicker.start();
+    else if (!counting)
+        m_expiryTicker.stop();
+    emit expiryChanged();
+}
+
+void TelegramSignInSheetState::stopPollTimer()
+{
+    if (!m_pollTimer)
+        return;
+    m_pollTimer->stop();
+    // A tick may be what ends polling.
+    m_pollTimer.release()->deleteLater();
+}
+
+void TelegramSignInSheetState::startPolling()
+{
+    stopPollTimer();
+    m_pollTimer = std::make_unique<QTimer>();
+    m_pollTimer->setInterval(m_services.pollPeriod);
+    connect(m_pollTimer.get(), &QTimer::timeout, this, &TelegramSignInSheetState::checkStatus);
+    m_pollTimer->start();
+    checkStatus();
+}
+
+void TelegramSignInSheetState::closeWith(bool result)
+{
+    m_closedWithResult = true;
+    stopPollTimer();
+    if (UiHost *ui = m_services.ui ? m_services.ui : defaultUiHost())
+        ui->close(m_route, result);
+}
+
+void TelegramSignInSheetState::requestNewChallenge()
+{
+    spawnLogged(startChallenge(), QStringLiteral("Telegram challenge"));
+}
+
+void TelegramSignInSheetState::checkStatus() { spawnLogged(pollOnce(), QStringLiteral("Telegram challenge poll")); }
+
+void TelegramSignInSheetState::openTelegramAction()
+{
+    spawnLogged(openTelegram(), QStringLiteral("Opening Telegram"));
+}
+
+void TelegramSignInSheetState::openFreeProxyAction()
+{
+    spawnLogged(openFreeProxy(), QStringLiteral("Opening the free proxy"));
+}
+
+QCoro::Task<> TelegramSignInSheetState::startChallenge()
+{
+    const QPointer<TelegramSignInSheetState> self(this);
+    stopPollTimer();
+    if (!isShown())
+        co_return;
+    const quint64 generation = ++m_challengeGeneration;
+    setFlag(m_starting, true);
+    setErrorText(std::nullopt);
+    setInfoText(std::nullopt);
+    std::optional<TelegramAuthChallenge> created;
+    std::exception_ptr failure;
+    try {
+        created = co_await session().createTelegramChallenge();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A newer "New request" owns the sheet now.
+    if (!self || !isShown() || generation != m_challengeGeneration)
+        co_return;
+    setFlag(m_starting, false);
+    if (failure) {
+        setErrorText(localizeTelegramSignInError(failure));
+        co_return;
+    }
+    m_challenge = std::move(created);
+    emit changed();
+    updateExpiryTicker();
+    startPolling();
+}
+
+QCoro::Task<> TelegramSignInSheetState::pollOnce()
+{
+    if (!m_challenge || m_polling || m_finishing || !isShown())
+        co_return;
+    const QPointer<TelegramSignInSheetState> self(this);
+    const quint64 generation = m_challengeGeneration;
+    setFlag(m_polling, true);
+    std::optional<TelegramAuthChallenge> updated;
+    try {
+        updated = co_await session().pollTelegramChallenge(*m_challenge);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    // The answer belongs to a challenge that "New request" replaced meanwhile.
+    if (!isShown() || generation != m_challengeGeneration) {
+        setFlag(m_polling, false);
+        co_return;
+    }
+    if (!updated) {
+        setInfoText(tgInfoInterrupted.current());
+        setFlag(m_polling, false);
+        co_return;
+    }
+    m_challenge = m_challenge->copyWith(updated->message, updated->phase, updated->expiresAt, updated->confirmedAt,
+                                        updated->telegramUserId, updated->telegramUsername);
+    const TelegramAuthChallengePhase phase = m_challenge->phase;
+    if (phase == TelegramAuthChallengePhase::confirmed)
+        setInfoText(m_options.onConfirmed ? tgInfoLinking.current() : tgInfoFinishing.current());
+    else
+        setInfoText(std::nullopt);
+    emit changed();
+    updateExpiryTicker();
+    switch (phase) {
+    case TelegramAuthChallengePhase::confirmed:
+        stopPollTimer();
+        // Polling stays marked until the exchange answered, so no tick overlaps it.
+        co_await finish();
+        if (!self)
+            co_return;
+        break;
+    case TelegramAuthChallengePhase::consumed:
+        stopPollTimer();
+        setErrorText(tgErrorConsumed.current());
+        break;
+    case TelegramAuthChallengePhase::expired:
+        stopPollTimer();
+        setErrorText(tgErrorExpired.current());
+        break;
+    case TelegramAuthChallengePhase::canceled:
+        stopPollTimer();
+        setErrorText(tgErrorCanceled.current());
+        break;
+    case TelegramAuthChallengePhase::unknown:
+    case TelegramAuthChallengePhase::pending: break;
+    }
+    setFlag(m_polling, false);
+}
+
+QCoro::Task<> TelegramSignInSheetState::finish()
+{
+    if (!m_challenge || m_finishing || !isShown())
+        co_return;
+    const QPointer<TelegramSignInSheetState> self(this);
+    setFlag(m_finishing, true);
+    setErrorText(std::nullopt);
+    const TelegramAuthChallenge challenge = *m_challenge;
+    if (!m_options.onConfirmed) {
+        SessionController &controller = session();
+        const bool ok = co_await controller.signInWithTelegram(challenge);
+        if (!self || !isShown())
+            co_return;
+        if (ok) {
+            closeWith(true);
+        } else if (controller.pendingDeviceLimit()) {
+            closeWith(false);
+        } else {
+            setFlag(m_finishing, false);
+            setErrorText(controller.lastError().value_or(telegramSignInFallbackText(currentAppLocalizations())));
+        }
+        co_return;
+    }
+    const TelegramConfirmedHandler handler = m_options.onConfirmed;
+    const std::optional<QString> failure = co_await handler(challenge);
+    if (!self || !isShown())
+        co_return;
+    if (!failure) {
+        closeWith(true);
+        co_return;
+    }
+    setFlag(m_finishing, false);
+    setErrorText(std::nullopt);
+    const QString text = failure->trimmed();
+    if (UiHost *ui = m_services.ui ? m_services.ui : defaultUiHost())
+        ui->showSnack(text.isEmpty() ? telegramSignInFallbackText(currentAppLocalizations()) : text,
+                      SnackOptions::seconds(4, false, true));
+}
+
+QCoro::Task<> TelegramSignInSheetState::openTelegram()
+{
+    if (!m_challenge || m_openingTelegram || !isShown())
+        co_return;
+    const QPointer<TelegramSignInSheetState> self(this);
+    QString bot = m_challenge->botUsername.trimmed();
+    if (bot.isEmpty())
+        bot = m_options.botUsername.trimmed();
+    const QList<QUrl> links = telegramLaunchLinks(m_challenge->botDeepLinkUrl, m_challenge->botMessage, bot);
+    if (links.isEmpty()) {
+        setErrorText(tgErrorNoLinks.current());
+        co_return;
+    }
+    setFlag(m_openingTelegram, true);
+    setErrorText(std::nullopt);
+    setInfoText(tgInfoOpening.current());
+    const std::function<QCoro::Task<bool>(QUrl)> open = linkOpener(m_services);
+    bool opened = false;
+    std::exception_ptr failure;
+    try {
+        for (const QUrl &link : links) {
+            opened = co_await open(link);
+            if (opened || !self)
+                break;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !isShown())
+        co_return;
+    if (failure)
+        setErrorText(localizeTelegramSignInError(failure));
+    else if (!opened)
+        setErrorText(tgErrorNotOpened.current());
+    setFlag(m_openingTelegram, false);
+}
+
+QCoro::Task<> TelegramSignInSheetState::openFreeProxy()
+{
+    if (m_freeProxyBusy || !isShown())
+        co_return;
+    const QPointer<TelegramSignInSheetState> self(this);
+    setFlag(m_freeProxyBusy, true);
+    setErrorText(std::nullopt);
+    std::function<QCoro::Task<QUrl>(QUrl)> resolve = m_services.resolveFreeProxy;
+    if (!resolve)
+        resolve = [](QUrl shortLink) { return resolveFreeProxyLink(std::move(shortLink)); };
+    const std::function<QCoro::Task<bool>(QUrl)> open = linkOpener(m_services);
+    std::exception_ptr failure;
+    try {
+        const QUrl link = co_await resolve(m_options.freeProxyShortLink);
+        const bool opened = co_await open(link);
+        if (!opened)
+            throw AppException(tgErrorProxy.current());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !isShown())
+        co_return;
+    if (failure)
+        setErrorText(localizeTelegramSignInError(failure));
+    else
+        setInfoText(tgInfoProxyOpened.current());
+    setFlag(m_freeProxyBusy, false);
+}
+
+void TelegramSignInSheetState::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    stopPollTimer();
+    m_expiryTicker.stop();
+    if (!m_attached || m_closedWithResult || !m_challenge || m_challenge->phase != TelegramAuthChallengePhase::pending)
+        return;
+    // Fire and forget: the answer and any failure are of no interest any more.
+    SessionController &controller = session();
+    const TelegramAuthChallenge challenge = *m_challenge;
+    spawnLogged([](SessionController &c, TelegramAuthChallenge pending) -> QCoro::Task<> {
+        try {
+            co_await c.cancelTelegramChallenge(std::move(pending));
+        } catch (...) {
+        }
+    }(controller, challenge),
+                QStringLiteral("Telegram challenge cancel"));
+}
+
+QCoro::Task<bool> showTelegramSignInSheet(TelegramSheetServices services, TelegramSheetOptions options)
+{
+    ensureSignInFlowRoutes();
+    UiHost *ui = services.ui ? services.ui : defaultUiHost();
+    if (!ui)
+        co_return false;
+    const RouteOptions routeOptions =
+        options.fullScreenDialog ? RouteOptions::fullScreenDialogPage() : RouteOptions::page();
+    auto state = std::make_unique<TelegramSignInSheetState>(services, std::move(options));
+    QQmlEngine::setObjectOwnership(state.get(), QQmlEngine::CppOwnership);
+    const RouteHandle route =
+        ui->open(QString::fromLatin1(kTelegramSheetRoute), {{QStringLiteral("sheet"), QVariant::fromValue<QObject *>(state.get())}},
+                 routeOptions);
+    if (!route.isFinished()) {
+        state->attach(route);
+        state->requestNewChallenge();
+    }
+    const RouteResult result = co_await route.result();
+    state->dispose();
+    // The page's items may still read the state until they are gone.
+    state.release()->deleteLater();
+    co_return result && result->toBool();
+}
+
+} // namespace tavin

@@ -1,0 +1,357 @@
+// The sign-in form in the gate state over the TLS test server: submits of
+// each method and flow, the local checks, the method chips and buttons the
+// policy allows, the sign-in-with buttons, and failures that must leave the
+// form usable.
+#include "accounts/sign_in/gate_rig.h"
+
+#include "accounts/recovery/recovery_phrase.h"
+#include "accounts/sign_in/sign_in_texts.h"
+#include "accounts/telegram/telegram_sheet_state.h"
+
+#include <QTest>
+
+namespace tavin::test {
+namespace {
+
+const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
+
+using View = AuthGateState::View;
+using Flow = AuthGateState::Flow;
+using Method = AuthGateState::Method;
+
+const QString kGeneric = QStringLiteral("Could not complete the action. Try again.");
+
+usermanager::AuthenticateRequest onlyAuthenticate(GateRig &rig)
+{
+    const auto calls = callsOf(rig.h.server, paths::authenticate);
+    EXPECT_EQ(calls.size(), 1u);
+    usermanager::AuthenticateRequest request;
+    if (!calls.empty())
+        EXPECT_TRUE(request.ParseFromString(calls.back().requestBytes));
+    return request;
+}
+
+// A signed-out gate on its sign-in screen.
+struct FormRig : GateRig {
+    explicit FormRig(SsoAdapters sso = {}) : GateRig(signedOutStore(), std::move(sso))
+    {
+        start();
+        EXPECT_TRUE(waitUntil([&] { return gate->view() == View::SignIn; }, 5000));
+        drainEvents();
+        ui.snacks.clear();
+    }
+
+    void answerCodeRequest()
+    {
+        usermanager::RequestEmailCodeResponse sent;
+        sent.set_success(true);
+        h.server.enqueue(paths::requestEmailCode, ScriptedAnswer::reply(sent));
+    }
+    void answerSignIn()
+    {
+        h.server.enqueue(paths::authenticate, ScriptedAnswer::reply(signedInAnswer("a-1", "r-1", "42")));
+    }
+};
+
+TEST(SignInForm, EmailCodeSignInSendsTheTrimmedFieldsAndReachesTheMainPage)
+{
+    FormRig rig;
+    rig.gate->setEmail(" neo@example.org ");
+    rig.gate->setEmailCode(" 123456 ");
+    rig.answerSignIn();
+    std::vector<bool> busy;
+    QObject::connect(rig.gate.get(), &AuthGateState::busyChanged, [&] { busy.push_back(rig.gate->busy()); });
+    runSync(rig.gate->submit());
+
+    const auto request = onlyAuthenticate(rig);
+    EXPECT_EQ(request.method(), usermanager::AUTH_METHOD_EMAIL_CODE);
+    EXPECT_EQ(request.email(), "neo@example.org");
+    EXPECT_EQ(request.code(), "123456");
+    EXPECT_EQ(request.client_device_id(), kDeviceId.toStdString());
+    EXPECT_EQ(request.client_device_name(), "Linux PC");
+    EXPECT_EQ(request.client_platform(), "linux");
+    EXPECT_EQ(rig.gate->view(), View::Main);
+    EXPECT_EQ(busy, (std::vector{true, false}));
+    EXPECT_TRUE(rig.ui.snacks.empty());
+    EXPECT_EQ(rig.policy.checked, QStringList{"email_otp_auth_v1"});
+}
+
+TEST(SignInForm, RefusalReturnsToTheFormAsTypedWithTheGenericMessage)
+{
+    FormRig rig;
+    rig.gate->selectMethod(Method::LoginPassword);
+    rig.gate->setLogin(" neo ");
+    rig.gate->setPassword(" secret pass ");
+    usermanager::AuthenticateResponse refused;
+    refused.set_success(false);
+    refused.set_error_code("invalid_credentials");
+    rig.h.server.enqueue(paths::authenticate, ScriptedAnswer::reply(refused));
+    runSync(rig.gate->submit());
+
+    const auto request = onlyAuthenticate(rig);
+    EXPECT_EQ(request.method(), usermanager::AUTH_METHOD_LOGIN_PASSWORD);
+    EXPECT_EQ(request.login(), "neo");
+    EXPECT_EQ(request.password(), " secret pass ");
+    EXPECT_EQ(rig.views, (std::vector{View::SignIn, View::Progress, View::SignIn}));
+    EXPECT_EQ(rig.gate->login(), " neo ");
+    EXPECT_EQ(rig.gate->password(), " secret pass ");
+    EXPECT_EQ(rig.gate->selectedMethod(), Method::LoginPassword);
+    EXPECT_FALSE(rig.gate->busy());
+    EXPECT_EQ(rig.ui.snackTexts(), QStringList{kGeneric});
+    EXPECT_TRUE(rig.ui.snacks[0].options.duration == std::chrono::milliseconds(4000));
+}
+
+TEST(SignInForm, LoginRegistrationWithEmailSendsTheCodeFirstThenRegistersWithBoth)
+{
+    FormRig rig;
+    rig.gate->selectFlow(Flow::Registration);
+    rig.gate->selectMethod(Method::LoginPassword);
+    rig.gate->setLogin("neo");
+    rig.gate->setPassword("pass-word-1");
+    rig.gate->setConfirmPassword("pass-word-1");
+    rig.gate->setOptionalEmail(" neo@example.org ");
+
+    rig.answerCodeRequest();
+    runSync(rig.gate->submit());
+    ASSERT_EQ(rig.h.calls(paths::requestEmailCode), 1u);
+    EXPECT_EQ(rig.h.calls(paths::authenticate), 0u);
+    EXPECT_TRUE(rig.gate->registrationCodeSent());
+    EXPECT_EQ(rig.ui.snackTexts(), (QStringList{"Code sent to email", kGeneric}));
+    EXPECT_FALSE(rig.gate->busy());
+
+    rig.gate->setRegistrationCode(" 654321 ");
+    rig.answerSignIn();
+    runSync(rig.gate->submit());
+    const auto request = onlyAuthenticate(rig);
+    EXPECT_EQ(request.method(), usermanager::AUTH_METHOD_LOGIN_PASSWORD);
+    EXPECT_EQ(request.login(), "neo");
+    EXPECT_EQ(request.password(), "pass-word-1");
+    EXPECT_EQ(request.email(), "neo@example.org");
+    EXPECT_EQ(request.code(), "654321");
+    EXPECT_EQ(rig.gate->view(), View::Main);
+}
+
+TEST(SignInForm, LocalChecksStopBeforeTheBackend)
+{
+    struct Row {
+        const char *name;
+        std::function<void(AuthGateState &)> fill;
+        QStringList snacks;
+    };
+    const std::vector<Row> rows = {
+        {"passwords differ",
+         [](AuthGateState &g) {
+             g.selectFlow(Flow::Registration);
+             g.selectMethod(Method::LoginPassword);
+             g.setPassword("pass-word-1");
+             g.setConfirmPassword("pass-word-1 ");
+         },
+         {"Passwords do not match", kGeneric}},
+        {"phrase not confirmed",
+         [](AuthGateState &g) {
+             g.selectFlow(Flow::Registration);
+             g.selectMethod(Method::SeedPhrase);
+         },
+         {"Confirm that you saved the recovery phrase", kGeneric}},
+        {"phrase of 11 words",
+         [](AuthGateState &g) {
+             g.selectMethod(Method::SeedPhrase);
+             g.applyRecoveryPhrase("abandon ability able about above absent absorb abstract absurd abuse access");
+         },
+         {"The recovery phrase must contain 12 words from the Tavin list", kGeneric}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        FormRig rig;
+        row.fill(*rig.gate);
+        runSync(rig.gate->submit());
+        EXPECT_EQ(rig.h.calls(paths::authenticate), 0u);
+        EXPECT_EQ(rig.h.calls(paths::requestEmailCode), 0u);
+        EXPECT_EQ(rig.ui.snackTexts(), row.snacks);
+        EXPECT_FALSE(rig.gate->busy());
+        for (const auto &snack : rig.ui.snacks)
+            EXPECT_TRUE(snack.options.duration == std::chrono::milliseconds(4000));
+    }
+}
+
+TEST(SignInForm, RecoveryPhraseRegistrationGetsANewPhraseOnEveryEntryAndSendsItOnceConfirmed)
+{
+    FormRig rig;
+    rig.gate->selectFlow(Flow::Registration);
+    rig.gate->selectMethod(Method::SeedPhrase);
+    const QString first = rig.gate->recoveryWords().join(' ');
+    EXPECT_TRUE(isValidRecoveryPhrase(first));
+
+    rig.gate->setPhraseSaved(true);
+    rig.gate->selectMethod(Method::SeedPhrase);
+    EXPECT_NE(rig.gate->recoveryWords().join(' '), first);
+    EXPECT_FALSE(rig.gate->phraseSaved());
+
+    // Signing in with the method empties the cells.
+    rig.gate->selectFlow(Flow::Login);
+    EXPECT_EQ(rig.gate->recoveryWords(), QStringList(12, QString()));
+
+    rig.gate->selectFlow(Flow::Registration);
+    const QString phrase = rig.gate->recoveryWords().join(' ');
+    rig.gate->setPhraseSaved(true);
+    rig.answerSignIn();
+    runSync(rig.gate->submit());
+    const auto request = onlyAuthenticate(rig);
+    EXPECT_EQ(request.method(), usermanager::AUTH_METHOD_SEED_PHRASE);
+    EXPECT_EQ(QString::fromStdString(request.seed_phrase()), phrase);
+}
+
+TEST(SignInForm, FlowAndMethodChangesResetTheSentFlagsButNotTheCooldown)
+{
+    FormRig rig;
+    rig.gate->setEmail("neo@example.org");
+    rig.answerCodeRequest();
+    runSync(rig.gate->sendEmailCode(false));
+    ASSERT_TRUE(rig.gate->codeSent());
+    QStringList keys;
+    QObject::connect(rig.gate.get(), &AuthGateState::fieldsKeyChanged, [&] { keys << rig.gate->fieldsKey(); });
+
+    rig.gate->selectMethod(Method::LoginPassword);
+    rig.gate->selectMethod(Method::EmailOtp);
+    EXPECT_FALSE(rig.gate->codeSent());
+    EXPECT_EQ(rig.gate->resendSecondsLeft(), 119);
+    rig.clock.ms += 120'000;
+    EXPECT_EQ(rig.gate->emailCodeButtonLabel(), "Get code");
+    rig.gate->selectFlow(Flow::Registration);
+    EXPECT_EQ(keys, (QStringList{"login-loginPassword", "login-emailOtp", "register-emailOtp"}));
+}
+
+TEST(SignInForm, PolicyDecidesTheChipsAndButtons)
+{
+    FormRig rig;
+    const auto methods = [&] {
+        QList<Method> list;
+        for (const QVariant &m : rig.gate->allowedMethods())
+            list << Method(m.toInt());
+        return list;
+    };
+    EXPECT_EQ(methods(), (QList{Method::EmailOtp, Method::LoginPassword, Method::SeedPhrase}));
+    EXPECT_TRUE(rig.gate->telegramVisible());
+    EXPECT_FALSE(rig.gate->appleVisible());
+    EXPECT_FALSE(rig.gate->googleVisible());
+
+    rig.policy.disable({"email_otp_auth_v1", "telegram_auth_challenge_v1"});
+    EXPECT_EQ(methods(), (QList{Method::LoginPassword, Method::SeedPhrase}));
+    EXPECT_FALSE(rig.gate->telegramVisible());
+    // The next allowed method is chosen after the chips were rebuilt.
+    EXPECT_EQ(rig.gate->selectedMethod(), Method::EmailOtp);
+    drainEvents();
+    EXPECT_EQ(rig.gate->selectedMethod(), Method::LoginPassword);
+
+    rig.policy.disable({"email_otp_auth_v1", "login_password_auth_v1", "seed_phrase_auth_v1"});
+    drainEvents();
+    EXPECT_TRUE(methods().isEmpty());
+    EXPECT_EQ(rig.gate->selectedMethod(), Method::LoginPassword);
+}
+
+TEST(SignInForm, RefusalAtPressShowsThePolicyMessageAndCallsNothing)
+{
+    for (const QString &message : {QString(), QStringLiteral("Update to 2.0 to keep signing in.")}) {
+        SCOPED_TRACE(message.toStdString());
+        FormRig rig;
+        rig.policy.refuse = true;
+        rig.policy.message = message;
+        rig.gate->setEmail("neo@example.org");
+        runSync(rig.gate->sendEmailCode(false));
+        const QString shown =
+            message.isEmpty() ? QStringLiteral("This version is no longer supported. Update Tavin VPN to continue.") : message;
+        EXPECT_EQ(rig.ui.snackTexts(), QStringList{shown});
+        runSync(rig.gate->onTelegramPressed());
+        EXPECT_EQ(rig.ui.snackTexts(), (QStringList{shown, shown}));
+        EXPECT_TRUE(rig.ui.opened.empty());
+        EXPECT_EQ(rig.h.calls(paths::requestEmailCode), 0u);
+        EXPECT_FALSE(rig.gate->busy());
+    }
+}
+
+TEST(SignInForm, AFailingStepLeavesTheButtonsEnabled)
+{
+    FormRig rig;
+    rig.policy.checkFails = true;
+    rig.gate->setEmail("neo@example.org");
+    rig.gate->setEmailCode("123456");
+    rig.gate->submitForm();
+    ASSERT_TRUE(waitUntil([&] { return !rig.ui.snacks.empty(); }, 3000));
+    EXPECT_FALSE(rig.gate->busy());
+    EXPECT_EQ(rig.ui.snackTexts(), QStringList{kGeneric});
+    EXPECT_EQ(rig.h.calls(paths::authenticate), 0u);
+    EXPECT_EQ(rig.gate->view(), View::SignIn);
+}
+
+TEST(SignInForm, TelegramOpensItsSheetAndSaysSoWhenItEndsWithoutASession)
+{
+    FormRig rig;
+    rig.gate->selectFlow(Flow::Registration);
+    const QString sheet = QString::fromLatin1(kTelegramSheetRoute);
+    rig.ui.hold(sheet);
+    rig.gate->telegramPressed();
+    ASSERT_TRUE(waitUntil([&] { return rig.ui.openCount() == 1; }, 3000));
+    const auto &route = rig.ui.opened.back();
+    EXPECT_EQ(route.name, sheet);
+    EXPECT_TRUE(route.options.fullScreenDialog);
+    auto *state = qobject_cast<TelegramSignInSheetState *>(route.properties.value("sheet").value<QObject *>());
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(state->isRegistration());
+    EXPECT_TRUE(rig.gate->busy());
+
+    // Busy: a second press, or any other button, does nothing.
+    runSync(rig.gate->onTelegramPressed());
+    runSync(rig.gate->onGooglePressed());
+    EXPECT_EQ(rig.ui.opened.size(), 1u);
+    EXPECT_EQ(rig.policy.checked, QStringList{"telegram_auth_challenge_v1"});
+
+    ASSERT_TRUE(rig.ui.completeHeld(sheet, std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return !rig.ui.snacks.empty(); }, 3000));
+    EXPECT_FALSE(rig.gate->busy());
+    EXPECT_EQ(rig.ui.snackTexts(), QStringList{"Could not sign in with Telegram. Try again."});
+}
+
+class ScriptedApple : public AppleSignInPlatform {
+public:
+    QCoro::Task<std::optional<bool>> isAvailable() override { co_return true; }
+    QCoro::Task<AppleIdCredentialAnswer> requestCredential(QStringList, QString) override
+    {
+        if (failure)
+            std::rethrow_exception(failure);
+        AppleIdCredentialAnswer answer;
+        answer.identityToken = QStringLiteral("id-token");
+        co_return answer;
+    }
+    std::exception_ptr failure;
+};
+
+TEST(SignInForm, AppleButtonFollowsTheProbeAndShowsTheSessionReason)
+{
+    auto apple = std::make_shared<ScriptedApple>();
+    FormRig rig({std::make_shared<AppleSignIn>(apple), {}});
+    EXPECT_TRUE(rig.gate->appleAvailable());
+    EXPECT_TRUE(rig.gate->appleVisible());
+    EXPECT_FALSE(rig.gate->googleVisible());
+    rig.policy.disable({"apple_sso_auth_v1"});
+    EXPECT_FALSE(rig.gate->appleVisible());
+    rig.policy.disable({});
+
+    // Cancelled: nothing is said.
+    apple->failure = std::make_exception_ptr(AppleAuthorizationError("canceled", "The user canceled."));
+    runSync(rig.gate->onApplePressed());
+    EXPECT_TRUE(rig.ui.snacks.empty());
+
+    // The backend refuses: its reason, else the button's own text.
+    apple->failure = nullptr;
+    rig.h.server.enqueue(paths::authenticate, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
+    runSync(rig.gate->onApplePressed());
+    ASSERT_EQ(rig.ui.snacks.size(), 1u);
+    EXPECT_EQ(rig.ui.snackTexts()[0], rig.h.controller.lastError().value_or(QString()));
+    EXPECT_FALSE(rig.ui.snackTexts()[0].isEmpty());
+    EXPECT_EQ(rig.gate->ssoFailureText("fallback"), rig.ui.snackTexts()[0]);
+    EXPECT_FALSE(rig.gate->busy());
+    EXPECT_EQ(rig.gate->view(), View::SignIn);
+}
+
+} // namespace
+} // namespace tavin::test

@@ -1,0 +1,304 @@
+// The sign-in flows in a real window under Xvfb: the Telegram sheet, the
+// device-limit dialog, the backup password dialog and the recovery phrase
+// panels, in the languages of the acceptance list; screenshots go to
+// build/artifacts/.
+
+#include "accounts/sign_in_flows_rig.h"
+#include "support/qt_printers.h"
+#include "support/quick_item_checks.h"
+
+#include "accounts/sign_in/auth_gate_flows.h"
+#include "accounts/device_limit/device_limit_dialog_state.h"
+#include "accounts/sign_in/sign_in_flow_routes.h"
+#include "accounts/sign_in/sign_in_flow_texts.h"
+#include "settings/appearance_settings.h"
+#include "ui/quick_ui_host.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_AccountsPlugin)
+
+namespace tavin::test {
+namespace {
+
+using namespace flow_texts;
+
+const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
+
+class ScriptedDialogs : public BackupFileDialogs {
+public:
+    QCoro::Task<std::optional<QString>> chooseSavePath(QString) override { co_return savePath; }
+    QCoro::Task<std::optional<QString>> pickBackupFile(QString, QString, QStringList) override { co_return std::nullopt; }
+    std::optional<QString> savePath;
+};
+
+class FlowsWindow : public ::testing::TestWithParam<const char *> {
+protected:
+    static void SetUpTestSuite() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+
+    void SetUp() override
+    {
+        language = QString::fromLatin1(GetParam());
+        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
+        view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view->setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_ACCOUNTS_TEST_QML "/FlowsWindow.qml")));
+        ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
+        ASSERT_NE(host, nullptr);
+        ensureSignInFlowRoutes();
+    }
+
+    void TearDown() override
+    {
+        if (host)
+            host->clearToRoot();
+        drainEvents();
+        view.reset();
+        AppearanceSettings::instance().publishLocale(std::nullopt);
+    }
+
+    void shot(const QString &name)
+    {
+        // Animations (spinners, colour changes) settle.
+        QTest::qWait(350);
+        QDir().mkpath(QStringLiteral(TAVIN_ARTIFACTS_DIR));
+        const QString file = QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + name + "_" + language
+            + qEnvironmentVariable("TAVIN_SHOT_SUFFIX") + ".png";
+        ASSERT_TRUE(view->grabWindow().save(file));
+        expectNothingCut(view->rootObject(), name + "_" + language);
+    }
+
+    QQuickItem *find(const char *name) const { return findItem(view->rootObject(), QString::fromLatin1(name)); }
+    void typeText(const char *text)
+    {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(view.get(), *c);
+    }
+    QPointF centre(QQuickItem *item) const { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); }
+    void click(QQuickItem *item) { QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre(item).toPoint()); }
+    // The start of the reading direction is on the right in Arabic.
+    bool nearReadingStart(QQuickItem *item) const
+    {
+        const qreal x = centre(item).x();
+        return language == "ar" ? x > 265 : x < 265;
+    }
+
+    QString language;
+    std::unique_ptr<QQuickView> view;
+    QuickUiHost *host = nullptr;
+};
+
+class TelegramSheetWindow : public FlowsWindow {};
+class DeviceLimitWindow : public FlowsWindow {};
+class RecoveryWindow : public FlowsWindow {};
+
+TEST_P(TelegramSheetWindow, WaitingWithItsExpiryThenExpired)
+{
+    SheetRig rig;
+    rig.h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-1")));
+    rig.h.server.enqueue(paths::getChallenge,
+                         ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_PENDING)));
+    usermanager::GetTelegramAuthChallengeResponse expired =
+        polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_EXPIRED);
+    expired.set_expires_at_unix(kNowSeconds - 5);
+    rig.h.server.setFallback(paths::getChallenge, ScriptedAnswer::reply(expired));
+    TelegramSheetServices services;
+    services.session = &rig.h.controller;
+    services.ui = host;
+    services.clock = &rig.h.clock;
+    services.pollPeriod = std::chrono::hours(1);
+    services.openUrl = [](QUrl) -> QCoro::Task<bool> { co_return true; };
+    std::optional<bool> result;
+    runSheet(&result, services, {});
+    ASSERT_EQ(host->routeCount(), 1);
+    QQuickItem *page = find("telegramSignInSheet");
+    ASSERT_NE(page, nullptr);
+    auto *sheet = qobject_cast<TelegramSignInSheetState *>(page->property("sheet").value<QObject *>());
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return rig.polls() == 1 && !sheet->polling(); }, 5000));
+    runSync(sheet->openTelegram());
+    EXPECT_EQ(find("telegramExpiryValue")->property("text").toString(), sheet->expiryText());
+    EXPECT_TRUE(find("telegramInfoLine")->isVisible());
+    EXPECT_FALSE(find("telegramErrorLine")->isVisible());
+    EXPECT_TRUE(nearReadingStart(find("telegramSheetCloseButton")));
+    shot(QStringLiteral("telegram_sheet_waiting"));
+
+    click(find("telegramCheckStatusButton"));
+    ASSERT_TRUE(waitUntil([&] { return sheet->badgeIsError(); }, 5000));
+    EXPECT_TRUE(find("telegramErrorLine")->isVisible());
+    EXPECT_FALSE(find("telegramInfoLine")->isVisible());
+    EXPECT_EQ(find("telegramStatusBadgeText")->property("text").toString(), tgBadgeExpired.current());
+    EXPECT_EQ(find("telegramExpiryValue")->property("text").toString(), tgExpiryPast.current());
+    shot(QStringLiteral("telegram_sheet_expired"));
+
+    // The close button dismisses the page; an expired challenge is not cancelled.
+    click(find("telegramSheetCloseButton"));
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 3000));
+    EXPECT_FALSE(*result);
+    EXPECT_EQ(host->routeCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TelegramSheetWindow, ::testing::Values("en", "ru", "ar"));
+
+usermanager::AuthenticateResponse refusal()
+{
+    usermanager::AuthenticateResponse refused;
+    refused.set_error_code("device_limit_exceeded");
+    refused.set_device_limit_ticket("ticket-1");
+    auto *limit = refused.mutable_device_limit_state();
+    limit->set_effective_limit(3);
+    const std::pair<const char *, const char *> devices[] = {
+        {"Work laptop", "linux"}, {"", "android"}, {"Kitchen tablet", ""}};
+    for (const auto &[name, platform] : devices) {
+        auto *device = limit->add_devices();
+        device->set_device_id(std::string("d-") + name + platform);
+        device->set_device_name(name);
+        device->set_platform(platform);
+    }
+    limit->add_devices()->set_current(true);
+    return refused;
+}
+
+QCoro::Task<> runDialog(std::optional<bool> *out, SessionController *session, UiHost *ui, PendingDeviceLimit pending)
+{
+    *out = co_await showDeviceLimitDialog(*session, ui, std::move(pending));
+}
+
+TEST_P(DeviceLimitWindow, RowsThenErrorThenTheBusyRing)
+{
+    SessionHarness h(signedOutStore());
+    const usermanager::AuthenticateResponse refused = refusal();
+    ASSERT_TRUE(h.controller.capturePendingDeviceLimit("login_password", "neo", AuthGateStatus::unauthenticated, false,
+                                                       refused));
+    std::optional<bool> result;
+    runDialog(&result, &h.controller, host, *h.controller.pendingDeviceLimit());
+    ASSERT_EQ(host->routeCount(), 1);
+    QQuickItem *dialogItem = find("deviceLimitDialog");
+    ASSERT_NE(dialogItem, nullptr);
+    auto *dialog = qobject_cast<DeviceLimitDialogState *>(dialogItem->property("dialog").value<QObject *>());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->devices().size(), 3);
+    EXPECT_FALSE(find("deviceLimitConfirm")->isEnabled());
+    click(find("deviceRow_1"));
+    EXPECT_EQ(dialog->selectedId(), QString("d-android"));
+    EXPECT_TRUE(find("deviceLimitConfirm")->isEnabled());
+    // A tap outside does not close it.
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_EQ(host->routeCount(), 1);
+    shot(QStringLiteral("device_limit_rows"));
+
+    h.server.enqueue(paths::resolveDeviceLimit, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
+    click(find("deviceLimitConfirm"));
+    ASSERT_TRUE(waitUntil([&] { return !dialog->errorText().isEmpty(); }, 5000));
+    EXPECT_TRUE(find("deviceLimitError")->isVisible());
+    shot(QStringLiteral("device_limit_error"));
+
+    auto hold = std::make_shared<Hold>();
+    h.server.enqueue(paths::resolveDeviceLimit, ScriptedAnswer::reply(refused).heldBy(hold));
+    click(find("deviceLimitConfirm"));
+    ASSERT_TRUE(waitUntil([&] { return h.calls(paths::resolveDeviceLimit) == 2; }, 5000));
+    EXPECT_TRUE(find("deviceLimitBusyRing")->isVisible());
+    EXPECT_FALSE(find("deviceLimitCancel")->isEnabled());
+    shot(QStringLiteral("device_limit_busy"));
+    hold->release();
+    ASSERT_TRUE(waitUntil([&] { return !dialog->busy(); }, 5000));
+
+    click(find("deviceLimitCancel"));
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 3000));
+    EXPECT_FALSE(*result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DeviceLimitWindow, ::testing::Values("en", "ar"));
+
+TEST_P(RecoveryWindow, PanelsAndThePasswordDialogs)
+{
+    QTemporaryDir dir;
+    SessionHarness h(signedOutStore());
+    ScriptedDialogs dialogs;
+    dialogs.savePath = dir.filePath("tavin-vpn-recovery.tavinbak");
+    AuthGateServices services;
+    services.session = &h.controller;
+    services.ui = host;
+    services.testBinding = [] { return true; };
+    AuthGateState gate(std::move(services));
+    AuthGateState::FlowServices flows;
+    flows.backupDialogs = &dialogs;
+    gate.setFlowServices(flows);
+    gate.start();
+    ASSERT_TRUE(waitUntil([&] { return gate.view() == AuthGateState::View::SignIn; }, 5000));
+    QQmlEngine::setObjectOwnership(&gate, QQmlEngine::CppOwnership);
+    view->rootObject()->setProperty("gateState", QVariant::fromValue<QObject *>(&gate));
+    view->rootObject()->setProperty("registering", true);
+    gate.applyRecoveryPhrase(QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse "
+                                            "access accident"));
+
+    // Export: the password dialog, whose button waits for 8 characters.
+    gate.exportRecoveryBackupAction();
+    ASSERT_TRUE(waitUntil([&] { return find("backupPasswordDialog") != nullptr; }, 3000));
+    QQuickItem *field = find("backupPasswordField");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }, 3000));
+    typeText("  1234567 ");
+    EXPECT_FALSE(find("backupPasswordConfirm")->isEnabled());
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_EQ(host->routeCount(), 1);
+    typeText("8");
+    EXPECT_TRUE(find("backupPasswordConfirm")->isEnabled());
+    shot(QStringLiteral("backup_password_export"));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return gate.savedBackupPath().has_value(); }, 10000));
+    EXPECT_EQ(host->routeCount(), 0);
+    EXPECT_TRUE(gate.phraseSaved());
+    // Enter confirmed with the trimmed text.
+    QFile saved(*gate.savedBackupPath());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(decryptRecoveryBackup(QStringLiteral("1234567 8"), QString::fromUtf8(saved.readAll())),
+              gate.collectRecoveryPhrase());
+    ASSERT_TRUE(waitUntil([&] { return !host->snackVisible(); }, 6000));
+    EXPECT_TRUE(find("seedSavedPath")->isVisible());
+    EXPECT_EQ(find("seedRegisterGrid")->property("columns").toInt(), 3);
+    shot(QStringLiteral("recovery_register"));
+
+    // Sign-in: some cells typed, then the import's password dialog, closed by a tap outside.
+    view->rootObject()->setProperty("registering", false);
+    gate.applyRecoveryPhrase(QStringLiteral("zoo"));
+    gate.recoveryWordChanged(0, QStringLiteral("abandon ability able about above absent absorb"));
+    EXPECT_EQ(find("seed_word_2")->property("text").toString(), QString("ability"));
+    shot(QStringLiteral("recovery_signin"));
+    gate.importRecoveryBackupAction();
+    ASSERT_TRUE(waitUntil([&] { return find("backupPasswordDialog") != nullptr; }, 3000));
+    typeText("secret-password");
+    shot(QStringLiteral("backup_password_import"));
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(6, 6));
+    ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 0; }, 3000));
+    drainEvents();
+    EXPECT_FALSE(gate.busy());
+    EXPECT_FALSE(host->snackVisible());
+
+    // Below 360 px the grid has two columns.
+    view->rootObject()->setProperty("panelWidth", 340);
+    QTest::qWait(50);
+    EXPECT_EQ(find("seedSignInGrid")->property("columns").toInt(), 2);
+    if (language == "en")
+        shot(QStringLiteral("recovery_signin_narrow"));
+    view->rootObject()->setProperty("gateState", QVariant::fromValue<QObject *>(nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RecoveryWindow, ::testing::Values("en", "ru", "zh", "ar"));
+
+} // namespace
+} // namespace tavin::test

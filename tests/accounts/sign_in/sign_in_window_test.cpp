@@ -1,0 +1,416 @@
+// The gate's screens in a real window under Xvfb over the TLS test server:
+// the sign-in screen per flow and method in four languages, the language
+// menu, the progress and restore-error views, the hand-off, and the Apple and
+// Google buttons over scripted platforms. Screenshots go to build/artifacts/.
+#include "accounts/sign_in/gate_rig.h"
+
+#include "accounts/sign_in/post_auth_handoff_state.h"
+#include "settings/appearance_settings.h"
+#include "ui/quick_ui_host.h"
+
+#include "support/quick_item_checks.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_AccountsPlugin)
+
+namespace tavin::test {
+namespace {
+
+const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
+
+// Animations on wall-clock time: Xvfb has no vsync, and the threaded render
+// loop advances one frame's time per frame, however fast the frames come.
+const bool g_wallClockAnimations = qputenv("QSG_RENDER_LOOP", "basic");
+
+using View = AuthGateState::View;
+using Flow = AuthGateState::Flow;
+using Method = AuthGateState::Method;
+
+QString shotPath(const QString &name)
+{
+    QDir().mkpath(QStringLiteral(TAVIN_ARTIFACTS_DIR));
+    return QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + name + qEnvironmentVariable("TAVIN_SHOT_SUFFIX") + ".png";
+}
+
+// Available; a credential request waits until the test cancels it.
+class ScriptedApple : public AppleSignInPlatform {
+public:
+    QCoro::Task<std::optional<bool>> isAvailable() override { co_return true; }
+    QCoro::Task<AppleIdCredentialAnswer> requestCredential(QStringList, QString) override
+    {
+        auto pending = answer;
+        co_return co_await pending->wait();
+    }
+    std::shared_ptr<SharedResult<AppleIdCredentialAnswer>> answer = SharedResult<AppleIdCredentialAnswer>::create();
+};
+
+class ScriptedGoogle : public GoogleSignInPlatform {
+public:
+    QCoro::Task<bool> supportsSignIn() override { co_return true; }
+    QCoro::Task<> initialize(QString, std::optional<QString>) override { co_return; }
+    QCoro::Task<bool> canSignIn() override { co_return true; }
+    QCoro::Task<GoogleAccount> signIn() override { co_return {}; }
+};
+
+class GateWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static const bool styled = [] {
+            QQuickStyle::setStyle(QStringLiteral("Material"));
+            return true;
+        }();
+        (void)styled;
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        AuthGateState::setDefaultServices(std::nullopt);
+        setDefaultUiHost(nullptr);
+        AppearanceSettings::instance().publishLocale(std::nullopt);
+        harness.reset();
+    }
+
+    void open(const QString &language, std::shared_ptr<SecureValueStore> store = signedOutStore(), SsoAdapters sso = {})
+    {
+        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
+        harness = std::make_unique<SessionHarness>(std::move(store), std::nullopt, std::move(sso));
+        harness->server.setFallback(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)));
+        harness->server.setFallback(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
+        AuthGateServices services;
+        services.session = &harness->controller;
+        services.policy = &policy;
+        services.lifecycle = &lifecycle;
+        services.stopVpn = []() -> QCoro::Task<> { co_return; };
+        services.testBinding = [] { return false; };
+        AuthGateState::setDefaultServices(services);
+        if (beforeGate)
+            beforeGate();
+
+        view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view->setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_ACCOUNTS_TEST_QML "/GateWindow.qml")));
+        ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
+        auto *host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
+        ASSERT_NE(host, nullptr);
+        setDefaultUiHost(host);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        auto *gateItem = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("authGate"));
+        ASSERT_NE(gateItem, nullptr);
+        gate = gateItem->property("gateState").value<AuthGateState *>();
+        ASSERT_NE(gate, nullptr);
+    }
+
+    template <typename T = QQuickItem>
+    T *find(const QString &name) const
+    {
+        return view->rootObject()->findChild<T *>(name);
+    }
+
+    // Scrolls the sign-in screen so the item is in view.
+    void reveal(QQuickItem *item)
+    {
+        auto *scroller = find(QStringLiteral("signInScroller"));
+        if (!scroller || !item)
+            return;
+        auto *content = scroller->property("contentItem").value<QQuickItem *>();
+        const QPointF at = item->mapToItem(content, QPointF(0, 0));
+        const qreal maxY = std::max<qreal>(0, scroller->property("contentHeight").toReal() - scroller->height());
+        const qreal y = std::clamp<qreal>(at.y() + item->height() / 2 - scroller->height() / 2, 0, maxY);
+        scroller->setProperty("contentY", y);
+        QTest::qWait(50);
+    }
+
+    void click(QQuickItem *item)
+    {
+        ASSERT_NE(item, nullptr);
+        reveal(item);
+        QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    void type(const QString &field, const QString &text)
+    {
+        auto *item = find(field);
+        ASSERT_NE(item, nullptr);
+        reveal(item);
+        item->forceActiveFocus();
+        for (const QChar c : text)
+            QTest::keyClick(view.get(), c.toLatin1());
+    }
+
+    void save(const QString &name) { ASSERT_TRUE(view->grabWindow().save(shotPath(name))); }
+
+    // The screen's top and, when it scrolls, its bottom.
+    void saveScrolled(const QString &name)
+    {
+        auto *scroller = find(QStringLiteral("signInScroller"));
+        ASSERT_NE(scroller, nullptr);
+        scroller->setProperty("contentY", 0);
+        QTest::qWait(50);
+        save(name);
+        const qreal overflow = scroller->property("contentHeight").toReal() - scroller->height();
+        if (overflow > 1) {
+            scroller->setProperty("contentY", overflow);
+            QTest::qWait(80);
+            save(name + "_bottom");
+            scroller->setProperty("contentY", 0);
+        }
+    }
+
+    std::unique_ptr<SessionHarness> harness;
+    std::function<void()> beforeGate;
+    CountingPolicy policy;
+    AppLifecycleSource lifecycle;
+    std::unique_ptr<QQuickView> view;
+    AuthGateState *gate = nullptr;
+};
+
+class SignInScreenShots : public GateWindow, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(SignInScreenShots, EveryFlowAndMethodShowsItsWholeTexts)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    open(language);
+    ASSERT_TRUE(waitUntil([&] { return gate->view() == View::SignIn && find("signInScreen"); }, 5000));
+    QTest::qWait(500);
+
+    // The title follows the language; the language selector sits at the end of the reading direction.
+    EXPECT_EQ(find("signInTitle")->property("text").toString(), language == "ru" ? "Тавин VPN" : "Tavin VPN");
+    auto *selector = find("auth_language_selector");
+    const qreal selectorX = selector->mapToScene(QPointF(selector->width() / 2, 0)).x();
+    if (language == "ar")
+        EXPECT_LT(selectorX, 265);
+    else
+        EXPECT_GT(selectorX, 265);
+    EXPECT_EQ(find("languageCode")->property("text").toString(), language.toUpper());
+
+    const struct {
+        Flow flow;
+        Method method;
+        const char *name;
+    } looks[] = {{Flow::Login, Method::EmailOtp, "login_email"},       {Flow::Login, Method::LoginPassword, "login_password"},
+                 {Flow::Login, Method::SeedPhrase, "login_key"},       {Flow::Registration, Method::EmailOtp, "register_email"},
+                 {Flow::Registration, Method::LoginPassword, "register_password"},
+                 {Flow::Registration, Method::SeedPhrase, "register_key"}};
+    for (const auto &look : looks) {
+        gate->selectFlow(look.flow);
+        gate->selectMethod(look.method);
+        QTest::qWait(350);
+        const QString name = QStringLiteral("sign_in_%1_%2").arg(QString::fromLatin1(look.name), language);
+        saveScrolled(name);
+        expectNothingCut(find("signInScreen"), name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SignInScreenShots, ::testing::Values("en", "ru", "zh", "ar"));
+
+TEST_F(GateWindow, LanguageMenuListsSystemFirstAndChoosingFollowsIt)
+{
+    open(QStringLiteral("en"));
+    ASSERT_TRUE(waitUntil([&] { return find("auth_language_selector") != nullptr; }, 5000));
+    QTest::qWait(450);
+    click(find("auth_language_selector"));
+    auto *menu = view->rootObject()->findChild<QObject *>(QStringLiteral("signInLanguageMenu"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }, 2000));
+    QTest::qWait(300);
+    save(QStringLiteral("sign_in_language_menu_en"));
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !menu->property("visible").toBool(); }, 2000));
+
+    gate->chooseLanguage(QStringLiteral("ru"));
+    ASSERT_TRUE(waitUntil([&] { return AppearanceSettings::instance().localeCode() == "ru"; }, 2000));
+    EXPECT_EQ(find("languageCode")->property("text").toString(), "RU");
+    EXPECT_EQ(find("signInTitle")->property("text").toString(), "Тавин VPN");
+    gate->chooseLanguage(QString());
+    ASSERT_TRUE(waitUntil([&] { return AppearanceSettings::instance().localeCode().isEmpty(); }, 2000));
+    EXPECT_EQ(find("languageCode")->property("text").toString(),
+              currentAppLocalizations().localeName().toUpper());
+}
+
+TEST_F(GateWindow, ProgressAndRestoreErrorViews)
+{
+    // The restore waits on a held snapshot: the progress view.
+    auto hold = std::make_shared<Hold>();
+    auto store = std::make_shared<LockedStore>();
+    store->values.insert(QStringLiteral("account_device_client_id"), kDeviceId);
+    store->values.insert(QStringLiteral("grpc_access_token"), QStringLiteral("access"));
+    store->values.insert(QStringLiteral("grpc_refresh_token"), QStringLiteral("refresh"));
+    open(QStringLiteral("en"), store);
+    harness->server.enqueue(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)).heldBy(hold));
+    QTest::qWait(300);
+    EXPECT_EQ(gate->view(), View::Progress);
+    EXPECT_NE(find("gateSpinner"), nullptr);
+    save(QStringLiteral("gate_progress"));
+    hold->release();
+    view.reset();
+
+    for (const char *language : {"en", "ar"}) {
+        auto locked = std::make_shared<LockedStore>();
+        locked->locked = false;
+        locked->values.insert(QStringLiteral("account_device_client_id"), kDeviceId);
+        beforeGate = [locked] { locked->locked = true; };
+        open(QString::fromLatin1(language), locked);
+        beforeGate = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return gate->view() == View::RestoreError; }, 5000));
+        QTest::qWait(200);
+        save(QStringLiteral("gate_restore_error_%1").arg(QString::fromLatin1(language)));
+        expectNothingCut(view->rootObject(), QStringLiteral("restore error"));
+        locked->locked = false;
+        click(find("restoreRetryButton"));
+        ASSERT_TRUE(waitUntil([&] { return gate->view() == View::SignIn; }, 5000));
+        view.reset();
+    }
+}
+
+// Types the address, asks for a code, types it and signs in; the hand-off
+// follows the progress view and hands over to the main page.
+TEST_F(GateWindow, EmailSignInThroughTheHandOffToTheMainPage)
+{
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "animation paused" : "animation running");
+        open(QStringLiteral("en"));
+        ASSERT_TRUE(waitUntil([&] { return find("emailField") != nullptr; }, 5000));
+        QTest::qWait(450);
+
+        // No address: no request.
+        click(find("emailCodeButton"));
+        QTest::qWait(200);
+        EXPECT_EQ(harness->calls(paths::requestEmailCode), 0u);
+
+        usermanager::RequestEmailCodeResponse sent;
+        sent.set_success(true);
+        harness->server.enqueue(paths::requestEmailCode, ScriptedAnswer::reply(sent));
+        type(QStringLiteral("emailField"), QStringLiteral("neo@example.org"));
+        EXPECT_EQ(gate->email(), "neo@example.org");
+        click(find("emailCodeButton"));
+        ASSERT_TRUE(waitUntil([&] { return gate->codeSent(); }, 5000));
+        usermanager::RequestEmailCodeRequest codeRequest;
+        ASSERT_TRUE(codeRequest.ParseFromString(callsOf(harness->server, paths::requestEmailCode).at(0).requestBytes));
+        EXPECT_EQ(codeRequest.email(), "neo@example.org");
+        auto *codeButton = find("emailCodeButton");
+        EXPECT_EQ(codeButton->property("text").toString(), "Retry in 1:59");
+        EXPECT_FALSE(codeButton->isEnabled());
+        if (!paused)
+            save(QStringLiteral("sign_in_code_sent_en"));
+
+        type(QStringLiteral("emailCodeField"), QStringLiteral("123456"));
+        harness->server.enqueue(paths::authenticate, ScriptedAnswer::reply(signedInAnswer("a-1", "r-1", "42")));
+        std::vector<View> views;
+        QObject::connect(gate, &AuthGateState::viewChanged, [&] { views.push_back(gate->view()); });
+        click(find("auth_submit_button"));
+        ASSERT_TRUE(waitUntil([&] { return find("postAuthHandoff") != nullptr; }, 5000));
+        QElapsedTimer sinceHandoff;
+        sinceHandoff.start();
+        EXPECT_EQ(views, (std::vector{View::Progress, View::Main}));
+        usermanager::AuthenticateRequest request;
+        ASSERT_TRUE(request.ParseFromString(callsOf(harness->server, paths::authenticate).at(0).requestBytes));
+        EXPECT_EQ(request.method(), usermanager::AUTH_METHOD_EMAIL_CODE);
+        EXPECT_EQ(request.email(), "neo@example.org");
+        EXPECT_EQ(request.code(), "123456");
+        EXPECT_EQ(request.client_device_id(), kDeviceId.toStdString());
+        if (paused) {
+            auto *animation = find<QObject>(QStringLiteral("handoffAnimation"));
+            ASSERT_NE(animation, nullptr);
+            animation->setProperty("paused", true);
+        } else {
+            QTest::qWait(600);
+            save(QStringLiteral("handoff_en"));
+        }
+        ASSERT_TRUE(waitUntil([&] { return find("mainPageStandIn") != nullptr; }, 5000));
+        const qint64 took = sinceHandoff.elapsed();
+        if (paused) {
+            EXPECT_GE(took, 2300);
+            EXPECT_LE(took, 2900);
+        } else {
+            EXPECT_GE(took, 1700);
+            EXPECT_LE(took, 2300);
+        }
+        view.reset();
+        harness.reset();
+        runSync(SettingsStore::instance().saveAuthMethod(std::nullopt));
+    }
+}
+
+TEST_F(GateWindow, HandOffTextInRussianAndArabic)
+{
+    for (const char *language : {"ru", "ar"}) {
+        open(QString::fromLatin1(language));
+        ASSERT_TRUE(waitUntil([&] { return gate->view() == View::SignIn; }, 5000));
+        harness->server.enqueue(paths::authenticate, ScriptedAnswer::reply(signedInAnswer("a-1", "r-1", "42")));
+        gate->selectMethod(Method::LoginPassword);
+        gate->setLogin("neo");
+        gate->setPassword("pass-word-1");
+        gate->submitForm();
+        ASSERT_TRUE(waitUntil([&] { return find("postAuthHandoff") != nullptr; }, 5000));
+        QTest::qWait(700);
+        save(QStringLiteral("handoff_%1").arg(QString::fromLatin1(language)));
+        expectNothingCut(find("postAuthHandoff"), QStringLiteral("hand-off"));
+        view.reset();
+        harness.reset();
+    }
+}
+
+TEST_F(GateWindow, AppleAndGoogleButtonsOverScriptedPlatforms)
+{
+    for (const char *language : {"en", "ar"}) {
+        auto apple = std::make_shared<ScriptedApple>();
+        open(QString::fromLatin1(language), signedOutStore(),
+             {std::make_shared<AppleSignIn>(apple),
+              std::make_shared<GoogleSignIn>(std::make_shared<ScriptedGoogle>(), QStringLiteral("client"))});
+        ASSERT_TRUE(waitUntil([&] { return gate->appleVisible() && gate->googleVisible(); }, 5000));
+        QTest::qWait(450);
+        for (const char *button : {"telegram_sign_in_button", "apple_sign_in_button", "google_sign_in_button"}) {
+            ASSERT_NE(find(QString::fromLatin1(button)), nullptr) << button;
+            EXPECT_TRUE(find(QString::fromLatin1(button))->isVisible()) << button;
+        }
+        saveScrolled(QStringLiteral("sign_in_providers_%1").arg(QString::fromLatin1(language)));
+        gate->selectFlow(Flow::Registration);
+        QTest::qWait(300);
+        saveScrolled(QStringLiteral("sign_in_providers_register_%1").arg(QString::fromLatin1(language)));
+        expectNothingCut(find("signInScreen"), QStringLiteral("providers"));
+
+        // While the Apple dialog is open every button is disabled; the Google mark turns grey.
+        gate->applePressed();
+        ASSERT_TRUE(waitUntil([&] { return gate->busy(); }, 3000));
+        auto *google = find(QStringLiteral("googleMarkPainter"));
+        ASSERT_NE(google, nullptr);
+        EXPECT_TRUE(google->property("disabled").toBool());
+        EXPECT_FALSE(find("telegram_sign_in_button")->isEnabled());
+        QTest::qWait(200);
+        saveScrolled(QStringLiteral("sign_in_providers_busy_%1").arg(QString::fromLatin1(language)));
+        apple->answer->fail(std::make_exception_ptr(AppleAuthorizationError("canceled", "The user canceled.")));
+        ASSERT_TRUE(waitUntil([&] { return !gate->busy(); }, 3000));
+        EXPECT_TRUE(find("apple_sign_in_button")->isEnabled());
+        view.reset();
+        harness.reset();
+    }
+}
+
+TEST_F(GateWindow, PolicyWithoutMethodsShowsTheNoteInsteadOfTheChips)
+{
+    open(QStringLiteral("en"));
+    ASSERT_TRUE(waitUntil([&] { return find("signInScreen") != nullptr; }, 5000));
+    policy.disable({"email_otp_auth_v1", "login_password_auth_v1", "seed_phrase_auth_v1", "telegram_auth_challenge_v1"});
+    QTest::qWait(500);
+    EXPECT_TRUE(find("noMethodNote")->isVisible());
+    EXPECT_FALSE(find("methodChips")->isVisible());
+    EXPECT_FALSE(find("telegram_sign_in_button")->isVisible());
+    save(QStringLiteral("sign_in_no_methods_en"));
+}
+
+} // namespace
+} // namespace tavin::test
