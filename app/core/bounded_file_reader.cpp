@@ -43,7 +43,8 @@ BoundedRead BoundedFileReader::readFile(const QByteArray &path, qint64 minBytes,
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         const int code = errno;
-        if (code == ENOENT)
+        // ENOTDIR: a component of the path is a file, so there is none under it.
+        if (code == ENOENT || code == ENOTDIR)
             result.status = BoundedRead::Status::missing;
         // ELOOP: a link under O_NOFOLLOW; ENXIO: a socket or a device without its driver.
         else if (code == ELOOP || code == ENXIO || code == ENODEV || code == EISDIR)

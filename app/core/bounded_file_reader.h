@@ -12,7 +12,7 @@ namespace tavin {
 struct BoundedRead {
     enum class Status {
         ok,
-        // No file of that name (a dangling link included).
+        // No file of that name (a dangling link, a file where a directory of the path should be).
         missing,
         // A FIFO, device, directory or socket; a link when links are not followed.
         notRegular,
