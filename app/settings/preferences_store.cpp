@@ -112,7 +112,7 @@ KeptFile keepAside(const QByteArray &target)
         kept.error = systemError(errno);
         return kept;
     }
-    kept.error = QStringLiteral("settings.ini.broken.1 to .9 exist already");
+    kept.error = QFile::decodeName(target) + QStringLiteral(".broken and .broken.1 to .broken.9 exist already");
     return kept;
 }
 
