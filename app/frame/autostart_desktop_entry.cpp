@@ -1,6 +1,7 @@
 #include "frame/autostart_desktop_entry.h"
 
 #include "core/app_exception.h"
+#include "core/bounded_file_reader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,9 @@ QString stringEscapes(QString value)
     value.replace(QLatin1Char('\n'), QLatin1String("\\n"));
     value.replace(QLatin1Char('\t'), QLatin1String("\\t"));
     value.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    // Readers strip blanks before a value (GLib among them): a leading one is written as \s.
+    if (value.startsWith(QLatin1Char(' ')))
+        value.replace(0, 1, QStringLiteral("\\s"));
     return value;
 }
 
@@ -123,12 +127,13 @@ bool AutostartDesktopEntry::textEnables(const QString &text) const
 
 QCoro::Task<bool> AutostartDesktopEntry::isEnabled() const
 {
-    QFile file(entryFile());
-    if (!file.exists())
+    const QString path = entryFile();
+    const BoundedRead read = BoundedFileReader::readFile(path, 0, kMaxEntryBytes, true);
+    if (read.status == BoundedRead::Status::missing)
         co_return false;
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppException(file.errorString());
-    co_return textEnables(QString::fromUtf8(file.readAll()));
+    if (!read.ok())
+        throw AppException(QStringLiteral("Could not read the autostart entry %1 (%2)").arg(path, read.problem(kMaxEntryBytes)));
+    co_return textEnables(QString::fromUtf8(read.bytes));
 }
 
 QCoro::Task<> AutostartDesktopEntry::enable() const

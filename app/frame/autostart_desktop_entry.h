@@ -17,13 +17,17 @@ namespace tavin {
 
 // The argument as written on the Exec line: "" for an empty one; quoted
 // (with " ` $ \ escaped inside) when it holds white space or one of
-// " ' \ > < ~ | & ; $ * ? # ( ) `; then the string escapes (\ \n \t \r) and %%.
+// " ' \ > < ~ | & ; $ * ? # ( ) `; then the string escapes (\ \n \t \r, a leading
+// blank as \s) and %%.
 QString quoteDesktopExecArg(const QString &argument);
-// The TryExec value: the string escapes only, not quoted.
+// The TryExec value: the string escapes only (a leading blank as \s), not quoted.
 QString escapeDesktopTryExec(const QString &path);
 
 class AutostartDesktopEntry {
 public:
+    // A longer entry is not ours and is not read.
+    static constexpr qint64 kMaxEntryBytes = 64 * 1024;
+
     // `configDir` none: XDG_CONFIG_HOME when set and absolute, else $HOME/.config,
     // else the passwd home's .config; read once, here.
     explicit AutostartDesktopEntry(QString executablePath, std::optional<QString> configDir = std::nullopt);
@@ -37,7 +41,8 @@ public:
     QString execLine(const QStringList &extraArguments = {}) const;
     QByteArray entryText() const;
 
-    // Throws AppException when the file exists but cannot be read.
+    // Throws AppException when the file exists but cannot be read: not a
+    // regular file (read without blocking), larger than kMaxEntryBytes.
     QCoro::Task<bool> isEnabled() const;
     // Throw AppException with the file system's reason.
     QCoro::Task<> enable() const;

@@ -4,6 +4,8 @@
 
 namespace tavin {
 
+QString ruleFoldKey(const QString &text) { return text.toCaseFolded(); }
+
 QStringList normalizeRuleList(const QStringList &items)
 {
     QStringList kept;
@@ -12,7 +14,7 @@ QStringList normalizeRuleList(const QStringList &items)
         const QString trimmed = item.trimmed();
         if (trimmed.isEmpty())
             continue;
-        const QString folded = trimmed.toLower();
+        const QString folded = ruleFoldKey(trimmed);
         if (seen.contains(folded))
             continue;
         seen.insert(folded);

@@ -1,31 +1,119 @@
 #include "settings/preferences_store.h"
 
 #include "core/app_exception.h"
+#include "core/bounded_file_reader.h"
+#include "core/logger.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace tavin {
 
 namespace {
 
-// Creates the directory (0700) and an empty file (0600) before QSettings
-// first writes it; QSettings keeps the mode of an existing file when it
-// replaces it, but would create a new one world-readable under the usual umask.
-void prepareFile(const QString &path)
+QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+QString scratchTemplate() { return QDir::tempPath() + QStringLiteral("/tavin-settings-XXXXXX.ini"); }
+
+// QSettings reads only files, and caches what it parsed per path: each parse
+// gets a scratch file of its own name, so no earlier parse is reused.
+std::optional<QVariantMap> decodeIni(const QByteArray &bytes)
 {
-    const QFileInfo info(path);
-    QDir().mkpath(info.absolutePath());
-    ::chmod(QFile::encodeName(info.absolutePath()).constData(), 0700);
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::close(fd);
+    if (bytes.isEmpty())
+        return QVariantMap();
+    QTemporaryFile scratch(scratchTemplate());
+    if (!scratch.open() || scratch.write(bytes) != bytes.size() || !scratch.flush())
+        throw AppException(QStringLiteral("Could not read the settings: no scratch file (%1)").arg(scratch.errorString()));
+    scratch.close();
+    const QSettings settings(scratch.fileName(), QSettings::IniFormat);
+    QVariantMap values;
+    for (const QString &key : settings.allKeys())
+        values.insert(key, settings.value(key));
+    // Sections are parsed on first access: their errors show only now.
+    if (settings.status() != QSettings::NoError)
+        return std::nullopt;
+    return values;
+}
+
+QByteArray encodeIni(const QVariantMap &values, const QString &path)
+{
+    QTemporaryFile scratch(scratchTemplate());
+    if (!scratch.open())
+        throw AppException(QStringLiteral("Could not write the settings file %1 (no scratch file: %2)")
+                               .arg(path, scratch.errorString()));
+    scratch.close();
+    {
+        QSettings settings(scratch.fileName(), QSettings::IniFormat);
+        for (auto it = values.begin(); it != values.end(); ++it)
+            settings.setValue(it.key(), it.value());
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            throw AppException(QStringLiteral("Could not write the settings file %1 (scratch file)").arg(path));
+    }
+    QFile written(scratch.fileName());
+    if (!written.open(QIODevice::ReadOnly))
+        throw AppException(QStringLiteral("Could not write the settings file %1 (scratch file: %2)")
+                               .arg(path, written.errorString()));
+    return written.readAll();
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// A hard link keeps the unreadable file in place until the new one replaces
+// it; where links are not possible it is renamed instead. Never replaces an
+// existing name. The kept name, or the failure's reason.
+struct KeptFile {
+    QByteArray name;
+    bool renamed = false;
+    QString error;
+};
+
+KeptFile keepAside(const QByteArray &target)
+{
+    KeptFile kept;
+    for (int n = 0; n < 10; ++n) {
+        const QByteArray name = target + ".broken" + (n == 0 ? QByteArray() : "." + QByteArray::number(n));
+        if (::link(target.constData(), name.constData()) == 0) {
+            kept.name = name;
+            return kept;
+        }
+        if (errno == EEXIST)
+            continue;
+        if (::renameat2(AT_FDCWD, target.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) == 0) {
+            kept.name = name;
+            kept.renamed = true;
+            return kept;
+        }
+        if (errno == EEXIST)
+            continue;
+        kept.error = systemError(errno);
+        return kept;
+    }
+    kept.error = QFile::decodeName(target) + QStringLiteral(".broken and .broken.1 to .broken.9 exist already");
+    return kept;
 }
 
 } // namespace
@@ -44,44 +132,130 @@ QString PreferencesStore::defaultFilePath()
 
 PreferencesStore::PreferencesStore(QString path) : m_path(std::move(path)) {}
 
-QSettings &PreferencesStore::settings()
+PreferencesStore::Loaded PreferencesStore::load()
 {
-    if (!m_settings) {
-        prepareFile(m_path);
-        m_settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+    // Read afresh each time: another process may have changed the file.
+    BoundedRead read = BoundedFileReader::readFile(m_path, 0, kMaxBytes, true);
+    Loaded loaded;
+    switch (read.status) {
+    case BoundedRead::Status::missing:
+        loaded.state = FileState::missing;
+        return loaded;
+    case BoundedRead::Status::ok:
+        break;
+    case BoundedRead::Status::tooLarge:
+        loaded.state = FileState::unreadable;
+        loaded.problem = read.problem(kMaxBytes);
+        return loaded;
+    default:
+        loaded.state = FileState::unusable;
+        loaded.problem = read.problem(kMaxBytes);
+        return loaded;
     }
-    // Picks up changes another process made since the last read.
-    m_settings->sync();
-    if (const QSettings::Status status = m_settings->status(); status != QSettings::NoError) {
-        m_settings.reset();
-        throw AppException(QStringLiteral("Could not read the settings file %1 (%2)")
-                               .arg(m_path, status == QSettings::FormatError ? QStringLiteral("malformed")
-                                                                             : QStringLiteral("access error")));
+    if (m_cachedBytes && *m_cachedBytes == read.bytes) {
+        loaded.state = FileState::ok;
+        loaded.values = m_cachedValues;
+        return loaded;
     }
-    return *m_settings;
+    std::optional<QVariantMap> values = decodeIni(read.bytes);
+    if (!values) {
+        loaded.state = FileState::unreadable;
+        loaded.problem = QStringLiteral("malformed");
+        return loaded;
+    }
+    m_cachedBytes = std::move(read.bytes);
+    m_cachedValues = *values;
+    loaded.state = FileState::ok;
+    loaded.values = std::move(*values);
+    return loaded;
 }
 
-void PreferencesStore::commit(const QString &what)
+const QVariantMap &PreferencesStore::values()
 {
-    m_settings->sync();
-    // A settings file replaced from outside keeps private mode too.
-    ::chmod(QFile::encodeName(m_path).constData(), 0600);
-    const QSettings::Status status = m_settings->status();
-    if (status == QSettings::NoError)
+    Loaded loaded = load();
+    if (loaded.state == FileState::missing) {
+        m_cachedBytes = QByteArray();
+        m_cachedValues.clear();
+    } else if (loaded.state != FileState::ok) {
+        throw AppException(QStringLiteral("Could not read the settings file %1 (%2)").arg(m_path, loaded.problem));
+    }
+    return m_cachedValues;
+}
+
+void PreferencesStore::update(const QString &key, const std::optional<QVariant> &value)
+{
+    const Loaded loaded = load();
+    if (loaded.state == FileState::unusable)
+        throw AppException(QStringLiteral("Could not write the settings file %1 (%2)").arg(m_path, loaded.problem));
+    QVariantMap next = loaded.values;
+    if (value)
+        next.insert(key, *value);
+    else if (next.remove(key) == 0 && loaded.state != FileState::unreadable)
         return;
-    // QSettings keeps its first error for good and would retry the unsaved
-    // change later: start over from the file as it is.
-    m_settings.reset();
-    if (status == QSettings::FormatError)
-        throw AppException(QStringLiteral("The settings file %1 is malformed (%2)").arg(m_path, what));
-    throw AppException(QStringLiteral("Could not write the settings file %1 (%2)").arg(m_path, what));
+    const QByteArray bytes = encodeIni(next, m_path);
+
+    auto fail = [this](const QString &reason) {
+        throw AppException(QStringLiteral("Could not write the settings file %1 (%2)").arg(m_path, reason));
+    };
+    const QFileInfo info(m_path);
+    if (!QDir().mkpath(info.absolutePath()))
+        fail(QStringLiteral("could not create its directory"));
+    ::chmod(QFile::encodeName(info.absolutePath()).constData(), 0700);
+    // A link to the settings file (a dotfiles checkout) stays a link.
+    const QByteArray target = QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : m_path);
+
+    // The new content goes to a private file beside the target, replacing it only when complete.
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        fail(systemError(errno));
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+        const int code = errno;
+        ::close(fd);
+        ::unlink(temporary.constData());
+        fail(systemError(code));
+    }
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(temporary.constData());
+        fail(systemError(code));
+    }
+    KeptFile kept;
+    if (loaded.state == FileState::unreadable) {
+        kept = keepAside(target);
+        if (kept.name.isEmpty()) {
+            ::unlink(temporary.constData());
+            fail(QStringLiteral("could not keep the unreadable file: ") + kept.error);
+        }
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int code = errno;
+        ::unlink(temporary.constData());
+        if (kept.renamed)
+            ::rename(kept.name.constData(), target.constData());
+        else if (!kept.name.isEmpty())
+            ::unlink(kept.name.constData());
+        fail(systemError(code));
+    }
+    // The file has changed: from here on the write has succeeded.
+    if (!kept.name.isEmpty())
+        logLine(QStringLiteral("⚠️ The settings file %1 could not be read (%2): kept as %3, saved to a fresh file")
+                    .arg(m_path, loaded.problem, QFile::decodeName(kept.name)));
+    if (const int dir = ::open(QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath()).constData(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    m_cachedBytes = bytes;
+    m_cachedValues = std::move(next);
 }
 
-bool PreferencesStore::contains(const QString &key) { return settings().contains(key); }
+bool PreferencesStore::contains(const QString &key) { return values().contains(key); }
 
 std::optional<QString> PreferencesStore::text(const QString &key)
 {
-    const QVariant value = settings().value(key);
+    const QVariant value = values().value(key);
     if (!value.isValid())
         return std::nullopt;
     if (value.typeId() == QMetaType::QStringList)
@@ -91,7 +265,7 @@ std::optional<QString> PreferencesStore::text(const QString &key)
 
 std::optional<bool> PreferencesStore::boolean(const QString &key)
 {
-    const QVariant value = settings().value(key);
+    const QVariant value = values().value(key);
     if (!value.isValid())
         return std::nullopt;
     if (value.typeId() == QMetaType::Bool)
@@ -106,7 +280,7 @@ std::optional<bool> PreferencesStore::boolean(const QString &key)
 
 std::optional<QStringList> PreferencesStore::textList(const QString &key)
 {
-    const QVariant value = settings().value(key);
+    const QVariant value = values().value(key);
     if (!value.isValid())
         return std::nullopt;
     if (value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantList)
@@ -115,30 +289,12 @@ std::optional<QStringList> PreferencesStore::textList(const QString &key)
     return single.isEmpty() ? QStringList() : QStringList{single};
 }
 
-void PreferencesStore::setText(const QString &key, const QString &value)
-{
-    settings().setValue(key, value);
-    commit(key);
-}
+void PreferencesStore::setText(const QString &key, const QString &value) { update(key, QVariant(value)); }
 
-void PreferencesStore::setBoolean(const QString &key, bool value)
-{
-    settings().setValue(key, value);
-    commit(key);
-}
+void PreferencesStore::setBoolean(const QString &key, bool value) { update(key, QVariant(value)); }
 
-void PreferencesStore::setTextList(const QString &key, const QStringList &value)
-{
-    settings().setValue(key, value);
-    commit(key);
-}
+void PreferencesStore::setTextList(const QString &key, const QStringList &value) { update(key, QVariant(value)); }
 
-void PreferencesStore::remove(const QString &key)
-{
-    if (!settings().contains(key))
-        return;
-    settings().remove(key);
-    commit(key);
-}
+void PreferencesStore::remove(const QString &key) { update(key, std::nullopt); }
 
 } // namespace tavin

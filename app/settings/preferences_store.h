@@ -3,25 +3,35 @@
 // The plain preferences file: one INI file at a fixed path under the user's
 // config directory, mode 0600. QSettings keeps no types in INI files (a
 // one-element list reads back as a text, a boolean as "true"), so every read
-// goes through a typed reader. Every write is synced and checked, so a file
-// that cannot be written fails the caller instead of being lost silently.
+// goes through a typed reader.
+//
+// The file is read by the store itself, without blocking and up to
+// kMaxBytes, and must be a regular file; QSettings only turns its bytes into
+// values and back on a private scratch copy (its cache of an earlier parse of
+// a path would otherwise hide a malformed file the second time). Every write
+// replaces the file atomically, so a write either changes it and succeeds or
+// fails and changes nothing.
 
-#include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
-#include <memory>
 #include <optional>
 
 namespace tavin {
 
 class PreferencesStore {
 public:
+    static constexpr qint64 kMaxBytes = 1024 * 1024;
+
     // The process-wide store, opened on first use.
     static PreferencesStore &instance();
 
     // $XDG_CONFIG_HOME/tavin-vpn/settings.ini (~/.config when unset).
     static QString defaultFilePath();
+
+    // A store over another file (tests, tools).
+    explicit PreferencesStore(QString path);
 
     QString filePath() const { return m_path; }
 
@@ -33,20 +43,32 @@ public:
     // nullopt when missing; a stored single text is a one-element list (an empty text an empty list).
     std::optional<QStringList> textList(const QString &key);
 
-    // A file that cannot be read fails every call with AppException.
-    // Each write is flushed to disk; failures throw AppException.
+    // A file that cannot be read (not a regular file, larger than kMaxBytes,
+    // malformed) fails every reader with AppException and is left as it is.
+    // A writer keeps a malformed or oversized file as "<file>.broken" (an
+    // existing one is never replaced: ".broken.1", … then) and writes a fresh
+    // file; any other failure throws AppException and changes nothing.
     void setText(const QString &key, const QString &value);
     void setBoolean(const QString &key, bool value);
     void setTextList(const QString &key, const QStringList &value);
     void remove(const QString &key);
 
 private:
-    explicit PreferencesStore(QString path);
-    QSettings &settings();
-    void commit(const QString &what);
+    enum class FileState { ok, missing, unreadable, unusable };
+    struct Loaded {
+        FileState state = FileState::missing;
+        QVariantMap values;
+        QString problem;
+    };
+
+    Loaded load();
+    const QVariantMap &values();
+    void update(const QString &key, const std::optional<QVariant> &value);
 
     QString m_path;
-    std::unique_ptr<QSettings> m_settings;
+    // The last bytes read and their values, so an unchanged file is not parsed again.
+    std::optional<QByteArray> m_cachedBytes;
+    QVariantMap m_cachedValues;
 };
 
 } // namespace tavin

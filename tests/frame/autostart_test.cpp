@@ -6,6 +6,7 @@
 #include <glib.h>
 
 #include "frame/autostart_service.h"
+#include "support/hostile_files.h"
 #include "support/run_sync.h"
 
 #include <QDir>
@@ -93,6 +94,19 @@ TEST(AutostartEntry, QuotingAndEscapesMatchTheFreedesktopDesktopEntryFormat)
     }
     EXPECT_EQ(quoteDesktopExecArg(QString()), "\"\"");
     EXPECT_EQ(escapeDesktopTryExec("/a\tb\nc\rd"), "/a\\tb\\nc\\rd");
+    // A leading blank would be stripped by the reader: written as \s; later ones stay.
+    EXPECT_EQ(escapeDesktopTryExec(" x y"), "\\sx y");
+    EXPECT_EQ(quoteDesktopExecArg(" x"), "\" x\"");
+    // GLib's key file reads the escaped values back unchanged.
+    for (const QString &value : {QStringLiteral(" x y"), QStringLiteral("  two"), QStringLiteral("\tt")}) {
+        const QByteArray text = "[Desktop Entry]\nTryExec=" + escapeDesktopTryExec(value).toUtf8() + "\n";
+        GKeyFile *file = g_key_file_new();
+        ASSERT_TRUE(g_key_file_load_from_data(file, text.constData(), text.size(), G_KEY_FILE_NONE, nullptr));
+        gchar *read = g_key_file_get_string(file, "Desktop Entry", "TryExec", nullptr);
+        EXPECT_EQ(QString::fromUtf8(read), value) << text.toStdString();
+        g_free(read);
+        g_key_file_free(file);
+    }
 }
 
 TEST(AutostartEntry, GlibTurnsEveryWrittenEntryBackIntoThePath)
@@ -206,6 +220,35 @@ TEST(AutostartService, AnUnwritableDirectoryReportsWhatCanStillBeRead)
     EXPECT_FALSE(off.success);
     EXPECT_TRUE(off.enabled);
     run("umount", {config});
+}
+
+TEST(AutostartService, HostileEntriesAreRefusedOrReadWithinBoundsAndLeftAsTheyAre)
+{
+    AutostartDesktopEntry probe("/opt/tavin/tavin-app", "/unused");
+    for (const test::HostileFile &c : test::hostileFiles(probe.entryText())) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        AutostartService service(AutostartDesktopEntry("/opt/tavin/tavin-app", root.path()));
+        const QString autostartDir = root.path() + "/autostart";
+        ASSERT_TRUE(QDir().mkpath(autostartDir));
+        const QString path = service.entry().entryFile();
+        c.make(path);
+        const QByteArray before = test::diskState(autostartDir);
+        AutostartResult state;
+        const test::TickReport report =
+            test::runWhileTicking([&] { state = runSync(service.readState()); }, {path, path + ".fifo"});
+        EXPECT_EQ(test::diskState(autostartDir), before);
+        EXPECT_LT(report.longestGapMs, 100);
+        EXPECT_LT(report.peakGrowthKiB, 50 * 1024);
+        EXPECT_FALSE(state.enabled);
+        if (c.refused()) {
+            EXPECT_FALSE(state.success);
+            const QString reason = c.kind == test::HostileFile::notRegular ? "not a regular file" : "larger than 64 KiB";
+            EXPECT_EQ(state.error, QString("Exception: Could not read the autostart entry %1 (%2)").arg(path, reason));
+        } else {
+            EXPECT_TRUE(state.success) << state.error.toStdString();
+        }
+    }
 }
 
 } // namespace

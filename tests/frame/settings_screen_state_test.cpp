@@ -2,11 +2,15 @@
 // autostart entry in a temporary directory, the scripted UiHost.
 #include "frame/settings_screen_state.h"
 #include "settings/appearance_settings.h"
+#include "frame/frame_test_support.h"
+#include "settings/preferences_store.h"
 #include "support/run_sync.h"
 #include "support/scripted_ui_host.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -210,6 +214,40 @@ TEST_F(SettingsScreenStateTest, AFailedSwitchWriteReturnsTheControlToTheStoredVa
     EXPECT_TRUE(stores->killSwitch);
     EXPECT_EQ(state->leakProtectionSubtitle(), "If connection drops, Tavin limits traffic until protection is restored");
     EXPECT_EQ(host.snacks.size(), 2u);
+}
+
+TEST_F(SettingsScreenStateTest, ASettingsFileOfRandomBytesIsKeptAsideAndTheChangeIsSavedWithoutASnack)
+{
+    TAVIN_REQUIRE_HARNESS();
+    const QString path = PreferencesStore::defaultFilePath();
+    const QString broken = path + QStringLiteral(".broken");
+    QFile::remove(broken);
+    QByteArray damaged(4096, Qt::Uninitialized);
+    QRandomGenerator random(11);
+    for (char &c : damaged)
+        c = char(random.bounded(256));
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    SettingsScreenServices services = SettingsScreenServices::defaults();
+    auto autostart = realAutostart();
+    services.makeAutostart = [autostart] { return autostart; };
+    SettingsScreenState state(&host, services);
+    state.start();
+    settle();
+
+    runSync(state.toggleKillSwitchTask(true));
+    EXPECT_TRUE(state.leakProtection());
+    EXPECT_TRUE(host.snacks.empty()) << host.snackTexts().join('|').toStdString();
+    QFile kept(broken);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+    EXPECT_EQ(PreferencesStore(path).boolean(QStringLiteral("kill_switch")), true);
+    runSync(state.toggleKillSwitchTask(false));
+    QFile::remove(broken);
 }
 
 TEST_F(SettingsScreenStateTest, LanguageChoiceSwitchesTheScreenAndAFailedWriteReverts)

@@ -303,5 +303,6 @@ TEST(NormalizeRuleList, TrimsDropsEmptiesAndKeepsFirstSpellingOfCaseInsensitiveD
               QStringList({"Example.COM", "b.org"}));
     EXPECT_EQ(normalizeRuleList({}), QStringList());
     EXPECT_EQ(normalizeRuleList({"Straße", "STRASSE", "straße"}), QStringList({"Straße", "STRASSE"}));
+    EXPECT_EQ(normalizeRuleList({"ς.gr", "Σ.GR", "σ.gr", "Ω"}), QStringList({"ς.gr", "Ω"}));
     EXPECT_EQ(mergeRuleLists({"a", "B"}, {"b", " c "}), QStringList({"a", "B", "c"}));
 }

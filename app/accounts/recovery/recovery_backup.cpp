@@ -3,6 +3,7 @@
 #include "accounts/recovery/recovery_backup.h"
 
 #include "accounts/recovery/recovery_phrase.h"
+#include "core/bounded_file_reader.h"
 #include "core/json_readers.h"
 
 #include <QCoroFuture>
@@ -277,6 +278,12 @@ QCoro::Task<RecoveryBackupExportResult> RecoveryBackupService::exportBackup(QStr
     QSaveFile file(*path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw AppException(QStringLiteral("Could not open the backup file for writing: ") + file.errorString());
+    // Owner only, whatever the umask or the mode of a file it replaces; set before any byte is written.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        file.commit();
+        throw AppException(QStringLiteral("Could not open the backup file for writing: ") + file.errorString());
+    }
     const QByteArray bytes = json.toUtf8();
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
@@ -296,13 +303,13 @@ QCoro::Task<std::optional<QString>> RecoveryBackupService::importBackup(QString 
     if (!path || path->isEmpty())
         co_return std::nullopt;
 
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppException(QStringLiteral("Could not open the backup file: ") + file.errorString());
-    const QByteArray bytes = file.read(kBackupMaxFileBytes + 1);
-    if (bytes.size() > kBackupMaxFileBytes)
+    // Opened without blocking and read up to the bound: a FIFO or a device picked in the dialog cannot hang the screen.
+    const BoundedRead read = BoundedFileReader::readFile(*path, 0, kBackupMaxFileBytes, true);
+    if (read.status == BoundedRead::Status::tooLarge)
         throw FormatException(kInvalid);
-    const QString text = decodeUtf8(bytes, kInvalid);
+    if (!read.ok())
+        throw AppException(QStringLiteral("Could not open the backup file: ") + read.problem(kBackupMaxFileBytes));
+    const QString text = decodeUtf8(read.bytes, kInvalid);
     auto decrypt = onWorker([secret, text]() { return decryptRecoveryBackup(secret, text); });
     co_return co_await std::move(decrypt);
 }

@@ -1,6 +1,6 @@
 #include "connection/apps/linux_app_scanner.h"
 
-#include "connection/apps/bounded_file_reader.h"
+#include "core/bounded_file_reader.h"
 #include "connection/apps/desktop_entry_parser.h"
 #include "connection/apps/directory_walker.h"
 #include "connection/apps/exec_line.h"

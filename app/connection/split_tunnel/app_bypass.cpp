@@ -43,11 +43,12 @@ const AppBypassSupport &AppBypassSupport::current()
 
 bool isValidAppIdentifier(AppBypassPlatform platform, const QString &id)
 {
+    // \z: "$" would also match before a final newline.
     static const QRegularExpression reverseDomain(
-        QStringLiteral(R"(^[A-Za-z][A-Za-z0-9_]*(\.[A-Za-z][A-Za-z0-9_]*)+$)"));
-    static const QRegularExpression windowsPath(QStringLiteral(R"(^[A-Za-z]:[\\/][^<>:"|?*\r\n]+\.exe$)"),
+        QStringLiteral(R"(^[A-Za-z][A-Za-z0-9_]*(\.[A-Za-z][A-Za-z0-9_]*)+\z)"));
+    static const QRegularExpression windowsPath(QStringLiteral(R"(^[A-Za-z]:[\\/][^<>:"|?*\r\n]+\.exe\z)"),
                                                 QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression processName(QStringLiteral(R"(^[A-Za-z0-9][A-Za-z0-9_.+-]{0,120}$)"));
+    static const QRegularExpression processName(QStringLiteral(R"(^[A-Za-z0-9][A-Za-z0-9_.+-]{0,120}\z)"));
     switch (platform) {
     case AppBypassPlatform::android:
     case AppBypassPlatform::ios:

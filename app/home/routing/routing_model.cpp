@@ -2,6 +2,8 @@
 
 #include "home/routing/routing_texts.h"
 
+#include "settings/normalize_rule_list.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -19,7 +21,7 @@ QStringList parseRuleLines(const QString &text)
         const QString trimmed = piece.trimmed();
         if (trimmed.isEmpty())
             continue;
-        const QString key = trimmed.toLower();
+        const QString key = ruleFoldKey(trimmed);
         if (seen.contains(key))
             continue;
         seen.insert(key);

@@ -17,7 +17,7 @@
 namespace tavin {
 
 // Split at runs of newline, "," and ";"; pieces trimmed, empty ones dropped,
-// case-insensitive duplicates kept once in their first spelling. No validation.
+// duplicates under ruleFoldKey kept once in their first spelling. No validation.
 QStringList parseRuleLines(const QString &text);
 
 // The fixed regions the screens offer, in order.

@@ -1,5 +1,6 @@
 // The recovery phrase and the encrypted backup file, with Python's standard
 // library as an independent reader and writer of the format.
+#include "support/hostile_files.h"
 #include "support/run_sync.h"
 
 #include "accounts/recovery/recovery_backup.h"
@@ -391,4 +392,64 @@ TEST(RecoveryBackup, TheEventLoopRunsOnDuringAnExport)
     timer.stop();
     ASSERT_GT(ms, 100) << "derivation too fast to tell";
     EXPECT_GE(ticks, ms / 10 / 2) << ticks << " ticks in " << ms << " ms";
+}
+
+TEST(RecoveryBackup, HostileFilesToImportAreRefusedOrReadWithinBoundsAndLeftAsTheyAre)
+{
+    const QByteArray valid = encryptRecoveryBackup(kPassword, kPhrase, 1000).toUtf8();
+    for (const HostileFile &c : hostileFiles(valid)) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        dialogs.openPath = dir.filePath(QStringLiteral("picked.tavinbak"));
+        c.make(*dialogs.openPath);
+        const QByteArray before = diskState(dir.path());
+        RecoveryBackupService service(dialogs, 1000);
+        QString failure;
+        const TickReport report = runWhileTicking(
+            [&] {
+                try {
+                    runSync(service.importBackup(kPassword));
+                    failure = QStringLiteral("<no failure>");
+                } catch (const AppException &error) {
+                    failure = error.textForm();
+                }
+            },
+            {*dialogs.openPath, *dialogs.openPath + QStringLiteral(".fifo")});
+        EXPECT_EQ(diskState(dir.path()), before);
+        EXPECT_LT(report.longestGapMs, 100);
+        EXPECT_LT(report.peakGrowthKiB, 50 * 1024);
+        if (c.kind == HostileFile::notRegular)
+            EXPECT_EQ(failure.toStdString(), "Exception: Could not open the backup file: not a regular file");
+        else if (c.kind == HostileFile::tooLarge)
+            EXPECT_EQ(failure.toStdString(), "FormatException: Invalid recovery backup");
+        else
+            EXPECT_TRUE(failure.startsWith(QStringLiteral("FormatException: "))) << failure.toStdString();
+    }
+}
+
+TEST(RecoveryBackup, AnExportedFileIsForItsOwnerOnly)
+{
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    RecoveryBackupService service(dialogs, 1000);
+    const mode_t savedMask = ::umask(022);
+    dialogs.savePath = dir.filePath(QStringLiteral("new.tavinbak"));
+    runSync(service.exportBackup(kPassword, kPhrase));
+    // Replacing a file another program left readable by all.
+    const QString existing = dir.filePath(QStringLiteral("existing.tavinbak"));
+    QFile old(existing);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(existing).constData(), 0644), 0);
+    dialogs.savePath = existing;
+    runSync(service.exportBackup(kPassword, kPhrase));
+    ::umask(savedMask);
+    for (const QString &path : {dir.filePath(QStringLiteral("new.tavinbak")), existing}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << path.toStdString();
+    }
+    dialogs.openPath = existing;
+    EXPECT_EQ(runSync(service.importBackup(kPassword)), kPhrase);
 }

@@ -62,6 +62,10 @@ TEST(SplitTunnelPolicy, AppIdentifiers)
         {P::windows, R"(c:\Program Files\App\APP.EXE)", true},
         {P::windows, R"(C:/x/a?.exe)", false},
         {P::windows, "app.exe", false},
+        // A final newline is no end of the identifier.
+        {P::linux, "firefox\n", false},
+        {P::android, "org.telegram.messenger\n", false},
+        {P::windows, "c:\\x\\app.exe\n", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(isValidAppIdentifier(c.platform, c.id), c.valid) << qPrintable(c.id);

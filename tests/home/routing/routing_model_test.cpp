@@ -1,6 +1,7 @@
 #include "home/routing/routing_model.h"
 
 #include "settings/app_localizations.h"
+#include "settings/normalize_rule_list.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,14 @@ TEST(RoutingModel, ParseRuleLinesSplitsTrimsAndKeepsTheFirstSpelling)
         {"a.com b.org", {"a.com b.org"}},
         // No validation: anything typed stays.
         {" 2001:db8::/32 ;not a rule", {"2001:db8::/32", "not a rule"}},
+        // A full case fold: the final sigma, the small and the capital one are one rule.
+        {"οδός.gr\nΟΔΌΣ.GR\nοδόσ.gr", {"οδός.gr"}},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(parseRuleLines(QString::fromUtf8(c.text)), c.expected) << c.text;
+        // The stored list dedupes the same way, so nothing the editor kept is dropped on save.
+        EXPECT_EQ(normalizeRuleList(parseRuleLines(QString::fromUtf8(c.text))), c.expected) << c.text;
+    }
 }
 
 TEST(RoutingModel, ExceptionsSummaryNamesThreeItemsAndCountsTheRest)

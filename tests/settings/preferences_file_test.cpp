@@ -1,0 +1,171 @@
+// The settings file as another program may leave it. Runs in a mount namespace
+// of its own, where a read-only tmpfs makes a directory unwritable even for root.
+#include "settings/preferences_store.h"
+
+#include "core/app_exception.h"
+#include "support/hostile_files.h"
+#include "support/log_capture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+
+using namespace tavin;
+using namespace tavin::test;
+
+namespace {
+
+const QByteArray kValidText = "[General]\nkill_switch=true\nlocale=ru\nauth_identity=user@example.com\n";
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// The failure's message, or none.
+template <typename F>
+std::optional<QString> failureOf(F &&call)
+{
+    try {
+        call();
+    } catch (const AppException &error) {
+        return error.message();
+    }
+    return std::nullopt;
+}
+
+QByteArray randomBytes(quint32 seed, int size)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &c : bytes)
+        c = char(random.bounded(256));
+    return bytes;
+}
+
+} // namespace
+
+TEST(PreferencesFile, HostileFilesAreRefusedOrReadWithinBoundsAndLeftAsTheyAre)
+{
+    for (const HostileFile &c : hostileFiles(kValidText)) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        c.make(path);
+        const QByteArray before = diskState(dir.path());
+        PreferencesStore store(path);
+        std::optional<QString> readFailure;
+        std::optional<QString> writeFailure;
+        const TickReport report = runWhileTicking(
+            [&] {
+                readFailure = failureOf([&] { store.text(QStringLiteral("locale")); });
+                // What is not a regular file is never replaced either.
+                if (c.kind == HostileFile::notRegular)
+                    writeFailure = failureOf([&] { store.setBoolean(QStringLiteral("kill_switch"), false); });
+            },
+            {path, path + QStringLiteral(".fifo")});
+        EXPECT_EQ(diskState(dir.path()), before);
+        EXPECT_LT(report.longestGapMs, 100);
+        EXPECT_LT(report.peakGrowthKiB, 50 * 1024);
+        const QString reason = c.kind == HostileFile::notRegular ? QStringLiteral("not a regular file")
+                                                                 : QStringLiteral("larger than 1024 KiB");
+        if (c.refused())
+            EXPECT_EQ(readFailure, QStringLiteral("Could not read the settings file %1 (%2)").arg(path, reason));
+        if (c.kind == HostileFile::notRegular)
+            EXPECT_EQ(writeFailure, QStringLiteral("Could not write the settings file %1 (%2)").arg(path, reason));
+    }
+}
+
+TEST(PreferencesFile, AnUnreadableFileIsKeptAsBrokenAndTheChangeGoesToAFreshFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    const QByteArray damaged = randomBytes(7, 4096);
+    writeBytes(path, damaged);
+
+    PreferencesStore store(path);
+    // Every read reports it, the second too (QSettings would reuse its first parse and say nothing).
+    for (int i = 0; i < 2; ++i) {
+        const auto failure = failureOf([&] { store.boolean(QStringLiteral("kill_switch")); });
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(*failure, QStringLiteral("Could not read the settings file %1 (malformed)").arg(path));
+    }
+    EXPECT_TRUE(failureOf([&] { PreferencesStore(path).text(QStringLiteral("locale")); }));
+    EXPECT_EQ(bytesOf(path), damaged);
+
+    LogCapture log;
+    EXPECT_EQ(failureOf([&] { store.setBoolean(QStringLiteral("kill_switch"), true); }), std::nullopt);
+    EXPECT_EQ(bytesOf(path + QStringLiteral(".broken")), damaged);
+    EXPECT_EQ(PreferencesStore(path).boolean(QStringLiteral("kill_switch")), true);
+    EXPECT_EQ(PreferencesStore(path).text(QStringLiteral("locale")), std::nullopt);
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("⚠️ The settings file ")),
+              QStringList(QStringLiteral("⚠️ The settings file %1 could not be read (malformed): kept as %1.broken, "
+                                         "saved to a fresh file")
+                              .arg(path)));
+    // Moved aside once: the fresh file takes the next writes.
+    store.setText(QStringLiteral("locale"), QStringLiteral("ru"));
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("⚠️ The settings file ")).size(), 1);
+    EXPECT_EQ(PreferencesStore(path).text(QStringLiteral("locale")), QStringLiteral("ru"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // Damaged again, and then too large: an existing kept file is never replaced.
+    const QByteArray second = randomBytes(8, 4096);
+    writeBytes(path, second);
+    store.setText(QStringLiteral("locale"), QStringLiteral("zh"));
+    QByteArray large(PreferencesStore::kMaxBytes + 1, 'x');
+    writeBytes(path, large);
+    EXPECT_TRUE(failureOf([&] { store.contains(QStringLiteral("locale")); }));
+    store.setText(QStringLiteral("locale"), QStringLiteral("ar"));
+    EXPECT_EQ(bytesOf(path + QStringLiteral(".broken")), damaged);
+    EXPECT_EQ(bytesOf(path + QStringLiteral(".broken.1")), second);
+    EXPECT_EQ(bytesOf(path + QStringLiteral(".broken.2")), large);
+    EXPECT_EQ(PreferencesStore(path).text(QStringLiteral("locale")), QStringLiteral("ar"));
+}
+
+TEST(PreferencesFile, ALinkedSettingsFileStaysALink)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("dotfiles.ini"));
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    writeBytes(target, kValidText);
+    ASSERT_TRUE(QFile::link(target, path));
+    PreferencesStore store(path);
+    EXPECT_EQ(store.text(QStringLiteral("locale")), QStringLiteral("ru"));
+    store.setText(QStringLiteral("locale"), QStringLiteral("zh"));
+    EXPECT_EQ(QFile::symLinkTarget(path), target);
+    EXPECT_EQ(PreferencesStore(target).text(QStringLiteral("locale")), QStringLiteral("zh"));
+    EXPECT_EQ(PreferencesStore(target).boolean(QStringLiteral("kill_switch")), true);
+}
+
+TEST(PreferencesFile, AWriteThatFailsIsReportedAndChangesNothing)
+{
+    QTemporaryDir dir;
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    ASSERT_EQ(::mount("tavin-test", mountPoint.constData(), "tmpfs", 0, "size=4m"), 0) << std::strerror(errno);
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    const QString damagedPath = dir.filePath(QStringLiteral("damaged.ini"));
+    writeBytes(path, kValidText);
+    writeBytes(damagedPath, randomBytes(9, 4096));
+    ASSERT_EQ(::mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+    const QByteArray before = diskState(dir.path());
+
+    PreferencesStore store(path);
+    const auto failure = failureOf([&] { store.setText(QStringLiteral("locale"), QStringLiteral("zh")); });
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->startsWith(QStringLiteral("Could not write the settings file ") + path)) << failure->toStdString();
+    EXPECT_EQ(store.text(QStringLiteral("locale")), QStringLiteral("ru"));
+    // Nor is an unreadable file moved aside when the fresh one cannot be written.
+    PreferencesStore damaged(damagedPath);
+    EXPECT_TRUE(failureOf([&] { damaged.setBoolean(QStringLiteral("kill_switch"), true); }));
+    EXPECT_EQ(diskState(dir.path()), before);
+    ::umount(mountPoint.constData());
+}
