@@ -41,6 +41,8 @@ class HomePageState : public QObject {
     Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
     Q_PROPERTY(bool connecting READ connecting NOTIFY connectingChanged)
     Q_PROPERTY(bool disconnecting READ disconnecting NOTIFY disconnectingChanged)
+    // A connect runs, from its first check to its end (not shown; it locks the routing panel).
+    Q_PROPERTY(bool connectInFlight READ connectInFlight NOTIFY connectInFlightChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
     Q_PROPERTY(int sessionSeconds READ sessionSeconds NOTIFY sessionSecondsChanged)
     Q_PROPERTY(bool connectionUnstable READ connectionUnstable NOTIFY connectionUnstableChanged)
@@ -61,6 +63,7 @@ public:
     bool connected() const { return m_connected; }
     bool connecting() const { return m_connecting; }
     bool disconnecting() const { return m_disconnecting; }
+    bool connectInFlight() const { return m_connectInFlight; }
     const QString &statusText() const { return m_statusText; }
     int sessionSeconds() const { return m_sessionSeconds; }
     bool connectionUnstable() const { return m_connectionUnstable; }
@@ -173,6 +176,7 @@ signals:
     void connectedChanged();
     void connectingChanged();
     void disconnectingChanged();
+    void connectInFlightChanged();
     void statusTextChanged();
     void sessionSecondsChanged();
     void connectionUnstableChanged();
@@ -213,6 +217,8 @@ private:
     void setConnected(bool v);
     void setConnecting(bool v);
     void setDisconnecting(bool v);
+    void setConnectInFlight(bool v);
+    void setSessionCheckRunning(bool v);
     void setStatusText(const QString &v);
     void setConnectionUnstable(bool v);
     void setLocationsLoading(bool v);
@@ -243,7 +249,6 @@ private:
     int m_sessionSeconds = 0;
     bool m_connectionUnstable = false;
     bool m_autoReconnectEnabled = false;
-    // A connect runs, from its first check to its end (not visible).
     bool m_connectInFlight = false;
     // The engine stop after the connect limit has not completed: a late
     // start's status events are no news.
