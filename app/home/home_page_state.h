@@ -99,13 +99,19 @@ public:
     Q_PROPERTY(QVariantList locationViews READ locationViews NOTIFY locationsChanged)
     Q_PROPERTY(QVariantMap selectedLocationView READ selectedLocationView NOTIFY selectedLocationChanged)
     Q_PROPERTY(bool locationPickerOpen READ locationPickerOpen NOTIFY locationPickerOpenChanged)
+    // The empty card: its Reload at work, and why the last load gave nothing (empty: it did not fail).
+    Q_PROPERTY(bool locationsReloading READ locationsReloading NOTIFY locationsReloadingChanged)
+    Q_PROPERTY(QString locationsLoadError READ locationsLoadError NOTIFY locationsLoadErrorChanged)
 
 public:
     QVariantList locationViews() const;
     QVariantMap selectedLocationView() const;
     bool locationPickerOpen() const { return m_locationPickerOpen; }
-    // The empty card's reload button: a failure shows its snack bar.
+    bool locationsReloading() const { return m_locationsReloading; }
+    QString locationsLoadError() const;
+    // The empty card's reload button: a failure shows its snack bar and the card's line.
     Q_INVOKABLE void reloadLocations();
+    QCoro::Task<> reloadLocationsShown();
     // The location card: opens the picker unless connected.
     Q_INVOKABLE void chooseLocation();
     // The picker sheet; completes when it has closed (a pick selects and measures).
@@ -125,6 +131,8 @@ public:
 Q_SIGNALS:
     void locationsChanged();
     void locationPickerOpenChanged();
+    void locationsReloadingChanged();
+    void locationsLoadErrorChanged();
 
 private:
     void setSelectedLocation(const std::optional<ServerEntry> &entry);
@@ -133,6 +141,10 @@ private:
     quint64 m_shownLocationsGeneration = 0;
     quint64 m_latencyGeneration = 0;
     bool m_locationPickerOpen = false;
+    bool m_locationsReloading = false;
+    bool m_locationsLoadFailed = false;
+    void setLocationsReloading(bool v);
+    void setLocationsLoadFailed(bool v);
     // Route configuration requests under way, shared by the probe and a connect.
     QCoro::Task<> fetchRouteConfig(ServerEntry entry, std::shared_ptr<SharedResult<Json>> pending);
     QHash<qint64, std::shared_ptr<SharedResult<Json>>> m_routeConfigFetches;
