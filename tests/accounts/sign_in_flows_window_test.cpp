@@ -97,6 +97,34 @@ protected:
         return language == "ar" ? x > 265 : x < 265;
     }
 
+    // The Telegram sheet on this window's host; it polls only when the test asks.
+    TelegramSheetServices sheetServices(SessionHarness &h) const
+    {
+        TelegramSheetServices services;
+        services.session = &h.controller;
+        services.ui = host;
+        services.clock = &h.clock;
+        services.pollPeriod = std::chrono::hours(1);
+        services.openUrl = [](QUrl) -> QCoro::Task<bool> { co_return true; };
+        return services;
+    }
+    // A gate over the session on this window's host, under the test binding.
+    std::unique_ptr<AuthGateState> startGate(SessionHarness &h) const
+    {
+        AuthGateServices services;
+        services.session = &h.controller;
+        services.ui = host;
+        services.testBinding = [] { return true; };
+        auto gate = std::make_unique<AuthGateState>(std::move(services));
+        gate->start();
+        return gate;
+    }
+    TelegramSignInSheetState *shownSheet() const
+    {
+        QQuickItem *page = find("telegramSignInSheet");
+        return page ? qobject_cast<TelegramSignInSheetState *>(page->property("sheet").value<QObject *>()) : nullptr;
+    }
+
     QString language;
     std::unique_ptr<QQuickView> view;
     QuickUiHost *host = nullptr;
@@ -116,18 +144,10 @@ TEST_P(TelegramSheetWindow, WaitingWithItsExpiryThenExpired)
         polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_EXPIRED);
     expired.set_expires_at_unix(kNowSeconds - 5);
     rig.h.server.setFallback(paths::getChallenge, ScriptedAnswer::reply(expired));
-    TelegramSheetServices services;
-    services.session = &rig.h.controller;
-    services.ui = host;
-    services.clock = &rig.h.clock;
-    services.pollPeriod = std::chrono::hours(1);
-    services.openUrl = [](QUrl) -> QCoro::Task<bool> { co_return true; };
     std::optional<bool> result;
-    runSheet(&result, services, {});
+    runSheet(&result, sheetServices(rig.h), {});
     ASSERT_EQ(host->routeCount(), 1);
-    QQuickItem *page = find("telegramSignInSheet");
-    ASSERT_NE(page, nullptr);
-    auto *sheet = qobject_cast<TelegramSignInSheetState *>(page->property("sheet").value<QObject *>());
+    TelegramSignInSheetState *sheet = shownSheet();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(waitUntil([&] { return rig.polls() == 1 && !sheet->polling(); }, 5000));
     runSync(sheet->openTelegram());
@@ -152,7 +172,38 @@ TEST_P(TelegramSheetWindow, WaitingWithItsExpiryThenExpired)
     EXPECT_EQ(host->routeCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TelegramSheetWindow, ::testing::Values("en", "ru", "ar"));
+// A challenge that could not be created: nothing to open in Telegram, while
+// "New request" tries again and, once it succeeds, the big button wakes.
+TEST_P(TelegramSheetWindow, AFailedCreateLeavesOnlyNewRequest)
+{
+    SheetRig rig;
+    usermanager::CreateTelegramAuthChallengeResponse refused;
+    refused.set_success(false);
+    refused.set_error_code("telegram_challenge_invalid");
+    rig.h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(refused));
+    rig.h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-1")));
+    rig.h.server.setFallback(paths::getChallenge,
+                             ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_PENDING)));
+    std::optional<bool> result;
+    runSheet(&result, sheetServices(rig.h), {});
+    ASSERT_EQ(host->routeCount(), 1);
+    TelegramSignInSheetState *sheet = shownSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->starting(); }, 5000));
+    EXPECT_FALSE(sheet->errorText().isEmpty());
+    EXPECT_FALSE(find("telegram_sign_in_button")->isEnabled());
+    EXPECT_TRUE(find("telegramNewRequestButton")->isEnabled());
+    EXPECT_TRUE(find("telegramErrorLine")->isVisible());
+    shot(QStringLiteral("telegram_sheet_create_failed"));
+
+    click(find("telegramNewRequestButton"));
+    ASSERT_TRUE(waitUntil([&] { return sheet->hasChallenge() && rig.polls() == 1 && !sheet->polling(); }, 5000));
+    EXPECT_TRUE(find("telegram_sign_in_button")->isEnabled());
+    click(find("telegramSheetCloseButton"));
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 3000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TelegramSheetWindow, ::testing::Values("en", "ru", "zh", "ar"));
 
 usermanager::AuthenticateResponse refusal()
 {
