@@ -14,7 +14,9 @@
 #include "settings/appearance_settings.h"
 #include "ui/quick_ui_host.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -346,6 +348,62 @@ TEST_P(RecoveryWindow, PanelsAndThePasswordDialogs)
     EXPECT_EQ(find("seedSignInGrid")->property("columns").toInt(), 2);
     if (language == "en")
         shot(QStringLiteral("recovery_signin_narrow"));
+    view->rootObject()->setProperty("gateState", QVariant::fromValue<QObject *>(nullptr));
+}
+
+// Typed with real key events: Space and Tab end a word and the cursor follows
+// into the next cell; a pasted phrase still spreads from its cell on.
+TEST_P(RecoveryWindow, TypingTheKeyWordByWordFillsCellAfterCell)
+{
+    SessionHarness h(signedOutStore());
+    auto owned = startGate(h);
+    AuthGateState &gate = *owned;
+    ASSERT_TRUE(waitUntil([&] { return gate.view() == AuthGateState::View::SignIn; }, 5000));
+    QQmlEngine::setObjectOwnership(&gate, QQmlEngine::CppOwnership);
+    view->rootObject()->setProperty("gateState", QVariant::fromValue<QObject *>(&gate));
+    view->rootObject()->setProperty("registering", false);
+    gate.applyRecoveryPhrase(QString());
+    // The sign-in grid's own cells (the registration grid has cells of the same names).
+    QQuickItem *grid = find("seedSignInGrid");
+    ASSERT_NE(grid, nullptr);
+    auto cell = [&](int n) { return findItem(grid, QStringLiteral("seed_word_%1").arg(n)); };
+    auto cellText = [&](int n) { return cell(n)->property("text").toString(); };
+
+    ASSERT_NE(cell(1), nullptr);
+    click(cell(1));
+    ASSERT_TRUE(waitUntil([&] { return cell(1)->hasActiveFocus(); }, 3000));
+    typeText("apple banana  cherry");
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    typeText("date ");
+    EXPECT_EQ(cellText(1), QString("apple"));
+    EXPECT_EQ(cellText(2), QString("banana"));
+    EXPECT_EQ(cellText(3), QString("cherry"));
+    EXPECT_EQ(cellText(4), QString("date"));
+    EXPECT_EQ(cellText(5), QString());
+    EXPECT_TRUE(cell(5)->hasActiveFocus());
+    EXPECT_EQ(gate.collectRecoveryPhrase(), QString("apple banana cherry date"));
+    // Back to a filled cell: the cursor lands after its word, a blank moves on again.
+    QTest::keyClick(view.get(), Qt::Key_Backtab);
+    EXPECT_TRUE(cell(4)->hasActiveFocus());
+    typeText("s ");
+    EXPECT_EQ(cellText(4), QString("dates"));
+    EXPECT_TRUE(cell(5)->hasActiveFocus());
+    shot(QStringLiteral("recovery_typed"));
+
+    // A paste into cell 10 spreads over 10 to 12; the rest is dropped.
+    QGuiApplication::clipboard()->setText(QStringLiteral("one two three four"));
+    click(cell(10));
+    ASSERT_TRUE(waitUntil([&] { return cell(10)->hasActiveFocus(); }, 3000));
+    QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cellText(10), QString("one"));
+    EXPECT_EQ(cellText(11), QString("two"));
+    EXPECT_EQ(cellText(12), QString("three"));
+    // The last cell keeps its focus: Space adds nothing there.
+    click(cell(12));
+    typeText(" ");
+    EXPECT_TRUE(cell(12)->hasActiveFocus());
+    EXPECT_EQ(cellText(12), QString("three"));
+    EXPECT_EQ(gate.collectRecoveryPhrase(), QString("apple banana cherry dates one two three"));
     view->rootObject()->setProperty("gateState", QVariant::fromValue<QObject *>(nullptr));
 }
 
