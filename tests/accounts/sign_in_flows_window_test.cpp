@@ -135,6 +135,7 @@ protected:
 class TelegramSheetWindow : public FlowsWindow {};
 class DeviceLimitWindow : public FlowsWindow {};
 class RecoveryWindow : public FlowsWindow {};
+class SignOutWindow : public FlowsWindow {};
 
 TEST_P(TelegramSheetWindow, WaitingWithItsExpiryThenExpired)
 {
@@ -406,6 +407,39 @@ TEST_P(RecoveryWindow, TypingTheKeyWordByWordFillsCellAfterCell)
     EXPECT_EQ(gate.collectRecoveryPhrase(), QString("apple banana cherry dates one two three"));
     view->rootObject()->setProperty("gateState", QVariant::fromValue<QObject *>(nullptr));
 }
+
+// The backend ends the session under two open pages: both close, and the
+// window shows the gate again with nothing above it.
+TEST_P(SignOutWindow, AForcedSignOutClosesEveryRouteAboveTheGate)
+{
+    SessionHarness h;
+    h.server.setFallback(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)));
+    h.server.setFallback(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
+    auto gate = startGate(h);
+    ASSERT_TRUE(waitUntil([&] { return gate->view() == AuthGateState::View::Main; }, 5000));
+
+    h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-1")));
+    h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-2")));
+    h.server.setFallback(paths::getChallenge,
+                         ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_PENDING)));
+    std::optional<bool> first;
+    std::optional<bool> second;
+    runSheet(&first, sheetServices(h), {});
+    runSheet(&second, sheetServices(h), {});
+    ASSERT_EQ(host->routeCount(), 2);
+
+    h.server.enqueue(paths::snapshot,
+                     ScriptedAnswer::fail(grpc::StatusCode::UNAUTHENTICATED, "refresh token replay detected"));
+    runSync(h.controller.refreshInBackground());
+    ASSERT_EQ(h.controller.status(), AuthGateStatus::unauthenticated);
+    ASSERT_TRUE(waitUntil([&] { return first.has_value() && second.has_value(); }, 3000));
+    EXPECT_EQ(host->routeCount(), 0);
+    EXPECT_FALSE(*first);
+    EXPECT_FALSE(*second);
+    EXPECT_EQ(gate->view(), AuthGateState::View::SignIn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SignOutWindow, ::testing::Values("en"));
 
 INSTANTIATE_TEST_SUITE_P(Languages, RecoveryWindow, ::testing::Values("en", "ru", "zh", "ar"));
 
