@@ -185,8 +185,9 @@ TEST_P(TelegramSheetWindow, AFailedCreateLeavesOnlyNewRequest)
     refused.set_error_code("telegram_challenge_invalid");
     rig.h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(refused));
     rig.h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-1")));
+    // Expired at its first poll: closing the sheet then cancels nothing.
     rig.h.server.setFallback(paths::getChallenge,
-                             ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_PENDING)));
+                             ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_EXPIRED)));
     std::optional<bool> result;
     runSheet(&result, sheetServices(rig.h), {});
     ASSERT_EQ(host->routeCount(), 1);
@@ -200,7 +201,7 @@ TEST_P(TelegramSheetWindow, AFailedCreateLeavesOnlyNewRequest)
     shot(QStringLiteral("telegram_sheet_create_failed"));
 
     click(find("telegramNewRequestButton"));
-    ASSERT_TRUE(waitUntil([&] { return sheet->hasChallenge() && rig.polls() == 1 && !sheet->polling(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return sheet->hasChallenge() && sheet->badgeIsError(); }, 5000));
     EXPECT_TRUE(find("telegram_sign_in_button")->isEnabled());
     click(find("telegramSheetCloseButton"));
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 3000));
@@ -418,24 +419,26 @@ TEST_P(SignOutWindow, AForcedSignOutClosesEveryRouteAboveTheGate)
     auto gate = startGate(h);
     ASSERT_TRUE(waitUntil([&] { return gate->view() == AuthGateState::View::Main; }, 5000));
 
+    // A Telegram sheet (its challenge expired, so its close cancels nothing) and a dialog above it.
     h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-1")));
-    h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-2")));
     h.server.setFallback(paths::getChallenge,
-                         ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_PENDING)));
-    std::optional<bool> first;
-    std::optional<bool> second;
-    runSheet(&first, sheetServices(h), {});
-    runSheet(&second, sheetServices(h), {});
+                         ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_EXPIRED)));
+    std::optional<bool> sheetResult;
+    runSheet(&sheetResult, sheetServices(h), {});
+    ASSERT_TRUE(waitUntil([&] { return shownSheet() && shownSheet()->badgeIsError(); }, 5000));
+    const QVariantMap forImport{{QStringLiteral("forImport"), true}};
+    RouteHandle dialog = host->open(QString::fromLatin1(kBackupPasswordRoute), forImport, RouteOptions::dialog(true));
     ASSERT_EQ(host->routeCount(), 2);
 
     h.server.enqueue(paths::snapshot,
                      ScriptedAnswer::fail(grpc::StatusCode::UNAUTHENTICATED, "refresh token replay detected"));
     runSync(h.controller.refreshInBackground());
     ASSERT_EQ(h.controller.status(), AuthGateStatus::unauthenticated);
-    ASSERT_TRUE(waitUntil([&] { return first.has_value() && second.has_value(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return sheetResult.has_value(); }, 3000));
+    EXPECT_FALSE(*sheetResult);
     EXPECT_EQ(host->routeCount(), 0);
-    EXPECT_FALSE(*first);
-    EXPECT_FALSE(*second);
+    EXPECT_TRUE(host->isTopRoute(RouteHandle()));
+    EXPECT_FALSE(host->isTopRoute(dialog));
     EXPECT_EQ(gate->view(), AuthGateState::View::SignIn);
 }
 
