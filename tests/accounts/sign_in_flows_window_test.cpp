@@ -307,10 +307,11 @@ TEST_P(RecoveryWindow, PanelsAndThePasswordDialogs)
     QQuickItem *field = find("backupPasswordField");
     ASSERT_NE(field, nullptr);
     ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }, 3000));
-    typeText("  1234567 ");
+    typeText("  1234567");
     EXPECT_FALSE(find("backupPasswordConfirm")->isEnabled());
     QTest::keyClick(view.get(), Qt::Key_Return);
     EXPECT_EQ(host->routeCount(), 1);
+    // Exactly eight after trimming is enough.
     typeText("8");
     EXPECT_TRUE(find("backupPasswordConfirm")->isEnabled());
     shot(QStringLiteral("backup_password_export"));
@@ -321,7 +322,7 @@ TEST_P(RecoveryWindow, PanelsAndThePasswordDialogs)
     // Enter confirmed with the trimmed text.
     QFile saved(*gate.savedBackupPath());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(decryptRecoveryBackup(QStringLiteral("1234567 8"), QString::fromUtf8(saved.readAll())),
+    EXPECT_EQ(decryptRecoveryBackup(QStringLiteral("12345678"), QString::fromUtf8(saved.readAll())),
               gate.collectRecoveryPhrase());
     ASSERT_TRUE(waitUntil([&] { return !host->snackVisible(); }, 6000));
     EXPECT_TRUE(find("seedSavedPath")->isVisible());

@@ -233,6 +233,24 @@ TEST_F(HomeRoutingTest, BusyOrConnectedRefusesEveryRoutingEdit)
               "Changes are available after disconnecting");
 }
 
+// The removal reaches the settings file: a later home shows the shorter list.
+TEST_F(HomeRoutingTest, RemovingASelectedAppStoresTheShorterList)
+{
+    auto home = makeHome();
+    runSync(home->setPerAppRoutingEnabled(true));
+    runSync(home->saveSelectedApps({"app001", "app002"}));
+    runSync(home->removeSelectedApp(QStringLiteral("app001")));
+    EXPECT_EQ(home->routing().excludedApps, QStringList{"app002"});
+    const QString text = QString::fromUtf8(preferencesFileText());
+    EXPECT_TRUE(text.contains("excluded_apps=app002")) << text.toStdString();
+    EXPECT_FALSE(text.contains("app001")) << text.toStdString();
+
+    home.reset();
+    auto again = makeHome();
+    ASSERT_TRUE(waitUntil([&] { return !again->routing().excludedApps.isEmpty(); }));
+    EXPECT_EQ(again->routing().excludedApps, QStringList{"app002"});
+}
+
 // What the panel reads at each of its change signals: locked from the
 // connect's first check, unlocked at once when the failed connect ends.
 TEST_F(HomeRoutingTest, TheLockFollowsAFailedConnectAtEveryChange)
