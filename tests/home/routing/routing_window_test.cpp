@@ -257,7 +257,9 @@ TEST_P(RoutingLockWindow, FailedConnectUnlocksAndTheSheetRefusesAWideRule)
     EXPECT_TRUE(choose->isEnabled());
     shot("panel_after_failed_connect");
 
+    // The connect's snack bar (the engine's own text) would cover the sheet's line.
     QuickUiHost *quick = host();
+    quick->hideSnack();
     home->tapConfigureExceptions();
     ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 3000));
     auto *editor = itemNamed(view->contentItem(), QStringLiteral("ipEditor"));
