@@ -59,7 +59,10 @@ QString connectErrorText(std::exception_ptr error, const AppLocalizations &l)
     if (isVpnConflictError(error))
         return home_texts::anotherVpnBlocking.in(l);
     const QString t = textFormOf(error).toLower();
-    if (containsAny(t, {"linux vpn helper", "app routing", "cgroup", "iptables", "cap_net_admin"}))
+    // The engine's own account of a local fault (helper, core library, routing
+    // setup): retrying cannot help, so the user reads what is wrong.
+    if (containsAny(t, {"linux vpn helper", "linux helper", "libxray", "dlopen", "app routing", "cgroup", "iptables",
+                        "cap_net_admin"}))
         return stripBadStatePrefix(error);
     if (!containsAny(t, {"network", "timeout", "unavailable"}))
         return home_texts::couldNotConnect.in(l);

@@ -66,10 +66,45 @@ void HomePageState::setLocationPickerOpen(bool v)
     }
 }
 
+void HomePageState::setLocationsReloading(bool v)
+{
+    if (v != m_locationsReloading) {
+        m_locationsReloading = v;
+        emit locationsReloadingChanged();
+    }
+}
+
+void HomePageState::setLocationsLoadFailed(bool v)
+{
+    if (v != m_locationsLoadFailed) {
+        m_locationsLoadFailed = v;
+        emit locationsLoadErrorChanged();
+    }
+}
+
+QString HomePageState::locationsLoadError() const
+{
+    return m_locationsLoadFailed ? home_layout_texts::loadFailed.in(lang()) : QString();
+}
+
 void HomePageState::reloadLocations()
 {
-    if (!m_connected)
-        spawnLogged(loadLocations(true), QStringLiteral("Loading locations"));
+    if (!m_connected && !m_locationsReloading)
+        spawnLogged(reloadLocationsShown(), QStringLiteral("Loading locations"));
+}
+
+QCoro::Task<> HomePageState::reloadLocationsShown()
+{
+    QPointer<HomePageState> self(this);
+    setLocationsReloading(true);
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    co_await loadLocations(true);
+    // A failure against a backend that is down comes at once: the card still shows the work.
+    if (self)
+        co_await waitMinimumDuration(stopwatch, m_services.timings.minimumReload);
+    if (self)
+        setLocationsReloading(false);
 }
 
 void HomePageState::chooseLocation()
@@ -91,6 +126,7 @@ QCoro::Task<> HomePageState::loadLocations(bool showError)
     if (loaded.failure) {
         setLocationsLoading(false);
         logLocationFailure(QStringLiteral("Failed to load locations: "), loaded.failure);
+        setLocationsLoadFailed(true);
         if (showError)
             showSnack(home_layout_texts::loadFailed.in(lang()), true);
         co_return;
@@ -102,6 +138,7 @@ QCoro::Task<> HomePageState::loadLocations(bool showError)
         if (entry.id > 0)
             entries << entry;
     }
+    setLocationsLoadFailed(false);
     m_shownLocationsGeneration = generation;
     m_locations = entries;
     emit locationsChanged();

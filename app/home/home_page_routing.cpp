@@ -93,6 +93,7 @@ void HomePageState::startRouting()
     QObject::connect(m_routing.appIconCache, &AppIconCache::stored, this, &HomePageState::routingChanged);
     QObject::connect(this, &HomePageState::connectedChanged, this, &HomePageState::routingChanged);
     QObject::connect(this, &HomePageState::connectingChanged, this, &HomePageState::routingChanged);
+    QObject::connect(this, &HomePageState::connectInFlightChanged, this, &HomePageState::routingChanged);
     QObject::connect(&AppearanceSettings::instance(), &AppearanceSettings::localeChanged, this,
                      &HomePageState::routingChanged);
     // The icon provider of the engine that shows this state, when QML made or adopted it.

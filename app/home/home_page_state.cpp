@@ -35,27 +35,24 @@ const AppLocalizations &lang() { return currentAppLocalizations(); }
 // Deep copy through JSON text, so the cache and its callers never share nodes.
 Json deepCopy(const Json &value) { return Json::parse(value.dump()); }
 
-// Clears a flag on every way out of a coroutine, unless its owner is gone.
+// Sets a flag through its setter and clears it on every way out of a
+// coroutine, unless its owner is gone.
 template <typename Owner>
 class FlagGuard {
 public:
-    FlagGuard(Owner *owner, bool Owner::*flag) : m_owner(owner), m_flag(flag) { owner->*flag = true; }
+    FlagGuard(Owner *owner, void (Owner::*set)(bool)) : m_owner(owner), m_set(set) { (owner->*set)(true); }
     // Clears the flag now; the guard then leaves it alone.
     void release()
     {
         if (m_owner)
-            m_owner.data()->*m_flag = false;
+            (m_owner.data()->*m_set)(false);
         m_owner.clear();
     }
-    ~FlagGuard()
-    {
-        if (m_owner)
-            m_owner.data()->*m_flag = false;
-    }
+    ~FlagGuard() { release(); }
 
 private:
     QPointer<Owner> m_owner;
-    bool Owner::*m_flag;
+    void (Owner::*m_set)(bool);
 };
 
 } // namespace
@@ -147,6 +144,11 @@ void HomePageState::setLocationsLoading(bool v)
 {
     assign(this, m_locationsLoading, v, &HomePageState::locationsLoadingChanged);
 }
+void HomePageState::setConnectInFlight(bool v)
+{
+    assign(this, m_connectInFlight, v, &HomePageState::connectInFlightChanged);
+}
+void HomePageState::setSessionCheckRunning(bool v) { m_sessionCheckRunning = v; }
 void HomePageState::setAutoReconnectEnabled(bool v)
 {
     assign(this, m_autoReconnectEnabled, v, &HomePageState::autoReconnectEnabledChanged);
@@ -177,7 +179,7 @@ QCoro::Task<> HomePageState::connect(bool silent)
     if (m_connecting || m_connectInFlight)
         co_return;
     QPointer<HomePageState> self(this);
-    FlagGuard<HomePageState> inFlight(this, &HomePageState::m_connectInFlight);
+    FlagGuard<HomePageState> inFlight(this, &HomePageState::setConnectInFlight);
     const HomeTimings timings = m_services.timings;
 
     if (!silent) {
@@ -373,7 +375,7 @@ QCoro::Task<bool> HomePageState::ensureSession(bool silent)
     if (!silent && session->status() != AuthGateStatus::authorized) {
         Outcome<void> refreshed;
         {
-            FlagGuard<HomePageState> running(this, &HomePageState::m_sessionCheckRunning);
+            FlagGuard<HomePageState> running(this, &HomePageState::setSessionCheckRunning);
             refreshed = co_await outcomeOf(session->refreshSession());
         }
         refreshed.take();

@@ -41,6 +41,8 @@ class HomePageState : public QObject {
     Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
     Q_PROPERTY(bool connecting READ connecting NOTIFY connectingChanged)
     Q_PROPERTY(bool disconnecting READ disconnecting NOTIFY disconnectingChanged)
+    // A connect runs, from its first check to its end (not shown; it locks the routing panel).
+    Q_PROPERTY(bool connectInFlight READ connectInFlight NOTIFY connectInFlightChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
     Q_PROPERTY(int sessionSeconds READ sessionSeconds NOTIFY sessionSecondsChanged)
     Q_PROPERTY(bool connectionUnstable READ connectionUnstable NOTIFY connectionUnstableChanged)
@@ -61,6 +63,7 @@ public:
     bool connected() const { return m_connected; }
     bool connecting() const { return m_connecting; }
     bool disconnecting() const { return m_disconnecting; }
+    bool connectInFlight() const { return m_connectInFlight; }
     const QString &statusText() const { return m_statusText; }
     int sessionSeconds() const { return m_sessionSeconds; }
     bool connectionUnstable() const { return m_connectionUnstable; }
@@ -96,13 +99,19 @@ public:
     Q_PROPERTY(QVariantList locationViews READ locationViews NOTIFY locationsChanged)
     Q_PROPERTY(QVariantMap selectedLocationView READ selectedLocationView NOTIFY selectedLocationChanged)
     Q_PROPERTY(bool locationPickerOpen READ locationPickerOpen NOTIFY locationPickerOpenChanged)
+    // The empty card: its Reload at work, and why the last load gave nothing (empty: it did not fail).
+    Q_PROPERTY(bool locationsReloading READ locationsReloading NOTIFY locationsReloadingChanged)
+    Q_PROPERTY(QString locationsLoadError READ locationsLoadError NOTIFY locationsLoadErrorChanged)
 
 public:
     QVariantList locationViews() const;
     QVariantMap selectedLocationView() const;
     bool locationPickerOpen() const { return m_locationPickerOpen; }
-    // The empty card's reload button: a failure shows its snack bar.
+    bool locationsReloading() const { return m_locationsReloading; }
+    QString locationsLoadError() const;
+    // The empty card's reload button: a failure shows its snack bar and the card's line.
     Q_INVOKABLE void reloadLocations();
+    QCoro::Task<> reloadLocationsShown();
     // The location card: opens the picker unless connected.
     Q_INVOKABLE void chooseLocation();
     // The picker sheet; completes when it has closed (a pick selects and measures).
@@ -122,6 +131,8 @@ public:
 Q_SIGNALS:
     void locationsChanged();
     void locationPickerOpenChanged();
+    void locationsReloadingChanged();
+    void locationsLoadErrorChanged();
 
 private:
     void setSelectedLocation(const std::optional<ServerEntry> &entry);
@@ -130,6 +141,10 @@ private:
     quint64 m_shownLocationsGeneration = 0;
     quint64 m_latencyGeneration = 0;
     bool m_locationPickerOpen = false;
+    bool m_locationsReloading = false;
+    bool m_locationsLoadFailed = false;
+    void setLocationsReloading(bool v);
+    void setLocationsLoadFailed(bool v);
     // Route configuration requests under way, shared by the probe and a connect.
     QCoro::Task<> fetchRouteConfig(ServerEntry entry, std::shared_ptr<SharedResult<Json>> pending);
     QHash<qint64, std::shared_ptr<SharedResult<Json>>> m_routeConfigFetches;
@@ -173,6 +188,7 @@ signals:
     void connectedChanged();
     void connectingChanged();
     void disconnectingChanged();
+    void connectInFlightChanged();
     void statusTextChanged();
     void sessionSecondsChanged();
     void connectionUnstableChanged();
@@ -213,6 +229,8 @@ private:
     void setConnected(bool v);
     void setConnecting(bool v);
     void setDisconnecting(bool v);
+    void setConnectInFlight(bool v);
+    void setSessionCheckRunning(bool v);
     void setStatusText(const QString &v);
     void setConnectionUnstable(bool v);
     void setLocationsLoading(bool v);
@@ -243,7 +261,6 @@ private:
     int m_sessionSeconds = 0;
     bool m_connectionUnstable = false;
     bool m_autoReconnectEnabled = false;
-    // A connect runs, from its first check to its end (not visible).
     bool m_connectInFlight = false;
     // The engine stop after the connect limit has not completed: a late
     // start's status events are no news.

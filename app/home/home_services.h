@@ -139,6 +139,8 @@ struct HomeTimings {
     std::chrono::milliseconds sessionTick{1000};
     // The selected location's configuration and probe.
     std::chrono::milliseconds selectedLatencyLimit{6000};
+    // The empty card's Reload shows that it works at least this long.
+    std::chrono::milliseconds minimumReload{600};
 };
 
 struct HomeServices {

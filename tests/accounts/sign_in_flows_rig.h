@@ -74,7 +74,7 @@ struct SheetRig {
         services.session = &h.controller;
         services.ui = &ui;
         services.clock = &h.clock;
-        services.pollPeriod = 40ms;
+        services.pollPeriod = pollPeriod;
         if (scriptedLinks) {
             services.openUrl = [this](QUrl link) -> QCoro::Task<bool> {
                 opened << link.toString(QUrl::FullyEncoded);
@@ -99,6 +99,7 @@ struct SheetRig {
     std::optional<bool> result;
     QStringList opened;
     qsizetype openSucceedsAt = 1;
+    std::chrono::milliseconds pollPeriod = 40ms;
     // Off: links go to the desktop's handlers.
     bool scriptedLinks = true;
     std::function<QCoro::Task<QUrl>(QUrl)> resolveFreeProxy;

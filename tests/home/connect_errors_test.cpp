@@ -1,6 +1,9 @@
 #include "home/connect_errors.h"
+#include "home/home_texts.h"
 
 #include "connection/conflicts/vpn_conflict_exception.h"
+#include "connection/helper_bridge/helper_bridge_texts.h"
+#include "connection/service/vpn_service_texts.h"
 #include "core/app_exception.h"
 #include "core/async.h"
 
@@ -43,6 +46,49 @@ TEST(ConnectErrors, StatusTexts)
     };
     for (const Case &c : cases)
         EXPECT_EQ(connectErrorText(c.error, en), QString::fromUtf8(c.text));
+}
+
+// Every failure text a start of the VPN service can raise, built as the
+// service builds it, and what the home shows for it: the engine's own words
+// wherever they name a local fault that a retry cannot mend.
+TEST(ConnectErrors, EngineFailureTexts)
+{
+    namespace vt = vpn_service_texts;
+    namespace bt = helper_bridge_texts;
+    const QString generic = QStringLiteral("Could not connect. Try again.");
+    const QString timeoutText = textFormOf(std::make_exception_ptr(TimeoutException(
+        QStringLiteral("Future not completed after 10000 ms"))));
+    struct Case {
+        QString message; // the state error's message
+        QString shown;   // empty: the message itself
+    };
+    const Case cases[] = {
+        {QString::fromUtf8(bt::coreLibraryMissing), {}},
+        {QString::fromUtf8(vt::helperExitedWithCode) + QStringLiteral("2."), {}},
+        {QString::fromUtf8(vt::helperExitedWithCode) + QStringLiteral("-9."), {}},
+        {QString::fromUtf8(bt::helperMissing).arg(QStringLiteral("/opt/tavin/tavin_vpn_vpn_helper")), {}},
+        {QString::fromUtf8(bt::permissionConfirmationNeeded) + QString::fromUtf8(vt::tunPermissionMissing), {}},
+        {QString::fromUtf8(bt::capabilityGrantFailedSilently) + QString::fromUtf8(vt::tunPermissionMissing), {}},
+        {QString::fromUtf8(vt::helperStartFailed) + timeoutText, {}},
+        // The helper's ERROR lines about the core library and its own rights.
+        {QStringLiteral("dlopen failed: libXray.so: cannot open shared object file"), {}},
+        {QStringLiteral("required symbols not found in libXray"), {}},
+        {QStringLiteral("libXray returned null response"), {}},
+        {QStringLiteral("CAP_NET_ADMIN is not effective in helper process"), {}},
+        {QStringLiteral("invalid app routing policy: mode"), {}},
+        // Nothing the user can act on: the generic text.
+        {QStringLiteral("stdio is not connected"), generic},
+        {QString::fromUtf8(vt::permissionCheckFailed) + QStringLiteral("Exception: boom"), generic},
+        {QStringLiteral("No free local port for the proxy"), generic},
+    };
+    for (const Case &c : cases) {
+        const std::exception_ptr error = std::make_exception_ptr(StateError(c.message));
+        const QString expected = c.shown.isEmpty() ? c.message.trimmed() : c.shown;
+        EXPECT_EQ(connectErrorText(error, en), expected) << c.message.toStdString();
+        const AppLocalizations &ru = lookupAppLocalizations(AppLanguage::ru);
+        EXPECT_EQ(connectErrorText(error, ru), c.shown.isEmpty() ? expected : home_texts::couldNotConnect.in(ru))
+            << c.message.toStdString();
+    }
 }
 
 TEST(ConnectErrors, SubscriptionAndPrefix)

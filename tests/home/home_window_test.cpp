@@ -273,10 +273,26 @@ TEST_P(HomeWindow, LoadingAndEmptyCards)
     EXPECT_TRUE(find("locationsEmptyCard")->isVisible());
     EXPECT_FALSE(find("heroLocationRow")->isVisible());
     EXPECT_EQ(labelText("homeStatusLabel"), expected("choose"));
-    // The reload button loads again.
+    EXPECT_FALSE(find("locationsLoadError")->isVisible());
+
+    // With the backend down: the reload shows its ring in the card, then the card says it failed.
+    fakes.servers.loadError = std::make_exception_ptr(StateError(QStringLiteral("UNAVAILABLE: down")));
+    fakes.servers.loadHold = SharedResult<>::create();
     const int loads = fakes.servers.loads;
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("reloadLocationsButton").toPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return fakes.servers.loads == loads + 1; }, 2000));
+    EXPECT_TRUE(state->locationsReloading());
+    EXPECT_TRUE(find("locationsEmptyCard")->isVisible());
+    EXPECT_TRUE(find("reloadLocationsSpinner")->isVisible());
+    EXPECT_FALSE(find("reloadLocationsButton")->isEnabled());
+    shoot(QStringLiteral("empty_reloading"));
+    fakes.servers.loadHold->complete();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->locationsReloading(); }, 3000));
+    EXPECT_TRUE(find("locationsLoadError")->isVisible());
+    EXPECT_EQ(labelText("locationsLoadError"), state->locationsLoadError());
+    EXPECT_FALSE(find("reloadLocationsSpinner")->isVisible());
+    EXPECT_TRUE(find("reloadLocationsButton")->isEnabled());
+    shoot(QStringLiteral("empty_reload_failed"));
 }
 
 TEST_P(HomeWindow, TwoColumnsFromSevenHundredSixty)

@@ -1,5 +1,6 @@
 // The navigation host in a real window (Xvfb): route layers, input barriers,
 // results, snack bars and the banner. Also run on the software scene graph.
+#include "support/qt_printers.h"
 #include "support/run_sync.h"
 #include "ui/quick_ui_host.h"
 #include "ui/symbol_icon.h"
@@ -210,13 +211,14 @@ TEST_F(HostWindow, SnackBarsQueueOrReplaceTheOneShown)
 {
     host->showSnack("first", SnackOptions::seconds(2));
     host->showSnack("second", SnackOptions::seconds(2));
+    host->showSnack("third", SnackOptions::seconds(2));
     EXPECT_EQ(host->snackText(), "first");
-    EXPECT_EQ(host->queuedSnacks(), QStringList{"second"});
+    EXPECT_EQ(host->queuedSnacks(), (QStringList{"second", "third"}));
 
     host->showSnack("urgent", SnackOptions::seconds(6, true, true));
     EXPECT_EQ(host->snackText(), "urgent");
     EXPECT_TRUE(host->snackError());
-    EXPECT_EQ(host->queuedSnacks(), QStringList{"second"});
+    EXPECT_EQ(host->queuedSnacks(), (QStringList{"second", "third"}));
 
     // The snack bar lies above every route.
     host->open("color", fill("#00ff00"));
@@ -227,9 +229,15 @@ TEST_F(HostWindow, SnackBarsQueueOrReplaceTheOneShown)
     shot.save(QStringLiteral(TAVIN_ARTIFACTS_DIR) + "/ui_host_snack.png");
     EXPECT_EQ(pixel(shot, 265, 780), QColor(0x93, 0x00, 0x0A));
 
+    // The queue is shown oldest first.
     host->hideSnack();
-    ASSERT_TRUE(waitFor([&] { return host->snackText() == "second"; }));
+    ASSERT_TRUE(waitFor([&] { return host->snackVisible(); }));
+    EXPECT_EQ(host->snackText(), "second");
     EXPECT_FALSE(host->snackError());
+    host->hideSnack();
+    ASSERT_TRUE(waitFor([&] { return host->snackVisible(); }));
+    EXPECT_EQ(host->snackText(), "third");
+    EXPECT_TRUE(host->queuedSnacks().isEmpty());
     // It goes away by itself after its duration.
     ASSERT_TRUE(waitFor([&] { return !host->snackVisible(); }, 4000));
 }

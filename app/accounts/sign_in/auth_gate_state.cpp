@@ -13,6 +13,8 @@
 
 #include <QGuiApplication>
 
+#include <utility>
+
 namespace tavin {
 
 namespace {
@@ -90,6 +92,7 @@ void AuthGateState::start()
         // A status reached after a failed restore shows itself.
         m_restoreFailed = false;
         updateView();
+        closeRoutesOnSignOut();
         onStatusChanged();
     });
     updateView();
@@ -149,6 +152,21 @@ void AuthGateState::onStatusChanged()
         startSessionCheckTimer();
     if (current == AuthGateStatus::unauthenticated)
         spawnLogged(stopVpnOnSignOut(), QStringLiteral("VPN stop after sign-out"));
+}
+
+void AuthGateState::closeRoutesOnSignOut()
+{
+    // A failed sign-in also ends in unauthenticated: its sheet or dialog stays.
+    switch (status()) {
+    case AuthGateStatus::loading: return;
+    case AuthGateStatus::unauthenticated: break;
+    default: m_hadSession = true; return;
+    }
+    if (!std::exchange(m_hadSession, false) || !isShown())
+        return;
+    // Pages and sheets of the session that ended must not stay above the sign-in screen.
+    if (UiHost *host = ui())
+        host->clearToRoot();
 }
 
 void AuthGateState::startSessionCheckTimer()

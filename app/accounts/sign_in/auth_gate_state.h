@@ -210,6 +210,8 @@ public:
     // Policy refresh, session restore, first status evaluation. Never raises.
     QCoro::Task<> startUp();
     void onStatusChanged();
+    // On a change to signed-out: every route above the gate closes.
+    void closeRoutesOnSignOut();
     void onAppResumed(Qt::ApplicationState state);
     // Stops the VPN; every failure is swallowed.
     QCoro::Task<> stopVpnOnSignOut();
@@ -288,6 +290,9 @@ private:
     View m_view = View::Progress;
     bool m_restoreFailed = false;
     bool m_restoring = false;
+    // A session was seen (authorized, no subscription, or its check) since the
+    // last signed-out status; loading, as a sign-in attempt passes it, does not count.
+    bool m_hadSession = false;
     bool m_appleAvailable = false;
     bool m_googleAvailable = false;
     bool m_started = false;

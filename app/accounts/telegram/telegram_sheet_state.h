@@ -75,6 +75,8 @@ class TelegramSignInSheetState : public QObject {
     Q_PROPERTY(QString botText READ botText NOTIFY changed)
     Q_PROPERTY(QString expiryText READ expiryText NOTIFY expiryChanged)
     Q_PROPERTY(QString confirmedName READ confirmedName NOTIFY changed)
+    // A challenge was created (a failed "New request" keeps the earlier one).
+    Q_PROPERTY(bool hasChallenge READ hasChallenge NOTIFY changed)
 
 public:
     TelegramSignInSheetState(TelegramSheetServices services, TelegramSheetOptions options, QObject *parent = nullptr);
@@ -98,6 +100,7 @@ public:
     // "@name" once Telegram reported who confirmed; else empty.
     QString confirmedName() const;
     const std::optional<TelegramAuthChallenge> &challenge() const { return m_challenge; }
+    bool hasChallenge() const { return m_challenge.has_value(); }
     bool pollTimerRunning() const { return m_pollTimer != nullptr; }
 
     // Shown from attach() until the route ended or dispose().

@@ -2,49 +2,78 @@
 
 #include "core/async.h"
 
+#include <QCoroFuture>
 #include <QElapsedTimer>
 #include <QNetworkProxy>
 #include <QTcpSocket>
+#include <QThreadPool>
 #include <QTimer>
-
-#include <memory>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tavin {
+
+namespace {
+
+// Each probe blocks a worker for at most its limit (a name lookup aside); a
+// pool of their own, so a sweep over many locations never waits for other work.
+QThreadPool &probeWorkers()
+{
+    static QThreadPool *pool = [] {
+        auto *workers = new QThreadPool;
+        workers->setMaxThreadCount(64);
+        workers->setExpiryTimeout(10000);
+        return workers;
+    }();
+    return *pool;
+}
+
+// On a worker, so that the figure is the connect's own: a busy UI thread
+// delays only the delivery of the result, never the measured time.
+TcpConnectResult connectOnWorker(const QString &host, quint16 port, std::chrono::milliseconds limit)
+{
+    QTcpSocket socket;
+    socket.setProxy(QNetworkProxy::NoProxy);
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    socket.connectToHost(host, port);
+    // The wait covers the name lookup and the connect.
+    const bool connected = socket.waitForConnected(int(limit.count()));
+    const qint64 elapsed = stopwatch.elapsed();
+    // Torn down at once, without a byte sent.
+    socket.abort();
+    if (!connected || elapsed > limit.count())
+        return TcpConnectResult::unreachable();
+    return TcpConnectResult::connectedAfter(elapsed);
+}
+
+QCoro::Task<> relay(QFuture<TcpConnectResult> probe, std::shared_ptr<SharedResult<TcpConnectResult>> outcome)
+{
+    const TcpConnectResult result = co_await probe;
+    outcome->complete(result);
+}
+
+// A blocking name lookup cannot be interrupted: past the limit and this
+// grace the probe counts as unreachable whatever the worker still does.
+constexpr std::chrono::milliseconds kLookupGrace{250};
+
+} // namespace
 
 QCoro::Task<TcpConnectResult> measureTcpConnect(QString host, int port, std::chrono::milliseconds limit)
 {
     if (host.trimmed().isEmpty() || port <= 0 || port > 65535)
         co_return TcpConnectResult::unreachable();
 
-    // The outcome is fixed inside the signal handlers, so the latency never
-    // includes the time until this coroutine resumes.
     auto outcome = SharedResult<TcpConnectResult>::create();
-    auto socket = std::make_unique<QTcpSocket>();
-    socket->setProxy(QNetworkProxy::NoProxy);
-    QTimer limitTimer;
-    limitTimer.setSingleShot(true);
-    // A coarse timer may fire up to 5 % early.
-    limitTimer.setTimerType(Qt::PreciseTimer);
-    QElapsedTimer stopwatch;
-
-    QObject::connect(socket.get(), &QAbstractSocket::connected, socket.get(), [outcome, &stopwatch]() {
-        outcome->complete(TcpConnectResult::connectedAfter(stopwatch.elapsed()));
-    });
-    QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, socket.get(),
+    QFuture<TcpConnectResult> probe =
+        QtConcurrent::run(&probeWorkers(), connectOnWorker, host, static_cast<quint16>(port), limit);
+    spawnLogged(relay(std::move(probe), outcome), QStringLiteral("TCP connect probe"));
+    QTimer stuckLookup;
+    stuckLookup.setSingleShot(true);
+    QObject::connect(&stuckLookup, &QTimer::timeout, &stuckLookup,
                      [outcome]() { outcome->complete(TcpConnectResult::unreachable()); });
-    QObject::connect(&limitTimer, &QTimer::timeout, &limitTimer,
-                     [outcome]() { outcome->complete(TcpConnectResult::unreachable()); });
-
-    stopwatch.start();
-    limitTimer.start(limit);
-    socket->connectToHost(host, static_cast<quint16>(port));
-
+    stuckLookup.start(limit + kLookupGrace);
     const TcpConnectResult result = co_await outcome->wait();
-    limitTimer.stop();
-    // Torn down at once, a lookup or handshake still running included.
-    socket->disconnect();
-    socket->abort();
-    socket.reset();
+    stuckLookup.stop();
     co_return result;
 }
 

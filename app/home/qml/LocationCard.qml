@@ -17,7 +17,9 @@ Item {
                                         ? home.selectedLocationView
                                         : (home.locationViews.length > 0 ? home.locationViews[0] : null))
                                      : null
-    readonly property bool loading: !home || home.locationsLoading
+    // A reload from the empty card keeps the card, which shows the work itself.
+    readonly property bool reloading: home !== null && home.locationsReloading
+    readonly property bool loading: !home || (home.locationsLoading && !reloading)
     readonly property bool empty: !loading && home.locationViews.length === 0
 
     implicitHeight: loading ? 78 : empty ? emptyCard.implicitHeight : locationCard.implicitHeight
@@ -51,15 +53,35 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 color: Qt.rgba(1, 1, 1, 0.8)
             }
-            Button {
-                objectName: "reloadLocationsButton"
+            Label {
+                objectName: "locationsLoadError"
+                Layout.fillWidth: true
+                visible: text !== "" && !card.reloading
+                text: card.home ? (AppTexts.language, card.home.locationsLoadError) : ""
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: 13
+                color: ThemePalette.error
+            }
+            RowLayout {
                 Layout.alignment: Qt.AlignHCenter
-                text: (AppTexts.language, HomeLooks.text("reload"))
-                font.capitalization: Font.MixedCase
-                highlighted: true
-                Material.accent: ThemePalette.seed
-                enabled: card.home && !card.home.connected
-                onClicked: card.home.reloadLocations()
+                spacing: 10
+                Button {
+                    objectName: "reloadLocationsButton"
+                    text: (AppTexts.language, HomeLooks.text("reload"))
+                    font.capitalization: Font.MixedCase
+                    highlighted: true
+                    Material.accent: ThemePalette.seed
+                    enabled: card.home && !card.home.connected && !card.reloading
+                    onClicked: card.home.reloadLocations()
+                }
+                // Beside the button while the reload runs.
+                Spinner {
+                    objectName: "reloadLocationsSpinner"
+                    size: 22
+                    visible: card.reloading
+                    running: card.animate
+                }
             }
         }
     }

@@ -35,6 +35,9 @@ AppSelectionScreenState::AppSelectionScreenState(InstalledAppPage firstPage, QSt
     m_hasMore = moreAfter(firstPage);
     m_total = firstPage.total;
 
+    // A child by name, so a test can fire it without waiting.
+    m_debounce.setParent(this);
+    m_debounce.setObjectName(QStringLiteral("searchDebounce"));
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(m_timings.searchDebounce);
     QObject::connect(&m_debounce, &QTimer::timeout, this,

@@ -89,6 +89,10 @@ void ExceptionsSheetState::setIpRulesText(const QString &text)
     if (m_ipRulesText != text) {
         m_ipRulesText = text;
         emit changed();
+        if (!m_ipRulesError.isEmpty()) {
+            m_ipRulesError.clear();
+            emit ipRulesErrorChanged();
+        }
     }
 }
 
@@ -118,6 +122,17 @@ void ExceptionsSheetState::toggleRegion(const QString &code)
 {
     flip(m_countries, code);
     emit changed();
+}
+
+bool ExceptionsSheetState::checkRules()
+{
+    const QString tooWide = firstTooWideIpRule(parseRuleLines(m_ipRulesText));
+    const QString error = tooWide.isEmpty() ? QString() : routing_texts::ipRuleTooWide.in(lang()).arg(tooWide);
+    if (error != m_ipRulesError) {
+        m_ipRulesError = error;
+        emit ipRulesErrorChanged();
+    }
+    return error.isEmpty();
 }
 
 RoutingExceptions ExceptionsSheetState::exceptions() const

@@ -35,6 +35,8 @@ class ExceptionsSheetState : public QObject {
     Q_PROPERTY(QVariantList regionTiles READ regionTiles NOTIFY changed)
     Q_PROPERTY(QString domainsText READ domainsText WRITE setDomainsText NOTIFY changed)
     Q_PROPERTY(QString ipRulesText READ ipRulesText WRITE setIpRulesText NOTIFY changed)
+    // Why Save was refused (empty: nothing to say); cleared by an edit of the IP rules.
+    Q_PROPERTY(QString ipRulesError READ ipRulesError NOTIFY ipRulesErrorChanged)
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 
 public:
@@ -48,21 +50,26 @@ public:
     QString ipRulesText() const { return m_ipRulesText; }
     void setIpRulesText(const QString &text);
     QVariantMap texts() const;
+    QString ipRulesError() const { return m_ipRulesError; }
 
     Q_INVOKABLE void toggleService(const QString &id);
     Q_INVOKABLE void toggleRegion(const QString &code);
+    // Save's check: false, with ipRulesError set, when an IP rule is /0 or /1.
+    Q_INVOKABLE bool checkRules();
     RoutingExceptions exceptions() const;
     // For the route's close().
     Q_INVOKABLE QVariantMap result() const { return exceptions().toVariant(); }
 
 signals:
     void changed();
+    void ipRulesErrorChanged();
 
 private:
     QStringList m_countries;
     QStringList m_serviceIds;
     QString m_domainsText;
     QString m_ipRulesText;
+    QString m_ipRulesError;
 };
 
 } // namespace tavin

@@ -2,6 +2,7 @@
 
 #include "home/routing/routing_texts.h"
 
+#include "connection/split_tunnel/bypass_prefixes.h"
 #include "settings/normalize_rule_list.h"
 
 #include <QHash>
@@ -28,6 +29,20 @@ QStringList parseRuleLines(const QString &text)
         kept << trimmed;
     }
     return kept;
+}
+
+QString firstTooWideIpRule(const QStringList &rules)
+{
+    for (const QString &rule : rules) {
+        // The normalised form always ends in "/" and the decimal length.
+        const std::optional<QString> cidr = normalizeBypassCidr(rule);
+        if (!cidr)
+            continue;
+        const QStringView length = QStringView(*cidr).mid(cidr->lastIndexOf(u'/') + 1);
+        if (length == u"0" || length == u"1")
+            return rule;
+    }
+    return {};
 }
 
 const QStringList &offeredRegions()

@@ -19,6 +19,9 @@ namespace tavin {
 // Split at runs of newline, "," and ";"; pieces trimmed, empty ones dropped,
 // duplicates under ruleFoldKey kept once in their first spelling. No validation.
 QStringList parseRuleLines(const QString &text);
+// The first IPv4 rule whose prefix is /0 or /1 (half the address space or
+// more: the helper drops such a bypass), or empty when there is none.
+QString firstTooWideIpRule(const QStringList &rules);
 
 // The fixed regions the screens offer, in order.
 const QStringList &offeredRegions();

@@ -47,6 +47,12 @@ inline constexpr Tr4 exceptionsLine{"Choose services, websites, or regions that 
                                     "اختر الخدمات أو المواقع أو المناطق التي يجب أن تستخدم الاتصال العادي."};
 inline constexpr Tr4 domains{"Domains", "Домены", "域名", "النطاقات"};
 inline constexpr Tr4 ipCidr{"IP / CIDR", "IP / CIDR", "IP / CIDR", "IP / CIDR"};
+// %1 the rule as typed.
+inline constexpr Tr4 ipRuleTooWide{
+    "%1 covers half of all addresses or more. Use a prefix of /2 or longer.",
+    "%1 охватывает половину всех адресов или больше. Укажите префикс /2 или длиннее.",
+    "%1 覆盖了一半或更多的地址。请使用 /2 或更长的前缀。",
+    "يغطي %1 نصف العناوين كلها أو أكثر. استخدم بادئة بطول 2 أو أكثر."};
 inline constexpr Tr4 cancel{"Cancel", "Отмена", "取消", "إلغاء"};
 inline constexpr Tr4 save{"Save", "Сохранить", "保存", "حفظ"};
 inline constexpr Tr4 localProtected{"Local services are protected", "Местные сервисы защищены", "本地服务已受保护",

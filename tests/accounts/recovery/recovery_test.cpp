@@ -338,6 +338,20 @@ TEST(RecoveryBackup, PythonReadsAnAppFileAndTheAppReadsAPythonFile)
     EXPECT_THROW(runSync(service.importBackup(QStringLiteral("wrong-password"))), BackupPassphraseException);
 }
 
+// Eight characters after trimming is the shortest password, both ways.
+TEST(RecoveryBackup, EightCharactersAfterTrimmingAreEnough)
+{
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    dialogs.savePath = dir.filePath(QStringLiteral("eight.tavinbak"));
+    RecoveryBackupService service(dialogs, 1000);
+    EXPECT_THROW(runSync(service.exportBackup(QStringLiteral(" 1234567 \t"), kPhrase)), BackupPassphraseException);
+    runSync(service.exportBackup(QStringLiteral(" 12345678 "), kPhrase));
+    dialogs.openPath = dialogs.savePath;
+    EXPECT_EQ(runSync(service.importBackup(QStringLiteral("12345678\n"))), std::optional<QString>(kPhrase));
+    EXPECT_THROW(runSync(service.importBackup(QStringLiteral("1234567"))), BackupPassphraseException);
+}
+
 TEST(RecoveryBackup, ServiceEdges)
 {
     QTemporaryDir dir;

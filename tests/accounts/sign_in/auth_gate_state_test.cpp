@@ -70,6 +70,26 @@ TEST(AuthGateState, SignedInChecksInTheBackgroundOnlyWhileAuthorizedAndKeepsTheM
     EXPECT_EQ(rig.checks(), afterSignOut);
 }
 
+// Routes close when a session ends, not when a sign-in attempt fails (the
+// attempt's sheet or dialog stays with its message), under the test binding too.
+TEST(AuthGateState, OnlyTheEndOfASessionClosesTheRoutes)
+{
+    GateRig rig(signedOutStore());
+    rig.testBinding = true;
+    rig.start();
+    ASSERT_TRUE(waitUntil([&] { return rig.gate->view() == View::SignIn; }, 5000));
+    rig.h.server.enqueue(paths::authenticate, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
+    EXPECT_FALSE(runSync(rig.h.controller.signInWithEmailCode(QStringLiteral("123456"), QStringLiteral("a@b.c"))));
+    EXPECT_EQ(rig.ui.clearToRootCalls, 0);
+
+    rig.h.server.enqueue(paths::authenticate, ScriptedAnswer::reply(signedInAnswer("access-1", "refresh-1")));
+    ASSERT_TRUE(runSync(rig.h.controller.signInWithEmailCode(QStringLiteral("123456"), QStringLiteral("a@b.c"))));
+    ASSERT_TRUE(waitUntil([&] { return rig.gate->view() == View::Main; }, 5000));
+    EXPECT_EQ(rig.ui.clearToRootCalls, 0);
+    runSync(rig.h.controller.logout());
+    EXPECT_EQ(rig.ui.clearToRootCalls, 1);
+}
+
 TEST(AuthGateState, ResumesWithinTheDelayLeadToOneCheckAfterTheLast)
 {
     GateRig rig;

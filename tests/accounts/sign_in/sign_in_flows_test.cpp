@@ -120,6 +120,8 @@ TEST(TelegramSheet, PhasesSetTheBadgeAndStopOrKeepPolling)
 TEST(TelegramSheet, AFailedPollOnlyChangesTheInformationLineAndAFailedCreateShowsItsText)
 {
     SheetRig rig;
+    // The timer never ticks here: the test makes every poll after the first.
+    rig.pollPeriod = std::chrono::hours(1);
     usermanager::CreateTelegramAuthChallengeResponse refused;
     refused.set_success(false);
     refused.set_error_code("telegram_challenge_invalid");
@@ -134,14 +136,21 @@ TEST(TelegramSheet, AFailedPollOnlyChangesTheInformationLineAndAFailedCreateShow
     EXPECT_EQ(sheet->errorText(),
               localizeTelegramSignInErrorCode(QStringLiteral("telegram_challenge_invalid"), QString()));
     EXPECT_EQ(rig.polls(), 0u);
+    EXPECT_FALSE(sheet->hasChallenge());
+    EXPECT_FALSE(sheet->pollTimerRunning());
     EXPECT_EQ(sheet->badgeText(), flow_texts::tgBadgeUnknown.current());
     EXPECT_EQ(sheet->expiryText(), flow_texts::tgExpiryUnknown.current());
 
-    sheet->requestNewChallenge();
-    ASSERT_TRUE(waitUntil([&] { return rig.polls() >= 1 && !sheet->polling(); }, 5000));
+    // The new challenge polls once at once; that poll fails.
+    runSync(sheet->startChallenge());
+    ASSERT_TRUE(sheet->hasChallenge());
+    ASSERT_TRUE(waitUntil([&] { return rig.polls() == 1 && !sheet->polling(); }, 5000));
     EXPECT_EQ(sheet->infoText(), flow_texts::tgInfoInterrupted.current());
     EXPECT_TRUE(sheet->errorText().isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return rig.polls() >= 3; }, 5000));
+    EXPECT_TRUE(sheet->pollTimerRunning());
+    // The next tick's poll answers: the line clears.
+    runSync(sheet->pollOnce());
+    EXPECT_EQ(rig.polls(), 2u);
     EXPECT_TRUE(sheet->infoText().isEmpty());
     rig.ui.removeRoute(rig.ui.opened.at(0).handle);
     ASSERT_TRUE(waitUntil([&] { return rig.result.has_value() && rig.h.calls(paths::cancelChallenge) == 1; }, 3000));

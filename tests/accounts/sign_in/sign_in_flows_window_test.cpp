@@ -14,7 +14,9 @@
 #include "settings/appearance_settings.h"
 #include "ui/quick_ui_host.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -97,6 +99,34 @@ protected:
         return language == "ar" ? x > 265 : x < 265;
     }
 
+    // The Telegram sheet on this window's host; it polls only when the test asks.
+    TelegramSheetServices sheetServices(SessionHarness &h) const
+    {
+        TelegramSheetServices services;
+        services.session = &h.controller;
+        services.ui = host;
+        services.clock = &h.clock;
+        services.pollPeriod = std::chrono::hours(1);
+        services.openUrl = [](QUrl) -> QCoro::Task<bool> { co_return true; };
+        return services;
+    }
+    // A gate over the session on this window's host, under the test binding.
+    std::unique_ptr<AuthGateState> startGate(SessionHarness &h) const
+    {
+        AuthGateServices services;
+        services.session = &h.controller;
+        services.ui = host;
+        services.testBinding = [] { return true; };
+        auto gate = std::make_unique<AuthGateState>(std::move(services));
+        gate->start();
+        return gate;
+    }
+    TelegramSignInSheetState *shownSheet() const
+    {
+        QQuickItem *page = find("telegramSignInSheet");
+        return page ? qobject_cast<TelegramSignInSheetState *>(page->property("sheet").value<QObject *>()) : nullptr;
+    }
+
     QString language;
     std::unique_ptr<QQuickView> view;
     QuickUiHost *host = nullptr;
@@ -105,6 +135,7 @@ protected:
 class TelegramSheetWindow : public FlowsWindow {};
 class DeviceLimitWindow : public FlowsWindow {};
 class RecoveryWindow : public FlowsWindow {};
+class SignOutWindow : public FlowsWindow {};
 
 TEST_P(TelegramSheetWindow, WaitingWithItsExpiryThenExpired)
 {
@@ -116,18 +147,10 @@ TEST_P(TelegramSheetWindow, WaitingWithItsExpiryThenExpired)
         polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_EXPIRED);
     expired.set_expires_at_unix(kNowSeconds - 5);
     rig.h.server.setFallback(paths::getChallenge, ScriptedAnswer::reply(expired));
-    TelegramSheetServices services;
-    services.session = &rig.h.controller;
-    services.ui = host;
-    services.clock = &rig.h.clock;
-    services.pollPeriod = std::chrono::hours(1);
-    services.openUrl = [](QUrl) -> QCoro::Task<bool> { co_return true; };
     std::optional<bool> result;
-    runSheet(&result, services, {});
+    runSheet(&result, sheetServices(rig.h), {});
     ASSERT_EQ(host->routeCount(), 1);
-    QQuickItem *page = find("telegramSignInSheet");
-    ASSERT_NE(page, nullptr);
-    auto *sheet = qobject_cast<TelegramSignInSheetState *>(page->property("sheet").value<QObject *>());
+    TelegramSignInSheetState *sheet = shownSheet();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(waitUntil([&] { return rig.polls() == 1 && !sheet->polling(); }, 5000));
     runSync(sheet->openTelegram());
@@ -152,7 +175,39 @@ TEST_P(TelegramSheetWindow, WaitingWithItsExpiryThenExpired)
     EXPECT_EQ(host->routeCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TelegramSheetWindow, ::testing::Values("en", "ru", "ar"));
+// A challenge that could not be created: nothing to open in Telegram, while
+// "New request" tries again and, once it succeeds, the big button wakes.
+TEST_P(TelegramSheetWindow, AFailedCreateLeavesOnlyNewRequest)
+{
+    SheetRig rig;
+    usermanager::CreateTelegramAuthChallengeResponse refused;
+    refused.set_success(false);
+    refused.set_error_code("telegram_challenge_invalid");
+    rig.h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(refused));
+    rig.h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-1")));
+    // Expired at its first poll: closing the sheet then cancels nothing.
+    rig.h.server.setFallback(paths::getChallenge,
+                             ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_EXPIRED)));
+    std::optional<bool> result;
+    runSheet(&result, sheetServices(rig.h), {});
+    ASSERT_EQ(host->routeCount(), 1);
+    TelegramSignInSheetState *sheet = shownSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->starting(); }, 5000));
+    EXPECT_FALSE(sheet->errorText().isEmpty());
+    EXPECT_FALSE(find("telegram_sign_in_button")->isEnabled());
+    EXPECT_TRUE(find("telegramNewRequestButton")->isEnabled());
+    EXPECT_TRUE(find("telegramErrorLine")->isVisible());
+    shot(QStringLiteral("telegram_sheet_create_failed"));
+
+    click(find("telegramNewRequestButton"));
+    ASSERT_TRUE(waitUntil([&] { return sheet->hasChallenge() && sheet->badgeIsError(); }, 5000));
+    EXPECT_TRUE(find("telegram_sign_in_button")->isEnabled());
+    click(find("telegramSheetCloseButton"));
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 3000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TelegramSheetWindow, ::testing::Values("en", "ru", "zh", "ar"));
 
 usermanager::AuthenticateResponse refusal()
 {
@@ -252,10 +307,11 @@ TEST_P(RecoveryWindow, PanelsAndThePasswordDialogs)
     QQuickItem *field = find("backupPasswordField");
     ASSERT_NE(field, nullptr);
     ASSERT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }, 3000));
-    typeText("  1234567 ");
+    typeText("  1234567");
     EXPECT_FALSE(find("backupPasswordConfirm")->isEnabled());
     QTest::keyClick(view.get(), Qt::Key_Return);
     EXPECT_EQ(host->routeCount(), 1);
+    // Exactly eight after trimming is enough.
     typeText("8");
     EXPECT_TRUE(find("backupPasswordConfirm")->isEnabled());
     shot(QStringLiteral("backup_password_export"));
@@ -266,7 +322,7 @@ TEST_P(RecoveryWindow, PanelsAndThePasswordDialogs)
     // Enter confirmed with the trimmed text.
     QFile saved(*gate.savedBackupPath());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(decryptRecoveryBackup(QStringLiteral("1234567 8"), QString::fromUtf8(saved.readAll())),
+    EXPECT_EQ(decryptRecoveryBackup(QStringLiteral("12345678"), QString::fromUtf8(saved.readAll())),
               gate.collectRecoveryPhrase());
     ASSERT_TRUE(waitUntil([&] { return !host->snackVisible(); }, 6000));
     EXPECT_TRUE(find("seedSavedPath")->isVisible());
@@ -297,6 +353,97 @@ TEST_P(RecoveryWindow, PanelsAndThePasswordDialogs)
         shot(QStringLiteral("recovery_signin_narrow"));
     view->rootObject()->setProperty("gateState", QVariant::fromValue<QObject *>(nullptr));
 }
+
+// Typed with real key events: Space and Tab end a word and the cursor follows
+// into the next cell; a pasted phrase still spreads from its cell on.
+TEST_P(RecoveryWindow, TypingTheKeyWordByWordFillsCellAfterCell)
+{
+    SessionHarness h(signedOutStore());
+    auto owned = startGate(h);
+    AuthGateState &gate = *owned;
+    ASSERT_TRUE(waitUntil([&] { return gate.view() == AuthGateState::View::SignIn; }, 5000));
+    QQmlEngine::setObjectOwnership(&gate, QQmlEngine::CppOwnership);
+    view->rootObject()->setProperty("gateState", QVariant::fromValue<QObject *>(&gate));
+    view->rootObject()->setProperty("registering", false);
+    gate.applyRecoveryPhrase(QString());
+    // The sign-in grid's own cells (the registration grid has cells of the same names).
+    QQuickItem *grid = find("seedSignInGrid");
+    ASSERT_NE(grid, nullptr);
+    auto cell = [&](int n) { return findItem(grid, QStringLiteral("seed_word_%1").arg(n)); };
+    auto cellText = [&](int n) { return cell(n)->property("text").toString(); };
+
+    ASSERT_NE(cell(1), nullptr);
+    click(cell(1));
+    ASSERT_TRUE(waitUntil([&] { return cell(1)->hasActiveFocus(); }, 3000));
+    typeText("apple banana  cherry");
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    typeText("date ");
+    EXPECT_EQ(cellText(1), QString("apple"));
+    EXPECT_EQ(cellText(2), QString("banana"));
+    EXPECT_EQ(cellText(3), QString("cherry"));
+    EXPECT_EQ(cellText(4), QString("date"));
+    EXPECT_EQ(cellText(5), QString());
+    EXPECT_TRUE(cell(5)->hasActiveFocus());
+    EXPECT_EQ(gate.collectRecoveryPhrase(), QString("apple banana cherry date"));
+    // Back to a filled cell: the cursor lands after its word, a blank moves on again.
+    QTest::keyClick(view.get(), Qt::Key_Backtab);
+    EXPECT_TRUE(cell(4)->hasActiveFocus());
+    typeText("s ");
+    EXPECT_EQ(cellText(4), QString("dates"));
+    EXPECT_TRUE(cell(5)->hasActiveFocus());
+    shot(QStringLiteral("recovery_typed"));
+
+    // A paste into cell 10 spreads over 10 to 12; the rest is dropped.
+    QGuiApplication::clipboard()->setText(QStringLiteral("one two three four"));
+    click(cell(10));
+    ASSERT_TRUE(waitUntil([&] { return cell(10)->hasActiveFocus(); }, 3000));
+    QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cellText(10), QString("one"));
+    EXPECT_EQ(cellText(11), QString("two"));
+    EXPECT_EQ(cellText(12), QString("three"));
+    // The last cell keeps its focus: Space adds nothing there.
+    click(cell(12));
+    typeText(" ");
+    EXPECT_TRUE(cell(12)->hasActiveFocus());
+    EXPECT_EQ(cellText(12), QString("three"));
+    EXPECT_EQ(gate.collectRecoveryPhrase(), QString("apple banana cherry dates one two three"));
+    view->rootObject()->setProperty("gateState", QVariant::fromValue<QObject *>(nullptr));
+}
+
+// The backend ends the session under two open pages: both close, and the
+// window shows the gate again with nothing above it.
+TEST_P(SignOutWindow, AForcedSignOutClosesEveryRouteAboveTheGate)
+{
+    SessionHarness h;
+    h.server.setFallback(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)));
+    h.server.setFallback(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
+    auto gate = startGate(h);
+    ASSERT_TRUE(waitUntil([&] { return gate->view() == AuthGateState::View::Main; }, 5000));
+
+    // A Telegram sheet (its challenge expired, so its close cancels nothing) and a dialog above it.
+    h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-1")));
+    h.server.setFallback(paths::getChallenge,
+                         ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_EXPIRED)));
+    std::optional<bool> sheetResult;
+    runSheet(&sheetResult, sheetServices(h), {});
+    ASSERT_TRUE(waitUntil([&] { return shownSheet() && shownSheet()->badgeIsError(); }, 5000));
+    const QVariantMap forImport{{QStringLiteral("forImport"), true}};
+    RouteHandle dialog = host->open(QString::fromLatin1(kBackupPasswordRoute), forImport, RouteOptions::dialog(true));
+    ASSERT_EQ(host->routeCount(), 2);
+
+    h.server.enqueue(paths::snapshot,
+                     ScriptedAnswer::fail(grpc::StatusCode::UNAUTHENTICATED, "refresh token replay detected"));
+    runSync(h.controller.refreshInBackground());
+    ASSERT_EQ(h.controller.status(), AuthGateStatus::unauthenticated);
+    ASSERT_TRUE(waitUntil([&] { return sheetResult.has_value(); }, 3000));
+    EXPECT_FALSE(*sheetResult);
+    EXPECT_EQ(host->routeCount(), 0);
+    EXPECT_TRUE(host->isTopRoute(RouteHandle()));
+    EXPECT_FALSE(host->isTopRoute(dialog));
+    EXPECT_EQ(gate->view(), AuthGateState::View::SignIn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SignOutWindow, ::testing::Values("en"));
 
 INSTANTIATE_TEST_SUITE_P(Languages, RecoveryWindow, ::testing::Values("en", "ru", "zh", "ar"));
 

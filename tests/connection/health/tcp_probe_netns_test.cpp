@@ -93,12 +93,28 @@ TEST_F(TcpProbeNetnsTest, ReachableListenersOnBothFamilies)
         EXPECT_EQ(result.toString(), QString::number(*result.latencyMs) + " ms");
         // The listener sees the connection close without a byte.
         ASSERT_TRUE(waitUntil([&] { return listener.accepts() == 1; }, 2000));
-        EXPECT_EQ(openSockets(), before + 1) << "only the accepted end is left";
         QTcpSocket &peer = *listener.accepted.front();
         EXPECT_TRUE(waitUntil([&] { return peer.state() == QAbstractSocket::UnconnectedState; }, 2000));
         EXPECT_TRUE(peer.readAll().isEmpty());
+        // The peer let go of its end on the close: nothing of the probe is left.
+        EXPECT_EQ(openSockets(), before);
     }
     EXPECT_EQ(TcpConnectResult::connectedAfter(0).toString(), "0 ms");
+}
+
+// The figure is the network's: a UI thread busy right after the probe began
+// (as while the home is being built) adds nothing to it.
+TEST_F(TcpProbeNetnsTest, ABusyUiThreadDoesNotCountInTheFigure)
+{
+    Listener listener;
+    auto probe = measureTcpConnect(QStringLiteral("127.0.0.1"), listener.port());
+    QElapsedTimer busy;
+    busy.start();
+    while (busy.elapsed() < 300) {
+    }
+    const auto result = runSync(std::move(probe));
+    ASSERT_TRUE(result.latencyMs.has_value());
+    EXPECT_LT(*result.latencyMs, 20);
 }
 
 TEST_F(TcpProbeNetnsTest, FailuresAreUnreachable)

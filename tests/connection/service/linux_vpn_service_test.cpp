@@ -202,10 +202,10 @@ TEST_F(VpnServiceTest, TrayConnectUsesTheBuiltInConfigurationAndRemembersTheLoca
 namespace {
 
 // A configuration whose proxy server the conflict check has to look up.
-Json configWithServer(int marker)
+Json configWithServer(int marker, const std::string &server = "vpn.example")
 {
     Json config = testConfig(marker);
-    config["outbounds"] = Json::array({{{"tag", "proxy"}, {"settings", {{"vnext", Json::array({{{"address", "vpn.example"}}})}}}}});
+    config["outbounds"] = Json::array({{{"tag", "proxy"}, {"settings", {{"vnext", Json::array({{{"address", server}}})}}}}});
     return config;
 }
 
@@ -234,6 +234,39 @@ TEST_F(VpnServiceTest, ADisconnectDuringTheConflictCheckNeverStartsTheHelper)
     EXPECT_TRUE(environment.sessionRuns().empty());
     EXPECT_FALSE(service->running());
     EXPECT_EQ(std::count(streams.statuses.begin(), streams.statuses.end(), true), 0);
+}
+
+// Two connects queued behind a held conflict check: the one overtaken before
+// its turn does nothing at all, not even the lookup of its server.
+TEST_F(VpnServiceTest, AConnectOvertakenInTheQueueNeverChecksItsServer)
+{
+    auto lookupHeld = SharedResult<>::create();
+    auto lookedUp = std::make_shared<QStringList>();
+    ServiceSetup setup;
+    setup.resolveHost = [lookupHeld, lookedUp](QString host) -> QCoro::Task<QStringList> {
+        *lookedUp << host;
+        if (host == QLatin1String("held.example"))
+            co_await lookupHeld->wait();
+        co_return QStringList{QStringLiteral("198.51.100.20/32")};
+    };
+    auto service = makeService(environment, setup);
+
+    auto held = service->connect(configWithServer(1, "held.example"));
+    ASSERT_TRUE(waitUntil([&] { return !lookedUp->isEmpty(); }));
+    auto overtaken = service->connect(configWithServer(2, "overtaken.example"));
+    auto newest = service->connect(configWithServer(3, "newest.example"));
+    drainEvents();
+    lookupHeld->complete();
+    runSync(std::move(held));
+    runSync(std::move(overtaken));
+    runSync(std::move(newest));
+    drainEvents();
+    EXPECT_EQ(*lookedUp, (QStringList{"held.example", "newest.example"}));
+    ASSERT_EQ(environment.sessionRuns().size(), 1u);
+    QFile config(*service->tempConfigPath());
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(config.readAll().startsWith(R"({"marker":3,)"));
+    runSync(service->disconnect());
 }
 
 TEST_F(VpnServiceTest, ADisconnectThenAConnectInOneTurnLeavesOnlyTheConnect)

@@ -6,13 +6,15 @@
 
 #include "support/wait_until.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QTimerEvent>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace tavin;
+using tavin::test::drainEvents;
 using tavin::test::waitUntil;
 
 namespace {
@@ -132,17 +134,26 @@ TEST_F(AppSelectionStateTest, PagesOnNearTheEndUntilEverythingIsLoaded)
 
 TEST_F(AppSelectionStateTest, KeystrokesWithinTheDebounceMakeOneSearch)
 {
-    auto screen = make(pageOf(1, 250));
-    QElapsedTimer sinceLast;
+    EXPECT_EQ(make(pageOf(1, 250))->findChild<QTimer *>("searchDebounce")->interval(), 320);
+    // The debounce never runs out by itself here: the test fires it.
+    AppSelectionTimings timings;
+    timings.searchDebounce = std::chrono::hours(1);
+    auto screen = std::make_unique<AppSelectionScreenState>(pageOf(1, 250), QStringList(),
+                                                            AppBypassMode::bypassSelected, held.loaders(), timings);
+    auto *debounce = screen->findChild<QTimer *>("searchDebounce");
+    ASSERT_NE(debounce, nullptr);
     for (const char *text : {"f", "fi", "fir"}) {
         screen->onQueryChanged(QString::fromLatin1(text));
-        sinceLast.start();
-        QTest::qWait(100);
+        drainEvents();
+        EXPECT_TRUE(debounce->isActive());
     }
     EXPECT_EQ(screen->query(), "fir");
-    ASSERT_TRUE(waitUntil([&] { return !held.pages.empty(); }, 2000));
-    EXPECT_GE(sinceLast.elapsed(), 310);
-    QTest::qWait(400);
+    EXPECT_TRUE(held.pages.empty());
+
+    QTimerEvent runOut(debounce->timerId());
+    QCoreApplication::sendEvent(debounce, &runOut);
+    drainEvents();
+    EXPECT_FALSE(debounce->isActive());
     ASSERT_EQ(held.pages.size(), 1u);
     EXPECT_EQ(held.pages[0].query, "fir");
     EXPECT_EQ(held.pages[0].page, 1);

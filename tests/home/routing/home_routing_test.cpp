@@ -233,6 +233,71 @@ TEST_F(HomeRoutingTest, BusyOrConnectedRefusesEveryRoutingEdit)
               "Changes are available after disconnecting");
 }
 
+// The removal reaches the settings file: a later home shows the shorter list.
+TEST_F(HomeRoutingTest, RemovingASelectedAppStoresTheShorterList)
+{
+    auto home = makeHome();
+    runSync(home->setPerAppRoutingEnabled(true));
+    runSync(home->saveSelectedApps({"app001", "app002"}));
+    runSync(home->removeSelectedApp(QStringLiteral("app001")));
+    EXPECT_EQ(home->routing().excludedApps, QStringList{"app002"});
+    const QString text = QString::fromUtf8(preferencesFileText());
+    EXPECT_TRUE(text.contains("excluded_apps=app002")) << text.toStdString();
+    EXPECT_FALSE(text.contains("app001")) << text.toStdString();
+
+    home.reset();
+    auto again = makeHome();
+    ASSERT_TRUE(waitUntil([&] { return !again->routing().excludedApps.isEmpty(); }));
+    EXPECT_EQ(again->routing().excludedApps, QStringList{"app002"});
+}
+
+// What the panel reads at each of its change signals: locked from the
+// connect's first check, unlocked at once when the failed connect ends.
+TEST_F(HomeRoutingTest, TheLockFollowsAFailedConnectAtEveryChange)
+{
+    auto home = makeHome();
+    runSync(home->setPerAppRoutingEnabled(true));
+    QList<bool> shown;
+    QObject::connect(home.get(), &HomePageState::routingChanged, home.get(),
+                     [&] { shown << home->property("routing").toMap().value("locked").toBool(); });
+    stubs.engine.failure = QStringLiteral("Не найден libXray.so для Linux helper.");
+    session.hold = SharedResult<>::create();
+    auto connecting = home->connect(false);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last());
+    session.hold->complete();
+    runSync(std::move(connecting));
+
+    EXPECT_FALSE(home->connected());
+    EXPECT_FALSE(home->connecting());
+    EXPECT_FALSE(home->connectInFlight());
+    EXPECT_FALSE(shown.last());
+    const QVariantMap view = home->property("routing").toMap();
+    EXPECT_TRUE(view.value("chooseAppsEnabled").toBool());
+    EXPECT_EQ(view.value("configureText").toString(), "Configure");
+    runSync(home->toggleDirectRegion(QStringLiteral("ru")));
+    EXPECT_EQ(home->routing().bypassCountries, QStringList{"ru"});
+}
+
+// Save's check: a /0 or /1 rule keeps the sheet open with a line that names it.
+TEST(ExceptionsSheetCheck, RefusesHalfTheAddressSpaceOrMore)
+{
+    AppearanceSettings::instance().publishLocale(AppLanguage::en);
+    ExceptionsSheetState sheet({}, {}, {}, {"10.0.0.0/8"});
+    EXPECT_TRUE(sheet.checkRules());
+    for (const char *rule : {"0.0.0.0/0", "128.0.0.0/1", "8.8.8.8/1", "0.0.0.0/01"}) {
+        sheet.setIpRulesText(QStringLiteral("1.2.3.4\n") + QString::fromLatin1(rule));
+        EXPECT_FALSE(sheet.checkRules()) << rule;
+        EXPECT_EQ(sheet.ipRulesError(), QString::fromLatin1(rule)
+                                            + " covers half of all addresses or more. Use a prefix of /2 or longer.");
+    }
+    // An edit clears the line; /2, a single address and rules of other kinds pass.
+    sheet.setIpRulesText(QStringLiteral("64.0.0.0/2\n1.2.3.4\ngeoip:ru\n2001:db8::/1"));
+    EXPECT_TRUE(sheet.ipRulesError().isEmpty());
+    EXPECT_TRUE(sheet.checkRules());
+    AppearanceSettings::instance().publishLocale(std::nullopt);
+}
+
 TEST_F(HomeRoutingTest, ChooseAppsOpensTheFirstPageWithSavedIdsAndApplyStoresTheChoice)
 {
     auto home = makeHome();

@@ -20,6 +20,8 @@ public:
     QCoro::Task<HelperPermissionResult> ensureHelperPermission(bool) override { co_return HelperPermissionResult{true, {}}; }
     QCoro::Task<> connect(Json) override
     {
+        if (!failure.isEmpty())
+            throw StateError(failure);
         up = true;
         co_return;
     }
@@ -30,6 +32,8 @@ public:
     }
     QCoro::Task<> repairNetworkState() override { co_return; }
     bool up = false;
+    // Non-empty: every connect fails with this state error.
+    QString failure;
 };
 
 class StubRouteConfigs : public HomeRouteConfigs {

@@ -240,5 +240,56 @@ TEST_P(RoutingWindow, PanelSheetAndSelectionScreen)
 
 INSTANTIATE_TEST_SUITE_P(Languages, RoutingWindow, ::testing::Values("en", "ar", "ru"));
 
+class RoutingLockWindow : public RoutingWindow {};
+
+// A failed connect leaves the panel usable at once; the sheet's Save refuses
+// a /1 rule with a line under the editor and stays open.
+TEST_P(RoutingLockWindow, FailedConnectUnlocksAndTheSheetRefusesAWideRule)
+{
+    show();
+    home->toggleAppRoutingSection();
+    home->toggleExceptionsSection();
+    stubs.engine.failure = QStringLiteral("Не найден libXray.so для Linux helper.");
+    runSync(home->connect(false));
+    ASSERT_FALSE(home->connected());
+    auto *choose = itemNamed(view->contentItem(), QStringLiteral("chooseApps"));
+    ASSERT_NE(choose, nullptr);
+    EXPECT_TRUE(choose->isEnabled());
+    shot("panel_after_failed_connect");
+
+    // The connect's snack bar (the engine's own text) would cover the sheet's line.
+    QuickUiHost *quick = host();
+    quick->hideSnack();
+    home->tapConfigureExceptions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 3000));
+    auto *editor = itemNamed(view->contentItem(), QStringLiteral("ipEditor"));
+    ASSERT_NE(editor, nullptr);
+    auto *area = editor->property("area").value<QQuickItem *>();
+    ASSERT_NE(area, nullptr);
+    area->setProperty("text", QStringLiteral("10.0.0.0/8\n0.0.0.0/1"));
+    auto *save = itemNamed(view->contentItem(), QStringLiteral("exceptionsSave"));
+    auto *error = itemNamed(view->contentItem(), QStringLiteral("ipRulesError"));
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(error, nullptr);
+    QObject *flick = save->parentItem();
+    while (flick && !flick->inherits("QQuickFlickable"))
+        flick = static_cast<QQuickItem *>(flick)->parentItem();
+    ASSERT_NE(flick, nullptr);
+    flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toReal()
+                                                     - flick->property("height").toReal()));
+    QTest::qWait(50);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                      save->mapToScene(QPointF(save->width() / 2, save->height() / 2)).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return error->isVisible(); }, 3000));
+    EXPECT_TRUE(error->property("text").toString().contains("0.0.0.0/1"));
+    EXPECT_EQ(quick->routeCount(), 1);
+    shot("exceptions_wide_rule");
+    quick->pop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
+    EXPECT_TRUE(runSync(SettingsStore::instance().readBypassIpRules()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RoutingLockWindow, ::testing::Values("en", "ru", "zh", "ar"));
+
 } // namespace
 } // namespace tavin

@@ -1,6 +1,8 @@
 // The 12 word cells of a recovery phrase: 3 columns from 360 px of width,
 // else 2. Editable cells report every edit; the words come back through
-// `words`, so typing never fights a text binding.
+// `words`, so typing never fights a text binding. A word never holds a blank:
+// Space or Tab ends the word and the cursor moves on to the next cell, while
+// a pasted phrase is one edit that the form spreads over the cells.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -21,6 +23,16 @@ Item {
 
     implicitWidth: 420
     implicitHeight: Math.ceil(12 / columns) * cellHeight + (Math.ceil(12 / columns) - 1) * gap
+
+    // Focus to cell `index` (if any), the cursor after its text.
+    function focusCell(index) {
+        const next = cells.itemAt(index)
+        if (!next)
+            return false
+        next.forceActiveFocus(Qt.TabFocusReason)
+        next.cursorPosition = next.text.length
+        return true
+    }
 
     Repeater {
         id: cells
@@ -54,8 +66,27 @@ Item {
             EnterKey.type: index === 11 ? Qt.EnterKeyDone : Qt.EnterKeyNext
             Component.onCompleted: text = word
             onWordChanged: if (text !== word) text = word
-            onTextEdited: grid.wordEdited(index, text)
-            onAccepted: if (index < 11) cells.itemAt(index + 1).forceActiveFocus()
+            onTextEdited: {
+                // A word with blanks after it (an input method's commit) ends here.
+                const typed = /^(\S+)\s+$/.exec(text)
+                if (typed) {
+                    text = typed[1]
+                    grid.wordEdited(index, text)
+                    grid.focusCell(index + 1)
+                } else {
+                    grid.wordEdited(index, text)
+                }
+            }
+            onAccepted: grid.focusCell(index + 1)
+            Keys.enabled: !grid.readOnly
+            Keys.onSpacePressed: event => {
+                // Never a blank inside a word; after a word it moves on.
+                if (text.trim() !== "" && cursorPosition === text.length)
+                    grid.focusCell(index + 1)
+                event.accepted = true
+            }
+            Keys.onTabPressed: event => { event.accepted = grid.focusCell(index + 1) }
+            Keys.onBacktabPressed: event => { event.accepted = grid.focusCell(index - 1) }
 
             background: Rectangle {
                 radius: 10

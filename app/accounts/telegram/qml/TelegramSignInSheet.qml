@@ -217,7 +217,8 @@ Rectangle {
                         objectName: "telegram_sign_in_button"
                         Layout.fillWidth: true
                         Layout.preferredHeight: 60
-                        enabled: page.sheet && !page.sheet.starting && !page.sheet.finishing
+                        // Nothing to open before a challenge exists (its creation failed).
+                        enabled: page.sheet && page.sheet.hasChallenge && !page.sheet.starting && !page.sheet.finishing
                         font.capitalization: Font.MixedCase
                         onClicked: page.sheet.openTelegramAction()
 

@@ -192,6 +192,15 @@ Item {
                 Component.onCompleted: if (root.sheet) text = root.sheet.ipRulesText
                 area.onTextChanged: if (root.sheet) root.sheet.ipRulesText = area.text
             }
+            Label {
+                objectName: "ipRulesError"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: root.sheet ? root.sheet.ipRulesError : ""
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: ThemePalette.error
+            }
 
             RowLayout {
                 Layout.fillWidth: true
@@ -226,7 +235,7 @@ Item {
                         color: "white"
                     }
                     background: Rectangle { radius: 12; color: "#DC2626" }
-                    onClicked: if (root.route && root.sheet) root.route.close(root.sheet.result())
+                    onClicked: if (root.route && root.sheet && root.sheet.checkRules()) root.route.close(root.sheet.result())
                 }
             }
         }
