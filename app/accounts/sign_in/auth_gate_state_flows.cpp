@@ -5,7 +5,7 @@
 #include "accounts/device_limit/device_limit_dialog_state.h"
 #include "accounts/session/session_controller.h"
 #include "accounts/sign_in/sign_in_flow_routes.h"
-#include "accounts/sign_in/sign_in_flow_texts.h"
+#include "accounts/recovery/recovery_texts.h"
 
 #include "core/async.h"
 #include "core/clock.h"
@@ -21,7 +21,7 @@
 
 namespace tavin {
 
-using namespace flow_texts;
+using namespace recovery_texts;
 
 struct AuthGateState::FlowState {
     FlowServices services;

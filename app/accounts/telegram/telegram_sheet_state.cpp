@@ -2,7 +2,7 @@
 
 #include "accounts/session/session_controller.h"
 #include "accounts/sign_in/sign_in_flow_routes.h"
-#include "accounts/sign_in/sign_in_flow_texts.h"
+#include "accounts/telegram/telegram_texts.h"
 #include "accounts/telegram/telegram_links.h"
 #include "accounts/telegram/telegram_proxy_link_resolver.h"
 
@@ -16,7 +16,7 @@
 
 namespace tavin {
 
-using namespace flow_texts;
+using namespace telegram_texts;
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "accounts/sign_in/auth_gate_flows.h"
 #include "accounts/sign_in/sign_in_flow_routes.h"
-#include "accounts/sign_in/sign_in_flow_texts.h"
+#include "accounts/recovery/recovery_texts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,7 +23,7 @@
 namespace tavin::test {
 namespace {
 
-using namespace flow_texts;
+using namespace recovery_texts;
 
 const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 

@@ -10,7 +10,7 @@
 #include "accounts/sign_in/auth_gate_flows.h"
 #include "accounts/device_limit/device_limit_dialog_state.h"
 #include "accounts/sign_in/sign_in_flow_routes.h"
-#include "accounts/sign_in/sign_in_flow_texts.h"
+#include "accounts/telegram/telegram_texts.h"
 #include "settings/appearance_settings.h"
 #include "ui/quick_ui_host.h"
 
@@ -32,7 +32,7 @@ Q_IMPORT_QML_PLUGIN(Tavin_AccountsPlugin)
 namespace tavin::test {
 namespace {
 
-using namespace flow_texts;
+using namespace telegram_texts;
 
 const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 
