@@ -45,12 +45,12 @@ TelegramSignInSheetState::~TelegramSignInSheetState() { dispose(); }
 
 SessionController &TelegramSignInSheetState::session() const
 {
-    return m_services.session ? *m_services.session : SessionController::instance();
+    return *m_services.session;
 }
 
 const Clock &TelegramSignInSheetState::clock() const
 {
-    return m_services.clock ? *m_services.clock : Clock::system();
+    return *m_services.clock;
 }
 
 void TelegramSignInSheetState::attach(RouteHandle route)
@@ -163,7 +163,7 @@ void TelegramSignInSheetState::closeWith(bool result)
 {
     m_closedWithResult = true;
     stopPollTimer();
-    if (UiHost *ui = m_services.ui ? m_services.ui : defaultUiHost())
+    if (UiHost *ui = m_services.ui)
         ui->close(m_route, result);
 }
 
@@ -308,7 +308,7 @@ QCoro::Task<> TelegramSignInSheetState::finish()
     setFlag(m_finishing, false);
     setErrorText(std::nullopt);
     const QString text = failure->trimmed();
-    if (UiHost *ui = m_services.ui ? m_services.ui : defaultUiHost())
+    if (UiHost *ui = m_services.ui)
         ui->showSnack(text.isEmpty() ? telegramSignInFallbackText(currentAppLocalizations()) : text,
                       SnackOptions::seconds(4, false, true));
 }
@@ -403,8 +403,8 @@ void TelegramSignInSheetState::dispose()
 QCoro::Task<bool> showTelegramSignInSheet(TelegramSheetServices services, TelegramSheetOptions options)
 {
     ensureSignInFlowRoutes();
-    UiHost *ui = services.ui ? services.ui : defaultUiHost();
-    if (!ui)
+    UiHost *ui = services.ui;
+    if (!ui || !services.session)
         co_return false;
     const RouteOptions routeOptions =
         options.fullScreenDialog ? RouteOptions::fullScreenDialogPage() : RouteOptions::page();

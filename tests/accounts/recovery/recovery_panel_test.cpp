@@ -55,10 +55,10 @@ struct PanelRig {
         services.session = &h.controller;
         services.ui = &ui;
         services.testBinding = [] { return true; };
+        // None: the Qt file dialogs.
+        if (dialogs)
+            services.flows.backupDialogs = dialogs;
         gate = std::make_unique<AuthGateState>(std::move(services));
-        AuthGateState::FlowServices flows;
-        flows.backupDialogs = dialogs;
-        gate->setFlowServices(flows);
         gate->start();
         EXPECT_TRUE(waitUntil([&] { return gate->view() == AuthGateState::View::SignIn; }, 5000));
     }

@@ -234,10 +234,8 @@ TEST_P(RecoveryWindow, PanelsAndThePasswordDialogs)
     services.session = &h.controller;
     services.ui = host;
     services.testBinding = [] { return true; };
+    services.flows.backupDialogs = &dialogs;
     AuthGateState gate(std::move(services));
-    AuthGateState::FlowServices flows;
-    flows.backupDialogs = &dialogs;
-    gate.setFlowServices(flows);
     gate.start();
     ASSERT_TRUE(waitUntil([&] { return gate.view() == AuthGateState::View::SignIn; }, 5000));
     QQmlEngine::setObjectOwnership(&gate, QQmlEngine::CppOwnership);
