@@ -6,6 +6,7 @@
 // with true (signed in, linked) or false (stopped at the device limit); a
 // page the user closes cancels a still pending challenge.
 
+#include "accounts/accounts_routes.h"
 #include "accounts/telegram/telegram_auth_challenge.h"
 
 #include "core/clock.h"
@@ -54,8 +55,6 @@ struct TelegramSheetOptions {
     // re-authentication push an ordinary page with a back button.
     bool fullScreenDialog = true;
 };
-
-inline constexpr char kTelegramSheetRoute[] = "telegram_sign_in";
 
 class TelegramSignInSheetState : public QObject {
     Q_OBJECT

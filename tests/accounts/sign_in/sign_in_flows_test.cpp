@@ -3,6 +3,7 @@
 
 #include "accounts/sign_in_flows_rig.h"
 
+#include "accounts/accounts_routes.h"
 #include "accounts/sign_in/auth_gate_state.h"
 #include "accounts/device_limit/device_limit_dialog_state.h"
 #include "accounts/device_limit/device_limit_texts.h"
@@ -326,7 +327,7 @@ struct LimitRig {
     LimitRig()
     {
         h.server.setFallback(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
-        ui.hold(QStringLiteral("device_limit"));
+        ui.hold(QString::fromLatin1(kDeviceLimitRoute));
         AuthGateServices services;
         services.session = &h.controller;
         services.ui = &ui;
