@@ -86,12 +86,7 @@ QCoro::Task<> AuthGateState::startUp()
     if (!shown())
         co_return;
     SessionController *session = m_services.session;
-    std::exception_ptr failure;
-    try {
-        co_await session->restoreSession();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = (co_await outcomeOf(session->restoreSession())).failure;
     if (!shown())
         co_return;
     m_restoring = false;

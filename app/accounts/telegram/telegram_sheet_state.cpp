@@ -194,13 +194,9 @@ QCoro::Task<> TelegramSignInSheetState::startChallenge()
     setFlag(m_starting, true);
     setErrorText(std::nullopt);
     setInfoText(std::nullopt);
-    std::optional<TelegramAuthChallenge> created;
-    std::exception_ptr failure;
-    try {
-        created = co_await session().createTelegramChallenge();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    Outcome<TelegramAuthChallenge> outcome = co_await outcomeOf(session().createTelegramChallenge());
+    std::exception_ptr failure = outcome.failure;
+    std::optional<TelegramAuthChallenge> &created = outcome.value;
     // A newer "New request" owns the sheet now.
     if (!self || !isShown() || generation != m_challengeGeneration)
         co_return;
