@@ -274,12 +274,10 @@ QCoro::Task<bool> SessionController::authenticate(QString method, QString identi
 QCoro::Task<bool> SessionController::finishSignIn(quint64 generation, QString method, QString identity,
                                                   AuthenticateResponse response)
 {
-    std::exception_ptr failure;
-    try {
-        co_return co_await applyAuthResponse(std::move(method), std::move(identity), std::move(response));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto outcome = co_await outcomeOf(applyAuthResponse(std::move(method), std::move(identity), std::move(response)));
+    if (!outcome.failure)
+        co_return std::move(*outcome.value);
+    const std::exception_ptr failure = outcome.failure;
     // Only the preference writes can fail here; the sign-in is not complete.
     if (generation == m_requestGeneration) {
         setLastError(localizeSignInError(failure));
