@@ -1,6 +1,8 @@
 #include "vpn_app_state.h"
 
+#include "accounts/sign_in/auth_gate_services.h"
 #include "core/logger.h"
+#include "core/screen_services.h"
 #include "home/main_page_state.h"
 #include "home/routing/app_icon_cache.h"
 #include "settings/app_localizations.h"
@@ -367,6 +369,8 @@ bool VpnAppState::build(QQmlApplicationEngine &engine)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     installAppIconProvider(engine);
     engine.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(this)}});
+    // The gate is made while Main.qml loads, before its window's host is known.
+    ScreenServices<AuthGateServices>::provide([this] { return AuthGateServices::process(&m_windowUi); });
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Frame/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return false;
@@ -382,6 +386,7 @@ bool VpnAppState::build(QQmlApplicationEngine &engine)
     m_uiHost = qobject_cast<QuickUiHost *>(window->property("uiHost").value<QObject *>());
     if (m_uiHost)
         setDefaultUiHost(m_uiHost);
+    m_windowUi.attach(m_uiHost);
     m_windows.attach(window);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "settings/appearance_settings.h"
 #include "frame/desktop_tray_controller.h"
 #include "frame/window_manager.h"
+#include "ui/deferred_ui_host.h"
 #include "ui/quick_ui_host.h"
 
 #include <QObject>
@@ -154,6 +155,8 @@ private:
     WindowManager &m_windows;
     QPointer<QQuickItem> m_navigator;
     QPointer<QuickUiHost> m_uiHost;
+    // The window's host for the states its QML makes while it loads (the gate).
+    DeferredUiHost<QuickUiHost> m_windowUi;
     bool m_trayStarted = false;
     bool m_quitting = false;
     bool m_trayDiagnosticsBusy = false;

@@ -2,7 +2,7 @@
 
 #include "accounts/session/session_controller.h"
 #include "accounts/sign_in/sign_in_flow_routes.h"
-#include "accounts/sign_in/sign_in_flow_texts.h"
+#include "accounts/device_limit/device_limit_texts.h"
 
 #include "core/async.h"
 #include "core/json_readers.h"
@@ -24,7 +24,7 @@ DeviceLimitDialogState::DeviceLimitDialogState(SessionController &session, UiHos
         const QString name = fromStd(device.device_name()).trimmed();
         m_devices.append(QVariantMap{
             {QStringLiteral("deviceId"), fromStd(device.device_id())},
-            {QStringLiteral("title"), name.isEmpty() ? flow_texts::dlUnknownDevice(l) : name},
+            {QStringLiteral("title"), name.isEmpty() ? device_limit_texts::dlUnknownDevice(l) : name},
             {QStringLiteral("subtitle"), fromStd(device.platform()).trimmed()},
         });
     }
@@ -67,7 +67,7 @@ QCoro::Task<> DeviceLimitDialogState::removeAndContinue()
         co_return;
     }
     m_busy = false;
-    m_errorText = m_session.lastError().value_or(flow_texts::dlFailed.current());
+    m_errorText = m_session.lastError().value_or(device_limit_texts::dlFailed.current());
     emit changed();
 }
 

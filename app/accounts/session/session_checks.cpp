@@ -113,12 +113,7 @@ QCoro::Task<> SessionController::refreshSession()
     setStatus(AuthGateStatus::checkingSubscription);
     setLastError(std::nullopt);
 
-    std::exception_ptr failure;
-    try {
-        co_await fullCheckSteps(generation);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = (co_await outcomeOf(fullCheckSteps(generation))).failure;
     if (failure && generation == m_requestGeneration)
         co_await handleFullCheckFailure(generation, entry, failure);
 }
@@ -238,12 +233,7 @@ QCoro::Task<> SessionController::refreshInBackground()
         co_await refreshSession();
         co_return;
     }
-    std::exception_ptr failure;
-    try {
-        co_await backgroundCheckSteps(generation);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = (co_await outcomeOf(backgroundCheckSteps(generation))).failure;
     if (failure && generation == m_requestGeneration)
         co_await handleBackgroundFailure(failure);
 }

@@ -256,13 +256,10 @@ QCoro::Task<bool> SessionController::authenticate(QString method, QString identi
     if (generation != m_requestGeneration)
         co_return false;
 
-    std::optional<AuthenticateResponse> response;
-    std::exception_ptr failure;
-    try {
-        response.emplace(co_await m_authRepository.authenticate(std::move(request), whileGeneration(generation)));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    Outcome<AuthenticateResponse> outcome =
+        co_await outcomeOf(m_authRepository.authenticate(std::move(request), whileGeneration(generation)));
+    std::exception_ptr failure = outcome.failure;
+    std::optional<AuthenticateResponse> &response = outcome.value;
     // An overtaken sign-in changes nothing, its failure included.
     if (generation != m_requestGeneration)
         co_return false;
@@ -277,12 +274,10 @@ QCoro::Task<bool> SessionController::authenticate(QString method, QString identi
 QCoro::Task<bool> SessionController::finishSignIn(quint64 generation, QString method, QString identity,
                                                   AuthenticateResponse response)
 {
-    std::exception_ptr failure;
-    try {
-        co_return co_await applyAuthResponse(std::move(method), std::move(identity), std::move(response));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto outcome = co_await outcomeOf(applyAuthResponse(std::move(method), std::move(identity), std::move(response)));
+    if (!outcome.failure)
+        co_return std::move(*outcome.value);
+    const std::exception_ptr failure = outcome.failure;
     // Only the preference writes can fail here; the sign-in is not complete.
     if (generation == m_requestGeneration) {
         setLastError(localizeSignInError(failure));
@@ -341,13 +336,9 @@ QCoro::Task<bool> SessionController::registerWithSeedPhrase(QString phrase)
 QCoro::Task<> SessionController::requestEmailCode(QString email)
 {
     setLastError(std::nullopt);
-    std::optional<RequestEmailCodeResponse> response;
-    std::exception_ptr failure;
-    try {
-        response.emplace(co_await m_authRepository.requestEmailCode(std::move(email)));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    Outcome<RequestEmailCodeResponse> outcome = co_await outcomeOf(m_authRepository.requestEmailCode(std::move(email)));
+    std::exception_ptr failure = outcome.failure;
+    std::optional<RequestEmailCodeResponse> &response = outcome.value;
     if (failure) {
         try {
             std::rethrow_exception(failure);
@@ -457,15 +448,10 @@ QCoro::Task<bool> SessionController::resolveDeviceLimit(QString removeDeviceId)
     const quint64 generation = m_requestGeneration;
     setLastError(std::nullopt);
 
-    std::optional<AuthenticateResponse> response;
-    std::exception_ptr failure;
-    try {
-        response.emplace(co_await m_authRepository.resolveDeviceLimit(pending->deviceLimitTicket,
-                                                                      std::move(removeDeviceId),
-                                                                      whileGeneration(generation)));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    Outcome<AuthenticateResponse> outcome = co_await outcomeOf(m_authRepository.resolveDeviceLimit(
+        pending->deviceLimitTicket, std::move(removeDeviceId), whileGeneration(generation)));
+    std::exception_ptr failure = outcome.failure;
+    std::optional<AuthenticateResponse> &response = outcome.value;
     // A sign-out or another sign-in meanwhile owns the session now.
     if (generation != m_requestGeneration)
         co_return false;
@@ -587,14 +573,10 @@ QCoro::Task<bool> SessionController::signInWithTelegram(TelegramAuthChallenge ch
     if (generation != m_requestGeneration)
         co_return false;
 
-    std::optional<AuthenticateResponse> response;
-    std::exception_ptr failure;
-    try {
-        response.emplace(co_await m_authRepository.exchangeTelegramAuthChallenge(
-            challenge.challengeId, challenge.challengeSecret, whileGeneration(generation)));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    Outcome<AuthenticateResponse> outcome = co_await outcomeOf(m_authRepository.exchangeTelegramAuthChallenge(
+        challenge.challengeId, challenge.challengeSecret, whileGeneration(generation)));
+    std::exception_ptr failure = outcome.failure;
+    std::optional<AuthenticateResponse> &response = outcome.value;
     if (generation != m_requestGeneration)
         co_return false;
     if (failure) {

@@ -79,12 +79,10 @@ QCoro::Task<Response> SessionController::runBalancePurchase(std::function<QCoro:
         co_await logout();
         co_return failedPurchase<Response>(QStringLiteral("unauthorized"), QStringLiteral("unauthorized"), false);
     }
-    std::exception_ptr failure;
-    try {
-        co_return co_await call();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto outcome = co_await outcomeOf(call());
+    if (!outcome.failure)
+        co_return std::move(*outcome.value);
+    const std::exception_ptr failure = outcome.failure;
     auto handled = purchaseFailure<Response>(failure, generation);
     co_return co_await std::move(handled);
 }

@@ -57,10 +57,6 @@ void assignAndNotify(AuthGateState *state, T &field, const T &value, void (AuthG
 
 } // namespace
 
-ClientVersionPolicy &AuthGateState::policy() const { return m_policy ? *m_policy : clientVersionPolicy(); }
-
-SessionController &AuthGateState::session() const { return m_session ? *m_session : SessionController::instance(); }
-
 QString AuthGateState::fieldsKey() const
 {
     return QString::fromLatin1(m_flow == Flow::Login ? "login-" : "register-") + QString::fromLatin1(nameOf(m_method));

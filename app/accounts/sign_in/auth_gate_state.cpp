@@ -5,13 +5,11 @@
 #include "settings/backend_error_texts.h"
 
 #include "backend/client_version_policy.h"
-#include "connection/service/linux_vpn_service.h"
+#include "core/screen_services.h"
 #include "core/async.h"
 #include "settings/screen_hooks.h"
-#include "settings/test_binding.h"
 #include "ui/ui_host.h"
 
-#include <QGuiApplication>
 
 #include <utility>
 
@@ -30,47 +28,21 @@ void dropTimer(std::unique_ptr<QTimer> &timer)
 
 } // namespace
 
-AppLifecycleSource *AppLifecycleSource::application()
-{
-    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-    if (!app)
-        return nullptr;
-    static QPointer<AppLifecycleSource> source;
-    if (!source) {
-        source = new AppLifecycleSource(app);
-        QObject::connect(app, &QGuiApplication::applicationStateChanged, source.data(),
-                         &AppLifecycleSource::stateChanged);
-    }
-    return source.data();
-}
-
-namespace {
-std::optional<AuthGateServices> &defaultServices()
-{
-    static std::optional<AuthGateServices> services;
-    return services;
-}
-} // namespace
-
-void AuthGateState::setDefaultServices(std::optional<AuthGateServices> services)
-{
-    defaultServices() = std::move(services);
-}
-
-AuthGateState::AuthGateState(QObject *parent) : AuthGateState(defaultServices().value_or(AuthGateServices{}), parent) {}
+AuthGateState::AuthGateState(QObject *parent) : AuthGateState(ScreenServices<AuthGateServices>::make(), parent) {}
 
 AuthGateState::AuthGateState(AuthGateServices services, QObject *parent)
-    : QObject(parent), m_session(services.session), m_policy(services.policy), m_services(std::move(services))
+    : QObject(parent), m_services(std::move(services))
 {
+    Q_ASSERT(m_services.session && m_services.ui && m_services.policy && m_services.clock);
 }
 
 AuthGateState::~AuthGateState() { dispose(); }
 
-AuthGateStatus AuthGateState::status() const { return m_session ? m_session->status() : AuthGateStatus::loading; }
+AuthGateStatus AuthGateState::status() const { return session().status(); }
 
 bool AuthGateState::testBinding() const
 {
-    return m_services.testBinding ? m_services.testBinding() : isTestBinding();
+    return m_services.testBinding();
 }
 
 void AuthGateState::start()
@@ -78,16 +50,12 @@ void AuthGateState::start()
     if (m_started || m_disposed)
         return;
     m_started = true;
-    if (!m_session)
-        m_session = &SessionController::instance();
-    if (!m_policy)
-        m_policy = &clientVersionPolicy();
-    m_lifecycle = m_services.lifecycle ? m_services.lifecycle : AppLifecycleSource::application();
+    m_lifecycle = m_services.lifecycle;
     if (m_lifecycle)
         m_lifecycleConnection = connect(m_lifecycle.data(), &AppLifecycleSource::stateChanged, this,
                                         &AuthGateState::onAppResumed);
-    m_policyConnection = connect(m_policy, &ClientVersionPolicy::policyChanged, this, &AuthGateState::onPolicyChanged);
-    m_statusConnection = connect(m_session, &SessionController::statusChanged, this, [this] {
+    m_policyConnection = connect(m_services.policy, &ClientVersionPolicy::policyChanged, this, &AuthGateState::onPolicyChanged);
+    m_statusConnection = connect(m_services.session, &SessionController::statusChanged, this, [this] {
         emit statusChanged();
         // A status reached after a failed restore shows itself.
         m_restoreFailed = false;
@@ -117,16 +85,11 @@ QCoro::Task<> AuthGateState::startUp()
     const auto shown = [&self] { return self && self->isShown(); };
     m_restoring = true;
     if (!testBinding())
-        co_await m_policy->refresh(true);
+        co_await policy().refresh(true);
     if (!shown())
         co_return;
-    SessionController *session = m_session;
-    std::exception_ptr failure;
-    try {
-        co_await session->restoreSession();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    SessionController *session = m_services.session;
+    const std::exception_ptr failure = (co_await outcomeOf(session->restoreSession())).failure;
     if (!shown())
         co_return;
     m_restoring = false;
@@ -145,7 +108,7 @@ void AuthGateState::onStatusChanged()
 {
     if (!isShown() || testBinding())
         return;
-    const AuthGateStatus current = m_session->status();
+    const AuthGateStatus current = session().status();
     if (current != AuthGateStatus::authorized)
         dropTimer(m_sessionCheckTimer);
     else if (!m_sessionCheckTimer)
@@ -174,15 +137,15 @@ void AuthGateState::startSessionCheckTimer()
     m_sessionCheckTimer = std::make_unique<QTimer>();
     m_sessionCheckTimer->setInterval(m_services.timings.sessionCheckPeriod);
     connect(m_sessionCheckTimer.get(), &QTimer::timeout, this, [this] {
-        if (m_session->status() == AuthGateStatus::authorized)
-            spawnLogged(m_session->refreshInBackground(), QStringLiteral("Background session check"));
+        if (session().status() == AuthGateStatus::authorized)
+            spawnLogged(session().refreshInBackground(), QStringLiteral("Background session check"));
     });
     m_sessionCheckTimer->start();
 }
 
 void AuthGateState::onAppResumed(Qt::ApplicationState state)
 {
-    if (!isShown() || state != Qt::ApplicationActive || m_session->status() != AuthGateStatus::authorized)
+    if (!isShown() || state != Qt::ApplicationActive || session().status() != AuthGateStatus::authorized)
         return;
     dropTimer(m_resumeDebounce);
     m_resumeDebounce = std::make_unique<QTimer>();
@@ -190,7 +153,7 @@ void AuthGateState::onAppResumed(Qt::ApplicationState state)
     m_resumeDebounce->setInterval(m_services.timings.resumeDelay);
     connect(m_resumeDebounce.get(), &QTimer::timeout, this, [this] {
         dropTimer(m_resumeDebounce);
-        spawnLogged(m_session->refreshInBackground(), QStringLiteral("Background session check"));
+        spawnLogged(session().refreshInBackground(), QStringLiteral("Background session check"));
     });
     m_resumeDebounce->start();
 }
@@ -198,12 +161,8 @@ void AuthGateState::onAppResumed(Qt::ApplicationState state)
 QCoro::Task<> AuthGateState::stopVpnOnSignOut()
 {
     try {
-        if (m_services.stopVpn) {
-            auto stop = m_services.stopVpn;
-            co_await stop();
-        } else {
-            co_await LinuxVpnService::instance().disconnect();
-        }
+        auto stop = m_services.stopVpn;
+        co_await stop();
     } catch (...) {
         // Nothing to report: the session is over either way.
     }
@@ -246,10 +205,6 @@ void AuthGateState::dispose()
     disconnect(m_lifecycleConnection);
     disconnect(m_policyConnection);
 }
-
-UiHost *AuthGateState::ui() const { return m_services.ui ? m_services.ui : defaultUiHost(); }
-
-const Clock &AuthGateState::clock() const { return m_services.clock ? *m_services.clock : Clock::system(); }
 
 void AuthGateState::setEmail(const QString &text)
 {
@@ -332,7 +287,7 @@ void AuthGateState::startResendCooldown()
 QCoro::Task<bool> AuthGateState::checkVersionGate(QString feature)
 {
     const QPointer<AuthGateState> self(this);
-    ClientVersionPolicy &policy = m_policy ? *m_policy : clientVersionPolicy();
+    ClientVersionPolicy &policy = this->policy();
     const bool allowed = co_await policy.isFeatureAllowed(feature);
     if (allowed || !self || !self->isShown())
         co_return allowed;
@@ -360,7 +315,7 @@ QCoro::Task<> AuthGateState::sendEmailCode(bool forRegistration)
     if (address.isEmpty())
         co_return;
     setBusy(true);
-    SessionController *session = m_session ? m_session : &SessionController::instance();
+    SessionController *session = m_services.session;
     bool sent = false;
     try {
         co_await session->requestEmailCode(address);

@@ -7,11 +7,14 @@
 // checked in the background (periodically and shortly after the application
 // comes back to the foreground) and stops the VPN when the session ends.
 //
-// The AuthGate item creates its own state, so a gate built anew starts anew.
+// The AuthGate item creates its own state over the services the composition
+// root provides (ScreenServices<AuthGateServices>), so a gate built anew
+// starts anew.
 
 #include "accounts/device_limit/pending_device_limit.h"
 #include "accounts/recovery/recovery_phrase.h"
 #include "accounts/session/session_enums.h"
+#include "accounts/sign_in/auth_gate_services.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -30,44 +33,6 @@
 #include <optional>
 
 namespace tavin {
-
-class Clock;
-class ClientVersionPolicy;
-class SessionController;
-class UiHost;
-
-// Where application state changes come from (QGuiApplication by default).
-class AppLifecycleSource : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    // Forwards QGuiApplication::applicationStateChanged; null without a GUI application.
-    static AppLifecycleSource *application();
-
-signals:
-    void stateChanged(Qt::ApplicationState state);
-};
-
-struct AuthGateTimings {
-    // The background check while authorized.
-    std::chrono::milliseconds sessionCheckPeriod{30000};
-    // The background check after the application became active again.
-    std::chrono::milliseconds resumeDelay{1500};
-};
-
-// Everything the gate uses; empty members take the process-wide services.
-struct AuthGateServices {
-    SessionController *session = nullptr;
-    ClientVersionPolicy *policy = nullptr;
-    AppLifecycleSource *lifecycle = nullptr;
-    UiHost *ui = nullptr;
-    Clock *clock = nullptr;
-    AuthGateTimings timings = {};
-    // Stops the VPN after a sign-out (default: a user's disconnect of the VPN service).
-    std::function<QCoro::Task<>()> stopVpn = {};
-    // Whether the process runs as a test program (default: isTestBinding).
-    std::function<bool()> testBinding = {};
-};
 
 class AuthGateState : public QObject {
     Q_OBJECT
@@ -113,7 +78,7 @@ public:
     enum class Method { SeedPhrase, LoginPassword, EmailOtp };
     Q_ENUM(Method)
 
-    // Over the process-wide services (the item's own state).
+    // The item's own state: over ScreenServices<AuthGateServices>::make().
     explicit AuthGateState(QObject *parent = nullptr);
     explicit AuthGateState(AuthGateServices services, QObject *parent = nullptr);
     ~AuthGateState() override;
@@ -192,11 +157,6 @@ public:
     QCoro::Task<> probeAppleAvailability();
     QCoro::Task<> probeGoogleAvailability();
 
-
-    // For tests and the window test: what gates created from QML are built
-    // over; none restores the process-wide services.
-    static void setDefaultServices(std::optional<AuthGateServices> services);
-
     // Start-up, once, when the gate is first shown: watches the lifecycle
     // and the status, then restores the session (not awaited).
     Q_INVOKABLE void start();
@@ -250,10 +210,10 @@ private:
     void setBusy(bool on);
     void setCodeSent(bool on);
     void setRegistrationCodeSent(bool on);
-    UiHost *ui() const;
-    const Clock &clock() const;
-    ClientVersionPolicy &policy() const;
-    SessionController &session() const;
+    UiHost *ui() const { return m_services.ui; }
+    const Clock &clock() const { return *m_services.clock; }
+    ClientVersionPolicy &policy() const { return *m_services.policy; }
+    SessionController &session() const { return *m_services.session; }
     void resetFormFlags();
     void onPolicyChanged();
     void reselectAllowedMethod();
@@ -263,8 +223,6 @@ private:
     // The collected phrase when the policy allows the method and the phrase is valid.
     QCoro::Task<std::optional<QString>> allowedRecoveryPhrase();
 
-    SessionController *m_session;
-    ClientVersionPolicy *m_policy;
     AuthGateServices m_services;
     QPointer<AppLifecycleSource> m_lifecycle;
     std::unique_ptr<QTimer> m_resumeDebounce;
@@ -308,10 +266,6 @@ private:
     Q_PROPERTY(QString savedBackupPath READ savedBackupPathText NOTIFY savedBackupPathChanged)
 
 public:
-    // What the flows use besides the gate's own services (auth_gate_flows.h).
-    struct FlowServices;
-    void setFlowServices(const FlowServices &services);
-
     // The Telegram sheet as a full-screen dialog page; true when it closed
     // with a session, false when it was closed or stopped at the device limit.
     QCoro::Task<bool> openTelegramSheet(bool isRegistration);

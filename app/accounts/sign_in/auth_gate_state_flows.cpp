@@ -5,7 +5,7 @@
 #include "accounts/device_limit/device_limit_dialog_state.h"
 #include "accounts/session/session_controller.h"
 #include "accounts/sign_in/sign_in_flow_routes.h"
-#include "accounts/sign_in/sign_in_flow_texts.h"
+#include "accounts/recovery/recovery_texts.h"
 
 #include "core/async.h"
 #include "core/clock.h"
@@ -21,45 +21,37 @@
 
 namespace tavin {
 
-using namespace flow_texts;
+using namespace recovery_texts;
 
 struct AuthGateState::FlowState {
-    FlowServices services;
+    AuthGateFlowServices services;
     RecoveryPhraseCells cells;
     bool phraseSaved = false;
     std::optional<QString> savedBackupPath;
-    QtBackupFileDialogs qtDialogs;
 
-    RecoveryPhraseService &phraseService()
-    {
-        static RecoveryPhraseService processWide;
-        return services.recoveryPhrase ? *services.recoveryPhrase : processWide;
-    }
-    BackupFileDialogs &dialogs() { return services.backupDialogs ? *services.backupDialogs : qtDialogs; }
+    RecoveryPhraseService &phraseService() { return *services.recoveryPhrase; }
+    BackupFileDialogs &dialogs() { return *services.backupDialogs; }
 };
 
 AuthGateState::FlowState &AuthGateState::flows()
 {
-    if (!m_flowState)
+    if (!m_flowState) {
         m_flowState = std::make_shared<FlowState>();
+        m_flowState->services = m_services.flows;
+    }
     return *m_flowState;
 }
 
 const AuthGateState::FlowState &AuthGateState::flows() const { return const_cast<AuthGateState *>(this)->flows(); }
-
-void AuthGateState::setFlowServices(const FlowServices &services) { flows().services = services; }
 
 // ---- Telegram and the device limit ----
 
 QCoro::Task<bool> AuthGateState::openTelegramSheet(bool isRegistration)
 {
     TelegramSheetServices services = flows().services.telegram;
-    if (!services.session)
-        services.session = m_session ? m_session : &SessionController::instance();
-    if (!services.ui)
-        services.ui = ui();
-    if (!services.clock)
-        services.clock = &clock();
+    services.session = &session();
+    services.ui = ui();
+    services.clock = &clock();
     TelegramSheetOptions options;
     options.isRegistration = isRegistration;
     co_return co_await showTelegramSignInSheet(std::move(services), std::move(options));
@@ -67,8 +59,7 @@ QCoro::Task<bool> AuthGateState::openTelegramSheet(bool isRegistration)
 
 QCoro::Task<bool> AuthGateState::showDeviceLimitDialogIfPending()
 {
-    SessionController &session = m_session ? *m_session : SessionController::instance();
-    const SessionController::PendingLimit pending = session.pendingDeviceLimit();
+    const SessionController::PendingLimit pending = session().pendingDeviceLimit();
     if (!pending)
         co_return false;
     co_return co_await showDeviceLimitDialog(*pending);
@@ -76,8 +67,7 @@ QCoro::Task<bool> AuthGateState::showDeviceLimitDialogIfPending()
 
 QCoro::Task<bool> AuthGateState::showDeviceLimitDialog(PendingDeviceLimit pending)
 {
-    SessionController &session = m_session ? *m_session : SessionController::instance();
-    co_return co_await tavin::showDeviceLimitDialog(session, ui(), std::move(pending));
+    co_return co_await tavin::showDeviceLimitDialog(session(), ui(), std::move(pending));
 }
 
 // ---- Recovery phrase ----

@@ -33,12 +33,10 @@ QCoro::Task<std::optional<AppleSignInCredential>> SessionController::requestAppl
     setLastError(std::nullopt);
     m_cancelledByUser = false;
     auto apple = m_appleSignIn;
-    std::exception_ptr failure;
-    try {
-        co_return co_await apple->fetchCredential();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto outcome = co_await outcomeOf(apple->fetchCredential());
+    if (!outcome.failure)
+        co_return std::move(*outcome.value);
+    const std::exception_ptr failure = outcome.failure;
     noteSsoFailure(QStringLiteral("Apple"), failure, isAppleSignInCancelled(failure));
     co_return std::nullopt;
 }
@@ -71,12 +69,10 @@ QCoro::Task<std::optional<GoogleAccount>> SessionController::requestGoogleAccoun
     setLastError(std::nullopt);
     m_cancelledByUser = false;
     auto google = m_googleSignIn;
-    std::exception_ptr failure;
-    try {
-        co_return co_await google->signIn();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto outcome = co_await outcomeOf(google->signIn());
+    if (!outcome.failure)
+        co_return std::move(*outcome.value);
+    const std::exception_ptr failure = outcome.failure;
     noteSsoFailure(QStringLiteral("Google"), failure, isGoogleSignInCancelled(failure));
     co_return std::nullopt;
 }

@@ -134,7 +134,7 @@ class SignInTexts : public QObject {
     Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY languageChanged)
     Q_PROPERTY(QString languageCode READ languageCode NOTIFY languageChanged)
     Q_PROPERTY(QString chosenLanguage READ chosenLanguage NOTIFY languageChanged)
-    // The sign-in flows' texts (sign_in_flow_texts.h), keyed by name.
+    // The sign-in flows' texts (sign_in_flow_texts.h: the Telegram, device-limit and recovery texts), keyed by name.
     Q_PROPERTY(QVariantMap flows READ flows NOTIFY languageChanged)
 
 public:

@@ -2,7 +2,7 @@
 
 #include "accounts/session/session_controller.h"
 #include "accounts/sign_in/sign_in_flow_routes.h"
-#include "accounts/sign_in/sign_in_flow_texts.h"
+#include "accounts/telegram/telegram_texts.h"
 #include "accounts/telegram/telegram_links.h"
 #include "accounts/telegram/telegram_proxy_link_resolver.h"
 
@@ -16,7 +16,7 @@
 
 namespace tavin {
 
-using namespace flow_texts;
+using namespace telegram_texts;
 
 namespace {
 
@@ -45,12 +45,12 @@ TelegramSignInSheetState::~TelegramSignInSheetState() { dispose(); }
 
 SessionController &TelegramSignInSheetState::session() const
 {
-    return m_services.session ? *m_services.session : SessionController::instance();
+    return *m_services.session;
 }
 
 const Clock &TelegramSignInSheetState::clock() const
 {
-    return m_services.clock ? *m_services.clock : Clock::system();
+    return *m_services.clock;
 }
 
 void TelegramSignInSheetState::attach(RouteHandle route)
@@ -163,7 +163,7 @@ void TelegramSignInSheetState::closeWith(bool result)
 {
     m_closedWithResult = true;
     stopPollTimer();
-    if (UiHost *ui = m_services.ui ? m_services.ui : defaultUiHost())
+    if (UiHost *ui = m_services.ui)
         ui->close(m_route, result);
 }
 
@@ -194,13 +194,9 @@ QCoro::Task<> TelegramSignInSheetState::startChallenge()
     setFlag(m_starting, true);
     setErrorText(std::nullopt);
     setInfoText(std::nullopt);
-    std::optional<TelegramAuthChallenge> created;
-    std::exception_ptr failure;
-    try {
-        created = co_await session().createTelegramChallenge();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    Outcome<TelegramAuthChallenge> outcome = co_await outcomeOf(session().createTelegramChallenge());
+    std::exception_ptr failure = outcome.failure;
+    std::optional<TelegramAuthChallenge> &created = outcome.value;
     // A newer "New request" owns the sheet now.
     if (!self || !isShown() || generation != m_challengeGeneration)
         co_return;
@@ -308,7 +304,7 @@ QCoro::Task<> TelegramSignInSheetState::finish()
     setFlag(m_finishing, false);
     setErrorText(std::nullopt);
     const QString text = failure->trimmed();
-    if (UiHost *ui = m_services.ui ? m_services.ui : defaultUiHost())
+    if (UiHost *ui = m_services.ui)
         ui->showSnack(text.isEmpty() ? telegramSignInFallbackText(currentAppLocalizations()) : text,
                       SnackOptions::seconds(4, false, true));
 }
@@ -403,8 +399,8 @@ void TelegramSignInSheetState::dispose()
 QCoro::Task<bool> showTelegramSignInSheet(TelegramSheetServices services, TelegramSheetOptions options)
 {
     ensureSignInFlowRoutes();
-    UiHost *ui = services.ui ? services.ui : defaultUiHost();
-    if (!ui)
+    UiHost *ui = services.ui;
+    if (!ui || !services.session)
         co_return false;
     const RouteOptions routeOptions =
         options.fullScreenDialog ? RouteOptions::fullScreenDialogPage() : RouteOptions::page();

@@ -6,8 +6,10 @@
 // with true (signed in, linked) or false (stopped at the device limit); a
 // page the user closes cancels a still pending challenge.
 
+#include "accounts/accounts_routes.h"
 #include "accounts/telegram/telegram_auth_challenge.h"
 
+#include "core/clock.h"
 #include "ui/ui_host.h"
 
 #include <QObject>
@@ -25,18 +27,17 @@
 
 namespace tavin {
 
-class Clock;
 class SessionController;
 
 // The confirmed challenge handed to a caller that does its own exchange:
 // none on success, else a failure text.
 using TelegramConfirmedHandler = std::function<QCoro::Task<std::optional<QString>>(TelegramAuthChallenge)>;
 
-// Empty members take the process-wide services.
+// The session and the host are required; empty seams take the platform's.
 struct TelegramSheetServices {
     SessionController *session = nullptr;
     UiHost *ui = nullptr;
-    const Clock *clock = nullptr;
+    const Clock *clock = &Clock::system();
     // Opens a link in an external application (default openUriExternally).
     std::function<QCoro::Task<bool>(QUrl)> openUrl = {};
     // Follows the free-proxy short link (default resolveFreeProxyLink).
@@ -54,8 +55,6 @@ struct TelegramSheetOptions {
     // re-authentication push an ordinary page with a back button.
     bool fullScreenDialog = true;
 };
-
-inline constexpr char kTelegramSheetRoute[] = "telegram_sign_in";
 
 class TelegramSignInSheetState : public QObject {
     Q_OBJECT

@@ -8,7 +8,7 @@
 
 #include "accounts/sign_in/auth_gate_flows.h"
 #include "accounts/sign_in/sign_in_flow_routes.h"
-#include "accounts/sign_in/sign_in_flow_texts.h"
+#include "accounts/recovery/recovery_texts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,7 +23,7 @@
 namespace tavin::test {
 namespace {
 
-using namespace flow_texts;
+using namespace recovery_texts;
 
 const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 
@@ -55,10 +55,10 @@ struct PanelRig {
         services.session = &h.controller;
         services.ui = &ui;
         services.testBinding = [] { return true; };
+        // None: the Qt file dialogs.
+        if (dialogs)
+            services.flows.backupDialogs = dialogs;
         gate = std::make_unique<AuthGateState>(std::move(services));
-        AuthGateState::FlowServices flows;
-        flows.backupDialogs = dialogs;
-        gate->setFlowServices(flows);
         gate->start();
         EXPECT_TRUE(waitUntil([&] { return gate->view() == AuthGateState::View::SignIn; }, 5000));
     }

@@ -3,9 +3,11 @@
 
 #include "accounts/sign_in_flows_rig.h"
 
+#include "accounts/accounts_routes.h"
 #include "accounts/sign_in/auth_gate_state.h"
 #include "accounts/device_limit/device_limit_dialog_state.h"
-#include "accounts/sign_in/sign_in_flow_texts.h"
+#include "accounts/device_limit/device_limit_texts.h"
+#include "accounts/telegram/telegram_texts.h"
 #include "accounts/sign_in/sign_in_texts.h"
 #include "accounts/telegram/telegram_sheet_state.h"
 #include "backend/backend_error_localization.h"
@@ -63,7 +65,7 @@ TEST(TelegramSheet, ClosedByTheUserWhilePendingCancelsTheChallengeOnce)
                              ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_PENDING)));
     rig.open();
     ASSERT_TRUE(waitUntil([&] { return rig.polls() >= 2 && !rig.sheet()->polling(); }, 5000));
-    EXPECT_EQ(rig.sheet()->badgeText(), flow_texts::tgBadgePending.current());
+    EXPECT_EQ(rig.sheet()->badgeText(), telegram_texts::tgBadgePending.current());
     // 245 s after the fixed now: the expiry counts on the injected clock.
     EXPECT_EQ(rig.sheet()->expiryText(), QStringLiteral("3m 20s"));
     rig.ui.removeRoute(rig.ui.opened.at(0).handle);
@@ -81,7 +83,7 @@ TEST(TelegramSheet, ClosedByTheUserWhilePendingCancelsTheChallengeOnce)
 
 TEST(TelegramSheet, PhasesSetTheBadgeAndStopOrKeepPolling)
 {
-    using namespace flow_texts;
+    using namespace telegram_texts;
     struct Row {
         int status;
         const Tr4 *badge;
@@ -138,14 +140,14 @@ TEST(TelegramSheet, AFailedPollOnlyChangesTheInformationLineAndAFailedCreateShow
     EXPECT_EQ(rig.polls(), 0u);
     EXPECT_FALSE(sheet->hasChallenge());
     EXPECT_FALSE(sheet->pollTimerRunning());
-    EXPECT_EQ(sheet->badgeText(), flow_texts::tgBadgeUnknown.current());
-    EXPECT_EQ(sheet->expiryText(), flow_texts::tgExpiryUnknown.current());
+    EXPECT_EQ(sheet->badgeText(), telegram_texts::tgBadgeUnknown.current());
+    EXPECT_EQ(sheet->expiryText(), telegram_texts::tgExpiryUnknown.current());
 
     // The new challenge polls once at once; that poll fails.
     runSync(sheet->startChallenge());
     ASSERT_TRUE(sheet->hasChallenge());
     ASSERT_TRUE(waitUntil([&] { return rig.polls() == 1 && !sheet->polling(); }, 5000));
-    EXPECT_EQ(sheet->infoText(), flow_texts::tgInfoInterrupted.current());
+    EXPECT_EQ(sheet->infoText(), telegram_texts::tgInfoInterrupted.current());
     EXPECT_TRUE(sheet->errorText().isEmpty());
     EXPECT_TRUE(sheet->pollTimerRunning());
     // The next tick's poll answers: the line clears.
@@ -251,7 +253,7 @@ TEST(TelegramSheet, AConfirmationHandlerReplacesTheExchange)
             ASSERT_TRUE(waitUntil([&] { return calls == 1 && !rig.sheet()->finishing(); }, 5000));
             EXPECT_EQ(rig.ui.snackTexts(), QStringList{"Linked elsewhere"});
             EXPECT_TRUE(rig.ui.snacks.at(0).options.replaceCurrent);
-            EXPECT_EQ(rig.sheet()->infoText(), flow_texts::tgInfoLinking.current());
+            EXPECT_EQ(rig.sheet()->infoText(), telegram_texts::tgInfoLinking.current());
             EXPECT_FALSE(rig.result.has_value());
             rig.sheet()->checkStatus();
             ASSERT_TRUE(waitUntil([&] { return calls == 2; }, 5000));
@@ -281,20 +283,20 @@ TEST(TelegramSheet, OpenTelegramTriesTheLinksInOrderUntilOneOpens)
         if (succeedsAt == 2) {
             EXPECT_EQ(rig.opened, (QStringList{start, "https://t.me/TavinTestBot?start=" + QString::fromStdString(kPayload)}));
             EXPECT_TRUE(sheet->errorText().isEmpty());
-            EXPECT_EQ(sheet->infoText(), flow_texts::tgInfoOpening.current());
+            EXPECT_EQ(sheet->infoText(), telegram_texts::tgInfoOpening.current());
         } else {
             EXPECT_EQ(rig.opened.size(), 4);
             EXPECT_EQ(rig.opened.value(0), start);
-            EXPECT_EQ(sheet->errorText(), flow_texts::tgErrorNotOpened.current());
+            EXPECT_EQ(sheet->errorText(), telegram_texts::tgErrorNotOpened.current());
         }
         EXPECT_FALSE(sheet->openingTelegram());
 
         runSync(sheet->openFreeProxy());
         EXPECT_EQ(rig.opened.last(), QStringLiteral("tg://proxy?server=1.2.3.4&port=443&secret=ee"));
         if (succeedsAt == 2)
-            EXPECT_EQ(sheet->infoText(), flow_texts::tgInfoProxyOpened.current());
+            EXPECT_EQ(sheet->infoText(), telegram_texts::tgInfoProxyOpened.current());
         else
-            EXPECT_EQ(sheet->errorText(), flow_texts::tgErrorProxy.current());
+            EXPECT_EQ(sheet->errorText(), telegram_texts::tgErrorProxy.current());
         EXPECT_FALSE(sheet->freeProxyBusy());
         rig.ui.removeRoute(rig.ui.opened.at(0).handle);
         ASSERT_TRUE(waitUntil([&] { return rig.result.has_value() && rig.h.calls(paths::cancelChallenge) == 1; }, 3000));
@@ -334,7 +336,7 @@ struct LimitRig {
     LimitRig()
     {
         h.server.setFallback(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
-        ui.hold(QStringLiteral("device_limit"));
+        ui.hold(QString::fromLatin1(kDeviceLimitRoute));
         AuthGateServices services;
         services.session = &h.controller;
         services.ui = &ui;
@@ -384,7 +386,7 @@ TEST(DeviceLimitDialog, OffersTheOtherDevicesAndOnePressResolvesTheSignIn)
     EXPECT_EQ(devices[0].toMap().value("deviceId"), QString("d-laptop"));
     EXPECT_EQ(devices[0].toMap().value("title"), QString("Old laptop"));
     EXPECT_EQ(devices[0].toMap().value("subtitle"), QString("linux"));
-    EXPECT_EQ(devices[1].toMap().value("title"), flow_texts::dlUnknownDevice.current());
+    EXPECT_EQ(devices[1].toMap().value("title"), device_limit_texts::dlUnknownDevice.current());
     EXPECT_EQ(devices[1].toMap().value("subtitle"), QString());
     EXPECT_FALSE(dialog->canConfirm());
     dialog->confirm();

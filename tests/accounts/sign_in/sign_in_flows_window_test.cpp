@@ -10,7 +10,7 @@
 #include "accounts/sign_in/auth_gate_flows.h"
 #include "accounts/device_limit/device_limit_dialog_state.h"
 #include "accounts/sign_in/sign_in_flow_routes.h"
-#include "accounts/sign_in/sign_in_flow_texts.h"
+#include "accounts/telegram/telegram_texts.h"
 #include "settings/appearance_settings.h"
 #include "ui/quick_ui_host.h"
 
@@ -34,7 +34,7 @@ Q_IMPORT_QML_PLUGIN(Tavin_AccountsPlugin)
 namespace tavin::test {
 namespace {
 
-using namespace flow_texts;
+using namespace telegram_texts;
 
 const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 
@@ -289,10 +289,8 @@ TEST_P(RecoveryWindow, PanelsAndThePasswordDialogs)
     services.session = &h.controller;
     services.ui = host;
     services.testBinding = [] { return true; };
+    services.flows.backupDialogs = &dialogs;
     AuthGateState gate(std::move(services));
-    AuthGateState::FlowServices flows;
-    flows.backupDialogs = &dialogs;
-    gate.setFlowServices(flows);
     gate.start();
     ASSERT_TRUE(waitUntil([&] { return gate.view() == AuthGateState::View::SignIn; }, 5000));
     QQmlEngine::setObjectOwnership(&gate, QQmlEngine::CppOwnership);

@@ -6,6 +6,8 @@
 
 #include "accounts/sign_in/post_auth_handoff_state.h"
 #include "settings/appearance_settings.h"
+#include "core/screen_services.h"
+#include "ui/deferred_ui_host.h"
 #include "ui/quick_ui_host.h"
 
 #include "support/quick_item_checks.h"
@@ -76,8 +78,7 @@ protected:
     void TearDown() override
     {
         view.reset();
-        AuthGateState::setDefaultServices(std::nullopt);
-        setDefaultUiHost(nullptr);
+        gateServices.reset();
         AppearanceSettings::instance().publishLocale(std::nullopt);
         harness.reset();
     }
@@ -90,11 +91,13 @@ protected:
         harness->server.setFallback(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
         AuthGateServices services;
         services.session = &harness->controller;
+        services.ui = &windowUi;
         services.policy = &policy;
         services.lifecycle = &lifecycle;
         services.stopVpn = []() -> QCoro::Task<> { co_return; };
         services.testBinding = [] { return false; };
-        AuthGateState::setDefaultServices(services);
+        // The gate is made while the window loads, before its host is known.
+        gateServices.emplace([services] { return services; });
         if (beforeGate)
             beforeGate();
 
@@ -104,7 +107,7 @@ protected:
         ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
         auto *host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
         ASSERT_NE(host, nullptr);
-        setDefaultUiHost(host);
+        windowUi.attach(host);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         auto *gateItem = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("authGate"));
@@ -174,6 +177,8 @@ protected:
     std::function<void()> beforeGate;
     CountingPolicy policy;
     AppLifecycleSource lifecycle;
+    DeferredUiHost<QuickUiHost> windowUi;
+    std::optional<ScopedScreenServices<AuthGateServices>> gateServices;
     std::unique_ptr<QQuickView> view;
     AuthGateState *gate = nullptr;
 };

@@ -9,7 +9,7 @@
 
 #include "test_https_server.h"
 
-#include "accounts/sign_in/sign_in_flow_texts.h"
+#include "accounts/telegram/telegram_texts.h"
 #include "accounts/telegram/telegram_proxy_link_resolver.h"
 
 #include <QDir>
@@ -95,7 +95,7 @@ TEST(TelegramLaunch, TheHandlerOfTgGetsTheLoginLinkAndTheFreeProxyLink)
               QStringLiteral("tg://resolve?domain=TavinTestBot&start=") + QString::fromStdString(kPayload));
 
     runSync(sheet->openFreeProxy());
-    EXPECT_EQ(sheet->infoText(), flow_texts::tgInfoProxyOpened.current()) << sheet->errorText().toStdString();
+    EXPECT_EQ(sheet->infoText(), telegram_texts::tgInfoProxyOpened.current()) << sheet->errorText().toStdString();
     ASSERT_TRUE(waitUntil([&] { return recordedArguments(record).size() == 2; }, 5000));
     EXPECT_EQ(QUrl(recordedArguments(record).at(1)), QUrl("tg://proxy?server=proxy.example&port=443&secret=ee11"));
     EXPECT_EQ(proxyHost.requests(), (QStringList{"/r/tgproxy", "/hop"}));
@@ -118,7 +118,7 @@ TEST(TelegramLaunch, WithoutAHandlerTheSheetSaysTelegramCouldNotOpen)
     ASSERT_TRUE(waitUntil([&] { return rig.sheet()->challenge().has_value(); }, 5000));
     runSync(rig.sheet()->openTelegram());
     // The web links are https: without any handler those fail as well.
-    EXPECT_EQ(rig.sheet()->errorText(), flow_texts::tgErrorNotOpened.current());
+    EXPECT_EQ(rig.sheet()->errorText(), telegram_texts::tgErrorNotOpened.current());
     EXPECT_FALSE(rig.sheet()->openingTelegram());
     rig.ui.removeRoute(rig.ui.opened.at(0).handle);
     ASSERT_TRUE(waitUntil([&] { return rig.result.has_value() && rig.h.calls(paths::cancelChallenge) == 1; }, 3000));

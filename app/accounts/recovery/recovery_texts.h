@@ -1,0 +1,19 @@
+#pragma once
+
+// Texts of the recovery phrase panels and the backup password dialog.
+
+#include "settings/texts.h"
+
+namespace tavin {
+
+namespace recovery_texts {
+// Recovery phrase.
+extern const Tr4 rpSaveHeading, rpCopy, rpNewPhrase, rpExport, rpSavedPath, rpSavedCheckbox;
+extern const Tr4 rpEnterHeading, rpImport, rpPaste, rpPasteHint, rpWordPlaceholder, rpCopied, rpInvalid;
+// Backup file.
+extern const Tr4 bkImportTitle, bkExportTitle, bkImportText, bkExportText, bkPasswordLabel;
+extern const Tr4 bkOpenFile, bkChooseFile, bkShortPassword, bkSaveFailed, bkNotSelected, bkImported, bkOpenFailed;
+extern const Tr4 bkSaveDialogTitle, bkOpenDialogTitle;
+} // namespace recovery_texts
+
+} // namespace tavin
