@@ -166,8 +166,9 @@ public:
     }
 };
 
-// The process's host, set by the frame once the window exists; state classes
-// created from QML use it unless a test handed in its own.
+// The window's host for the accounts' states made from QML, set by the frame
+// before the shell loads. Every other screen gets its host with its services
+// (core/screen_services.h); this goes once the accounts' states do too.
 UiHost *defaultUiHost();
 void setDefaultUiHost(UiHost *host);
 
