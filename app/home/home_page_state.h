@@ -49,7 +49,8 @@ class HomePageState : public QObject {
     Q_PROPERTY(bool autoReconnectEnabled READ autoReconnectEnabled NOTIFY autoReconnectEnabledChanged)
     Q_PROPERTY(QString selectedLocationName READ selectedLocationName NOTIFY selectedLocationChanged)
     // The Apps and websites panel (home_page_routing.cpp): every value it shows.
-    Q_PROPERTY(RoutingPanelView routing READ routingView NOTIFY routingChanged)
+    // Namespace-qualified, so that qmllint finds the type.
+    Q_PROPERTY(tavin::RoutingPanelView routing READ routingView NOTIFY routingChanged)
 
 public:
     // Starts at once: loads the locations and the auto-reconnect setting and
