@@ -1,21 +1,17 @@
 #include "frame/settings_screen_state.h"
 
 #include "core/logger.h"
+#include "core/screen_services.h"
 #include "settings/appearance_settings.h"
 #include "settings/frame_texts.h"
 #include "settings/settings_store.h"
+#include "ui/ui_routes.h"
 
 namespace tavin {
 
 namespace ft = frame_texts;
 
 namespace {
-
-std::optional<SettingsScreenServices> &defaultServicesSlot()
-{
-    static std::optional<SettingsScreenServices> services;
-    return services;
-}
 
 // Language names are written in their own language.
 QString ownLanguageName(AppLanguage language)
@@ -29,20 +25,39 @@ QString ownLanguageName(AppLanguage language)
     return {};
 }
 
+class StoreSettingsScreenStore : public SettingsScreenStore {
+public:
+    QCoro::Task<bool> readAutoStart() override { return store().readAutoStart(); }
+    QCoro::Task<> saveAutoStart(bool on) override { return store().saveAutoStart(on); }
+    QCoro::Task<bool> readAutoReconnect() override { return store().readAutoReconnect(); }
+    QCoro::Task<> saveAutoReconnect(bool on) override { return store().saveAutoReconnect(on); }
+    QCoro::Task<bool> readKillSwitch() override { return store().readKillSwitch(); }
+    QCoro::Task<> saveKillSwitch(bool on) override { return store().saveKillSwitch(on); }
+    QCoro::Task<std::optional<QString>> readLocale() override { return store().readLocale(); }
+
+private:
+    static SettingsStore &store() { return SettingsStore::instance(); }
+};
+
+class AppearanceLanguage : public SettingsScreenLanguage {
+public:
+    std::optional<AppLanguage> current() const override { return AppearanceSettings::instance().locale(); }
+    QCoro::Task<> choose(std::optional<QString> code) override
+    {
+        return AppearanceSettings::instance().setLocale(std::move(code));
+    }
+};
+
 } // namespace
 
-SettingsScreenServices SettingsScreenServices::defaults()
+SettingsScreenServices processSettingsScreenServices(UiHost *ui)
 {
+    static StoreSettingsScreenStore store;
+    static AppearanceLanguage language;
     SettingsScreenServices s;
-    s.readAutoStart = [] { return SettingsStore::instance().readAutoStart(); };
-    s.saveAutoStart = [](bool v) { return SettingsStore::instance().saveAutoStart(v); };
-    s.readAutoReconnect = [] { return SettingsStore::instance().readAutoReconnect(); };
-    s.saveAutoReconnect = [](bool v) { return SettingsStore::instance().saveAutoReconnect(v); };
-    s.readKillSwitch = [] { return SettingsStore::instance().readKillSwitch(); };
-    s.saveKillSwitch = [](bool v) { return SettingsStore::instance().saveKillSwitch(v); };
-    s.readLocale = [] { return SettingsStore::instance().readLocale(); };
-    s.setLocale = [](std::optional<QString> code) { return AppearanceSettings::instance().setLocale(std::move(code)); };
-    s.currentLocale = [] { return AppearanceSettings::instance().locale(); };
+    s.ui = ui;
+    s.store = &store;
+    s.language = &language;
     s.makeAutostart = [] {
         return std::make_shared<AutostartService>(AutostartDesktopEntry::forRunningApplication());
     };
@@ -50,12 +65,12 @@ SettingsScreenServices SettingsScreenServices::defaults()
 }
 
 SettingsScreenState::SettingsScreenState(QObject *parent)
-    : SettingsScreenState(defaultUiHost(), defaultServicesSlot().value_or(SettingsScreenServices::defaults()), parent)
+    : SettingsScreenState(ScreenServices<SettingsScreenServices>::make(), parent)
 {
 }
 
-SettingsScreenState::SettingsScreenState(UiHost *host, SettingsScreenServices services, QObject *parent)
-    : QObject(parent), m_host(host), m_services(std::move(services))
+SettingsScreenState::SettingsScreenState(SettingsScreenServices services, QObject *parent)
+    : QObject(parent), m_services(std::move(services))
 {
     // Texts follow the application language while the screen is shown.
     connect(&AppearanceSettings::instance(), &AppearanceSettings::localeChanged, this, [this]() {
@@ -70,17 +85,12 @@ SettingsScreenState::SettingsScreenState(UiHost *host, SettingsScreenServices se
 
 SettingsScreenState::~SettingsScreenState() { m_disposed = true; }
 
-void SettingsScreenState::setDefaultServices(std::optional<SettingsScreenServices> services)
-{
-    defaultServicesSlot() = std::move(services);
-}
-
 void SettingsScreenState::start()
 {
     if (m_started)
         return;
     m_started = true;
-    setChosenLocale(m_services.currentLocale ? m_services.currentLocale() : std::nullopt);
+    setChosenLocale(m_services.language->current());
     m_autostart = m_services.makeAutostart();
     onDependenciesChanged();
     spawnLogged(loadSettings(), QStringLiteral("Settings load"));
@@ -89,19 +99,19 @@ void SettingsScreenState::start()
 QCoro::Task<> SettingsScreenState::loadSettings()
 {
     QPointer<SettingsScreenState> self(this);
-    auto services = m_services;
+    SettingsScreenStore *store = m_services.store;
     auto autostart = m_autostart;
-    bool storedAutoStart = co_await services.readAutoStart();
-    const bool autoReconnect = co_await services.readAutoReconnect();
-    const bool killSwitch = co_await services.readKillSwitch();
-    const std::optional<QString> locale = co_await services.readLocale();
+    bool storedAutoStart = co_await store->readAutoStart();
+    const bool autoReconnect = co_await store->readAutoReconnect();
+    const bool killSwitch = co_await store->readKillSwitch();
+    const std::optional<QString> locale = co_await store->readLocale();
 
     std::optional<QString> autostartError;
     const AutostartResult state = co_await autostart->readState();
     if (state.success) {
         if (state.enabled != storedAutoStart) {
             try {
-                co_await services.saveAutoStart(state.enabled);
+                co_await store->saveAutoStart(state.enabled);
             } catch (...) {
                 logError(QStringLiteral("⚠️ Could not store the verified auto start state: "), std::current_exception());
             }
@@ -123,13 +133,12 @@ QCoro::Task<> SettingsScreenState::changeLanguageTask(QString code)
 {
     QPointer<SettingsScreenState> self(this);
     const std::optional<QString> requested = code.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(code);
-    const std::optional<AppLanguage> before = m_chosenLocale;
     const quint64 generation = ++m_languageGeneration;
     setChosenLocale(normalizeAppLanguage(requested));
-    auto setLocale = m_services.setLocale;
+    SettingsScreenLanguage *language = m_services.language;
     std::exception_ptr failure;
     try {
-        co_await setLocale(requested);
+        co_await language->choose(requested);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -138,7 +147,7 @@ QCoro::Task<> SettingsScreenState::changeLanguageTask(QString code)
     if (failure) {
         logError(QStringLiteral("⚠️ Could not save the language: "), failure);
         if (generation == m_languageGeneration)
-            setChosenLocale(m_services.currentLocale ? m_services.currentLocale() : before);
+            setChosenLocale(m_services.language->current());
         showSaveFailed();
     }
     onLocaleChanged(effectiveLanguageCode());
@@ -151,13 +160,13 @@ QCoro::Task<> SettingsScreenState::toggleAutostartTask(bool enabled)
     QPointer<SettingsScreenState> self(this);
     setAutostart(m_autostartEnabled, true, std::nullopt);
     auto autostart = m_autostart;
-    auto saveAutoStart = m_services.saveAutoStart;
+    SettingsScreenStore *store = m_services.store;
     const AutostartResult result = co_await autostart->setEnabled(enabled);
     if (!self || m_disposed)
         co_return;
     if (result.success) {
         try {
-            co_await saveAutoStart(enabled);
+            co_await store->saveAutoStart(enabled);
         } catch (...) {
             // The entry is the truth; the preference only mirrors it.
             logError(QStringLiteral("⚠️ Could not store the auto start state: "), std::current_exception());
@@ -169,8 +178,8 @@ QCoro::Task<> SettingsScreenState::toggleAutostartTask(bool enabled)
     }
     setAutostart(result.enabled, false, result.error);
     const Tr4 &text = enabled ? ft::autostartEnableFailed : ft::autostartDisableFailed;
-    if (m_host)
-        m_host->showSnack(text.in(l()), SnackOptions::seconds(4));
+    if (m_services.ui)
+        m_services.ui->showSnack(text.in(l()), SnackOptions::seconds(4));
 }
 
 QCoro::Task<> SettingsScreenState::toggleAutoReconnectTask(bool enabled)
@@ -188,11 +197,13 @@ QCoro::Task<> SettingsScreenState::toggleKillSwitchTask(bool enabled)
 QCoro::Task<> SettingsScreenState::saveSwitch(bool enabled, quint64 generation, bool leak)
 {
     QPointer<SettingsScreenState> self(this);
-    auto save = leak ? m_services.saveKillSwitch : m_services.saveAutoReconnect;
-    auto read = leak ? m_services.readKillSwitch : m_services.readAutoReconnect;
+    SettingsScreenStore *store = m_services.store;
     std::exception_ptr failure;
     try {
-        co_await save(enabled);
+        if (leak)
+            co_await store->saveKillSwitch(enabled);
+        else
+            co_await store->saveAutoReconnect(enabled);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -203,7 +214,10 @@ QCoro::Task<> SettingsScreenState::saveSwitch(bool enabled, quint64 generation, 
     // The switch shows what is stored, never a protection that is not on.
     bool stored = !enabled;
     try {
-        stored = co_await read();
+        if (leak)
+            stored = co_await store->readKillSwitch();
+        else
+            stored = co_await store->readAutoReconnect();
     } catch (...) {
     }
     if (!self || m_disposed)
@@ -220,11 +234,11 @@ QCoro::Task<> SettingsScreenState::saveSwitch(bool enabled, quint64 generation, 
 
 QCoro::Task<> SettingsScreenState::openAccount(bool openTopUp, bool openAccountSecurity)
 {
-    if (!m_host)
+    if (!m_services.ui)
         co_return;
     QVariantMap flags{{QStringLiteral("openTopUp"), openTopUp}, {QStringLiteral("openAccountSecurity"), openAccountSecurity}};
-    UiHost *host = m_host;
-    co_await host->openAndWait(QStringLiteral("account"), flags);
+    UiHost *host = m_services.ui;
+    co_await host->openAndWait(ui_routes::account, flags);
 }
 
 void SettingsScreenState::onDependenciesChanged()
@@ -235,8 +249,8 @@ void SettingsScreenState::onDependenciesChanged()
 
 void SettingsScreenState::showSaveFailed()
 {
-    if (m_host)
-        m_host->showSnack(ft::settingsSaveFailed.in(l()), SnackOptions::seconds(4));
+    if (m_services.ui)
+        m_services.ui->showSnack(ft::settingsSaveFailed.in(l()), SnackOptions::seconds(4));
 }
 
 void SettingsScreenState::setAutostart(bool enabled, bool busy, std::optional<QString> error)

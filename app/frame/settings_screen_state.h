@@ -23,23 +23,44 @@
 
 namespace tavin {
 
-// What the screen reads and writes; the defaults are the process's stores.
-struct SettingsScreenServices {
-    std::function<QCoro::Task<bool>()> readAutoStart;
-    std::function<QCoro::Task<>(bool)> saveAutoStart;
-    std::function<QCoro::Task<bool>()> readAutoReconnect;
-    std::function<QCoro::Task<>(bool)> saveAutoReconnect;
-    std::function<QCoro::Task<bool>()> readKillSwitch;
-    std::function<QCoro::Task<>(bool)> saveKillSwitch;
-    std::function<QCoro::Task<std::optional<QString>>()> readLocale;
-    // Stores the choice and switches the application's language.
-    std::function<QCoro::Task<>(std::optional<QString>)> setLocale;
-    // The application's chosen language now (none: the system's).
-    std::function<std::optional<AppLanguage>()> currentLocale;
-    std::function<std::shared_ptr<AutostartService>()> makeAutostart;
-
-    static SettingsScreenServices defaults();
+// The stored values the screen shows and changes.
+class SettingsScreenStore {
+public:
+    virtual ~SettingsScreenStore() = default;
+    virtual QCoro::Task<bool> readAutoStart() = 0;
+    virtual QCoro::Task<> saveAutoStart(bool on) = 0;
+    virtual QCoro::Task<bool> readAutoReconnect() = 0;
+    virtual QCoro::Task<> saveAutoReconnect(bool on) = 0;
+    virtual QCoro::Task<bool> readKillSwitch() = 0;
+    virtual QCoro::Task<> saveKillSwitch(bool on) = 0;
+    virtual QCoro::Task<std::optional<QString>> readLocale() = 0;
 };
+
+// The application's language.
+class SettingsScreenLanguage {
+public:
+    virtual ~SettingsScreenLanguage() = default;
+    // The chosen language now (none: the system's).
+    virtual std::optional<AppLanguage> current() const = 0;
+    // Stores the choice and switches the application's language.
+    virtual QCoro::Task<> choose(std::optional<QString> code) = 0;
+};
+
+// What the screen uses. QML makes the screen with its default constructor,
+// which takes these from ScreenServices<SettingsScreenServices>
+// (core/screen_services.h): the frame provides processSettingsScreenServices.
+// The store and the language outlive the screen.
+struct SettingsScreenServices {
+    UiHost *ui = nullptr;
+    SettingsScreenStore *store = nullptr;
+    SettingsScreenLanguage *language = nullptr;
+    // The start-at-login entry, made when the screen starts.
+    std::function<std::shared_ptr<AutostartService>()> makeAutostart;
+};
+
+// The process's stores and language over the window's host, and the running
+// application's autostart entry.
+SettingsScreenServices processSettingsScreenServices(UiHost *ui);
 
 class SettingsScreenState : public QObject {
     Q_OBJECT
@@ -73,12 +94,10 @@ class SettingsScreenState : public QObject {
     Q_PROPERTY(bool reportActionsAvailable READ reportActionsAvailable CONSTANT)
 
 public:
-    // From QML: the process's host and stores (or those set with setDefaultServices).
+    // From QML: over ScreenServices<SettingsScreenServices>.
     explicit SettingsScreenState(QObject *parent = nullptr);
-    SettingsScreenState(UiHost *host, SettingsScreenServices services, QObject *parent = nullptr);
+    explicit SettingsScreenState(SettingsScreenServices services, QObject *parent = nullptr);
     ~SettingsScreenState() override;
-
-    static void setDefaultServices(std::optional<SettingsScreenServices> services);
 
     // Screen start: the chosen locale, the autostart service, then loadSettings (not awaited).
     Q_INVOKABLE void start();
@@ -160,7 +179,6 @@ private:
     // Writes a switch; on failure the switch returns to the stored value.
     QCoro::Task<> saveSwitch(bool enabled, quint64 generation, bool leak);
 
-    UiHost *m_host;
     SettingsScreenServices m_services;
     std::shared_ptr<AutostartService> m_autostart;
     bool m_started = false;

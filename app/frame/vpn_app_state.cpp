@@ -3,11 +3,13 @@
 #include "accounts/sign_in/auth_gate_services.h"
 #include "core/logger.h"
 #include "core/screen_services.h"
+#include "frame/settings_screen_state.h"
+#include "home/home_service_adapters.h"
 #include "home/main_page_state.h"
-#include "home/routing/app_icon_cache.h"
 #include "settings/app_localizations.h"
 #include "settings/link_launcher.h"
 #include "ui/quick_ui_host.h"
+#include "ui/ui_routes.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -15,6 +17,12 @@
 #include <QQuickWindow>
 
 namespace tavin {
+
+struct VpnAppState::ScreenServiceProviders {
+    ScopedScreenServices<AuthGateServices> gate;
+    ScopedScreenServices<HomeServices> home;
+    ScopedScreenServices<SettingsScreenServices> settings;
+};
 
 QCoro::Task<> onWindowReady(WindowManager &windows, std::chrono::milliseconds topPulse)
 {
@@ -34,7 +42,8 @@ VpnAppState::VpnAppState(StartupHooks hooks, VpnAppTimings timings, WindowManage
       m_appearance(AppearanceSettings::instance()),
       m_hooks(std::move(hooks)),
       m_timings(timings),
-      m_windows(windows ? *windows : WindowManager::instance())
+      m_windows(windows ? *windows : WindowManager::instance()),
+      m_uiHost(new QuickUiHost(this))
 {
 }
 
@@ -165,11 +174,11 @@ QCoro::Task<> VpnAppState::startTray()
         [this]() { return trayDisconnect(); },
         [this]() { return trayReconnect(); },
         [this]() { return traySendDiagnostics(); },
-        open(QStringLiteral("account"), {}),
-        open(QStringLiteral("account"), {{QStringLiteral("openTopUp"), true}}),
-        open(QStringLiteral("account"), {{QStringLiteral("openAccountSecurity"), true}}),
-        open(QStringLiteral("settings"), {}),
-        open(QStringLiteral("settings"), {}),
+        open(ui_routes::account, {}),
+        open(ui_routes::account, {{QStringLiteral("openTopUp"), true}}),
+        open(ui_routes::account, {{QStringLiteral("openAccountSecurity"), true}}),
+        open(ui_routes::settings, {}),
+        open(ui_routes::settings, {}),
         [this]() { return quitFromTray(); },
     };
     auto running = m_hooks.tray->running;
@@ -354,11 +363,11 @@ void VpnAppState::rebuildTrayMenu()
 
 void registerFrameRoutes()
 {
-    registerRoute(QStringLiteral("settings"), QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Frame/SettingsScreen.qml")));
+    registerRoute(ui_routes::settings, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Frame/SettingsScreen.qml")));
     registerHomeRoutes();
     // Until the billing screens fill it.
-    if (!registeredRoute(QStringLiteral("account")))
-        registerRoute(QStringLiteral("account"), QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Ui/AccountPlaceholderPage.qml")));
+    if (!registeredRoute(ui_routes::account))
+        registerRoute(ui_routes::account, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Ui/AccountPlaceholderPage.qml")));
 }
 
 bool VpnAppState::build(QQmlApplicationEngine &engine)
@@ -367,10 +376,9 @@ bool VpnAppState::build(QQmlApplicationEngine &engine)
     registerFrameRoutes();
     applyLanguage();
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    installAppIconProvider(engine);
+    installAppIconProvider(engine, m_appIcons);
+    provideScreenServices();
     engine.setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(this)}});
-    // The gate is made while Main.qml loads, before its window's host is known.
-    ScreenServices<AuthGateServices>::provide([this] { return AuthGateServices::process(&m_windowUi); });
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Frame/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return false;
@@ -383,12 +391,21 @@ bool VpnAppState::build(QQmlApplicationEngine &engine)
         QObject::disconnect(*first);
         logLine(QStringLiteral("🖼️ First frame shown"));
     });
-    m_uiHost = qobject_cast<QuickUiHost *>(window->property("uiHost").value<QObject *>());
-    if (m_uiHost)
-        setDefaultUiHost(m_uiHost);
-    m_windowUi.attach(m_uiHost);
     m_windows.attach(window);
     return true;
+}
+
+void VpnAppState::provideScreenServices()
+{
+    // Made before the shell loads: the gate is built while Main.qml loads.
+    QPointer<QuickUiHost> ui = m_uiHost;
+    AppIconCache *icons = &m_appIcons;
+    m_screenServices.reset();
+    m_screenServices.reset(new ScreenServiceProviders{
+        ScopedScreenServices<AuthGateServices>([ui] { return AuthGateServices::process(ui); }),
+        ScopedScreenServices<HomeServices>([ui, icons] { return processHomeServices(ui, icons); }),
+        ScopedScreenServices<SettingsScreenServices>([ui] { return processSettingsScreenServices(ui); }),
+    });
 }
 
 void VpnAppState::dispose()

@@ -7,8 +7,9 @@
 
 #include "settings/appearance_settings.h"
 #include "frame/desktop_tray_controller.h"
+#include "frame/frame_routes.h"
 #include "frame/window_manager.h"
-#include "ui/deferred_ui_host.h"
+#include "home/routing/app_icon_cache.h"
 #include "ui/quick_ui_host.h"
 
 #include <QObject>
@@ -81,6 +82,9 @@ class VpnAppState : public QObject {
     // The one window size (fixedWindowSize), bound by the shell.
     Q_PROPERTY(int windowWidth READ windowWidth CONSTANT)
     Q_PROPERTY(int windowHeight READ windowHeight CONSTANT)
+    // The window's host, made before the shell loads so that the screens QML
+    // makes get it with their services; the shell's NavigationHost shows it.
+    Q_PROPERTY(QuickUiHost *uiHost READ uiHost CONSTANT)
 
 public:
     VpnAppState(StartupHooks hooks = {}, VpnAppTimings timings = {}, WindowManager *windows = nullptr,
@@ -90,7 +94,8 @@ public:
     // Synchronous; what it starts runs later on the event loop.
     void initState();
     QCoro::Task<> applyWindowStartPolicy();
-    // Loads the shell into `engine`; the created window is attached to the window manager.
+    // Provides the screens' services (ScreenServices), then loads the shell
+    // into `engine`; the created window is attached to the window manager.
     // Returns false when the QML could not be created.
     bool build(QQmlApplicationEngine &engine);
     void dispose();
@@ -122,8 +127,10 @@ public:
 
     // The navigator (the shell's StackView), once built.
     QQuickItem *navigator() const { return m_navigator; }
-    // The window's UiHost, once built.
+    // The window's UiHost.
     QuickUiHost *uiHost() const { return m_uiHost; }
+    // The application icons the home shows and the "appicon" provider draws.
+    AppIconCache &appIcons() { return m_appIcons; }
     QWindow *window() const;
 
     bool quitting() const { return m_quitting; }
@@ -145,6 +152,8 @@ private:
     void onLocaleChanged();
     void applyLanguage();
     void rebuildTrayMenu();
+    // The composition root's half of ScreenServices: every QML-made screen's services.
+    void provideScreenServices();
     // Runs a tray action's step; a failure is logged with `failureLine`; the menu is rebuilt.
     QCoro::Task<> runTrayStep(std::function<QCoro::Task<>()> step, QString failureLine);
 
@@ -155,8 +164,11 @@ private:
     WindowManager &m_windows;
     QPointer<QQuickItem> m_navigator;
     QPointer<QuickUiHost> m_uiHost;
-    // The window's host for the states its QML makes while it loads (the gate).
-    DeferredUiHost<QuickUiHost> m_windowUi;
+    AppIconCache m_appIcons;
+    // The factories given to ScreenServices; withdrawn (the previous ones put
+    // back) when this state ends.
+    struct ScreenServiceProviders;
+    std::unique_ptr<ScreenServiceProviders> m_screenServices;
     bool m_trayStarted = false;
     bool m_quitting = false;
     bool m_trayDiagnosticsBusy = false;
@@ -166,8 +178,6 @@ private:
     QPointer<QQmlApplicationEngine> m_engine;
 };
 
-// The frame's routes: "settings", and "account" until billing registers its own.
-void registerFrameRoutes();
 
 // Shows the window once the window manager reports it ready: the fixed
 // policy, show, focus, taskbar entry, and a 100 ms always-on-top pulse.

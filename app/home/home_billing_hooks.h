@@ -1,7 +1,8 @@
 #pragma once
 
-// Where the billing screens plug into the main page and the home screen.
-// Until they fill the process-wide hooks, every member completes at once.
+// Where the billing screens plug into the main page and the home screen:
+// part of HomeServices (its seams), filled by the composition root. Until the
+// billing screens exist every member completes at once.
 
 #include <QCoroTask>
 
@@ -18,10 +19,5 @@ struct HomeBillingHooks {
 
     static HomeBillingHooks defaults();
 };
-
-// The hooks the main page and the home screen made from QML use.
-const HomeBillingHooks &homeBillingHooks();
-// Members left empty keep their defaults.
-void setHomeBillingHooks(HomeBillingHooks hooks);
 
 } // namespace tavin

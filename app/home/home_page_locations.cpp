@@ -11,6 +11,7 @@
 #include "core/logger.h"
 #include "ui/quick_ui_host.h"
 #include "ui/ui_host.h"
+#include "ui/ui_routes.h"
 
 #include <algorithm>
 #include <climits>
@@ -249,7 +250,7 @@ QCoro::Task<> HomePageState::openLocationPicker()
     QVariantMap properties;
     properties.insert(QStringLiteral("home"), QVariant::fromValue(static_cast<QObject *>(this)));
     UiHost *ui = m_services.ui;
-    const QString route = QStringLiteral("home.locations");
+    const QString route = home_routes::locations;
     const RouteOptions options = RouteOptions::contentSheet(sheet_heights::locationPicker);
     const RouteResult picked = co_await ui->openAndWait(route, properties, options);
     if (!self)
@@ -272,7 +273,7 @@ QCoro::Task<> HomePageState::openLocationPicker()
 
 void registerLocationPickerRoute()
 {
-    registerRoute(QStringLiteral("home.locations"), QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Home/LocationPickerSheet.qml")));
+    registerRoute(home_routes::locations, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Home/LocationPickerSheet.qml")));
 }
 
 void HomePageState::requestDisconnect()
@@ -280,7 +281,7 @@ void HomePageState::requestDisconnect()
     spawnLogged(disconnect(), QStringLiteral("Disconnecting"));
 }
 
-void HomePageState::openSettings() { m_services.ui->open(QStringLiteral("settings")); }
+void HomePageState::openSettings() { m_services.ui->open(ui_routes::settings); }
 
 void HomePageState::openAccount() { openAccountScreen(false); }
 

@@ -6,6 +6,8 @@
 
 #include "home/home_page_state.h"
 
+#include "home/home_routes.h"
+
 #include "home/routing/app_selection_screen_state.h"
 #include "home/routing/exceptions_sheet_state.h"
 #include "home/routing/routing_model.h"
@@ -88,19 +90,13 @@ constexpr int kTileIconRadius = 10;
 
 void HomePageState::startRouting()
 {
-    m_routing.appIconCache = new AppIconCache(this);
-    AppIconCache::setCurrent(m_routing.appIconCache);
+    m_routing.appIconCache = m_services.appIcons ? m_services.appIcons : new AppIconCache(this);
     QObject::connect(m_routing.appIconCache, &AppIconCache::stored, this, &HomePageState::routingChanged);
     QObject::connect(this, &HomePageState::connectedChanged, this, &HomePageState::routingChanged);
     QObject::connect(this, &HomePageState::connectingChanged, this, &HomePageState::routingChanged);
     QObject::connect(this, &HomePageState::connectInFlightChanged, this, &HomePageState::routingChanged);
     QObject::connect(&AppearanceSettings::instance(), &AppearanceSettings::localeChanged, this,
                      &HomePageState::routingChanged);
-    // The icon provider of the engine that shows this state, when QML made or adopted it.
-    QTimer::singleShot(0, this, [this] {
-        if (QQmlEngine *engine = qmlEngine(this))
-            installAppIconProvider(*engine);
-    });
     if (!m_services.routingSettings)
         return;
     spawnLogged(loadBypassSettings(), QStringLiteral("Reading bypass settings"));
@@ -126,7 +122,7 @@ QString HomePageState::perAppRoutingSummary() const
 
 QString HomePageState::perAppRoutingHint() const { return tavin::perAppRoutingHint(m_routing.appBypassMode, lang()); }
 
-QVariantMap HomePageState::routingView() const
+RoutingPanelView HomePageState::routingView() const
 {
     const AppLocalizations &l = lang();
     const bool locked = routingLocked();
@@ -161,36 +157,36 @@ QVariantMap HomePageState::routingView() const
             {QStringLiteral("removable"), removable}};
     }
 
-    return {
-        {QStringLiteral("locked"), locked},
-        {QStringLiteral("panelTitle"), rt::panelTitle.in(l)},
-        {QStringLiteral("panelSubtitle"), rt::panelSubtitle.in(l)},
-        {QStringLiteral("panelGlyph"), QStringLiteral("⇄")},
-        {QStringLiteral("exceptionsTitle"), rt::openDirectly.in(l)},
-        {QStringLiteral("exceptionsSummary"), exceptionsSummary()},
-        {QStringLiteral("exceptionsExpanded"), m_routing.exceptionsSectionExpanded},
-        {QStringLiteral("exceptionsGlyph"), QStringLiteral("⚑")},
-        {QStringLiteral("regionCardTitle"), rt::openDirectly.in(l)},
-        {QStringLiteral("regionLine"), directRegionLine(m_routing.bypassCountries, l)},
-        {QStringLiteral("regionsActive"), !m_routing.bypassCountries.isEmpty()},
-        {QStringLiteral("regions"), regions},
-        {QStringLiteral("configureText"), locked ? rt::afterDisconnecting.in(l) : rt::configure.in(l)},
-        {QStringLiteral("appRoutingTitle"), rt::vpnByApp.in(l)},
-        {QStringLiteral("appRoutingSummary"), perAppRoutingSummary()},
-        {QStringLiteral("appRoutingExpanded"), m_routing.appRoutingSectionExpanded},
-        {QStringLiteral("appRoutingGlyph"), perAppGlyph()},
-        {QStringLiteral("perAppTitle"), rt::perAppRouting.in(l)},
-        {QStringLiteral("perAppLine"), isAppRoutingEnabled() ? rt::perAppOn.in(l) : rt::perAppOff.in(l)},
-        {QStringLiteral("perAppEnabled"), isAppRoutingEnabled()},
-        {QStringLiteral("mode"), int(m_routing.appBypassMode)},
-        {QStringLiteral("everythingExcept"), rt::everythingExceptSelected.in(l)},
-        {QStringLiteral("onlySelected"), rt::onlySelected.in(l)},
-        {QStringLiteral("hint"), m_routing.excludedApps.isEmpty() ? perAppRoutingHint() : QString()},
-        {QStringLiteral("selectedApps"), selected},
-        {QStringLiteral("installedAppsLoading"), m_routing.installedAppsLoading},
-        {QStringLiteral("chooseAppsText"), rt::chooseApps.in(l)},
-        {QStringLiteral("chooseAppsEnabled"), !locked && isAppRoutingEnabled()},
-    };
+    RoutingPanelView view;
+    view.locked = locked;
+    view.panelTitle = rt::panelTitle.in(l);
+    view.panelSubtitle = rt::panelSubtitle.in(l);
+    view.panelGlyph = QStringLiteral("⇄");
+    view.exceptionsTitle = rt::openDirectly.in(l);
+    view.exceptionsSummary = exceptionsSummary();
+    view.exceptionsExpanded = m_routing.exceptionsSectionExpanded;
+    view.exceptionsGlyph = QStringLiteral("⚑");
+    view.regionCardTitle = rt::openDirectly.in(l);
+    view.regionLine = directRegionLine(m_routing.bypassCountries, l);
+    view.regionsActive = !m_routing.bypassCountries.isEmpty();
+    view.regions = regions;
+    view.configureText = locked ? rt::afterDisconnecting.in(l) : rt::configure.in(l);
+    view.appRoutingTitle = rt::vpnByApp.in(l);
+    view.appRoutingSummary = perAppRoutingSummary();
+    view.appRoutingExpanded = m_routing.appRoutingSectionExpanded;
+    view.appRoutingGlyph = perAppGlyph();
+    view.perAppTitle = rt::perAppRouting.in(l);
+    view.perAppLine = isAppRoutingEnabled() ? rt::perAppOn.in(l) : rt::perAppOff.in(l);
+    view.perAppEnabled = isAppRoutingEnabled();
+    view.mode = int(m_routing.appBypassMode);
+    view.everythingExcept = rt::everythingExceptSelected.in(l);
+    view.onlySelected = rt::onlySelected.in(l);
+    view.hint = m_routing.excludedApps.isEmpty() ? perAppRoutingHint() : QString();
+    view.selectedApps = selected;
+    view.installedAppsLoading = m_routing.installedAppsLoading;
+    view.chooseAppsText = rt::chooseApps.in(l);
+    view.chooseAppsEnabled = !locked && isAppRoutingEnabled();
+    return view;
 }
 
 void HomePageState::toggleExceptionsSection()
@@ -340,7 +336,7 @@ QCoro::Task<> HomePageState::openExceptionsSheet()
     QPointer<ExceptionsSheetState> sheetGuard(sheet);
     QQmlEngine::setObjectOwnership(sheet, QQmlEngine::CppOwnership);
     const QVariantMap properties{{QStringLiteral("sheet"), QVariant::fromValue(static_cast<QObject *>(sheet))}};
-    const QString route = QStringLiteral("home.exceptions");
+    const QString route = home_routes::exceptions;
     UiHost *ui = m_services.ui;
     const RouteResult closed = co_await ui->openAndWait(route, properties,
                                                         RouteOptions::contentSheet(sheet_heights::exceptions));
@@ -493,7 +489,7 @@ QCoro::Task<> HomePageState::chooseApps()
     QPointer<AppSelectionScreenState> screenGuard(screen);
     QQmlEngine::setObjectOwnership(screen, QQmlEngine::CppOwnership);
     const QVariantMap properties{{QStringLiteral("screen"), QVariant::fromValue(static_cast<QObject *>(screen))}};
-    const QString route = QStringLiteral("home.appSelection");
+    const QString route = home_routes::appSelection;
     UiHost *ui = m_services.ui;
     const RouteResult closed =
         co_await ui->openAndWait(route, properties, RouteOptions::fixedSheet(sheet_heights::appSelection));

@@ -1,7 +1,7 @@
 #include "home/home_page_state.h"
 
 #include "home/connect_errors.h"
-#include "home/home_service_adapters.h"
+#include "home/home_routes.h"
 #include "home/home_texts.h"
 #include "settings/backend_error_texts.h"
 
@@ -10,8 +10,10 @@
 #include "connection/xray/share_link_config_builder.h"
 #include "core/async.h"
 #include "core/logger.h"
+#include "core/screen_services.h"
 #include "settings/screen_hooks.h"
 #include "ui/ui_host.h"
+#include "ui/ui_routes.h"
 
 #include <QScopeGuard>
 
@@ -61,7 +63,6 @@ HomeSeams HomeSeams::defaults()
 {
     HomeSeams seams;
     seams.tapFeedback = [] { return tavin::tapFeedback(); };
-    seams.billing = homeBillingHooks();
     seams.localeTag = [] { return lang().localeName(); };
     return seams;
 }
@@ -96,7 +97,7 @@ HomePageState::HomePageState(HomeServices services, QObject *parent)
     QTimer::singleShot(0, this, &HomePageState::onSessionChanged);
 }
 
-HomePageState::HomePageState(QObject *parent) : HomePageState(processHomeServices(), parent) {}
+HomePageState::HomePageState(QObject *parent) : HomePageState(ScreenServices<HomeServices>::make(), parent) {}
 
 HomePageState::~HomePageState()
 {
@@ -174,13 +175,19 @@ QCoro::Task<> HomePageState::toggleConnection()
         co_await connect(false);
 }
 
+// The in-flight flag of one connect: set for its whole run and cleared on every
+// way out, unless released earlier (a reconnect it schedules must not see it).
+class HomePageState::ConnectInFlight : public FlagGuard<HomePageState> {
+public:
+    explicit ConnectInFlight(HomePageState *home) : FlagGuard(home, &HomePageState::setConnectInFlight) {}
+};
+
 QCoro::Task<> HomePageState::connect(bool silent)
 {
     if (m_connecting || m_connectInFlight)
         co_return;
     QPointer<HomePageState> self(this);
-    FlagGuard<HomePageState> inFlight(this, &HomePageState::setConnectInFlight);
-    const HomeTimings timings = m_services.timings;
+    ConnectInFlight inFlight(this);
 
     if (!silent) {
         m_userStopped = false;
@@ -191,140 +198,182 @@ QCoro::Task<> HomePageState::connect(bool silent)
         if (self)
             self->m_reapplyPending = false;
     });
+    const bool allowed = co_await checkConnectAllowed(silent);
+    if (!self || !allowed)
+        co_return;
+    const bool located = co_await checkSelectedLocation(silent);
+    if (!self || !located)
+        co_return;
+    const bool clear = co_await checkNoVpnConflict(silent, inFlight);
+    if (!self || !clear)
+        co_return;
+    const bool permitted = co_await checkHelperPermission(silent);
+    if (!self || !permitted)
+        co_return;
+    co_await startConnection(silent, inFlight);
+}
+
+QCoro::Task<bool> HomePageState::checkConnectAllowed(bool silent)
+{
+    QPointer<HomePageState> self(this);
     const QString feature = QStringLiteral("vpn_connection_v1");
     const bool allowed = co_await checkFeatureAllowed(feature, versionNoLongerSupportedText.in(lang()), !silent);
     if (!self || !allowed)
-        co_return;
-    const bool sessionOk = co_await ensureSession(silent);
-    if (!self || !sessionOk)
-        co_return;
+        co_return false;
+    co_return co_await ensureSession(silent);
+}
 
+QCoro::Task<bool> HomePageState::checkSelectedLocation(bool silent)
+{
+    QPointer<HomePageState> self(this);
     if (!m_selectedLocation) {
         co_await m_services.seams.tapFeedback();
-        if (!self)
-            co_return;
-        plainSnack(home_texts::locationsLoading.in(lang()));
-        co_return;
+        if (self)
+            plainSnack(home_texts::locationsLoading.in(lang()));
+        co_return false;
     }
+    // A location out of traffic may have been topped up since the list was loaded.
     if (m_selectedLocation->quotaLimitExceeded) {
         co_await loadLocations(false);
         if (!self || !m_selectedLocation)
-            co_return;
+            co_return false;
     }
-    if (!m_selectedLocation->connectable || m_selectedLocation->quotaLimitExceeded) {
-        co_await m_services.seams.tapFeedback();
-        if (!self)
-            co_return;
-        showSnack(home_texts::trafficEnded.in(lang()), true);
-        if (!silent) {
-            RouteHandle account = openAccountScreen(true);
-            co_await account.result();
-        }
-        co_return;
+    if (m_selectedLocation->connectable && !m_selectedLocation->quotaLimitExceeded)
+        co_return true;
+    co_await m_services.seams.tapFeedback();
+    if (!self)
+        co_return false;
+    showSnack(home_texts::trafficEnded.in(lang()), true);
+    if (!silent) {
+        RouteHandle account = openAccountScreen(true);
+        co_await account.result();
     }
+    co_return false;
+}
 
+QCoro::Task<bool> HomePageState::checkNoVpnConflict(bool silent, ConnectInFlight &inFlight)
+{
+    QPointer<HomePageState> self(this);
     Outcome<void> conflicts = co_await outcomeOf(m_services.engine->checkNetworkConflicts());
     if (!self)
-        co_return;
-    if (conflicts.failure && isVpnConflictError(conflicts.failure)) {
-        if (silent) {
-            // The scheduler refuses while a connect runs.
-            inFlight.release();
-            const QString reason = QStringLiteral("auto-reconnect-vpn-conflict");
-            co_await scheduleAutoReconnect(reason);
-        } else {
-            co_await m_services.seams.tapFeedback();
-            if (self)
-                co_await showVpnConflictDialog(stripBadStatePrefix(conflicts.failure));
-        }
-        co_return;
+        co_return false;
+    if (!conflicts.failure || !isVpnConflictError(conflicts.failure))
+        co_return true;
+    if (silent) {
+        // The scheduler refuses while a connect runs.
+        inFlight.release();
+        const QString reason = QStringLiteral("auto-reconnect-vpn-conflict");
+        co_await scheduleAutoReconnect(reason);
+    } else {
+        co_await m_services.seams.tapFeedback();
+        if (self)
+            co_await showVpnConflictDialog(stripBadStatePrefix(conflicts.failure));
     }
+    co_return false;
+}
 
+QCoro::Task<bool> HomePageState::checkHelperPermission(bool silent)
+{
+    QPointer<HomePageState> self(this);
     setConnecting(true);
     setStatusText(home_texts::connecting.in(lang()));
     Outcome<HelperPermissionResult> permission = co_await outcomeOf(m_services.engine->ensureHelperPermission(!silent));
     if (!self)
-        co_return;
+        co_return false;
     HelperPermissionResult granted;
     if (permission.failure)
         granted = {false, stripBadStatePrefix(permission.failure)};
     else
         granted = *permission.value;
-    if (!granted.ok) {
-        setStatusText(home_texts::disconnected.in(lang()));
-        setConnecting(false);
-        if (!granted.message.isEmpty() && !silent) {
-            co_await m_services.seams.tapFeedback();
-            if (self)
-                plainSnack(granted.message);
-        }
-        co_return;
+    if (granted.ok)
+        co_return true;
+    setStatusText(home_texts::disconnected.in(lang()));
+    setConnecting(false);
+    if (!granted.message.isEmpty() && !silent) {
+        co_await m_services.seams.tapFeedback();
+        if (self)
+            plainSnack(granted.message);
     }
+    co_return false;
+}
 
+QCoro::Task<> HomePageState::startConnection(bool silent, ConnectInFlight &inFlight)
+{
+    QPointer<HomePageState> self(this);
     setConnecting(true);
     setDisconnecting(false);
     setStatusText(home_texts::connecting.in(lang()));
     QElapsedTimer stopwatch;
     stopwatch.start();
     const ServerEntry location = *m_selectedLocation;
-    const QString limitText = home_texts::networkUnavailable.in(lang());
-
-    std::exception_ptr failure;
-    bool overtaken = false;
-    try {
-        Json config = co_await withTimeout(routeConnectionConfigFor(location), timings.routeConfigLimit, limitText);
-        if (!self)
-            co_return;
-        logTagged(QStringLiteral("🔌 VPN connect config source: grpc"));
-        HomeEngine *engine = m_services.engine;
-        Outcome<void> started =
-            co_await outcomeOf(withTimeout(engine->connect(config), timings.engineConnectLimit, limitText));
-        if (!self)
-            co_return;
-        if (started.failure) {
-            try {
-                std::rethrow_exception(started.failure);
-            } catch (const TimeoutException &) {
-                spawnLogged(stopEngineAfterLimit(), QStringLiteral("Stopping the engine after the connect limit"));
-            } catch (...) {
-            }
-            std::rethrow_exception(started.failure);
-        }
-        // Overtaken by a tray action, sign-out, repair or quit: nothing runs.
-        if (!m_services.engine->running()) {
-            overtaken = true;
-        } else {
-            co_await rememberLastSuccessfulServer(location);
-            if (!self)
-                co_return;
-            if (const auto endpoint = proxyEndpointOf(config))
-                startHealthMonitor(endpoint->host, endpoint->port);
-            startTrafficStats();
-            co_await waitMinimumDuration(stopwatch, timings.minimumConnecting);
-            if (!self)
-                co_return;
-            setConnected(true);
-            setConnecting(false);
-            setDisconnecting(false);
-            setStatusText(home_texts::connected.in(lang()));
-            m_autoReconnect->resetAttempts();
-            if (std::exchange(m_reapplyPending, false))
-                QTimer::singleShot(0, this, [this] {
-                    spawnLogged(reapplyRoutingSettings(), QStringLiteral("Applying routing settings"));
-                });
-            co_return;
-        }
-    } catch (...) {
-        failure = std::current_exception();
+    Outcome<Json> started = co_await outcomeOf(startEngine(location));
+    if (!self)
+        co_return;
+    if (started.failure) {
+        co_await connectFailed(started.failure, stopwatch, silent, inFlight);
+        co_return;
     }
-    if (overtaken) {
+    // Overtaken by a tray action, sign-out, repair or quit: nothing runs.
+    if (!m_services.engine->running()) {
         idle(home_texts::disconnected.in(lang()));
         co_return;
     }
+    co_await connectSucceeded(location, std::move(*started.value), stopwatch);
+}
 
+QCoro::Task<Json> HomePageState::startEngine(ServerEntry location)
+{
+    QPointer<HomePageState> self(this);
+    const HomeTimings timings = m_services.timings;
+    const QString limitText = home_texts::networkUnavailable.in(lang());
+    Json config = co_await withTimeout(routeConnectionConfigFor(location), timings.routeConfigLimit, limitText);
+    if (!self)
+        co_return config;
+    logTagged(QStringLiteral("🔌 VPN connect config source: grpc"));
+    HomeEngine *engine = m_services.engine;
+    Outcome<void> started = co_await outcomeOf(withTimeout(engine->connect(config), timings.engineConnectLimit, limitText));
+    if (self && started.failure) {
+        try {
+            std::rethrow_exception(started.failure);
+        } catch (const TimeoutException &) {
+            spawnLogged(stopEngineAfterLimit(), QStringLiteral("Stopping the engine after the connect limit"));
+        } catch (...) {
+        }
+    }
+    started.take();
+    co_return config;
+}
+
+QCoro::Task<> HomePageState::connectSucceeded(ServerEntry location, Json config, QElapsedTimer stopwatch)
+{
+    QPointer<HomePageState> self(this);
+    co_await rememberLastSuccessfulServer(location);
+    if (!self)
+        co_return;
+    if (const auto endpoint = proxyEndpointOf(config))
+        startHealthMonitor(endpoint->host, endpoint->port);
+    startTrafficStats();
+    co_await waitMinimumDuration(stopwatch, m_services.timings.minimumConnecting);
+    if (!self)
+        co_return;
+    setConnected(true);
+    setConnecting(false);
+    setDisconnecting(false);
+    setStatusText(home_texts::connected.in(lang()));
+    m_autoReconnect->resetAttempts();
+    if (std::exchange(m_reapplyPending, false))
+        QTimer::singleShot(0, this, [this] {
+            spawnLogged(reapplyRoutingSettings(), QStringLiteral("Applying routing settings"));
+        });
+}
+
+QCoro::Task<> HomePageState::connectFailed(std::exception_ptr failure, QElapsedTimer stopwatch, bool silent,
+                                           ConnectInFlight &inFlight)
+{
+    QPointer<HomePageState> self(this);
     logTagged(QStringLiteral("VPN connect failed"), failure);
     logError(QStringLiteral("⚠️ VPN connect failed: "), failure);
-    co_await waitMinimumDuration(stopwatch, timings.minimumConnecting);
+    co_await waitMinimumDuration(stopwatch, m_services.timings.minimumConnecting);
     if (!self)
         co_return;
     stopSessionTimer();
@@ -674,7 +723,7 @@ QCoro::Task<> HomePageState::showConnectionDroppedNotice()
                                  {QStringLiteral("title"), home_texts::connectionUnstable.in(lang())},
                                  {QStringLiteral("text"), text},
                                  {QStringLiteral("confirmLabel"), home_texts::ok.in(lang())}};
-    const QString route = QStringLiteral("home.unstable");
+    const QString route = home_routes::unstable;
     co_await ui->openAndWait(route, properties, RouteOptions::dialog());
     if (self)
         m_unstableDialogOpen = false;
@@ -693,7 +742,7 @@ QCoro::Task<> HomePageState::showVpnConflictDialog(QString details)
                                  {QStringLiteral("cancelLabel"), home_texts::ok.in(lang())},
                                  {QStringLiteral("confirmLabel"), home_texts::restore.in(lang())}};
     UiHost *ui = m_services.ui;
-    const QString route = QStringLiteral("home.conflict");
+    const QString route = home_routes::conflict;
     const RouteResult result = co_await ui->openAndWait(route, properties, RouteOptions::dialog());
     if (!self)
         co_return;
@@ -754,7 +803,7 @@ void HomePageState::onDeepLink(const QString &link)
 RouteHandle HomePageState::openAccountScreen(bool openTopUp)
 {
     const QVariantMap flags{{QStringLiteral("openTopUp"), openTopUp}, {QStringLiteral("openAccountSecurity"), false}};
-    return m_services.ui->open(QStringLiteral("account"), flags);
+    return m_services.ui->open(ui_routes::account, flags);
 }
 
 QCoro::Task<> HomePageState::reapplyRoutingSettings()

@@ -8,6 +8,7 @@
 
 #include "home/home_services.h"
 #include "home/routing/home_routing_state.h"
+#include "home/routing/routing_panel_view.h"
 
 #include "core/async.h"
 
@@ -49,14 +50,15 @@ class HomePageState : public QObject {
     Q_PROPERTY(bool locationsLoading READ locationsLoading NOTIFY locationsLoadingChanged)
     Q_PROPERTY(bool autoReconnectEnabled READ autoReconnectEnabled NOTIFY autoReconnectEnabledChanged)
     Q_PROPERTY(QString selectedLocationName READ selectedLocationName NOTIFY selectedLocationChanged)
-    // The Apps and websites panel (home_page_routing.cpp): every value it shows, by key.
-    Q_PROPERTY(QVariantMap routing READ routingView NOTIFY routingChanged)
+    // The Apps and websites panel (home_page_routing.cpp): every value it shows.
+    // Namespace-qualified, so that qmllint finds the type.
+    Q_PROPERTY(tavin::RoutingPanelView routing READ routingView NOTIFY routingChanged)
 
 public:
     // Starts at once: loads the locations and the auto-reconnect setting and
     // listens to the engine, the session and the settings.
     explicit HomePageState(HomeServices services, QObject *parent = nullptr);
-    // Over the process's services (made by the main page).
+    // From QML (the main page): over ScreenServices<HomeServices>.
     explicit HomePageState(QObject *parent = nullptr);
     ~HomePageState() override;
 
@@ -155,6 +157,8 @@ public:
     // Routing edits are refused while connected, connecting or a connect runs.
     bool routingLocked() const { return m_connected || m_connecting || m_connectInFlight; }
     const HomeRoutingState &routing() const { return m_routing; }
+    // What the panel shows now (the `routing` property).
+    RoutingPanelView routingView() const;
     QString exceptionsSummary() const;
     QString perAppRoutingSummary() const;
     QString perAppRoutingHint() const;
@@ -197,6 +201,25 @@ signals:
     void selectedLocationChanged();
 
 private:
+    // The connect's steps, in order; a check that returns false has ended the
+    // attempt and shown why.
+    class ConnectInFlight;
+    // The version policy allows connecting and the session is authorized.
+    QCoro::Task<bool> checkConnectAllowed(bool silent);
+    // A location is selected and has traffic left (else the account screen, unless silent).
+    QCoro::Task<bool> checkSelectedLocation(bool silent);
+    // No other VPN holds the network (else the conflict dialog, or a reconnect when silent).
+    QCoro::Task<bool> checkNoVpnConflict(bool silent, ConnectInFlight &inFlight);
+    // "Connecting..." while the helper's permission is asked for.
+    QCoro::Task<bool> checkHelperPermission(bool silent);
+    // The engine start and its end: connected, overtaken or failed.
+    QCoro::Task<> startConnection(bool silent, ConnectInFlight &inFlight);
+    // The route configuration and the engine connect, each within its limit.
+    QCoro::Task<Json> startEngine(ServerEntry location);
+    QCoro::Task<> connectSucceeded(ServerEntry location, Json config, QElapsedTimer stopwatch);
+    QCoro::Task<> connectFailed(std::exception_ptr failure, QElapsedTimer stopwatch, bool silent,
+                                ConnectInFlight &inFlight);
+
     QCoro::Task<bool> ensureSession(bool silent);
     // The plans sheet as a prompt: at most one at a time, until it has closed.
     QCoro::Task<> promptSubscription();
@@ -238,7 +261,6 @@ private:
 
     // --- routing panel (home_page_routing.cpp) ---
     void startRouting();
-    QVariantMap routingView() const;
     void routingUpdated();
     void primeSelectedAppIcons();
     void routingSaveFailed(std::exception_ptr failure);

@@ -1,8 +1,28 @@
 #pragma once
 
+// The home's route names and their registration.
+
+#include <QLatin1String>
+
 namespace tavin {
 
-// The location picker sheet "home.locations" (LocationPickerSheet.qml).
+namespace home_routes {
+
+// The location picker sheet (LocationPickerSheet.qml, property `home`);
+// closes with the picked id.
+inline constexpr QLatin1String locations{"home.locations"};
+// The connection-unstable and the VPN-conflict dialogs (HomeDialog.qml);
+// confirm closes with true.
+inline constexpr QLatin1String unstable{"home.unstable"};
+inline constexpr QLatin1String conflict{"home.conflict"};
+// The routing sheets: the Exceptions sheet (property `sheet`, an
+// ExceptionsSheetState) and the app selection screen (property `screen`, an
+// AppSelectionScreenState).
+inline constexpr QLatin1String exceptions{"home.exceptions"};
+inline constexpr QLatin1String appSelection{"home.appSelection"};
+
+} // namespace home_routes
+
 void registerLocationPickerRoute();
 
 } // namespace tavin

@@ -152,7 +152,7 @@ std::unique_ptr<HomeSettings> homeSettingsOver(SettingsStore &store) { return st
 
 std::unique_ptr<HomeMonitors> processHomeMonitors() { return std::make_unique<ProcessMonitors>(); }
 
-HomeServices processHomeServices()
+HomeServices processHomeServices(UiHost *ui, AppIconCache *appIcons)
 {
     // One set for the process; each home screen borrows it.
     static const auto engine = homeEngineOver(LinuxVpnService::instance());
@@ -168,7 +168,8 @@ HomeServices processHomeServices()
     services.session = session.get();
     services.settings = settings.get();
     services.monitors = monitors.get();
-    services.ui = defaultUiHost();
+    services.ui = ui;
+    services.appIcons = appIcons;
     static StoreRoutingSettings routingSettings(SettingsStore::instance());
     static DiscoveryAppCatalog apps;
     services.routingSettings = &routingSettings;

@@ -14,8 +14,10 @@ class ServerService;
 class SessionController;
 class SettingsStore;
 
-// The process's services behind HomeServices (the UI host is the default one).
-HomeServices processHomeServices();
+// The process's services behind HomeServices, with the window's host and the
+// icon cache the window's "appicon" provider reads; the frame's factory for
+// ScreenServices<HomeServices>.
+HomeServices processHomeServices(UiHost *ui, AppIconCache *appIcons);
 
 // The adapters one by one, over given services (peer tests build a home over their own).
 std::unique_ptr<HomeEngine> homeEngineOver(LinuxVpnService &vpn);

@@ -29,6 +29,7 @@
 
 namespace tavin {
 
+class AppIconCache;
 class SessionController;
 class UiHost;
 
@@ -118,9 +119,10 @@ public:
 // Hooks filled by neighbouring screens; each default completes at once.
 struct HomeSeams {
     std::function<QCoro::Task<>()> tapFeedback;
-    // The plans sheet and the start refresh (the feature checks go through
-    // the process-wide version policy, backend/client_version_policy.h).
-    HomeBillingHooks billing;
+    // The plans sheet and the start refresh, filled by the composition root
+    // once the billing screens exist (the feature checks go through the
+    // process-wide version policy, backend/client_version_policy.h).
+    HomeBillingHooks billing = HomeBillingHooks::defaults();
     // The UI's current language tag ("en", "ru", ...).
     std::function<QString()> localeTag;
 
@@ -143,6 +145,9 @@ struct HomeTimings {
     std::chrono::milliseconds minimumReload{600};
 };
 
+// QML makes the home's states with their default constructors, which take
+// these from ScreenServices<HomeServices> (core/screen_services.h): the
+// frame provides processHomeServices over the window's host.
 struct HomeServices {
     HomeEngine *engine = nullptr;
     HomeRouteConfigs *routeConfigs = nullptr;
@@ -160,6 +165,9 @@ struct HomeServices {
     HomeRoutingSettings *routingSettings = nullptr;
     HomeAppCatalog *apps = nullptr;
     AppSelectionTimings appSelectionTimings;
+    // The icons the window's "appicon" provider draws (none: the home keeps
+    // its own, which no provider reads).
+    AppIconCache *appIcons = nullptr;
 };
 
 } // namespace tavin

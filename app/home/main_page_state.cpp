@@ -6,6 +6,8 @@
 #include "accounts/session/session_controller.h"
 #include "connection/health/traffic_statistics_service.h"
 #include "core/async.h"
+#include "core/screen_services.h"
+#include "home/home_services.h"
 #include "ui/quick_ui_host.h"
 
 #include <QPointer>
@@ -25,7 +27,8 @@ QCoro::Task<> refreshIgnoringFailures(std::function<QCoro::Task<>()> refresh)
 } // namespace
 
 MainPageState::MainPageState(QObject *parent)
-    : MainPageState(homeBillingHooks(), parent, &SessionController::instance(), &TrafficStatisticsService::instance())
+    : MainPageState(ScreenServices<HomeServices>::make().seams.billing, parent, &SessionController::instance(),
+                    &TrafficStatisticsService::instance())
 {
 }
 
@@ -63,8 +66,8 @@ QVariantMap MainPageState::trafficStats() const
 void registerHomeRoutes()
 {
     const QUrl dialog(QStringLiteral("qrc:/qt/qml/Tavin/Home/HomeDialog.qml"));
-    registerRoute(QStringLiteral("home.unstable"), dialog);
-    registerRoute(QStringLiteral("home.conflict"), dialog);
+    registerRoute(home_routes::unstable, dialog);
+    registerRoute(home_routes::conflict, dialog);
     registerLocationPickerRoute();
     registerRoutingRoutes();
 }

@@ -24,7 +24,8 @@ class MainPageState : public QObject {
     Q_PROPERTY(QVariantMap trafficStats READ trafficStats NOTIFY trafficStatsChanged)
 
 public:
-    // Over the process's session and traffic sampler.
+    // From QML: the billing hooks of ScreenServices<HomeServices>, over the
+    // process's session and traffic sampler.
     explicit MainPageState(QObject *parent = nullptr);
     MainPageState(HomeBillingHooks hooks, QObject *parent, const SessionController *session = nullptr,
                   const TrafficStatisticsService *traffic = nullptr);
@@ -42,8 +43,8 @@ private:
     const TrafficStatisticsService *m_traffic = nullptr;
 };
 
-// The home's routes: its dialogs ("home.unstable", "home.conflict"), the
-// location picker and the routing screens' sheets.
+// The home's routes (home/home_routes.h): its dialogs, the location picker
+// and the routing screens' sheets.
 void registerHomeRoutes();
 
 } // namespace tavin

@@ -17,12 +17,6 @@ QHash<QString, QUrl> &routeRegistry()
     return registry;
 }
 
-UiHost *&defaultHostSlot()
-{
-    static UiHost *host = nullptr;
-    return host;
-}
-
 const QUrl routeFrameUrl{QStringLiteral("qrc:/qt/qml/Tavin/Ui/RouteFrame.qml")};
 
 int kindNumber(RouteKind kind)
@@ -46,9 +40,6 @@ std::optional<QUrl> registeredRoute(const QString &name)
         return std::nullopt;
     return *it;
 }
-
-UiHost *defaultUiHost() { return defaultHostSlot(); }
-void setDefaultUiHost(UiHost *host) { defaultHostSlot() = host; }
 
 RouteContext::RouteContext(QuickUiHost *host, quint64 id, QString name, RouteOptions options, QObject *parent)
     : QObject(parent), m_host(host), m_id(id), m_name(std::move(name)), m_options(options)
@@ -75,8 +66,6 @@ QuickUiHost::QuickUiHost(QObject *parent) : QObject(parent)
 
 QuickUiHost::~QuickUiHost()
 {
-    if (defaultUiHost() == this)
-        setDefaultUiHost(nullptr);
     // Teardown: every open route counts as dismissed.
     auto routes = std::move(m_routes);
     m_routes.clear();

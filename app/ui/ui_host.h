@@ -166,11 +166,6 @@ public:
     }
 };
 
-// The process's host, set by the frame once the window exists; state classes
-// created from QML use it unless a test handed in its own.
-UiHost *defaultUiHost();
-void setDefaultUiHost(UiHost *host);
-
 // Drops a text shown again within the window (20 s): home-screen snack bars.
 class SnackRepeatFilter {
 public:

@@ -1,6 +1,7 @@
 // The settings screen's state without a window: stores in memory, the real
 // autostart entry in a temporary directory, the scripted UiHost.
 #include "frame/settings_screen_state.h"
+#include "ui/ui_routes.h"
 #include "settings/appearance_settings.h"
 #include "frame/frame_test_support.h"
 #include "settings/preferences_store.h"
@@ -22,7 +23,8 @@ namespace {
 using test::runSync;
 using test::ScriptedUiHost;
 
-struct MemoryStores {
+// The stores and the language in memory; a language choice is published at once.
+struct MemoryStores : SettingsScreenStore, SettingsScreenLanguage {
     bool autoStart = false;
     bool autoReconnect = false;
     bool killSwitch = false;
@@ -31,43 +33,50 @@ struct MemoryStores {
     bool failSwitchWrites = false;
     bool failLocaleWrite = false;
     int autoStartWrites = 0;
-};
 
-
-SettingsScreenServices servicesOver(std::shared_ptr<MemoryStores> m, std::shared_ptr<AutostartService> autostart)
-{
-    SettingsScreenServices s;
-    s.readAutoStart = [m]() -> QCoro::Task<bool> { co_return m->autoStart; };
-    s.saveAutoStart = [m](bool v) -> QCoro::Task<> {
-        ++m->autoStartWrites;
-        if (m->failAutoStartWrite)
+    QCoro::Task<bool> readAutoStart() override { co_return autoStart; }
+    QCoro::Task<> saveAutoStart(bool v) override
+    {
+        ++autoStartWrites;
+        if (failAutoStartWrite)
             throw AppException(QStringLiteral("disk full"));
-        m->autoStart = v;
+        autoStart = v;
         co_return;
-    };
-    s.readAutoReconnect = [m]() -> QCoro::Task<bool> { co_return m->autoReconnect; };
-    s.saveAutoReconnect = [m](bool v) -> QCoro::Task<> {
-        if (m->failSwitchWrites)
+    }
+    QCoro::Task<bool> readAutoReconnect() override { co_return autoReconnect; }
+    QCoro::Task<> saveAutoReconnect(bool v) override
+    {
+        if (failSwitchWrites)
             throw AppException(QStringLiteral("read-only preferences"));
-        m->autoReconnect = v;
+        autoReconnect = v;
         co_return;
-    };
-    s.readKillSwitch = [m]() -> QCoro::Task<bool> { co_return m->killSwitch; };
-    s.saveKillSwitch = [m](bool v) -> QCoro::Task<> {
-        if (m->failSwitchWrites)
+    }
+    QCoro::Task<bool> readKillSwitch() override { co_return killSwitch; }
+    QCoro::Task<> saveKillSwitch(bool v) override
+    {
+        if (failSwitchWrites)
             throw AppException(QStringLiteral("read-only preferences"));
-        m->killSwitch = v;
+        killSwitch = v;
         co_return;
-    };
-    s.readLocale = [m]() -> QCoro::Task<std::optional<QString>> { co_return m->locale; };
-    s.setLocale = [m](std::optional<QString> code) -> QCoro::Task<> {
-        if (m->failLocaleWrite)
+    }
+    QCoro::Task<std::optional<QString>> readLocale() override { co_return locale; }
+    std::optional<AppLanguage> current() const override { return AppearanceSettings::instance().locale(); }
+    QCoro::Task<> choose(std::optional<QString> code) override
+    {
+        if (failLocaleWrite)
             throw AppException(QStringLiteral("read-only preferences"));
-        m->locale = code;
+        locale = code;
         AppearanceSettings::instance().publishLocale(normalizeAppLanguage(code));
         co_return;
-    };
-    s.currentLocale = [] { return AppearanceSettings::instance().locale(); };
+    }
+};
+
+SettingsScreenServices servicesOver(UiHost &host, MemoryStores &m, std::shared_ptr<AutostartService> autostart)
+{
+    SettingsScreenServices s;
+    s.ui = &host;
+    s.store = &m;
+    s.language = &m;
     s.makeAutostart = [autostart] { return autostart; };
     return s;
 }
@@ -105,7 +114,7 @@ protected:
 
     std::unique_ptr<SettingsScreenState> started(std::shared_ptr<AutostartService> autostart)
     {
-        auto state = std::make_unique<SettingsScreenState>(&host, servicesOver(stores, std::move(autostart)));
+        auto state = std::make_unique<SettingsScreenState>(servicesOver(host, *stores, std::move(autostart)));
         state->start();
         settle();
         return state;
@@ -286,7 +295,7 @@ TEST_F(SettingsScreenStateTest, AccountEntriesPushTheAccountRouteWithOneFlag)
     auto state = started(realAutostart());
     runSync(state->openAccount(true, false));
     runSync(state->openAccount(false, true));
-    ASSERT_EQ(host.openedNames(), (QStringList{"account", "account"}));
+    ASSERT_EQ(host.openedNames(), (QStringList{ui_routes::account, ui_routes::account}));
     EXPECT_EQ(host.opened[0].properties.value("openTopUp").toBool(), true);
     EXPECT_EQ(host.opened[0].properties.value("openAccountSecurity").toBool(), false);
     EXPECT_EQ(host.opened[1].properties.value("openAccountSecurity").toBool(), true);

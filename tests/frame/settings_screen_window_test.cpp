@@ -1,8 +1,10 @@
 // The settings screen in a real window under Xvfb, in the four languages and
 // its three start-at-login states; screenshots go to build/artifacts/.
 #include "frame/settings_screen_state.h"
+#include "ui/ui_routes.h"
 #include "frame/vpn_app_state.h"
 #include "settings/appearance_settings.h"
+#include "core/screen_services.h"
 #include "ui/quick_ui_host.h"
 
 #include "support/quick_item_checks.h"
@@ -47,21 +49,20 @@ private:
     Look m_look;
 };
 
-SettingsScreenServices servicesFor(Look look)
-{
-    SettingsScreenServices s;
-    s.readAutoStart = []() -> QCoro::Task<bool> { co_return false; };
-    s.saveAutoStart = [](bool) -> QCoro::Task<> { co_return; };
-    s.readAutoReconnect = []() -> QCoro::Task<bool> { co_return true; };
-    s.saveAutoReconnect = [](bool) -> QCoro::Task<> { co_return; };
-    s.readKillSwitch = [look]() -> QCoro::Task<bool> { co_return look != Look::settled; };
-    s.saveKillSwitch = [](bool) -> QCoro::Task<> { co_return; };
-    s.readLocale = []() -> QCoro::Task<std::optional<QString>> { co_return AppearanceSettings::instance().localeCode(); };
-    s.setLocale = [](std::optional<QString>) -> QCoro::Task<> { co_return; };
-    s.currentLocale = [] { return AppearanceSettings::instance().locale(); };
-    s.makeAutostart = [look] { return std::make_shared<ScriptedAutostart>(look); };
-    return s;
-}
+// Auto-recovery on, leak protection on except when settled; writes are dropped.
+class LookStores : public SettingsScreenStore, public SettingsScreenLanguage {
+public:
+    Look look = Look::settled;
+    QCoro::Task<bool> readAutoStart() override { co_return false; }
+    QCoro::Task<> saveAutoStart(bool) override { co_return; }
+    QCoro::Task<bool> readAutoReconnect() override { co_return true; }
+    QCoro::Task<> saveAutoReconnect(bool) override { co_return; }
+    QCoro::Task<bool> readKillSwitch() override { co_return look != Look::settled; }
+    QCoro::Task<> saveKillSwitch(bool) override { co_return; }
+    QCoro::Task<std::optional<QString>> readLocale() override { co_return AppearanceSettings::instance().localeCode(); }
+    std::optional<AppLanguage> current() const override { return AppearanceSettings::instance().locale(); }
+    QCoro::Task<> choose(std::optional<QString>) override { co_return; }
+};
 
 const char *lookName(Look look)
 {
@@ -88,18 +89,26 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
         ASSERT_NE(host, nullptr);
-        setDefaultUiHost(host);
     }
 
     void TearDown() override
     {
-        SettingsScreenState::setDefaultServices(std::nullopt);
         AppearanceSettings::instance().publishLocale(std::nullopt);
         view.reset();
     }
 
     std::unique_ptr<QQuickView> view;
     QuickUiHost *host = nullptr;
+    LookStores stores;
+    // The screen the route makes gets this window's host and the scripted stores.
+    ScopedScreenServices<SettingsScreenServices> services{[this] {
+        SettingsScreenServices s;
+        s.ui = host;
+        s.store = &stores;
+        s.language = &stores;
+        s.makeAutostart = [look = stores.look] { return std::make_shared<ScriptedAutostart>(look); };
+        return s;
+    }};
 };
 
 TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
@@ -107,9 +116,9 @@ TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
     const auto [language, look] = GetParam();
     const QString code = QString::fromLatin1(language);
     AppearanceSettings::instance().publishLocale(normalizeAppLanguage(code));
-    SettingsScreenState::setDefaultServices(servicesFor(look));
+    stores.look = look;
 
-    const RouteHandle route = host->open(QStringLiteral("settings"));
+    const RouteHandle route = host->open(ui_routes::settings);
     QQuickItem *screen = host->contentOf(route);
     ASSERT_NE(screen, nullptr);
     auto *state = screen->property("state").value<SettingsScreenState *>();

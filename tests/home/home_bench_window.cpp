@@ -76,7 +76,6 @@ int main(int argc, char **argv)
         return 1;
     }
     auto *host = qobject_cast<QuickUiHost *>(view.rootObject()->property("host").value<QObject *>());
-    setDefaultUiHost(host);
 
     HomeServices services = peers.services(host);
     HomePageState state(services);

@@ -1,4 +1,6 @@
 #include "home/home_page_state.h"
+#include "home/home_routes.h"
+#include "ui/ui_routes.h"
 #include "home/main_page_state.h"
 
 #include "backend/client_version_policy.h"
@@ -194,7 +196,7 @@ TEST_F(HomePageStateTest, EachFailedCheckEndsWithItsMessage) {
        QString(),
        {QStringLiteral(
            "Tavin 5G traffic ended. Buy a package or enable auto top-up.")},
-       {QStringLiteral("account")},
+       {ui_routes::account},
        0,
        0},
       {"conflict",
@@ -204,7 +206,7 @@ TEST_F(HomePageStateTest, EachFailedCheckEndsWithItsMessage) {
        },
        QString(),
        {},
-       {QStringLiteral("home.conflict")},
+       {home_routes::conflict},
        0,
        0},
       {"permission refused",
@@ -471,7 +473,7 @@ TEST_F(HomePageStateTest, UnstableDialogAtMostEveryTenMinutes) {
   monitors.onUnstable();
   ASSERT_TRUE(
       test::waitUntil([&] { return ui.openedNames().size() == 1; }, 1000));
-  EXPECT_EQ(ui.openedNames(), QStringList{QStringLiteral("home.unstable")});
+  EXPECT_EQ(ui.openedNames(), QStringList{home_routes::unstable});
   clock.ms += 5 * 60'000;
   monitors.onUnstable();
   test::waitUntil([] { return false; }, 20);
@@ -544,7 +546,7 @@ TEST_F(HomePageStateTest, OnlyTheTopUpLinksOpenTheAccountScreen) {
     emit session.deepLink(link);
     ASSERT_EQ(ui.opened.size(), opens ? 1u : 0u);
     if (opens) {
-      EXPECT_EQ(ui.opened[0].name, QStringLiteral("account"));
+      EXPECT_EQ(ui.opened[0].name, ui_routes::account);
       EXPECT_EQ(ui.opened[0].properties.value(QStringLiteral("openTopUp")),
                 QVariant(true));
       EXPECT_EQ(ui.opened[0].properties.value(
@@ -674,7 +676,7 @@ TEST_F(HomePageStateTest, LoadingKeepsBackendIdsAndSelectsByTheDefaultRule) {
   // A reload chooses again by the rule, whatever was picked before.
   servers.lists = {{entry(1), entry(2)}};
   auto state = make();
-  ui.answer(QStringLiteral("home.locations"), QVariant(qint64(2)));
+  ui.answer(home_routes::locations, QVariant(qint64(2)));
   test::runSync(state->openLocationPicker());
   EXPECT_EQ(selectedId(*state), 2);
   test::runSync(state->loadLocations());
@@ -708,7 +710,7 @@ TEST_F(HomePageStateTest, SweepMeasuresEveryEndpointAndKeepsTheSelectionById) {
             (QStringList{QStringLiteral("a"), QStringLiteral("b"),
                          QStringLiteral("d")}));
   // The user picks 4 while the sweep runs: the sweep keeps that pick.
-  ui.answer(QStringLiteral("home.locations"), QVariant(qint64(4)));
+  ui.answer(home_routes::locations, QVariant(qint64(4)));
   test::runSync(state->openLocationPicker());
   servers.probeHolds.value(QStringLiteral("a"))->complete();
   ASSERT_TRUE(test::waitUntil(
@@ -756,7 +758,7 @@ TEST_F(HomePageStateTest, OnlyTheNewestSelectedProbeWrites) {
   auto state = make();
   ASSERT_EQ(routes.calls, 1);
   // A pick while the first location's probe waits for its configuration.
-  ui.answer(QStringLiteral("home.locations"), QVariant(qint64(2)));
+  ui.answer(home_routes::locations, QVariant(qint64(2)));
   test::runSync(state->openLocationPicker());
   ASSERT_TRUE(test::waitUntil([&] { return routes.calls == 2; }));
   routes.hold->complete();
@@ -768,7 +770,7 @@ TEST_F(HomePageStateTest, OnlyTheNewestSelectedProbeWrites) {
   EXPECT_EQ(state->selectedLocation()->latencyMs, 25);
 
   // Over quota: none at once, no backend request.
-  ui.answer(QStringLiteral("home.locations"), QVariant(qint64(3)));
+  ui.answer(home_routes::locations, QVariant(qint64(3)));
   test::runSync(state->openLocationPicker());
   test::waitUntil([] { return false; }, 20);
   EXPECT_EQ(routes.calls, 2);
@@ -778,7 +780,7 @@ TEST_F(HomePageStateTest, OnlyTheNewestSelectedProbeWrites) {
   // A failed configuration writes none.
   routes.error =
       std::make_exception_ptr(AppException(QStringLiteral("UNAVAILABLE")));
-  ui.answer(QStringLiteral("home.locations"), QVariant(qint64(4)));
+  ui.answer(home_routes::locations, QVariant(qint64(4)));
   test::runSync(state->openLocationPicker());
   ASSERT_TRUE(test::waitUntil(
       [&] { return state->selectedLocation()->latencyKnown; }));
@@ -794,7 +796,7 @@ TEST_F(HomePageStateTest, PickerSheetSelectsWhatItReturns) {
   QList<bool> open;
   QObject::connect(state.get(), &HomePageState::locationPickerOpenChanged,
                    [&] { open << state->locationPickerOpen(); });
-  ui.hold(QStringLiteral("home.locations"));
+  ui.hold(home_routes::locations);
   auto picking = state->openLocationPicker();
   ASSERT_EQ(ui.opened.size(), 1u);
   EXPECT_EQ(ui.opened[0].options.kind, RouteKind::sheet);
@@ -804,18 +806,18 @@ TEST_F(HomePageStateTest, PickerSheetSelectsWhatItReturns) {
             state.get());
   EXPECT_TRUE(state->locationPickerOpen());
   // A location that is not connectable can be picked.
-  ui.completeHeld(QStringLiteral("home.locations"), QVariant(qint64(2)));
+  ui.completeHeld(home_routes::locations, QVariant(qint64(2)));
   test::runSync(std::move(picking));
   EXPECT_EQ(open, (QList<bool>{true, false}));
   EXPECT_EQ(selectedId(*state), 2);
 
   // Dismissed: the selection stays.
-  ui.dismiss(QStringLiteral("home.locations"));
+  ui.dismiss(home_routes::locations);
   test::runSync(state->openLocationPicker());
   EXPECT_EQ(selectedId(*state), 2);
 
   // While connected neither the card nor the reload button acts.
-  ui.answer(QStringLiteral("home.locations"), QVariant(qint64(1)));
+  ui.answer(home_routes::locations, QVariant(qint64(1)));
   test::runSync(state->openLocationPicker());
   test::runSync(state->connect());
   ASSERT_TRUE(state->connected());
@@ -833,7 +835,7 @@ TEST_F(HomePageStateTest, TitleButtonsOpenSettingsAndTheAccount) {
   state->openSettings();
   state->openAccount();
   EXPECT_EQ(ui.openedNames(),
-            (QStringList{QStringLiteral("settings"), QStringLiteral("account")}));
+            (QStringList{ui_routes::settings, ui_routes::account}));
   EXPECT_EQ(ui.opened[1].properties,
             (QVariantMap{{QStringLiteral("openTopUp"), false},
                          {QStringLiteral("openAccountSecurity"), false}}));

@@ -3,8 +3,13 @@
 // out of reach, and the home's dialogs answering through the UI host. Screenshots go to build/artifacts/. In a network namespace of
 // its own: the page's location load never leaves the machine.
 #include "home/home_page_state.h"
+#include "home/home_service_adapters.h"
+#include "home/home_routes.h"
 #include "home/home_texts.h"
 #include "home/main_page_state.h"
+#include "home/routing/app_icon_cache.h"
+
+#include "core/screen_services.h"
 
 #include "settings/appearance_settings.h"
 #include "ui/quick_ui_host.h"
@@ -41,20 +46,19 @@ protected:
         view = std::make_unique<QQuickView>();
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        installAppIconProvider(*view->engine(), icons);
         view->setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_HOME_TEST_QML "/MainPageWindow.qml")));
         ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
         ASSERT_NE(host, nullptr);
-        setDefaultUiHost(host);
     }
 
     void TearDown() override
     {
         AppearanceSettings::instance().publishLocale(std::nullopt);
         view.reset();
-        setDefaultUiHost(nullptr);
     }
 
     void save(const QString &name)
@@ -72,6 +76,9 @@ protected:
 
     std::unique_ptr<QQuickView> view;
     QuickUiHost *host = nullptr;
+    AppIconCache icons;
+    // The states the main page makes get the process's services over this window's host.
+    ScopedScreenServices<HomeServices> services{[this] { return processHomeServices(host, &icons); }};
 };
 
 TEST_F(MainPageWindow, ShowsTheHomeAtTheTopCentredWithinItsWidthLimit)
@@ -123,7 +130,7 @@ TEST_F(MainPageWindow, TheHomeDialogsCloseWithTheirAnswer)
                                    {"cancelLabel", home_texts::ok.in(l)},
                                    {"confirmLabel", home_texts::restore.in(l)}};
         for (const bool restore : {true, false}) {
-            const RouteHandle route = host->open(QStringLiteral("home.conflict"), conflict, RouteOptions::dialog());
+            const RouteHandle route = host->open(home_routes::conflict, conflict, RouteOptions::dialog());
             QQuickItem *dialog = host->contentOf(route);
             ASSERT_NE(dialog, nullptr);
             ASSERT_EQ(dialog->objectName(), QStringLiteral("homeDialog"));
@@ -151,7 +158,7 @@ TEST_F(MainPageWindow, TheHomeDialogsCloseWithTheirAnswer)
                                    {"title", home_texts::connectionUnstable.in(l)},
                                    {"text", home_texts::connectionDropped.in(l)},
                                    {"confirmLabel", home_texts::ok.in(l)}};
-        const RouteHandle route = host->open(QStringLiteral("home.unstable"), unstable, RouteOptions::dialog());
+        const RouteHandle route = host->open(home_routes::unstable, unstable, RouteOptions::dialog());
         QQuickItem *dialog = host->contentOf(route);
         ASSERT_NE(dialog, nullptr);
         QTest::qWait(100);

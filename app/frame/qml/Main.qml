@@ -13,7 +13,7 @@ ApplicationWindow {
     id: window
 
     required property VpnAppState appState
-    readonly property QtObject uiHost: navigation.host
+    readonly property QtObject uiHost: appState.uiHost
 
     visible: false
     width: appState.windowWidth
@@ -40,6 +40,7 @@ ApplicationWindow {
     NavigationHost {
         id: navigation
         anchors.fill: parent
+        host: window.appState.uiHost
         Component.onCompleted: window.appState.setNavigator(navigation.stack)
 
         initialItem: ClientVersionGate {

@@ -10,14 +10,6 @@
 
 namespace tavin {
 
-namespace {
-QPointer<AppIconCache> &currentCache()
-{
-    static QPointer<AppIconCache> cache;
-    return cache;
-}
-} // namespace
-
 void AppIconCache::store(const QString &key, const QByteArray &data)
 {
     if (data.isEmpty())
@@ -38,9 +30,6 @@ QString AppIconCache::imageUrl(const QString &key, int shownSize, int cornerRadi
         + QStringLiteral("?v=") + QString::number(m_revisions.value(lower)) + QStringLiteral("&r=")
         + QString::number(cornerRadius) + QStringLiteral("&s=") + QString::number(shownSize);
 }
-
-AppIconCache *AppIconCache::current() { return currentCache().data(); }
-void AppIconCache::setCurrent(AppIconCache *cache) { currentCache() = cache; }
 
 QImage decodeAppIcon(const QByteArray &bytes, int side, qreal radius)
 {
@@ -88,17 +77,16 @@ QImage AppIconImageProvider::requestImage(const QString &id, QSize *size, const 
     qreal radius = shownRadius;
     if (const int logical = shownSide.toInt(); logical > 0)
         radius = shownRadius * qreal(side) / logical;
-    AppIconCache *cache = AppIconCache::current();
-    const QImage image = cache ? decodeAppIcon(cache->bytes(key), side, radius) : QImage();
+    const QImage image = m_cache ? decodeAppIcon(m_cache->bytes(key), side, radius) : QImage();
     if (size)
         *size = image.size();
     return image;
 }
 
-void installAppIconProvider(QQmlEngine &engine)
+void installAppIconProvider(QQmlEngine &engine, AppIconCache &cache)
 {
     if (!engine.imageProvider(QStringLiteral("appicon")))
-        engine.addImageProvider(QStringLiteral("appicon"), new AppIconImageProvider);
+        engine.addImageProvider(QStringLiteral("appicon"), new AppIconImageProvider(&cache));
 }
 
 } // namespace tavin

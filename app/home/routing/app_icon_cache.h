@@ -36,10 +36,6 @@ public:
     // The provider URL for a cached icon; empty when none is cached.
     QString imageUrl(const QString &key, int shownSize, int cornerRadius) const;
 
-    // The cache the provider reads (the latest home screen's).
-    static AppIconCache *current();
-    static void setCurrent(AppIconCache *cache);
-
 signals:
     void stored(const QString &key);
 
@@ -54,13 +50,18 @@ inline constexpr int kMaxIconSide = 2048;
 // square of `radius` pixels; null when too large or undecodable.
 QImage decodeAppIcon(const QByteArray &bytes, int side, qreal radius);
 
+// Draws the icons of one cache (the window's, which the home's services carry).
 class AppIconImageProvider : public QQuickImageProvider {
 public:
-    AppIconImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+    explicit AppIconImageProvider(AppIconCache *cache)
+        : QQuickImageProvider(QQuickImageProvider::Image), m_cache(cache) {}
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
+
+private:
+    QPointer<AppIconCache> m_cache;
 };
 
-// Adds the "appicon" provider to the engine once.
-void installAppIconProvider(QQmlEngine &engine);
+// Adds the "appicon" provider over `cache` to the engine once.
+void installAppIconProvider(QQmlEngine &engine, AppIconCache &cache);
 
 } // namespace tavin

@@ -2,9 +2,8 @@
 
 namespace tavin {
 
-// The routing sheets the home opens by name: "home.exceptions" (property
-// `sheet`, an ExceptionsSheetState) and "home.appSelection" (property
-// `screen`, an AppSelectionScreenState).
+// The routing sheets the home opens by name: home_routes::exceptions and
+// home_routes::appSelection (home/home_routes.h).
 void registerRoutingRoutes();
 
 } // namespace tavin

@@ -8,12 +8,19 @@ Item {
     id: root
 
     property alias initialItem: stack.initialItem
-    readonly property alias host: host
+    // The window's host: the one the shell made before loading (its screens'
+    // services carry it), else one of its own.
+    property QuickUiHost host: ownHost
     readonly property alias stack: stack
 
     QuickUiHost {
-        id: host
-        routeLayer: layer
+        id: ownHost
+    }
+
+    Binding {
+        target: root.host
+        property: "routeLayer"
+        value: layer
     }
 
     StackView {
@@ -32,12 +39,12 @@ Item {
     SnackHost {
         anchors.fill: parent
         z: 20
-        host: host
+        host: root.host
     }
 
     Shortcut {
         sequence: "Escape"
-        enabled: host.routeCount > 0
-        onActivated: host.escapePressed()
+        enabled: root.host.routeCount > 0
+        onActivated: root.host.escapePressed()
     }
 }

@@ -55,7 +55,6 @@ TEST(AppIcons, OversizedOrBrokenIconsGiveNothingAndCostNoMemory)
 TEST(AppIcons, TheProviderFindsCachedBytesByTheirEncodedId)
 {
     AppIconCache cache;
-    AppIconCache::setCurrent(&cache);
     EXPECT_EQ(cache.imageUrl(QStringLiteral("Ghost/App?x#1"), 36, 10), "");
     cache.store(QStringLiteral("Ghost/App?x#1"), encodedIcon("PNG", 0xFFEF4444, 64));
     cache.store(QStringLiteral("empty"), QByteArray());
@@ -63,7 +62,7 @@ TEST(AppIcons, TheProviderFindsCachedBytesByTheirEncodedId)
 
     const QString url = cache.imageUrl(QStringLiteral("GHOST/app?X#1"), 36, 10);
     ASSERT_TRUE(url.startsWith("image://appicon/ghost%2Fapp%3Fx%231?v=1&r=10&s=36")) << url.toStdString();
-    AppIconImageProvider provider;
+    AppIconImageProvider provider(&cache);
     QSize size;
     const QImage image = provider.requestImage(url.mid(QStringLiteral("image://appicon/").size()), &size, QSize(72, 72));
     EXPECT_EQ(size, QSize(72, 72));
@@ -71,5 +70,4 @@ TEST(AppIcons, TheProviderFindsCachedBytesByTheirEncodedId)
     // A newer icon for the same id gets a new URL, so the view asks again.
     cache.store(QStringLiteral("ghost/app?x#1"), encodedIcon("PNG", 0xFF22C55E, 64));
     EXPECT_NE(cache.imageUrl(QStringLiteral("ghost/app?x#1"), 36, 10), url);
-    AppIconCache::setCurrent(nullptr);
 }

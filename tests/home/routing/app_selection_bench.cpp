@@ -4,6 +4,7 @@
 // icon batch), and one search through the screen. Discovery does not yield
 // to the event loop, so each figure is also the longest stall.
 #include "home/home_page_state.h"
+#include "home/home_routes.h"
 #include "home/routing/app_selection_screen_state.h"
 #include "home/routing/routing_service_adapters.h"
 
@@ -65,7 +66,7 @@ int main(int argc, char **argv)
     HomePageState home(stubs.services(ui, routing, catalog));
     while (!home.routing().installedAppsLoaded || home.routing().appBypassMode == AppBypassMode::disabled)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    ui.hold(QStringLiteral("home.appSelection"));
+    ui.hold(home_routes::appSelection);
 
     std::vector<double> opens, searches;
     double firstOpen = 0;
@@ -87,7 +88,7 @@ int main(int argc, char **argv)
         runSync(screen->search(QStringLiteral(" app 2")));
         const double searchMs = clock.nsecsElapsed() / 1e6;
         found = screen->total();
-        ui.completeHeld(QStringLiteral("home.appSelection"), std::nullopt);
+        ui.completeHeld(home_routes::appSelection, std::nullopt);
         runSync(std::move(choosing));
         // The first run fills the page cache of the file system; the median is of the rest.
         if (run == 0) {

@@ -2,6 +2,7 @@
 // (the harness's private config home) and the real discovery over a
 // generated tree; the sheets are answered by the scripted UI host.
 #include "home/home_page_state.h"
+#include "home/home_routes.h"
 #include "home/routing/app_selection_screen_state.h"
 #include "home/routing/exceptions_sheet_state.h"
 #include "home/routing/routing_service_adapters.h"
@@ -91,7 +92,7 @@ TEST_F(HomeRoutingTest, SaveStoresTheFourListsAndTheNextHomeReadsThemBack)
 {
     auto home = makeHome();
     EXPECT_EQ(home->exceptionsSummary(), "Local services are protected");
-    ui.answer(QStringLiteral("home.exceptions"), sampleExceptions().toVariant());
+    ui.answer(home_routes::exceptions, sampleExceptions().toVariant());
     runSync(home->openExceptionsSheet());
     ASSERT_EQ(ui.opened.size(), 1u);
     EXPECT_EQ(ui.opened[0].options.kind, RouteKind::sheet);
@@ -120,12 +121,12 @@ TEST_F(HomeRoutingTest, CancelOrDismissStoresNothingAndStoredIdsAreCleanedOnLoad
     EXPECT_EQ(home->routing().bypassCountries, (QStringList{"ru", "ir"}));
 
     const QByteArray before = preferencesFileText();
-    ui.dismiss(QStringLiteral("home.exceptions"));
+    ui.dismiss(home_routes::exceptions);
     runSync(home->openExceptionsSheet());
     // The sheet's working copies hold what the home shows.
     auto *sheet = qobject_cast<ExceptionsSheetState *>(ui.opened.back().properties.value("sheet").value<QObject *>());
     ASSERT_NE(sheet, nullptr);
-    ui.answer(QStringLiteral("home.exceptions"), QVariant(true));
+    ui.answer(home_routes::exceptions, QVariant(true));
     runSync(home->openExceptionsSheet());
     EXPECT_EQ(preferencesFileText(), before);
     EXPECT_EQ(home->routing().bypassServiceIds, QStringList{"telegram"});
@@ -163,7 +164,7 @@ TEST_F(HomeRoutingTest, AFailedWriteShowsWhatIsStoredWithOneSnack)
     runSync(home->setPerAppRoutingEnabled(true));
     EXPECT_EQ(home->routing().appBypassMode, AppBypassMode::disabled);
 
-    ui.answer(QStringLiteral("home.exceptions"), sampleExceptions().toVariant());
+    ui.answer(home_routes::exceptions, sampleExceptions().toVariant());
     runSync(home->openExceptionsSheet());
     ASSERT_TRUE(QDir().rmdir(path));
     // Reading failed too: the previous lists stay.
@@ -197,7 +198,7 @@ TEST_F(HomeRoutingTest, PerAppSwitchModesAndTheSavedSelection)
     // Off keeps the list; the tiles lose their remove buttons.
     runSync(home->setPerAppRoutingEnabled(false));
     EXPECT_EQ(runSync(SettingsStore::instance().readExcludedApps()), QStringList{"Foo"});
-    const QVariantList tiles = home->property("routing").toMap().value("selectedApps").toList();
+    const QVariantList tiles = home->property("routing").value<RoutingPanelView>().selectedApps;
     ASSERT_EQ(tiles.size(), 1);
     EXPECT_FALSE(tiles[0].toMap().value("removable").toBool());
     runSync(home->removeSelectedApp(QStringLiteral("Foo")));
@@ -218,7 +219,7 @@ TEST_F(HomeRoutingTest, BusyOrConnectedRefusesEveryRoutingEdit)
     runSync(home->toggleDirectRegion(QStringLiteral("ru")));
     runSync(home->setAppBypassMode(AppBypassMode::vpnOnlySelected));
     runSync(home->chooseApps());
-    EXPECT_TRUE(home->property("routing").toMap().value("locked").toBool());
+    EXPECT_TRUE(home->property("routing").value<RoutingPanelView>().locked);
     session.hold->complete();
     runSync(std::move(connecting));
     ASSERT_TRUE(home->connected());
@@ -229,7 +230,7 @@ TEST_F(HomeRoutingTest, BusyOrConnectedRefusesEveryRoutingEdit)
     EXPECT_EQ(preferencesFileText(), before);
     EXPECT_TRUE(ui.opened.empty());
     EXPECT_TRUE(snacks().contains("Disconnect to change app rules."));
-    EXPECT_EQ(home->property("routing").toMap().value("configureText").toString(),
+    EXPECT_EQ(home->property("routing").value<RoutingPanelView>().configureText,
               "Changes are available after disconnecting");
 }
 
@@ -308,11 +309,11 @@ TEST_F(HomeRoutingTest, ChooseAppsOpensTheFirstPageWithSavedIdsAndApplyStoresThe
     runSync(home->saveSelectedApps({"ghost-app", "app001"}));
     ASSERT_EQ(home->routing().excludedApps, (QStringList{"ghost-app", "app001"}));
     // An unknown id shows as itself.
-    const QVariantMap ghost = home->property("routing").toMap().value("selectedApps").toList()[0].toMap();
+    const QVariantMap ghost = home->property("routing").value<RoutingPanelView>().selectedApps[0].toMap();
     EXPECT_EQ(ghost.value("name"), "ghost-app");
     EXPECT_EQ(ghost.value("subtitle"), "ghost-app");
 
-    ui.hold(QStringLiteral("home.appSelection"));
+    ui.hold(home_routes::appSelection);
     auto choosing = home->chooseApps();
     ASSERT_TRUE(waitUntil([&] { return ui.openCount() == 1; }));
     auto *screen =
@@ -324,7 +325,7 @@ TEST_F(HomeRoutingTest, ChooseAppsOpensTheFirstPageWithSavedIdsAndApplyStoresThe
     EXPECT_TRUE(screen->isSelected("ghost-app"));
     EXPECT_EQ(screen->counterText(), "2 selected - 101/250");
     screen->toggleSelection(QStringLiteral("app002"));
-    ASSERT_TRUE(ui.completeHeld(QStringLiteral("home.appSelection"), QVariant(screen->selectedIds())));
+    ASSERT_TRUE(ui.completeHeld(home_routes::appSelection, QVariant(screen->selectedIds())));
     runSync(std::move(choosing));
     EXPECT_EQ(runSync(SettingsStore::instance().readExcludedApps()), (QStringList{"ghost-app", "app001", "app002"}));
 
@@ -334,7 +335,7 @@ TEST_F(HomeRoutingTest, ChooseAppsOpensTheFirstPageWithSavedIdsAndApplyStoresThe
     ASSERT_TRUE(waitUntil([&] { return ui.openCount() == 1; }));
     screen = qobject_cast<AppSelectionScreenState *>(ui.opened.back().properties.value("screen").value<QObject *>());
     screen->reset();
-    ASSERT_TRUE(ui.completeHeld(QStringLiteral("home.appSelection"), std::nullopt));
+    ASSERT_TRUE(ui.completeHeld(home_routes::appSelection, std::nullopt));
     runSync(std::move(again));
     EXPECT_EQ(preferencesFileText(), before);
 }

@@ -2,6 +2,7 @@
 // service (with the fake helper) reads the settings the home wrote when it
 // builds the next session's command line.
 #include "home/home_page_state.h"
+#include "home/home_routes.h"
 #include "home/routing/exceptions_sheet_state.h"
 #include "home/routing/routing_service_adapters.h"
 
@@ -35,7 +36,7 @@ TEST(RoutingHelperArguments, TheNextConnectCarriesTheStoredChoices)
     runSync(home.setPerAppRoutingEnabled(true));
     runSync(home.setAppBypassMode(AppBypassMode::vpnOnlySelected));
     runSync(home.saveSelectedApps({" Foo ", "foo", "bad id", "org.example.Tool"}));
-    ui.answer(QStringLiteral("home.exceptions"),
+    ui.answer(home_routes::exceptions,
               RoutingExceptions{{}, {}, {"198.18.0.7"}, {"telegram"}}.toVariant());
     runSync(home.openExceptionsSheet());
 

@@ -115,12 +115,11 @@ protected:
         registerRoutingRoutes();
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        installAppIconProvider(*view->engine());
+        installAppIconProvider(*view->engine(), icons);
     }
 
     void TearDown() override
     {
-        setDefaultUiHost(nullptr);
         home.reset();
         view.reset();
         AppearanceSettings::instance().publishLocale(std::nullopt);
@@ -133,8 +132,9 @@ protected:
         view->setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_ROUTING_TEST_QML "/RoutingWindow.qml")));
         ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
         ASSERT_NE(host(), nullptr);
-        setDefaultUiHost(host());
-        home = std::make_unique<HomePageState>(stubs.services(*host(), routing, *catalog));
+        HomeServices services = stubs.services(*host(), routing, *catalog);
+        services.appIcons = &icons;
+        home = std::make_unique<HomePageState>(services);
         view->rootContext()->setContextProperty(QStringLiteral("homeState"), home.get());
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -164,6 +164,7 @@ protected:
     }
 
     RoutingHomeStubs stubs;
+    AppIconCache icons;
     StoreRoutingSettings routing{SettingsStore::instance()};
     QTemporaryDir tree;
     std::unique_ptr<FlakyThirdPage> catalog;

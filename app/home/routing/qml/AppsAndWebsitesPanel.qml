@@ -1,7 +1,7 @@
 // The home screen's Apps and websites panel: what opens directly (regions,
 // the Exceptions sheet) and VPN by app. Every value comes from the home
-// state's `routing` map; taps go to its actions, which refuse while the
-// connection is up or being made.
+// state's `routing` value (RoutingPanelView); taps go to its actions, which
+// refuse while the connection is up or being made.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -14,7 +14,9 @@ ColumnLayout {
 
     property HomePageState home: null
     property bool dark: true
-    readonly property var r: home ? home.routing : ({})
+    readonly property routingPanelView r: home ? home.routing : blank
+    // Shown while no home is set: everything empty.
+    property routingPanelView blank
     readonly property bool locked: r.locked === true
 
     spacing: 12
