@@ -1,6 +1,7 @@
 // The settings screen's state without a window: stores in memory, the real
 // autostart entry in a temporary directory, the scripted UiHost.
 #include "frame/settings_screen_state.h"
+#include "frame/settings_texts_qml.h"
 #include "settings/appearance_settings.h"
 #include "support/run_sync.h"
 #include "support/scripted_ui_host.h"
@@ -215,16 +216,17 @@ TEST_F(SettingsScreenStateTest, AFailedSwitchWriteReturnsTheControlToTheStoredVa
 TEST_F(SettingsScreenStateTest, LanguageChoiceSwitchesTheScreenAndAFailedWriteReverts)
 {
     auto state = started(realAutostart());
+    SettingsTexts texts;
     runSync(state->changeLanguageTask(QStringLiteral("zh")));
     EXPECT_EQ(state->languageCode(), "zh");
     EXPECT_EQ(state->languageSubtitle(), "应用语言：中文");
-    EXPECT_EQ(state->texts().value("title").toString(), "设置");
+    EXPECT_EQ(texts.title(), "设置");
     // Chinese shows the English bug report line and button.
-    EXPECT_EQ(state->texts().value("bugReportLine").toString(), "Report an app bug with a short description and safe diagnostics.");
-    EXPECT_EQ(state->texts().value("reportBug").toString(), "Report a bug");
+    EXPECT_EQ(texts.bugReportLine(), "Report an app bug with a short description and safe diagnostics.");
+    EXPECT_EQ(texts.reportBug(), "Report a bug");
 
     runSync(state->changeLanguageTask(QStringLiteral("ru")));
-    EXPECT_EQ(state->texts().value("reportBug").toString(), "Сообщить о баге");
+    EXPECT_EQ(texts.reportBug(), "Сообщить о баге");
 
     runSync(state->changeLanguageTask(QString()));
     EXPECT_EQ(state->languageCode(), "");

@@ -66,7 +66,6 @@ const Tr4 tgBadgeFinishing{"Finishing authorization", "Завершение ав
 const Tr4 tgBadgeUnknown{"Status unknown", "Статус неизвестен", "状态未知", "الحالة غير معروفة"};
 const Tr4 tgBadgePending{"Waiting for Telegram confirmation", "Ожидаем подтверждения в Telegram",
                          "等待 Telegram 确认", "بانتظار التأكيد من Telegram"};
-const Tr4 tgBadgeConfirmed{"Confirmed", "Подтверждено", "已确认", "تم التأكيد"};
 const Tr4 tgBadgeConsumed{"Already used", "Уже использован", "已使用", "مُستخدم بالفعل"};
 const Tr4 tgBadgeExpired{"Request expired", "Запрос истёк", "请求已过期", "انتهت صلاحية الطلب"};
 const Tr4 tgBadgeCanceled{"Cancelled", "Отменён", "已取消", "أُلغي"};
@@ -110,16 +109,12 @@ const Tr4 tgErrorNotOpened{"Could not open Telegram. Check that the app is insta
                            "无法打开 Telegram。请确认已安装该应用。", "تعذّر فتح Telegram. تأكّد من أن التطبيق مثبّت."};
 const Tr4 tgErrorProxy{"Could not open the free proxy.", "Не удалось открыть бесплатный прокси.", "无法打开免费代理。",
                        "تعذّر فتح الوكيل المجاني."};
-const Tr4 close{"Close", "Закрыть", "关闭", "إغلاق"};
 const Tr4 back{"Back", "Назад", "返回", "رجوع"};
 
 // ---- Device limit ----
 const Tr4 dlTitle{"Device limit reached", "Достигнут лимит устройств", "已达到设备上限", "بلغت الحد الأقصى للأجهزة"};
 const Tr4 dlUnknownDevice{"Unknown device", "Неизвестное устройство", "未知设备", "جهاز غير معروف"};
-const Tr4 dlCancel{"Cancel", "Отмена", "取消", "إلغاء"};
 const Tr4 dlConfirm{"Remove and continue", "Удалить и продолжить", "移除并继续", "أزِل وتابع"};
-const Tr4 dlFailed{"Could not update devices. Try again.", "Не удалось обновить устройства. Попробуйте снова.",
-                   "无法更新设备。请重试。", "تعذّر تحديث الأجهزة. حاول مرة أخرى."};
 
 // ---- Recovery phrase ----
 const Tr4 rpSaveHeading{"Save your backup key:", "Сохраните ключ восстановления:", "请保存你的备份密钥：",
@@ -175,24 +170,18 @@ const Tr4 bkOpenFailed{"Could not open the encrypted backup. Check the password 
                        "تعذّر فتح النسخة المشفّرة. تحقّق من كلمة المرور وحاول مرة أخرى."};
 const Tr4 bkSaveDialogTitle{"Save the encrypted backup", "Сохранение зашифрованной копии", "保存加密备份",
                             "حفظ النسخة المشفّرة"};
-const Tr4 bkOpenDialogTitle{"Open encrypted backup", "Открыть зашифрованную копию", "打开加密备份",
-                            "فتح النسخة المشفّرة"};
 
 } // namespace flow_texts
 
 QString deviceLimitBodyText(const AppLocalizations &l, int effectiveLimit)
 {
-    const QString n = QString::number(effectiveLimit);
-    switch (l.language()) {
-    case AppLanguage::ru:
-        return QStringLiteral("В аккаунт входит устройств: %1. Удалите одно старое устройство, чтобы продолжить на этом.")
-            .arg(n);
-    case AppLanguage::zh: return QStringLiteral("此账户包含 %1 台设备。请移除一台旧设备，以便在这台设备上继续。").arg(n);
-    case AppLanguage::ar:
-        return QStringLiteral("يتضمّن هذا الحساب %1 أجهزة. أزِل جهازًا قديمًا واحدًا لتتابع على هذا الجهاز.").arg(n);
-    case AppLanguage::en: break;
-    }
-    return QStringLiteral("This account includes %1 devices. Remove one old device to continue on this one.").arg(n);
+    // %1: the number of devices, in digits.
+    static constexpr Tr4 body{
+        "This account includes %1 devices. Remove one old device to continue on this one.",
+        "В аккаунт входит устройств: %1. Удалите одно старое устройство, чтобы продолжить на этом.",
+        "此账户包含 %1 台设备。请移除一台旧设备，以便在这台设备上继续。",
+        "يتضمّن هذا الحساب %1 أجهزة. أزِل جهازًا قديمًا واحدًا لتتابع على هذا الجهاز."};
+    return body.in(l).arg(effectiveLimit);
 }
 
 QString telegramExpiryText(const AppLocalizations &l, const std::optional<QDateTime> &expiresAt, const QDateTime &now)
@@ -203,46 +192,9 @@ QString telegramExpiryText(const AppLocalizations &l, const std::optional<QDateT
     if (ms < 0)
         return flow_texts::tgExpiryPast(l);
     const qint64 seconds = ms / 1000;
-    const char *minutes = "m ";
-    const char *secs = "s";
-    switch (l.language()) {
-    case AppLanguage::ru: minutes = "м "; secs = "с"; break;
-    case AppLanguage::zh: minutes = "分 "; secs = "秒"; break;
-    case AppLanguage::ar: minutes = "د "; secs = "ث"; break;
-    case AppLanguage::en: break;
-    }
-    return QString::number(seconds / 60) + QString::fromUtf8(minutes)
-        + QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0')) + QString::fromUtf8(secs);
+    // %1: whole minutes, %2: the seconds, two digits.
+    static constexpr Tr4 minutesSeconds{"%1m %2s", "%1м %2с", "%1分 %2秒", "%1د %2ث"};
+    return minutesSeconds.in(l).arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
-
-QVariantMap signInFlowTextMap(const AppLocalizations &l)
-{
-    using namespace flow_texts;
-    const std::pair<const char *, const Tr4 *> rows[] = {
-        {"tgTitleSignIn", &tgTitleSignIn}, {"tgTitleRegister", &tgTitleRegister},
-        {"tgHeadingSignIn", &tgHeadingSignIn}, {"tgHeadingRegister", &tgHeadingRegister},
-        {"tgInstruction", &tgInstruction}, {"tgBot", &tgBot}, {"tgExpires", &tgExpires},
-        {"tgConfirmedRow", &tgConfirmedRow}, {"tgOpenSignIn", &tgOpenSignIn}, {"tgOpenRegister", &tgOpenRegister},
-        {"tgProxyHeading", &tgProxyHeading}, {"tgProxyExplain", &tgProxyExplain}, {"tgProxyStep1", &tgProxyStep1},
-        {"tgProxyStep2", &tgProxyStep2}, {"tgProxyStep3", &tgProxyStep3}, {"tgProxyButton", &tgProxyButton},
-        {"tgCheckStatus", &tgCheckStatus}, {"tgNewRequest", &tgNewRequest}, {"tgHowItWorks", &tgHowItWorks},
-        {"tgStep1", &tgStep1}, {"tgStep2", &tgStep2}, {"tgStep3", &tgStep3}, {"tgStep4", &tgStep4},
-        {"close", &close}, {"back", &back},
-        {"dlTitle", &dlTitle}, {"dlCancel", &dlCancel}, {"dlConfirm", &dlConfirm},
-        {"rpSaveHeading", &rpSaveHeading}, {"rpCopy", &rpCopy}, {"rpNewPhrase", &rpNewPhrase},
-        {"rpExport", &rpExport}, {"rpSavedPath", &rpSavedPath}, {"rpSavedCheckbox", &rpSavedCheckbox},
-        {"rpEnterHeading", &rpEnterHeading}, {"rpImport", &rpImport}, {"rpPaste", &rpPaste},
-        {"rpPasteHint", &rpPasteHint}, {"rpWordPlaceholder", &rpWordPlaceholder},
-        {"bkImportTitle", &bkImportTitle}, {"bkExportTitle", &bkExportTitle}, {"bkImportText", &bkImportText},
-        {"bkExportText", &bkExportText}, {"bkPasswordLabel", &bkPasswordLabel}, {"bkOpenFile", &bkOpenFile},
-        {"bkChooseFile", &bkChooseFile}, {"bkCancel", &dlCancel},
-    };
-    QVariantMap map;
-    for (const auto &[key, text] : rows)
-        map.insert(QString::fromLatin1(key), text->in(l));
-    return map;
-}
-
-QVariantMap SignInTexts::flows() const { return signInFlowTextMap(currentAppLocalizations()); }
 
 } // namespace tavin

@@ -13,7 +13,7 @@ Item {
 
     property HomePageState home
     property bool animate: true
-    readonly property var view: home ? (AppTexts.language, home.selectedLocationView.id !== undefined
+    readonly property var view: home ? (home.selectedLocationView.id !== undefined
                                         ? home.selectedLocationView
                                         : (home.locationViews.length > 0 ? home.locationViews[0] : null))
                                      : null
@@ -46,7 +46,7 @@ Item {
             spacing: 12
             Label {
                 Layout.fillWidth: true
-                text: (AppTexts.language, HomeLooks.text("locationsUnavailable"))
+                text: HomeTexts.locationsUnavailable
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 color: Qt.rgba(1, 1, 1, 0.8)
@@ -54,7 +54,7 @@ Item {
             Button {
                 objectName: "reloadLocationsButton"
                 Layout.alignment: Qt.AlignHCenter
-                text: (AppTexts.language, HomeLooks.text("reload"))
+                text: HomeTexts.reload
                 font.capitalization: Font.MixedCase
                 highlighted: true
                 Material.accent: ThemePalette.seed

@@ -35,7 +35,6 @@ class ExceptionsSheetState : public QObject {
     Q_PROPERTY(QVariantList regionTiles READ regionTiles NOTIFY changed)
     Q_PROPERTY(QString domainsText READ domainsText WRITE setDomainsText NOTIFY changed)
     Q_PROPERTY(QString ipRulesText READ ipRulesText WRITE setIpRulesText NOTIFY changed)
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 
 public:
     ExceptionsSheetState(QStringList countries, QStringList serviceIds, const QStringList &domains,
@@ -47,7 +46,6 @@ public:
     void setDomainsText(const QString &text);
     QString ipRulesText() const { return m_ipRulesText; }
     void setIpRulesText(const QString &text);
-    QVariantMap texts() const;
 
     Q_INVOKABLE void toggleService(const QString &id);
     Q_INVOKABLE void toggleRegion(const QString &code);
