@@ -6,6 +6,7 @@
 #include "ui/quick_ui_host.h"
 
 #include "support/quick_item_checks.h"
+#include "support/run_sync.h"
 #include "support/shown_texts.h"
 
 #include <QDir>
@@ -122,6 +123,8 @@ TEST_P(SettingsWindow, ALiveLanguageSwitchReadsAsAFreshStart)
         EXPECT_TRUE(QTest::qWaitFor([&] { return state->autoRecovery(); }, 3000));
         QTest::qWait(300);
         if (switchLive) {
+            // As the language menu does: the screen's choice, then the application's language.
+            test::runSync(state->changeLanguageTask(code));
             AppearanceSettings::instance().publishLocale(normalizeAppLanguage(code));
             QTest::qWait(300);
         }
@@ -133,7 +136,7 @@ TEST_P(SettingsWindow, ALiveLanguageSwitchReadsAsAFreshStart)
     const QStringList switched = textsOfAScreen(true);
     const QStringList fresh = textsOfAScreen(false);
     EXPECT_FALSE(fresh.isEmpty());
-    EXPECT_EQ(switched, fresh);
+    EXPECT_EQ(switched.join(u'\n').toStdString(), fresh.join(u'\n').toStdString());
 }
 
 TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)

@@ -287,7 +287,7 @@ TEST_P(HomeWindow, ALiveLanguageSwitchReadsAsAFreshStart)
     const QStringList switched = texts(true);
     const QStringList fresh = texts(false);
     EXPECT_FALSE(fresh.isEmpty());
-    EXPECT_EQ(switched, fresh);
+    EXPECT_EQ(switched.join(u'\n').toStdString(), fresh.join(u'\n').toStdString());
 }
 
 TEST_P(HomeWindow, LoadingAndEmptyCards)

@@ -249,7 +249,7 @@ TEST_P(DeviceLimitWindow, ALiveLanguageSwitchReadsAsAFreshStart)
     const QStringList switched = texts(true);
     const QStringList fresh = texts(false);
     EXPECT_FALSE(fresh.isEmpty());
-    EXPECT_EQ(switched, fresh);
+    EXPECT_EQ(switched.join(u'\n').toStdString(), fresh.join(u'\n').toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DeviceLimitWindow, ::testing::Values("en", "ar"));

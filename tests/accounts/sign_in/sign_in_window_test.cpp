@@ -254,7 +254,7 @@ TEST_F(GateWindow, ALiveLanguageSwitchReadsAsAFreshStart)
         const std::vector<QStringList> fresh = readAll();
         ASSERT_EQ(switched.size(), fresh.size());
         for (size_t i = 0; i < fresh.size(); ++i)
-            EXPECT_EQ(switched[i], fresh[i]) << i;
+            EXPECT_EQ(switched[i].join(u'\n').toStdString(), fresh[i].join(u'\n').toStdString()) << i;
         view.reset();
     }
 }

@@ -289,7 +289,7 @@ TEST_P(RoutingWindow, ALiveLanguageSwitchReadsAsAFreshStart)
     ASSERT_EQ(switched.size(), fresh.size());
     for (size_t i = 0; i < fresh.size(); ++i) {
         EXPECT_FALSE(fresh[i].isEmpty()) << i;
-        EXPECT_EQ(switched[i], fresh[i]) << i;
+        EXPECT_EQ(switched[i].join(u'\n').toStdString(), fresh[i].join(u'\n').toStdString()) << i;
     }
 }
 
