@@ -234,7 +234,12 @@ TEST_F(GateWindow, ALiveLanguageSwitchReadsAsAFreshStart)
             gate->selectFlow(look.flow);
             gate->selectMethod(look.method);
             QTest::qWait(350);
-            texts.push_back(shownTexts(find("signInScreen")));
+            // The registration phrase is drawn afresh for each gate: its words are no text of the screen.
+            QStringList shown = shownTexts(find("signInScreen"));
+            shown.removeIf([](const QString &line) {
+                return line.startsWith(QLatin1String("seed_word_")) || line.startsWith(QLatin1String("seedPhraseDisplay="));
+            });
+            texts.push_back(shown);
         }
         return texts;
     };
