@@ -330,27 +330,6 @@ QVariantList SettingsScreenState::languageOptions() const
     return options;
 }
 
-QVariantMap SettingsScreenState::texts() const
-{
-    const AppLocalizations &loc = l();
-    return {
-        {QStringLiteral("title"), ft::settingsTitle.in(loc)},
-        {QStringLiteral("appTitle"), ft::appSectionTitle.in(loc)},
-        {QStringLiteral("appSubtitle"), ft::appSectionSubtitle.in(loc)},
-        {QStringLiteral("language"), ft::languageTitle.in(loc)},
-        {QStringLiteral("autostart"), ft::autostartTitle.in(loc)},
-        {QStringLiteral("autoRecovery"), ft::autoRecoveryTitle.in(loc)},
-        {QStringLiteral("leakProtection"), ft::leakProtectionTitle.in(loc)},
-        {QStringLiteral("supportContactsSubtitle"), ft::supportContactsSubtitle.in(loc)},
-        {QStringLiteral("reportTitle"), ft::supportTitle.in(loc)},
-        {QStringLiteral("reportSubtitle"), ft::reportSectionSubtitle.in(loc)},
-        {QStringLiteral("reportIntro"), ft::reportIntro.in(loc)},
-        {QStringLiteral("bugReportLine"), ft::bugReportLine.in(loc)},
-        {QStringLiteral("reportBug"), ft::reportBugButton.in(loc)},
-        {QStringLiteral("sendReport"), ft::sendReportButton.in(loc)},
-    };
-}
-
 QString SettingsScreenState::supportSectionTitle() const
 {
     if (m_supportInfoTitle && !m_supportInfoTitle->trimmed().isEmpty())

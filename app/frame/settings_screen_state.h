@@ -80,7 +80,6 @@ class SettingsScreenState : public QObject {
     // [{code, name}] in menu order.
     Q_PROPERTY(QVariantList languageOptions READ languageOptions NOTIFY textsChanged)
     // The screen's fixed texts by key, in the current language.
-    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
     Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY textsChanged)
     // The support section's title: the support info's, else "Support".
     Q_PROPERTY(QString supportSectionTitle READ supportSectionTitle NOTIFY textsChanged)
@@ -143,7 +142,6 @@ public:
     QString languageName() const;
     QString languageSubtitle() const;
     QVariantList languageOptions() const;
-    QVariantMap texts() const;
     bool rightToLeft() const { return l().isRightToLeft(); }
     QString supportSectionTitle() const;
     bool reportSending() const { return m_reportSending; }

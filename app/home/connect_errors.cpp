@@ -2,6 +2,7 @@
 
 #include "home/home_texts.h"
 
+#include "connection/catalog/route_connection_config.h"
 #include "connection/conflicts/vpn_conflict_exception.h"
 #include "core/app_exception.h"
 
@@ -43,6 +44,20 @@ bool isVpnConflictError(std::exception_ptr error)
 
 bool isSubscriptionRequiredError(std::exception_ptr error, const AppLocalizations &l)
 {
+    // A refusal that names its code is decided by it: its text is whatever
+    // the error table gives in the language of the moment.
+    const QString subscriptionRequired = QStringLiteral("subscription_required");
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const RouteConfigException &e) {
+        if (!e.code().isEmpty())
+            return e.code() == subscriptionRequired;
+    } catch (const TypedException &e) {
+        if (e.code() && !e.code()->trimmed().isEmpty())
+            return e.code()->trimmed() == subscriptionRequired;
+    } catch (...) {
+    }
     const QString t = textFormOf(error).toLower();
     return t.contains(QLatin1String("subscription required")) ||
            t.contains(home_texts::chooseSubscription.in(l).toLower());

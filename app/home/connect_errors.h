@@ -1,7 +1,8 @@
 #pragma once
 
-// How a failed connect is told: conflict and subscription tests on the
-// error's text, and the status text it maps to.
+// How a failed connect is told: the subscription test by the refusal's code
+// (by its text only when it has none), the conflict test, and the status text
+// a failure maps to.
 
 #include "settings/app_localizations.h"
 

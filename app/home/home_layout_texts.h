@@ -2,7 +2,7 @@
 
 // Texts of the home screen's layout and its locations, in the four languages.
 
-#include "settings/texts.h"
+#include "settings/shared_texts.h"
 
 namespace tavin::home_layout_texts {
 
@@ -15,7 +15,7 @@ inline constexpr Tr4 notConnectable{"Not connectable", "Недоступно", "
 inline constexpr Tr4 germany{"Germany", "Германия", "德国", "ألمانيا"};
 inline constexpr Tr4 unitedKingdom{"United Kingdom", "Великобритания", "英国", "المملكة المتحدة"};
 inline constexpr Tr4 france{"France", "Франция", "法国", "فرنسا"};
-inline constexpr Tr4 russia{"Russia", "Россия", "俄罗斯", "روسيا"};
+inline constexpr const Tr4 &russia = shared_texts::russia;
 
 inline constexpr Tr4 loadFailed{"Could not load locations. Try again later.",
                                 "Не удалось загрузить локации. Попробуйте позже.", "无法加载服务器列表。请稍后重试。",
@@ -23,20 +23,22 @@ inline constexpr Tr4 loadFailed{"Could not load locations. Try again later.",
 inline constexpr Tr4 locationsUnavailable{"Locations are temporarily unavailable", "Локации временно недоступны",
                                           "位置暂时不可用", "المواقع غير متاحة مؤقتًا"};
 inline constexpr Tr4 reload{"Reload", "Обновить", "重新加载", "إعادة التحميل"};
-inline constexpr Tr4 pickerTitle{"Choose location", "Выбор локации", "选择服务器", "اختر الخادم"};
 inline constexpr Tr4 pickerText{"Choose a country to connect.", "Выберите страну для подключения.",
                                 "选择要连接的国家。", "اختر دولة للاتصال."};
 
 // Hero card and panel.
+// The hero's status label when no location is chosen (a prompt: Russian "Выберите").
 inline constexpr Tr4 statusChooseLocation{"Choose location", "Выберите локацию", "选择位置", "اختر الموقع"};
 inline constexpr Tr4 tapToConnect{"Tap to connect", "Нажмите, чтобы подключиться", "点击连接", "اضغط للاتصال"};
+// The heading of the location panel and of the location picker sheet.
 inline constexpr Tr4 panelTitle{"Choose location", "Выбрать локацию", "选择位置", "اختر الموقع"};
+inline constexpr const Tr4 &pickerTitle = panelTitle;
 inline constexpr Tr4 locationsCount{"Locations: ", "Локации: ", "位置：", "المواقع: "};
 inline constexpr Tr4 lineProtected{"Protected", "Защищено", "已保护", "محمي"};
 inline constexpr Tr4 lineNotConnected{"Not connected", "Не подключено", "未连接", "غير متصل"};
-inline constexpr Tr4 disconnectButton{"Disconnect", "Отключить", "断开连接", "قطع الاتصال"};
-inline constexpr Tr4 settings{"Settings", "Настройки", "设置", "الإعدادات"};
-inline constexpr Tr4 profile{"Profile", "Профиль", "个人资料", "الملف الشخصي"};
+inline constexpr const Tr4 &disconnectButton = shared_texts::disconnect;
+inline constexpr const Tr4 &settings = shared_texts::settings;
+inline constexpr const Tr4 &profile = shared_texts::profile;
 inline constexpr Tr4 trafficEnded{"Traffic ended", "Трафик закончился", "流量已用完", "انتهت حركة البيانات"};
 inline constexpr Tr4 lowGb{"Low GB", "Мало GB", "GB 不足", "رصيد GB منخفض"};
 inline constexpr Tr2 ping{"Ping", "Пинг"};

@@ -1,5 +1,7 @@
 #include "home/home_page_state.h"
 
+#include "settings/appearance_settings.h"
+
 #include "home/connect_errors.h"
 #include "home/home_routes.h"
 #include "home/home_texts.h"
@@ -86,6 +88,12 @@ HomePageState::HomePageState(HomeServices services, QObject *parent)
     startRouting();
     QObject::connect(m_services.settings, &HomeSettings::autoReconnectChanged, this,
                      &HomePageState::onAutoReconnectSettingChanged);
+    // State labels and location names read in the language of the moment.
+    onLanguageChange(this, [this] {
+        emit statusTextChanged();
+        emit locationsChanged();
+        emit selectedLocationChanged();
+    });
     QObject::connect(m_services.engine, &HomeEngine::statusChanged, this, &HomePageState::onConnectionStatus);
     QObject::connect(m_services.engine, &HomeEngine::stopRequestedSignal, this, &HomePageState::onStopRequested);
     QObject::connect(m_services.engine, &HomeEngine::coreCrashed, this, &HomePageState::onCoreCrashed);
@@ -135,7 +143,13 @@ void HomePageState::setConnecting(bool v) { assign(this, m_connecting, v, &HomeP
 void HomePageState::setDisconnecting(bool v) { assign(this, m_disconnecting, v, &HomePageState::disconnectingChanged); }
 void HomePageState::setStatusText(const QString &v)
 {
-    assign(this, m_statusText, v, &HomePageState::statusTextChanged);
+    if (m_statusText.assign(LiveText(v)))
+        emit statusTextChanged();
+}
+void HomePageState::setStatusText(const Tr4 &row)
+{
+    if (m_statusText.assign(LiveText(row)))
+        emit statusTextChanged();
 }
 void HomePageState::setConnectionUnstable(bool v)
 {
@@ -156,6 +170,13 @@ void HomePageState::setAutoReconnectEnabled(bool v)
 }
 
 void HomePageState::idle(const QString &status)
+{
+    setConnected(false);
+    setConnecting(false);
+    setDisconnecting(false);
+    setStatusText(status);
+}
+void HomePageState::idle(const Tr4 &status)
 {
     setConnected(false);
     setConnecting(false);
@@ -276,7 +297,7 @@ QCoro::Task<bool> HomePageState::checkHelperPermission(bool silent)
 {
     QPointer<HomePageState> self(this);
     setConnecting(true);
-    setStatusText(home_texts::connecting.in(lang()));
+    setStatusText(home_texts::connecting);
     Outcome<HelperPermissionResult> permission = co_await outcomeOf(m_services.engine->ensureHelperPermission(!silent));
     if (!self)
         co_return false;
@@ -287,7 +308,7 @@ QCoro::Task<bool> HomePageState::checkHelperPermission(bool silent)
         granted = *permission.value;
     if (granted.ok)
         co_return true;
-    setStatusText(home_texts::disconnected.in(lang()));
+    setStatusText(home_texts::disconnected);
     setConnecting(false);
     if (!granted.message.isEmpty() && !silent) {
         co_await m_services.seams.tapFeedback();
@@ -302,7 +323,7 @@ QCoro::Task<> HomePageState::startConnection(bool silent, ConnectInFlight &inFli
     QPointer<HomePageState> self(this);
     setConnecting(true);
     setDisconnecting(false);
-    setStatusText(home_texts::connecting.in(lang()));
+    setStatusText(home_texts::connecting);
     QElapsedTimer stopwatch;
     stopwatch.start();
     const ServerEntry location = *m_selectedLocation;
@@ -315,7 +336,7 @@ QCoro::Task<> HomePageState::startConnection(bool silent, ConnectInFlight &inFli
     }
     // Overtaken by a tray action, sign-out, repair or quit: nothing runs.
     if (!m_services.engine->running()) {
-        idle(home_texts::disconnected.in(lang()));
+        idle(home_texts::disconnected);
         co_return;
     }
     co_await connectSucceeded(location, std::move(*started.value), stopwatch);
@@ -359,7 +380,7 @@ QCoro::Task<> HomePageState::connectSucceeded(ServerEntry location, Json config,
     setConnected(true);
     setConnecting(false);
     setDisconnecting(false);
-    setStatusText(home_texts::connected.in(lang()));
+    setStatusText(home_texts::connected);
     m_autoReconnect->resetAttempts();
     if (std::exchange(m_reapplyPending, false))
         QTimer::singleShot(0, this, [this] {
@@ -379,7 +400,7 @@ QCoro::Task<> HomePageState::connectFailed(std::exception_ptr failure, QElapsedT
     stopSessionTimer();
     m_services.monitors->stopTraffic();
     if (isSubscriptionRequiredError(failure, lang())) {
-        idle(home_texts::disconnected.in(lang()));
+        idle(home_texts::disconnected);
         if (!silent)
             co_await promptSubscription();
         co_return;
@@ -523,7 +544,7 @@ QCoro::Task<> HomePageState::disconnect()
     stopwatch.start();
     setConnecting(true);
     setDisconnecting(true);
-    setStatusText(home_texts::disconnecting.in(lang()));
+    setStatusText(home_texts::disconnecting);
     HomeEngine *engine = m_services.engine;
     const auto minimum = m_services.timings.minimumDisconnecting;
     Outcome<void> stopped = co_await outcomeOf(engine->disconnect(true));
@@ -532,7 +553,7 @@ QCoro::Task<> HomePageState::disconnect()
     if (self) {
         stopSessionTimer();
         m_services.monitors->stopTraffic();
-        idle(home_texts::disconnected.in(lang()));
+        idle(home_texts::disconnected);
     }
     stopped.take();
 }
@@ -588,7 +609,7 @@ void HomePageState::onConnectionStatus(bool up)
         setDisconnecting(false);
     // A user stop keeps "Disconnecting..." for its minimum; it shows "Disconnected" at its end.
     if (up || !m_disconnecting)
-        setStatusText(up ? home_texts::connected.in(lang()) : home_texts::disconnected.in(lang()));
+        setStatusText(up ? home_texts::connected : home_texts::disconnected);
     if (up) {
         m_userStopped = false;
         m_autoReconnect->resetAttempts();
@@ -756,12 +777,12 @@ QCoro::Task<> HomePageState::repairNetworkState()
     QPointer<HomePageState> self(this);
     setConnecting(true);
     setDisconnecting(false);
-    setStatusText(home_texts::restoringNetwork.in(lang()));
+    setStatusText(home_texts::restoringNetwork);
     HomeEngine *engine = m_services.engine;
     Outcome<void> repaired = co_await outcomeOf(engine->repairNetworkState());
     if (!self)
         co_return;
-    idle(home_texts::disconnected.in(lang()));
+    idle(home_texts::disconnected);
     if (repaired.failure) {
         logTagged(QStringLiteral("Failed to repair desktop network state: "), repaired.failure);
         showSnack(home_texts::repairFailed.in(lang()), true);
@@ -819,7 +840,7 @@ QCoro::Task<> HomePageState::reapplyRoutingSettings()
     cancelAutoReconnect();
     setConnecting(true);
     setDisconnecting(false);
-    setStatusText(home_texts::connecting.in(lang()));
+    setStatusText(home_texts::connecting);
     HomeEngine *engine = m_services.engine;
     Outcome<void> stopped =
         co_await outcomeOf(withTimeout(engine->disconnect(false), m_services.timings.reapplyStopLimit));
@@ -828,7 +849,7 @@ QCoro::Task<> HomePageState::reapplyRoutingSettings()
     if (!self)
         co_return;
     stopSessionTimer();
-    idle(home_texts::disconnected.in(lang()));
+    idle(home_texts::disconnected);
     co_await connect(true);
 }
 

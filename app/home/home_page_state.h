@@ -6,6 +6,7 @@
 // first checks that it still exists and stops quietly when it does not: the
 // gate destroys the main page while a session check runs.
 
+#include "settings/live_text.h"
 #include "home/home_services.h"
 #include "home/routing/home_routing_state.h"
 #include "home/routing/routing_panel_view.h"
@@ -66,7 +67,7 @@ public:
     bool connecting() const { return m_connecting; }
     bool disconnecting() const { return m_disconnecting; }
     bool connectInFlight() const { return m_connectInFlight; }
-    const QString &statusText() const { return m_statusText; }
+    QString statusText() const { return m_statusText.text(); }
     int sessionSeconds() const { return m_sessionSeconds; }
     bool connectionUnstable() const { return m_connectionUnstable; }
     bool locationsLoading() const { return m_locationsLoading; }
@@ -248,6 +249,7 @@ private:
     bool isStopRequested() const;
     void plainSnack(const QString &text, bool error = false, std::chrono::milliseconds duration = std::chrono::seconds(4));
     void idle(const QString &status);
+    void idle(const Tr4 &status);
 
     void setConnected(bool v);
     void setConnecting(bool v);
@@ -255,6 +257,8 @@ private:
     void setConnectInFlight(bool v);
     void setSessionCheckRunning(bool v);
     void setStatusText(const QString &v);
+    // A state label: it reads in the language of the moment.
+    void setStatusText(const Tr4 &row);
     void setConnectionUnstable(bool v);
     void setLocationsLoading(bool v);
     void setAutoReconnectEnabled(bool v);
@@ -278,7 +282,7 @@ private:
     bool m_connected = false;
     bool m_connecting = false;
     bool m_disconnecting = false;
-    QString m_statusText;
+    LiveText m_statusText;
     bool m_userStopped = false;
     int m_sessionSeconds = 0;
     bool m_connectionUnstable = false;

@@ -153,27 +153,4 @@ QColor HomeLooks::pingColor(const QVariant &latencyMs) const
     return speedMeterPingColor(v ? std::optional<int>(int(*v)) : std::nullopt);
 }
 
-QString HomeLooks::text(const QString &key) const
-{
-    static const QHash<QString, const Tr4 *> texts{
-        {QStringLiteral("panelTitle"), &t::panelTitle},
-        {QStringLiteral("locationsCount"), &t::locationsCount},
-        {QStringLiteral("disconnect"), &t::disconnectButton},
-        {QStringLiteral("settings"), &t::settings},
-        {QStringLiteral("profile"), &t::profile},
-        {QStringLiteral("download"), &t::download},
-        {QStringLiteral("upload"), &t::upload},
-        {QStringLiteral("locationsUnavailable"), &t::locationsUnavailable},
-        {QStringLiteral("reload"), &t::reload},
-        {QStringLiteral("pickerTitle"), &t::pickerTitle},
-        {QStringLiteral("pickerText"), &t::pickerText},
-        {QStringLiteral("connected"), &home_texts::connected},
-        {QStringLiteral("disconnected"), &home_texts::disconnected},
-    };
-    if (key == QLatin1String("ping"))
-        return t::ping.in(lang());
-    const Tr4 *text = texts.value(key);
-    return text ? text->in(lang()) : QString();
-}
-
 } // namespace tavin

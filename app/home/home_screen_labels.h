@@ -46,8 +46,8 @@ QString formatMbps(std::optional<double> rate, const AppLocalizations &l);
 // Grey while unknown, green to 49 ms, yellow above.
 QColor speedMeterPingColor(std::optional<int> latencyMs);
 
-// QML's access: `HomeLooks.statusLabel(...)`. Bindings that show texts also
-// read AppTexts.language so that they follow a language change.
+// QML's access: `HomeTexts.looks.statusLabel(...)`: reading the looks through
+// the home's texts singleton makes a binding follow a language change.
 class HomeLooks : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -65,7 +65,6 @@ public:
     // `rate`: a number, or null/undefined when unknown.
     Q_INVOKABLE QString mbps(const QVariant &rate) const;
     Q_INVOKABLE QColor pingColor(const QVariant &latencyMs) const;
-    Q_INVOKABLE QString text(const QString &key) const;
 };
 
 } // namespace tavin

@@ -2,13 +2,13 @@
 
 // Texts of the home screen, in the four languages.
 
-#include "settings/texts.h"
+#include "settings/shared_texts.h"
 
 namespace tavin::home_texts {
 
 inline constexpr Tr4 connecting{"Connecting...", "Подключение...", "正在连接...", "جارٍ الاتصال..."};
-inline constexpr Tr4 connected{"Connected", "Подключено", "已连接", "متصل"};
-inline constexpr Tr4 disconnected{"Disconnected", "Отключено", "已断开", "غير متصل"};
+inline constexpr const Tr4 &connected = shared_texts::connected;
+inline constexpr const Tr4 &disconnected = shared_texts::disconnected;
 inline constexpr Tr4 disconnecting{"Disconnecting...", "Отключение...", "正在断开...", "جارٍ قطع الاتصال..."};
 inline constexpr Tr4 restoringNetwork{"Restoring network settings...", "Восстановление сетевых настроек...",
                                       "正在恢复网络设置...", "جارٍ استعادة إعدادات الشبكة..."};
@@ -28,8 +28,7 @@ inline constexpr Tr4 anotherVpnBlocking{"Another VPN app is blocking the connect
                                         "另一个 VPN 应用正在阻止连接。", "تطبيق VPN آخر يمنع الاتصال."};
 inline constexpr Tr4 couldNotConnect{"Could not connect. Try again.", "Не удалось подключиться. Попробуйте снова.",
                                      "无法连接。请重试。", "تعذّر الاتصال. حاول مرة أخرى."};
-inline constexpr Tr4 chooseSubscription{"Choose a subscription plan.", "Выберите тарифный план.", "请选择订阅方案。",
-                                        "اختر خطة اشتراك."};
+inline constexpr const Tr4 &chooseSubscription = shared_texts::chooseSubscriptionPlan;
 inline constexpr Tr4 couldNotRestore{"Could not restore the connection", "Не удалось восстановить подключение",
                                      "无法恢复连接", "تعذّرت استعادة الاتصال"};
 // {n}: whole seconds.

@@ -1,5 +1,7 @@
 #include "settings/app_localizations.h"
 
+#include "settings/shared_texts.h"
+
 #include "core/app_exception.h"
 #include "settings/appearance_settings.h"
 #include "settings/texts.h"
@@ -61,7 +63,7 @@ QString canonicalFirstSubtag(const QString &locale)
 
 const Tr4 logOutText{"Log out", "Выйти", "退出登录", "تسجيل الخروج"};
 const Tr4 sendReportText{"Send report", "Отправить отчёт", "发送报告", "إرسال تقرير"};
-const Tr4 supportText{"Support", "Поддержка", "支持", "الدعم"};
+const Tr4 &supportText = shared_texts::support;
 const Tr4 updateText{"Update", "Обновить", "更新", "تحديث"};
 const Tr4 updateAppText{"Update Tavin VPN", "Обновить Tavin VPN", "更新 Tavin VPN", "تحديث Tavin VPN"};
 const Tr4 reportSentText{"Report sent to support", "Отчёт отправлен в поддержку", "报告已发送给支持团队",

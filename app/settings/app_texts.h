@@ -1,13 +1,12 @@
 #pragma once
 
-// The QML face of the localisation: `import Tavin.Settings` gives the
+// The QML face of the shared texts: `import Tavin.Settings` gives the
 // singleton AppTexts, whose values follow the application language (bindings
-// update; the QML tree is never reloaded). Texts owned by a screen come from
-// its state class; for ad-hoc tables QML calls pick(), and a binding that does
-// so must also read AppTexts.language so that it re-evaluates:
-//   text: AppTexts.language, AppTexts.pick("Yes", "Да", "是", "نعم")
+// update; the QML tree is never reloaded). Each area has its own texts
+// singleton of the same kind; a text QML shows is a property of one of them.
 
 #include "settings/app_localizations.h"
+#include "settings/shared_texts.h"
 
 #include <QObject>
 #include <QString>
@@ -30,6 +29,7 @@ class AppTexts : public QObject {
     Q_PROPERTY(QString updateApp READ updateApp NOTIFY languageChanged)
     Q_PROPERTY(QString reportSentToSupport READ reportSentToSupport NOTIFY languageChanged)
     Q_PROPERTY(QString reportSendFailed READ reportSendFailed NOTIFY languageChanged)
+    Q_PROPERTY(QString profile READ profile NOTIFY languageChanged)
 
 public:
     explicit AppTexts(QObject *parent = nullptr);
@@ -47,9 +47,7 @@ public:
     QString reportSentToSupport() const { return l().reportSentToSupport(); }
     QString reportSendFailed() const { return l().reportSendFailed(); }
 
-    Q_INVOKABLE QString pick(const QString &en, const QString &ru, const QString &zh, const QString &ar) const;
-    // Texts with English and Russian versions only.
-    Q_INVOKABLE QString pick2(const QString &en, const QString &ru) const;
+    QString profile() const { return shared_texts::profile.in(l()); }
 
 signals:
     void languageChanged();

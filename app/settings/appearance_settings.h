@@ -49,6 +49,16 @@ private:
     std::optional<AppLanguage> m_locale;
 };
 
+// Calls `f` after each change of the application language, while `context`
+// lives. States whose properties hold texts use it to announce them anew, so
+// that a built screen follows a live switch as a fresh start would read.
+template <typename F>
+QMetaObject::Connection onLanguageChange(QObject *context, F &&f)
+{
+    return QObject::connect(&AppearanceSettings::instance(), &AppearanceSettings::localeChanged, context,
+                            std::forward<F>(f));
+}
+
 // Reads the theme and the stored locale and publishes them; run before the root view.
 QCoro::Task<> preloadAppearanceSettings(AppearanceSettings &appearance);
 

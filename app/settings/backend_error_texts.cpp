@@ -1,6 +1,7 @@
 #include "settings/backend_error_texts.h"
 
 #include "settings/error_code_table.h"
+#include "settings/shared_texts.h"
 
 #include <array>
 
@@ -23,8 +24,7 @@ const ErrorCodeRows kGeneralRows{
       "Эта сборка Tavin VPN отключена. Установите актуальную версию.", "此 Tavin VPN 构建已停用。请安装最新版本。",
       "تم تعطيل هذا الإصدار من Tavin VPN. ثبّت الإصدار الحالي."}},
     {{"service_unavailable", "service_uninitialized"},
-     {"Payment service is temporarily unavailable.", "Платёжный сервис временно недоступен.", "支付服务暂时不可用。",
-      "خدمة الدفع غير متاحة مؤقتا."}},
+     shared_texts::paymentServiceUnavailable},
 };
 
 const ErrorCodeRows kTelegramChallengeRows{
@@ -75,14 +75,13 @@ const ErrorCodeRows kSignInRows{
       "Не удалось проверить вход через Apple или Google. Попробуйте ещё раз.", "无法验证 Apple 或 Google 登录。请重试。",
       "تعذر التحقق من تسجيل الدخول عبر Apple أو Google. حاول مرة أخرى."}},
     {{"validation_failed", "request_required"},
-     {"Check the entered data.", "Проверьте введённые данные.", "请检查输入的数据。", "تحقق من البيانات المدخلة."}},
+     shared_texts::checkEnteredData},
     {{"device_limit_exceeded"},
      {"Choose an old device to remove and continue sign-in.",
       "Выберите старое устройство, которое нужно удалить, и продолжите вход.", "请选择要移除的旧设备，然后继续登录。",
       "اختر جهازا قديما لحذفه ثم تابع تسجيل الدخول."}},
     {{"device_limit_ticket_invalid", "account_device_required", "account_device_not_found"},
-     {"Could not update devices. Try again.", "Не получилось обновить устройства. Попробуйте ещё раз.",
-      "无法更新设备。请重试。", "تعذر تحديث الأجهزة. حاول مرة أخرى."}},
+     shared_texts::couldNotUpdateDevices},
 };
 
 const ErrorCodeRows kAccountSecurityRows{
@@ -113,7 +112,7 @@ const ErrorCodeRows kConnectionPrepRows{
       "لم يتم العثور على الخادم المحدد."}},
     {{"xray_config_unavailable", "xray_internal"}, kConnectionPrepFallback},
     {{"subscription_required"},
-     {"Choose a subscription plan.", "Выберите тариф.", "请选择订阅套餐。", "اختر خطة اشتراك."}},
+     shared_texts::chooseSubscriptionPlan},
 };
 
 // Phrases that mark a transport or library failure.

@@ -3,27 +3,20 @@
 namespace tavin::frame_texts {
 
 const Tr4 trayStatusPrefix{"Status: ", "Статус: ", "状态：", "الحالة: "};
-const Tr4 trayConnected{"Connected", "Подключено", "已连接", "متصل"};
-const Tr4 trayDisconnected{"Disconnected", "Отключено", "未连接", "غير متصل"};
 const Tr4 trayLocationPrefix{"Location: ", "Локация: ", "服务器：", "الخادم: "};
 const Tr4 trayNoLocation{"not selected", "не выбран", "未选择", "غير محدد"};
 const Tr4 trayShowWindow{"Show window", "Показать окно", "显示窗口", "إظهار النافذة"};
 const Tr4 trayConnect{"Connect", "Подключить", "连接", "اتصال"};
-const Tr4 trayDisconnect{"Disconnect", "Отключить", "断开连接", "قطع الاتصال"};
 const Tr4 trayReconnect{"Reconnect", "Переподключить", "重新连接", "إعادة الاتصال"};
-const Tr4 traySettings{"Settings", "Настройки", "设置", "الإعدادات"};
 const Tr4 trayExit{"Exit", "Выход", "退出", "خروج"};
 
-const Tr4 settingsTitle{"Settings", "Настройки", "设置", "الإعدادات"};
 const Tr4 appSectionTitle{"App", "Приложение", "应用", "التطبيق"};
 const Tr4 appSectionSubtitle{"Startup, language, and connection protection", "Запуск, язык и защита подключения",
                              "启动、语言和连接保护", "بدء التشغيل واللغة وحماية الاتصال"};
-const Tr4 languageTitle{"Language", "Язык", "语言", "اللغة"};
 const Tr4 languageSystemSubtitle{"Use the device language when Tavin supports it",
                                  "Язык устройства, если Tavin его поддерживает", "在 Tavin 支持时使用设备语言",
                                  "استخدام لغة الجهاز عندما يدعمها Tavin"};
 const Tr4 languageChosenPrefix{"App language: ", "Язык приложения: ", "应用语言：", "لغة التطبيق: "};
-const Tr4 languageSystemOption{"System", "Системный", "跟随系统", "لغة النظام"};
 const Tr4 autostartTitle{"Open at system login", "Запуск при входе в систему", "系统登录时打开",
                          "الفتح عند تسجيل الدخول"};
 const Tr4 autostartChecking{"Checking startup registration...", "Проверяем автозапуск...", "正在检查启动项注册...",
@@ -48,7 +41,6 @@ const Tr4 leakProtectionOff{"If connection drops, Tavin will restore internet wi
                             "Если соединение прервётся, Tavin вернёт интернет без блокировки",
                             "连接中断时，Tavin 会恢复网络而不拦截流量",
                             "إذا انقطع الاتصال، سيعيد Tavin الإنترنت دون حظره"};
-const Tr4 supportTitle{"Support", "Поддержка", "支持", "الدعم"};
 const Tr4 supportContactsSubtitle{"In-app support, Telegram bot, FAQ, and working hours",
                                   "Чат поддержки, Telegram-бот, частые вопросы и часы работы",
                                   "应用内支持、Telegram 机器人、常见问题和工作时间",
@@ -70,8 +62,5 @@ const Tr4 autostartEnableFailed{"Could not enable auto start. Try again.",
 const Tr4 autostartDisableFailed{"Could not disable auto start. Try again.",
                                  "Не удалось отключить автозапуск. Попробуйте ещё раз.", "无法关闭自动启动，请重试。",
                                  "تعذر إيقاف التشغيل التلقائي. حاول مرة أخرى."};
-const Tr4 settingsSaveFailed{"Could not save the settings. Try again.",
-                             "Не удалось сохранить настройки. Попробуйте ещё раз.", "无法保存设置，请重试。",
-                             "تعذر حفظ الإعدادات. حاول مرة أخرى."};
 
 } // namespace tavin::frame_texts

@@ -1,33 +1,33 @@
 #pragma once
 
-// Texts of the frame: the tray menu and the settings screen. The settings
-// save failure is shared with the routing screens.
+// Texts of the frame: the tray menu and the settings screen. Rows another
+// area shows too are the shared ones (settings/shared_texts.h).
 
-#include "settings/texts.h"
+#include "settings/shared_texts.h"
 
 namespace tavin::frame_texts {
 
 // Tray menu.
 extern const Tr4 trayStatusPrefix;
-extern const Tr4 trayConnected;
-extern const Tr4 trayDisconnected;
+inline constexpr const Tr4 &trayConnected = shared_texts::connected;
+inline constexpr const Tr4 &trayDisconnected = shared_texts::disconnected;
 extern const Tr4 trayLocationPrefix;
 extern const Tr4 trayNoLocation;
 extern const Tr4 trayShowWindow;
 extern const Tr4 trayConnect;
-extern const Tr4 trayDisconnect;
+inline constexpr const Tr4 &trayDisconnect = shared_texts::disconnect;
 extern const Tr4 trayReconnect;
-extern const Tr4 traySettings;
+inline constexpr const Tr4 &traySettings = shared_texts::settings;
 extern const Tr4 trayExit;
 
 // Settings screen.
-extern const Tr4 settingsTitle;
+inline constexpr const Tr4 &settingsTitle = shared_texts::settings;
 extern const Tr4 appSectionTitle;
 extern const Tr4 appSectionSubtitle;
-extern const Tr4 languageTitle;
+inline constexpr const Tr4 &languageTitle = shared_texts::language;
 extern const Tr4 languageSystemSubtitle;
 extern const Tr4 languageChosenPrefix;
-extern const Tr4 languageSystemOption;
+inline constexpr const Tr4 &languageSystemOption = shared_texts::systemLanguage;
 extern const Tr4 autostartTitle;
 extern const Tr4 autostartChecking;
 extern const Tr4 autostartNeedsRepair;
@@ -39,7 +39,7 @@ extern const Tr4 autoRecoveryOff;
 extern const Tr4 leakProtectionTitle;
 extern const Tr4 leakProtectionOn;
 extern const Tr4 leakProtectionOff;
-extern const Tr4 supportTitle;
+inline constexpr const Tr4 &supportTitle = shared_texts::support;
 extern const Tr4 supportContactsSubtitle;
 extern const Tr4 reportSectionSubtitle;
 extern const Tr4 reportIntro;
@@ -48,6 +48,6 @@ extern const Tr2 reportBugButton;
 extern const Tr4 sendReportButton;
 extern const Tr4 autostartEnableFailed;
 extern const Tr4 autostartDisableFailed;
-extern const Tr4 settingsSaveFailed;
+inline constexpr const Tr4 &settingsSaveFailed = shared_texts::saveSettingsFailed;
 
 } // namespace tavin::frame_texts

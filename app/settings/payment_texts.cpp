@@ -1,6 +1,7 @@
 #include "settings/payment_texts.h"
 
 #include "settings/error_code_table.h"
+#include "settings/shared_texts.h"
 
 #include <array>
 
@@ -28,7 +29,7 @@ const ErrorCodeRows kPaymentRows{
      {"This code is not available for this plan.", "Этот промокод не действует для выбранного тарифа.",
       "此代码不适用于当前套餐。", "هذا الرمز غير متاح لهذه الخطة."}},
     {{"request_required", "validation_failed"},
-     {"Check the entered data.", "Проверьте введённые данные.", "请检查输入的数据。", "تحقق من البيانات المدخلة."}},
+     shared_texts::checkEnteredData},
     {{"payment_method_unavailable", "apple_iap_unavailable"},
      {"No payment methods are available right now.", "Сейчас нет доступных способов оплаты.", "当前没有可用的支付方式。",
       "لا توجد طرق دفع متاحة الآن."}},
@@ -36,8 +37,7 @@ const ErrorCodeRows kPaymentRows{
      {"This payment method is temporarily unavailable.", "Этот способ оплаты сейчас недоступен.", "此支付方式暂时不可用。",
       "طريقة الدفع هذه غير متاحة مؤقتا."}},
     {{"provider_unavailable", "provider_config_unavailable", "service_unavailable", "service_uninitialized"},
-     {"Payment service is temporarily unavailable.", "Платёжный сервис временно недоступен.", "支付服务暂时不可用。",
-      "خدمة الدفع غير متاحة مؤقتا."}},
+     shared_texts::paymentServiceUnavailable},
     {{"provider_init_failed"},
      {"Could not open payment. Try again.", "Не получилось открыть оплату. Попробуйте ещё раз.", "无法创建支付。请重试。",
       "تعذر إنشاء الدفع. حاول مرة أخرى."}},
@@ -52,7 +52,7 @@ const ErrorCodeRows kPaymentRows{
       "تعذر التحقق من ربط البطاقة."}},
     {{"subscription_not_found"},
      {"Subscription plan was not found.", "Тариф не найден.", "未找到订阅套餐。", "لم يتم العثور على خطة الاشتراك."}},
-    {{"subscription_required"}, {"Choose a subscription plan.", "Выберите тариф.", "请选择订阅套餐。", "اختر خطة اشتراك."}},
+    {{"subscription_required"}, shared_texts::chooseSubscriptionPlan},
     {{"free_subscription_only_new_users"},
      {"The free plan is available only to new users.", "Бесплатный тариф доступен только новым пользователям.",
       "免费套餐仅适用于新用户。", "الخطة المجانية متاحة للمستخدمين الجدد فقط."}},

@@ -25,7 +25,28 @@ const T &chooseByLanguage(const AppLocalizations &l, const T &en, const T &ru, c
     return ar;
 }
 
+namespace texts_detail {
+// Reached only while a row is being checked at compile time: a call to it
+// there stops the build.
+inline void aTextRowLacksALanguage() {}
+
+consteval const char *given(const char *text)
+{
+    if (text == nullptr || *text == '\0')
+        aTextRowLacksALanguage();
+    return text;
+}
+} // namespace texts_detail
+
+// Rows are written as literals and checked while compiling: a row with a
+// missing or empty language does not build.
 struct Tr4 {
+    consteval Tr4(const char *en_, const char *ru_, const char *zh_, const char *ar_)
+        : en(texts_detail::given(en_)), ru(texts_detail::given(ru_)), zh(texts_detail::given(zh_)),
+          ar(texts_detail::given(ar_))
+    {
+    }
+
     const char *en;
     const char *ru;
     const char *zh;
@@ -37,6 +58,8 @@ struct Tr4 {
 };
 
 struct Tr2 {
+    consteval Tr2(const char *en_, const char *ru_) : en(texts_detail::given(en_)), ru(texts_detail::given(ru_)) {}
+
     const char *en;
     const char *ru;
 

@@ -2,6 +2,7 @@
 // autostart entry in a temporary directory, the scripted UiHost.
 #include "frame/settings_screen_state.h"
 #include "ui/ui_routes.h"
+#include "frame/settings_texts_qml.h"
 #include "settings/appearance_settings.h"
 #include "frame/frame_test_support.h"
 #include "settings/preferences_store.h"
@@ -262,16 +263,17 @@ TEST_F(SettingsScreenStateTest, ASettingsFileOfRandomBytesIsKeptAsideAndTheChang
 TEST_F(SettingsScreenStateTest, LanguageChoiceSwitchesTheScreenAndAFailedWriteReverts)
 {
     auto state = started(realAutostart());
+    SettingsTexts texts;
     runSync(state->changeLanguageTask(QStringLiteral("zh")));
     EXPECT_EQ(state->languageCode(), "zh");
     EXPECT_EQ(state->languageSubtitle(), "应用语言：中文");
-    EXPECT_EQ(state->texts().value("title").toString(), "设置");
+    EXPECT_EQ(texts.title(), "设置");
     // Chinese shows the English bug report line and button.
-    EXPECT_EQ(state->texts().value("bugReportLine").toString(), "Report an app bug with a short description and safe diagnostics.");
-    EXPECT_EQ(state->texts().value("reportBug").toString(), "Report a bug");
+    EXPECT_EQ(texts.bugReportLine(), "Report an app bug with a short description and safe diagnostics.");
+    EXPECT_EQ(texts.reportBug(), "Report a bug");
 
     runSync(state->changeLanguageTask(QStringLiteral("ru")));
-    EXPECT_EQ(state->texts().value("reportBug").toString(), "Сообщить о баге");
+    EXPECT_EQ(texts.reportBug(), "Сообщить о баге");
 
     runSync(state->changeLanguageTask(QString()));
     EXPECT_EQ(state->languageCode(), "");

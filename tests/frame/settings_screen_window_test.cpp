@@ -8,6 +8,8 @@
 #include "ui/quick_ui_host.h"
 
 #include "support/quick_item_checks.h"
+#include "support/run_sync.h"
+#include "support/shown_texts.h"
 
 #include <QDir>
 #include <QQmlEngine>
@@ -110,6 +112,41 @@ protected:
         return s;
     }};
 };
+
+// Switching the language on the shown screen reads as opening it in that language.
+TEST_P(SettingsWindow, ALiveLanguageSwitchReadsAsAFreshStart)
+{
+    const auto [language, look] = GetParam();
+    const QString code = QString::fromLatin1(language);
+    if (code == "en" || look != Look::settled)
+        GTEST_SKIP() << "one run per language";
+    SettingsScreenState::setDefaultServices(servicesFor(look));
+    const auto textsOfAScreen = [&](bool switchLive) {
+        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(switchLive ? QStringLiteral("en") : code));
+        const RouteHandle route = host->open(QStringLiteral("settings"));
+        QQuickItem *screen = host->contentOf(route);
+        auto *state = screen ? screen->property("state").value<SettingsScreenState *>() : nullptr;
+        EXPECT_NE(state, nullptr);
+        if (!state)
+            return QStringList();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return state->autoRecovery(); }, 3000));
+        QTest::qWait(300);
+        if (switchLive) {
+            // As the language menu does: the screen's choice, then the application's language.
+            test::runSync(state->changeLanguageTask(code));
+            AppearanceSettings::instance().publishLocale(normalizeAppLanguage(code));
+            QTest::qWait(300);
+        }
+        const QStringList texts = test::shownTexts(screen);
+        host->close(route);
+        QTest::qWaitFor([&] { return host->routeCount() == 0; }, 2000);
+        return texts;
+    };
+    const QStringList switched = textsOfAScreen(true);
+    const QStringList fresh = textsOfAScreen(false);
+    EXPECT_FALSE(fresh.isEmpty());
+    EXPECT_EQ(switched.join(u'\n').toStdString(), fresh.join(u'\n').toStdString());
+}
 
 TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
 {

@@ -1,6 +1,7 @@
 #include "home/connect_errors.h"
 #include "home/home_texts.h"
 
+#include "connection/catalog/route_connection_config.h"
 #include "connection/conflicts/vpn_conflict_exception.h"
 #include "connection/helper_bridge/helper_bridge_texts.h"
 #include "connection/service/vpn_service_texts.h"
@@ -96,6 +97,14 @@ TEST(ConnectErrors, SubscriptionAndPrefix)
     EXPECT_TRUE(isSubscriptionRequiredError(plain("Active subscription required"), en));
     EXPECT_TRUE(isSubscriptionRequiredError(plain("Choose a subscription plan."), en));
     EXPECT_FALSE(isSubscriptionRequiredError(plain("subscription expired"), en));
+    // A refusal with a code is decided by it, whatever its text says.
+    const auto refusal = [](const char *text, const char *code) {
+        return std::make_exception_ptr(RouteConfigException(QString::fromUtf8(text), QString::fromUtf8(code)));
+    };
+    EXPECT_TRUE(isSubscriptionRequiredError(refusal("Выберите тариф.", "subscription_required"), en));
+    EXPECT_FALSE(isSubscriptionRequiredError(refusal("Choose a subscription plan.", "xray_internal"), en));
+    EXPECT_TRUE(isSubscriptionRequiredError(
+        std::make_exception_ptr(TypedException("X", "x", QStringLiteral("subscription_required"))), en));
     // Only a leading, case-exact prefix goes.
     EXPECT_EQ(stripBadStatePrefix(plain("Bad state: x")), QStringLiteral("Exception: Bad state: x"));
     EXPECT_EQ(stripBadStatePrefix(badState("x")), QStringLiteral("x"));

@@ -1,14 +1,19 @@
 #include "home/home_page_state.h"
 #include "home/home_routes.h"
 #include "ui/ui_routes.h"
+#include "home/connect_errors.h"
 #include "home/main_page_state.h"
 
 #include "backend/client_version_policy.h"
 
+#include "connection/catalog/route_connection_config.h"
 #include "connection/health/reconnect_timer.h"
 #include "connection/health/traffic_statistics_service.h"
 #include "core/app_exception.h"
 #include "core/async.h"
+#include "settings/appearance_settings.h"
+#include "settings/backend_error_texts.h"
+#include "settings/shared_texts.h"
 
 #include "home_fakes.h"
 #include "support/run_sync.h"
@@ -305,6 +310,46 @@ TEST_F(HomePageStateTest, EachFailedCheckEndsWithItsMessage) {
       EXPECT_EQ(routes.calls, 1);
     }
   }
+}
+
+// The backend's refusal carries the error table's text in the language of the
+// moment; a missing subscription opens the plans, with no failure snack, in every language.
+TEST_F(HomePageStateTest, ASubscriptionRefusalOpensThePlansInEveryLanguage) {
+  struct Case {
+    const char *name;
+    const char *code;     // the refusal's code
+    bool carriesCode;     // false: an older failure with the text only
+    bool plans;
+  };
+  const Case cases[] = {
+      {"subscription_required", "subscription_required", true, true},
+      {"text only", "subscription_required", false, true},
+      {"another refusal", "xray_server_not_found", true, false},
+  };
+  for (const char *language : {"en", "ru", "zh", "ar"}) {
+    runSync(AppearanceSettings::instance().setLocale(QString::fromLatin1(language)));
+    const AppLocalizations &l = currentAppLocalizations();
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(language) + " " + c.name);
+      const QString text = localizeConnectionPrepErrorCode(l, QString::fromLatin1(c.code)).value();
+      routes.error = std::make_exception_ptr(RouteConfigException(
+          text, c.carriesCode ? QString::fromLatin1(c.code) : QString()));
+      routes.calls = 0;
+      plansOpened = 0;
+      ui.snacks.clear();
+      auto state = make();
+      test::runSync(state->connect());
+      EXPECT_EQ(plansOpened, c.plans ? 1 : 0);
+      if (c.plans) {
+        EXPECT_TRUE(ui.snacks.empty()) << ui.snackTexts().join(u'|').toStdString();
+        EXPECT_EQ(state->statusText(), shared_texts::disconnected.in(l));
+      } else {
+        EXPECT_EQ(ui.snackTexts(), QStringList{connectErrorText(routes.error, l)});
+      }
+    }
+  }
+  routes.error = nullptr;
+  runSync(AppearanceSettings::instance().setLocale(std::nullopt));
 }
 
 TEST_F(HomePageStateTest,

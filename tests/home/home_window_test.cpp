@@ -10,6 +10,7 @@
 
 #include "home_fakes.h"
 #include "support/quick_item_checks.h"
+#include "support/shown_texts.h"
 
 #include <QDir>
 #include <QQmlEngine>
@@ -257,6 +258,36 @@ TEST_P(HomeWindow, PickerSheetPicksALocation)
     ASSERT_TRUE(state->selectedLocation());
     EXPECT_EQ(state->selectedLocation()->id, 3);
     EXPECT_EQ(labelText("locationCardTitle"), expected("france"));
+}
+
+// Switching the language with the home and its picker built reads as starting
+// in that language.
+TEST_P(HomeWindow, ALiveLanguageSwitchReadsAsAFreshStart)
+{
+    if (language == "en")
+        GTEST_SKIP() << "switches from English";
+    const auto texts = [&](bool switchLive) {
+        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(switchLive ? QStringLiteral("en") : language));
+        makeState();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return state->locations().value(2).latencyKnown; }, 3000));
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("locationCard").toPoint());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 1; }, 2000));
+        QTest::qWait(400);
+        if (switchLive) {
+            AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
+            QTest::qWait(300);
+        }
+        const QStringList shown = test::shownTexts(view->contentItem());
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTest::qWaitFor([&] { return host->routeCount() == 0; }, 2000);
+        view->rootObject()->setProperty("home", QVariant());
+        state.reset();
+        return shown;
+    };
+    const QStringList switched = texts(true);
+    const QStringList fresh = texts(false);
+    EXPECT_FALSE(fresh.isEmpty());
+    EXPECT_EQ(switched.join(u'\n').toStdString(), fresh.join(u'\n').toStdString());
 }
 
 TEST_P(HomeWindow, LoadingAndEmptyCards)

@@ -194,7 +194,7 @@ TEST_F(LocaleTest, QmlSingletonFollowsTheLanguage)
         import Tavin.Settings
         QtObject {
             property string logOut: AppTexts.logOut
-            property string picked: AppTexts.language, AppTexts.pick("en", "ру", "中", "ع")
+            property string profile: AppTexts.profile
             property bool rtl: AppTexts.rightToLeft
             property string windowTitle: AppTexts.windowTitle
         })",
@@ -204,11 +204,11 @@ TEST_F(LocaleTest, QmlSingletonFollowsTheLanguage)
 
     runSync(AppearanceSettings::instance().setLocale(QStringLiteral("ru")));
     EXPECT_EQ(object->property("logOut").toString(), "Выйти");
-    EXPECT_EQ(object->property("picked").toString(), "ру");
+    EXPECT_EQ(object->property("profile").toString(), "Профиль");
     EXPECT_EQ(object->property("windowTitle").toString(), "Tavin VPN");
 
     runSync(AppearanceSettings::instance().setLocale(QStringLiteral("ar")));
-    EXPECT_EQ(object->property("picked").toString(), "ع");
+    EXPECT_EQ(object->property("profile").toString(), "الملف الشخصي");
     EXPECT_TRUE(object->property("rtl").toBool());
     EXPECT_EQ(object->property("windowTitle").toString(), "Tavin VPN");
 }

@@ -6,6 +6,7 @@
 
 #include "core/async.h"
 #include "core/json_readers.h"
+#include "settings/appearance_settings.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -16,18 +17,32 @@ DeviceLimitDialogState::DeviceLimitDialogState(SessionController &session, UiHos
                                                const PendingDeviceLimit &pending, QObject *parent)
     : QObject(parent), m_session(session), m_ui(ui)
 {
-    const AppLocalizations &l = currentAppLocalizations();
-    m_bodyText = deviceLimitBodyText(l, pending.deviceLimitState.effective_limit());
+    m_effectiveLimit = pending.deviceLimitState.effective_limit();
     for (const auto &device : pending.deviceLimitState.devices()) {
         if (device.current())
             continue;
-        const QString name = fromStd(device.device_name()).trimmed();
-        m_devices.append(QVariantMap{
-            {QStringLiteral("deviceId"), fromStd(device.device_id())},
-            {QStringLiteral("title"), name.isEmpty() ? device_limit_texts::dlUnknownDevice(l) : name},
-            {QStringLiteral("subtitle"), fromStd(device.platform()).trimmed()},
-        });
+        m_rows.push_back({fromStd(device.device_id()), fromStd(device.device_name()).trimmed(),
+                          fromStd(device.platform()).trimmed()});
     }
+    onLanguageChange(this, [this] { emit textsChanged(); });
+}
+
+QVariantList DeviceLimitDialogState::devices() const
+{
+    const AppLocalizations &l = currentAppLocalizations();
+    QVariantList devices;
+    for (const Row &row : m_rows)
+        devices.append(QVariantMap{
+            {QStringLiteral("deviceId"), row.id},
+            {QStringLiteral("title"), row.name.isEmpty() ? device_limit_texts::dlUnknownDevice(l) : row.name},
+            {QStringLiteral("subtitle"), row.platform},
+        });
+    return devices;
+}
+
+QString DeviceLimitDialogState::bodyText() const
+{
+    return deviceLimitBodyText(currentAppLocalizations(), m_effectiveLimit);
 }
 
 void DeviceLimitDialogState::select(const QString &deviceId)

@@ -16,6 +16,7 @@
 #include <QCoroTask>
 
 #include <optional>
+#include <vector>
 
 namespace tavin {
 
@@ -26,8 +27,8 @@ class DeviceLimitDialogState : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("opened by showDeviceLimitDialog")
     // [{deviceId, title, subtitle}], the non-current devices in the received order.
-    Q_PROPERTY(QVariantList devices READ devices CONSTANT)
-    Q_PROPERTY(QString bodyText READ bodyText CONSTANT)
+    Q_PROPERTY(QVariantList devices READ devices NOTIFY textsChanged)
+    Q_PROPERTY(QString bodyText READ bodyText NOTIFY textsChanged)
     Q_PROPERTY(QString selectedId READ selectedId NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
@@ -37,8 +38,8 @@ public:
     DeviceLimitDialogState(SessionController &session, UiHost *ui, const PendingDeviceLimit &pending,
                            QObject *parent = nullptr);
 
-    const QVariantList &devices() const { return m_devices; }
-    QString bodyText() const { return m_bodyText; }
+    QVariantList devices() const;
+    QString bodyText() const;
     QString selectedId() const { return m_selectedId; }
     bool busy() const { return m_busy; }
     QString errorText() const { return m_errorText.value_or(QString()); }
@@ -55,13 +56,20 @@ public:
 
 signals:
     void changed();
+    // The language changed: the texts read anew.
+    void textsChanged();
 
 private:
     SessionController &m_session;
     UiHost *m_ui;
     RouteHandle m_route;
-    QVariantList m_devices;
-    QString m_bodyText;
+    struct Row {
+        QString id;
+        QString name;
+        QString platform;
+    };
+    std::vector<Row> m_rows;
+    int m_effectiveLimit = 0;
     QString m_selectedId;
     bool m_busy = false;
     std::optional<QString> m_errorText;

@@ -2,12 +2,14 @@
 
 // Texts of the device-limit dialog.
 
-#include "settings/texts.h"
+#include "settings/shared_texts.h"
 
 namespace tavin {
 
 namespace device_limit_texts {
-extern const Tr4 dlTitle, dlUnknownDevice, dlCancel, dlConfirm, dlFailed;
+extern const Tr4 dlTitle, dlUnknownDevice, dlConfirm;
+inline constexpr const Tr4 &dlCancel = shared_texts::cancel;
+inline constexpr const Tr4 &dlFailed = shared_texts::couldNotUpdateDevices;
 } // namespace device_limit_texts
 
 // "This account includes 3 devices. ..." (the number always in digits).

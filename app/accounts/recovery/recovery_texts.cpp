@@ -29,6 +29,7 @@ const Tr4 rpInvalid{"The recovery phrase must contain 12 words from the Tavin li
                     "恢复短语必须由 Tavin 词表中的 12 个单词组成",
                     "يجب أن تتكوّن عبارة الاسترداد من 12 كلمة من قائمة Tavin"};
 
+// ---- Backup file ----
 const Tr4 bkImportTitle{"Open encrypted backup", "Открыть зашифрованную копию", "打开加密备份", "فتح النسخة المشفّرة"};
 const Tr4 bkExportTitle{"Protect the backup", "Защитите копию", "保护备份", "احمِ النسخة الاحتياطية"};
 const Tr4 bkImportText{"Enter the password you used when exporting this backup.",
@@ -56,8 +57,6 @@ const Tr4 bkOpenFailed{"Could not open the encrypted backup. Check the password 
                        "تعذّر فتح النسخة المشفّرة. تحقّق من كلمة المرور وحاول مرة أخرى."};
 const Tr4 bkSaveDialogTitle{"Save the encrypted backup", "Сохранение зашифрованной копии", "保存加密备份",
                             "حفظ النسخة المشفّرة"};
-const Tr4 bkOpenDialogTitle{"Open encrypted backup", "Открыть зашифрованную копию", "打开加密备份",
-                            "فتح النسخة المشفّرة"};
 
 } // namespace recovery_texts
 

@@ -2,7 +2,7 @@
 
 // Texts of the recovery phrase panels and the backup password dialog.
 
-#include "settings/texts.h"
+#include "settings/shared_texts.h"
 
 namespace tavin {
 
@@ -13,7 +13,9 @@ extern const Tr4 rpEnterHeading, rpImport, rpPaste, rpPasteHint, rpWordPlacehold
 // Backup file.
 extern const Tr4 bkImportTitle, bkExportTitle, bkImportText, bkExportText, bkPasswordLabel;
 extern const Tr4 bkOpenFile, bkChooseFile, bkShortPassword, bkSaveFailed, bkNotSelected, bkImported, bkOpenFailed;
-extern const Tr4 bkSaveDialogTitle, bkOpenDialogTitle;
+extern const Tr4 bkSaveDialogTitle;
+// The file dialog and the import sheet share one title.
+inline constexpr const Tr4 &bkOpenDialogTitle = bkImportTitle;
 } // namespace recovery_texts
 
 } // namespace tavin

@@ -1,5 +1,7 @@
 #include "accounts/sign_in/auth_gate_state.h"
 
+#include "settings/appearance_settings.h"
+
 #include "accounts/session/session_controller.h"
 #include "accounts/sign_in/sign_in_texts.h"
 #include "settings/backend_error_texts.h"
@@ -34,6 +36,8 @@ AuthGateState::AuthGateState(AuthGateServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services))
 {
     Q_ASSERT(m_services.session && m_services.ui && m_services.policy && m_services.clock);
+    // The e-mail code button's label is made from the language of the moment.
+    onLanguageChange(this, [this] { emit resendChanged(); });
 }
 
 AuthGateState::~AuthGateState() { dispose(); }

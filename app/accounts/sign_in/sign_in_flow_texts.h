@@ -1,16 +1,8 @@
 #pragma once
 
-// The texts of the Telegram sheet, the device-limit dialog, the recovery
-// phrase panels and the backup password dialog as QML reads them:
-// SignInTexts.flows, a map keyed by the rows' names, rebuilt per language.
+// The sign-in flows' texts, one file per concern. QML reads them as
+// properties of the SignInTexts singleton (sign_in_texts.h).
 
-#include "settings/texts.h"
-
-#include <QVariantMap>
-
-namespace tavin {
-
-// Every flow text in the given language, keyed by its name.
-QVariantMap signInFlowTextMap(const AppLocalizations &l);
-
-} // namespace tavin
+#include "accounts/device_limit/device_limit_texts.h"
+#include "accounts/recovery/recovery_texts.h"
+#include "accounts/telegram/telegram_texts.h"

@@ -79,8 +79,6 @@ const Tr4 optionalEmailNote{
     "البريد الإلكتروني اختياري، لكن إذا أدخلته فسنتحقق منه برمز قبل إنشاء الحساب."};
 const Tr4 emailConfirmationCodeField{"Email confirmation code", "Код подтверждения из письма", "邮箱确认码",
                                      "رمز تأكيد البريد الإلكتروني"};
-const Tr4 language{"Language", "Язык", "语言", "اللغة"};
-const Tr4 systemLanguage{"System", "Системный", "跟随系统", "لغة النظام"};
 
 const Tr4 passwordsDoNotMatch{"Passwords do not match", "Пароли не совпадают", "两次输入的密码不一致",
                               "كلمتا المرور غير متطابقتين"};
@@ -125,28 +123,21 @@ QString formatMinutesSeconds(int seconds)
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
+namespace {
+// %1: the time left, "1:59".
+constexpr Tr4 retryIn{"Retry in %1", "Повторно через %1", "%1 后重试", "إعادة المحاولة بعد %1"};
+constexpr Tr4 resendAvailableIn{"Resend will be available in %1", "Повторная отправка будет доступна через %1",
+                                "%1 后可重新发送", "ستتاح إعادة الإرسال بعد %1"};
+} // namespace
+
 QString retryInText(const AppLocalizations &l, int seconds)
 {
-    const QString time = formatMinutesSeconds(seconds);
-    switch (l.language()) {
-    case AppLanguage::ru: return QStringLiteral("Повторно через ") + time;
-    case AppLanguage::zh: return time + QStringLiteral(" 后重试");
-    case AppLanguage::ar: return QStringLiteral("إعادة المحاولة بعد ") + time;
-    case AppLanguage::en: break;
-    }
-    return QStringLiteral("Retry in ") + time;
+    return retryIn.in(l).arg(formatMinutesSeconds(seconds));
 }
 
 QString resendAvailableInText(const AppLocalizations &l, int seconds)
 {
-    const QString time = formatMinutesSeconds(seconds);
-    switch (l.language()) {
-    case AppLanguage::ru: return QStringLiteral("Повторная отправка будет доступна через ") + time;
-    case AppLanguage::zh: return time + QStringLiteral(" 后可重新发送");
-    case AppLanguage::ar: return QStringLiteral("ستتاح إعادة الإرسال بعد ") + time;
-    case AppLanguage::en: break;
-    }
-    return QStringLiteral("Resend will be available in ") + time;
+    return resendAvailableIn.in(l).arg(formatMinutesSeconds(seconds));
 }
 
 QString SignInTexts::title() const { return applicationTitle(currentAppLocalizations()); }

@@ -4,7 +4,8 @@
 // languages, and their QML face: `import Tavin.Accounts` gives the singleton
 // SignInTexts, whose values follow the application language.
 
-#include "settings/texts.h"
+#include "accounts/sign_in/sign_in_flow_texts.h"
+#include "settings/shared_texts.h"
 
 #include <QObject>
 #include <QString>
@@ -28,6 +29,7 @@ extern const Tr4 oneMinuteSetup;
 extern const Tr4 signIn;
 extern const Tr4 createAccount;
 extern const Tr4 orDivider;
+// The method chips' short labels; the fields below have their own rows (Arabic "Email" reads longer there).
 extern const Tr4 chipEmail;
 extern const Tr4 chipPassword;
 extern const Tr4 chipKey;
@@ -51,14 +53,15 @@ extern const Tr4 optionalEmailField;
 extern const Tr4 optionalEmailHelp;
 extern const Tr4 optionalEmailNote;
 extern const Tr4 emailConfirmationCodeField;
-extern const Tr4 language;
-extern const Tr4 systemLanguage;
+inline constexpr const Tr4 &language = shared_texts::language;
+inline constexpr const Tr4 &systemLanguage = shared_texts::systemLanguage;
 // Messages of the form.
 extern const Tr4 passwordsDoNotMatch;
 extern const Tr4 confirmPhraseSaved;
 extern const Tr4 actionFailed;
 // Sign-in with buttons.
 extern const Tr4 telegramSignIn;
+// The button; the Telegram sheet's heading of the same English is an instruction (telegram_texts::tgHeadingRegister).
 extern const Tr4 telegramRegister;
 extern const Tr4 telegramSubtitle;
 extern const Tr4 appleSignIn;
@@ -134,11 +137,54 @@ class SignInTexts : public QObject {
     Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY languageChanged)
     Q_PROPERTY(QString languageCode READ languageCode NOTIFY languageChanged)
     Q_PROPERTY(QString chosenLanguage READ chosenLanguage NOTIFY languageChanged)
-    // The sign-in flows' texts (sign_in_flow_texts.h: the Telegram, device-limit and recovery texts), keyed by name.
-    Q_PROPERTY(QVariantMap flows READ flows NOTIFY languageChanged)
-
-public:
-    QVariantMap flows() const;
+    // The sign-in flows' texts (telegram/, device_limit/ and recovery/*_texts.h).
+    Q_PROPERTY(QString tgTitleSignIn READ tgTitleSignIn NOTIFY languageChanged)
+    Q_PROPERTY(QString tgTitleRegister READ tgTitleRegister NOTIFY languageChanged)
+    Q_PROPERTY(QString tgHeadingSignIn READ tgHeadingSignIn NOTIFY languageChanged)
+    Q_PROPERTY(QString tgHeadingRegister READ tgHeadingRegister NOTIFY languageChanged)
+    Q_PROPERTY(QString tgInstruction READ tgInstruction NOTIFY languageChanged)
+    Q_PROPERTY(QString tgBot READ tgBot NOTIFY languageChanged)
+    Q_PROPERTY(QString tgExpires READ tgExpires NOTIFY languageChanged)
+    Q_PROPERTY(QString tgConfirmedRow READ tgConfirmedRow NOTIFY languageChanged)
+    Q_PROPERTY(QString tgOpenSignIn READ tgOpenSignIn NOTIFY languageChanged)
+    Q_PROPERTY(QString tgOpenRegister READ tgOpenRegister NOTIFY languageChanged)
+    Q_PROPERTY(QString tgProxyHeading READ tgProxyHeading NOTIFY languageChanged)
+    Q_PROPERTY(QString tgProxyExplain READ tgProxyExplain NOTIFY languageChanged)
+    Q_PROPERTY(QString tgProxyStep1 READ tgProxyStep1 NOTIFY languageChanged)
+    Q_PROPERTY(QString tgProxyStep2 READ tgProxyStep2 NOTIFY languageChanged)
+    Q_PROPERTY(QString tgProxyStep3 READ tgProxyStep3 NOTIFY languageChanged)
+    Q_PROPERTY(QString tgProxyButton READ tgProxyButton NOTIFY languageChanged)
+    Q_PROPERTY(QString tgCheckStatus READ tgCheckStatus NOTIFY languageChanged)
+    Q_PROPERTY(QString tgNewRequest READ tgNewRequest NOTIFY languageChanged)
+    Q_PROPERTY(QString tgHowItWorks READ tgHowItWorks NOTIFY languageChanged)
+    Q_PROPERTY(QString tgStep1 READ tgStep1 NOTIFY languageChanged)
+    Q_PROPERTY(QString tgStep2 READ tgStep2 NOTIFY languageChanged)
+    Q_PROPERTY(QString tgStep3 READ tgStep3 NOTIFY languageChanged)
+    Q_PROPERTY(QString tgStep4 READ tgStep4 NOTIFY languageChanged)
+    Q_PROPERTY(QString close READ close NOTIFY languageChanged)
+    Q_PROPERTY(QString back READ back NOTIFY languageChanged)
+    Q_PROPERTY(QString dlTitle READ dlTitle NOTIFY languageChanged)
+    Q_PROPERTY(QString dlCancel READ dlCancel NOTIFY languageChanged)
+    Q_PROPERTY(QString dlConfirm READ dlConfirm NOTIFY languageChanged)
+    Q_PROPERTY(QString rpSaveHeading READ rpSaveHeading NOTIFY languageChanged)
+    Q_PROPERTY(QString rpCopy READ rpCopy NOTIFY languageChanged)
+    Q_PROPERTY(QString rpNewPhrase READ rpNewPhrase NOTIFY languageChanged)
+    Q_PROPERTY(QString rpExport READ rpExport NOTIFY languageChanged)
+    Q_PROPERTY(QString rpSavedPath READ rpSavedPath NOTIFY languageChanged)
+    Q_PROPERTY(QString rpSavedCheckbox READ rpSavedCheckbox NOTIFY languageChanged)
+    Q_PROPERTY(QString rpEnterHeading READ rpEnterHeading NOTIFY languageChanged)
+    Q_PROPERTY(QString rpImport READ rpImport NOTIFY languageChanged)
+    Q_PROPERTY(QString rpPaste READ rpPaste NOTIFY languageChanged)
+    Q_PROPERTY(QString rpPasteHint READ rpPasteHint NOTIFY languageChanged)
+    Q_PROPERTY(QString rpWordPlaceholder READ rpWordPlaceholder NOTIFY languageChanged)
+    Q_PROPERTY(QString bkImportTitle READ bkImportTitle NOTIFY languageChanged)
+    Q_PROPERTY(QString bkExportTitle READ bkExportTitle NOTIFY languageChanged)
+    Q_PROPERTY(QString bkImportText READ bkImportText NOTIFY languageChanged)
+    Q_PROPERTY(QString bkExportText READ bkExportText NOTIFY languageChanged)
+    Q_PROPERTY(QString bkPasswordLabel READ bkPasswordLabel NOTIFY languageChanged)
+    Q_PROPERTY(QString bkOpenFile READ bkOpenFile NOTIFY languageChanged)
+    Q_PROPERTY(QString bkChooseFile READ bkChooseFile NOTIFY languageChanged)
+    Q_PROPERTY(QString bkCancel READ bkCancel NOTIFY languageChanged)
 
 public:
     explicit SignInTexts(QObject *parent = nullptr);
@@ -193,6 +239,54 @@ public:
     QString languageCode() const;
     // The chosen language code, empty when following the system.
     QString chosenLanguage() const;
+
+    QString tgTitleSignIn() const { return telegram_texts::tgTitleSignIn.current(); }
+    QString tgTitleRegister() const { return telegram_texts::tgTitleRegister.current(); }
+    QString tgHeadingSignIn() const { return telegram_texts::tgHeadingSignIn.current(); }
+    QString tgHeadingRegister() const { return telegram_texts::tgHeadingRegister.current(); }
+    QString tgInstruction() const { return telegram_texts::tgInstruction.current(); }
+    QString tgBot() const { return telegram_texts::tgBot.current(); }
+    QString tgExpires() const { return telegram_texts::tgExpires.current(); }
+    QString tgConfirmedRow() const { return telegram_texts::tgConfirmedRow.current(); }
+    QString tgOpenSignIn() const { return telegram_texts::tgOpenSignIn.current(); }
+    QString tgOpenRegister() const { return telegram_texts::tgOpenRegister.current(); }
+    QString tgProxyHeading() const { return telegram_texts::tgProxyHeading.current(); }
+    QString tgProxyExplain() const { return telegram_texts::tgProxyExplain.current(); }
+    QString tgProxyStep1() const { return telegram_texts::tgProxyStep1.current(); }
+    QString tgProxyStep2() const { return telegram_texts::tgProxyStep2.current(); }
+    QString tgProxyStep3() const { return telegram_texts::tgProxyStep3.current(); }
+    QString tgProxyButton() const { return telegram_texts::tgProxyButton.current(); }
+    QString tgCheckStatus() const { return telegram_texts::tgCheckStatus.current(); }
+    QString tgNewRequest() const { return telegram_texts::tgNewRequest.current(); }
+    QString tgHowItWorks() const { return telegram_texts::tgHowItWorks.current(); }
+    QString tgStep1() const { return telegram_texts::tgStep1.current(); }
+    QString tgStep2() const { return telegram_texts::tgStep2.current(); }
+    QString tgStep3() const { return telegram_texts::tgStep3.current(); }
+    QString tgStep4() const { return telegram_texts::tgStep4.current(); }
+    QString close() const { return telegram_texts::close.current(); }
+    QString back() const { return telegram_texts::back.current(); }
+    QString dlTitle() const { return device_limit_texts::dlTitle.current(); }
+    QString dlCancel() const { return device_limit_texts::dlCancel.current(); }
+    QString dlConfirm() const { return device_limit_texts::dlConfirm.current(); }
+    QString rpSaveHeading() const { return recovery_texts::rpSaveHeading.current(); }
+    QString rpCopy() const { return recovery_texts::rpCopy.current(); }
+    QString rpNewPhrase() const { return recovery_texts::rpNewPhrase.current(); }
+    QString rpExport() const { return recovery_texts::rpExport.current(); }
+    QString rpSavedPath() const { return recovery_texts::rpSavedPath.current(); }
+    QString rpSavedCheckbox() const { return recovery_texts::rpSavedCheckbox.current(); }
+    QString rpEnterHeading() const { return recovery_texts::rpEnterHeading.current(); }
+    QString rpImport() const { return recovery_texts::rpImport.current(); }
+    QString rpPaste() const { return recovery_texts::rpPaste.current(); }
+    QString rpPasteHint() const { return recovery_texts::rpPasteHint.current(); }
+    QString rpWordPlaceholder() const { return recovery_texts::rpWordPlaceholder.current(); }
+    QString bkImportTitle() const { return recovery_texts::bkImportTitle.current(); }
+    QString bkExportTitle() const { return recovery_texts::bkExportTitle.current(); }
+    QString bkImportText() const { return recovery_texts::bkImportText.current(); }
+    QString bkExportText() const { return recovery_texts::bkExportText.current(); }
+    QString bkPasswordLabel() const { return recovery_texts::bkPasswordLabel.current(); }
+    QString bkOpenFile() const { return recovery_texts::bkOpenFile.current(); }
+    QString bkChooseFile() const { return recovery_texts::bkChooseFile.current(); }
+    QString bkCancel() const { return device_limit_texts::dlCancel.current(); }
 
 signals:
     void languageChanged();

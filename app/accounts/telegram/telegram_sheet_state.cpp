@@ -1,5 +1,7 @@
 #include "accounts/telegram/telegram_sheet_state.h"
 
+#include "settings/appearance_settings.h"
+
 #include "accounts/session/session_controller.h"
 #include "accounts/sign_in/sign_in_flow_routes.h"
 #include "accounts/telegram/telegram_texts.h"
@@ -37,6 +39,10 @@ TelegramSignInSheetState::TelegramSignInSheetState(TelegramSheetServices service
         m_options.botUsername = defaultTelegramBotName();
     if (m_options.freeProxyShortLink.isEmpty())
         m_options.freeProxyShortLink = freeProxyShortLink();
+    onLanguageChange(this, [this] {
+        emit changed();
+        emit expiryChanged();
+    });
     m_expiryTicker.setInterval(std::chrono::seconds(1));
     connect(&m_expiryTicker, &QTimer::timeout, this, &TelegramSignInSheetState::expiryChanged);
 }
@@ -69,18 +75,26 @@ void TelegramSignInSheetState::setFlag(bool &flag, bool on)
 
 void TelegramSignInSheetState::setErrorText(std::optional<QString> text)
 {
-    if (m_errorText == text)
-        return;
-    m_errorText = std::move(text);
-    emit changed();
+    if (m_errorText.assign(text ? LiveText(*text) : LiveText()))
+        emit changed();
+}
+
+void TelegramSignInSheetState::setErrorText(const Tr4 &row)
+{
+    if (m_errorText.assign(LiveText(row)))
+        emit changed();
 }
 
 void TelegramSignInSheetState::setInfoText(std::optional<QString> text)
 {
-    if (m_infoText == text)
-        return;
-    m_infoText = std::move(text);
-    emit changed();
+    if (m_infoText.assign(text ? LiveText(*text) : LiveText()))
+        emit changed();
+}
+
+void TelegramSignInSheetState::setInfoText(const Tr4 &row)
+{
+    if (m_infoText.assign(LiveText(row)))
+        emit changed();
 }
 
 QString TelegramSignInSheetState::badgeText() const
@@ -231,7 +245,7 @@ QCoro::Task<> TelegramSignInSheetState::pollOnce()
         co_return;
     }
     if (!updated) {
-        setInfoText(tgInfoInterrupted.current());
+        setInfoText(tgInfoInterrupted);
         setFlag(m_polling, false);
         co_return;
     }
@@ -239,7 +253,7 @@ QCoro::Task<> TelegramSignInSheetState::pollOnce()
                                         updated->telegramUserId, updated->telegramUsername);
     const TelegramAuthChallengePhase phase = m_challenge->phase;
     if (phase == TelegramAuthChallengePhase::confirmed)
-        setInfoText(m_options.onConfirmed ? tgInfoLinking.current() : tgInfoFinishing.current());
+        setInfoText(m_options.onConfirmed ? tgInfoLinking : tgInfoFinishing);
     else
         setInfoText(std::nullopt);
     emit changed();
@@ -254,15 +268,15 @@ QCoro::Task<> TelegramSignInSheetState::pollOnce()
         break;
     case TelegramAuthChallengePhase::consumed:
         stopPollTimer();
-        setErrorText(tgErrorConsumed.current());
+        setErrorText(tgErrorConsumed);
         break;
     case TelegramAuthChallengePhase::expired:
         stopPollTimer();
-        setErrorText(tgErrorExpired.current());
+        setErrorText(tgErrorExpired);
         break;
     case TelegramAuthChallengePhase::canceled:
         stopPollTimer();
-        setErrorText(tgErrorCanceled.current());
+        setErrorText(tgErrorCanceled);
         break;
     case TelegramAuthChallengePhase::unknown:
     case TelegramAuthChallengePhase::pending: break;
@@ -319,12 +333,12 @@ QCoro::Task<> TelegramSignInSheetState::openTelegram()
         bot = m_options.botUsername.trimmed();
     const QList<QUrl> links = telegramLaunchLinks(m_challenge->botDeepLinkUrl, m_challenge->botMessage, bot);
     if (links.isEmpty()) {
-        setErrorText(tgErrorNoLinks.current());
+        setErrorText(tgErrorNoLinks);
         co_return;
     }
     setFlag(m_openingTelegram, true);
     setErrorText(std::nullopt);
-    setInfoText(tgInfoOpening.current());
+    setInfoText(tgInfoOpening);
     const std::function<QCoro::Task<bool>(QUrl)> open = linkOpener(m_services);
     bool opened = false;
     std::exception_ptr failure;
@@ -342,7 +356,7 @@ QCoro::Task<> TelegramSignInSheetState::openTelegram()
     if (failure)
         setErrorText(localizeTelegramSignInError(failure));
     else if (!opened)
-        setErrorText(tgErrorNotOpened.current());
+        setErrorText(tgErrorNotOpened);
     setFlag(m_openingTelegram, false);
 }
 
@@ -371,7 +385,7 @@ QCoro::Task<> TelegramSignInSheetState::openFreeProxy()
     if (failure)
         setErrorText(localizeTelegramSignInError(failure));
     else
-        setInfoText(tgInfoProxyOpened.current());
+        setInfoText(tgInfoProxyOpened);
     setFlag(m_freeProxyBusy, false);
 }
 

@@ -10,6 +10,7 @@
 #include "accounts/telegram/telegram_auth_challenge.h"
 
 #include "core/clock.h"
+#include "settings/live_text.h"
 #include "ui/ui_host.h"
 
 #include <QObject>
@@ -89,8 +90,8 @@ public:
     bool polling() const { return m_polling; }
     bool finishing() const { return m_finishing; }
     bool closedWithResult() const { return m_closedWithResult; }
-    QString errorText() const { return m_errorText.value_or(QString()); }
-    QString infoText() const { return m_infoText.value_or(QString()); }
+    QString errorText() const { return m_errorText.text(); }
+    QString infoText() const { return m_infoText.text(); }
     QString badgeText() const;
     bool badgeIsError() const;
     // "@bot": the challenge's bot, else the default one.
@@ -131,8 +132,11 @@ private:
     void stopPollTimer();
     void startPolling();
     void closeWith(bool result);
+    // A row of the texts table is kept as the row: it reads in the language of the moment.
     void setErrorText(std::optional<QString> text);
+    void setErrorText(const Tr4 &row);
     void setInfoText(std::optional<QString> text);
+    void setInfoText(const Tr4 &row);
     void setFlag(bool &flag, bool on);
     void updateExpiryTicker();
 
@@ -150,8 +154,8 @@ private:
     bool m_polling = false;
     bool m_finishing = false;
     bool m_closedWithResult = false;
-    std::optional<QString> m_errorText;
-    std::optional<QString> m_infoText;
+    LiveText m_errorText;
+    LiveText m_infoText;
     bool m_attached = false;
     bool m_disposed = false;
 };

@@ -63,7 +63,6 @@ const Tr4 tgBadgeFinishing{"Finishing authorization", "Завершение ав
 const Tr4 tgBadgeUnknown{"Status unknown", "Статус неизвестен", "状态未知", "الحالة غير معروفة"};
 const Tr4 tgBadgePending{"Waiting for Telegram confirmation", "Ожидаем подтверждения в Telegram",
                          "等待 Telegram 确认", "بانتظار التأكيد من Telegram"};
-const Tr4 tgBadgeConfirmed{"Confirmed", "Подтверждено", "已确认", "تم التأكيد"};
 const Tr4 tgBadgeConsumed{"Already used", "Уже использован", "已使用", "مُستخدم بالفعل"};
 const Tr4 tgBadgeExpired{"Request expired", "Запрос истёк", "请求已过期", "انتهت صلاحية الطلب"};
 const Tr4 tgBadgeCanceled{"Cancelled", "Отменён", "已取消", "أُلغي"};
@@ -107,7 +106,6 @@ const Tr4 tgErrorNotOpened{"Could not open Telegram. Check that the app is insta
                            "无法打开 Telegram。请确认已安装该应用。", "تعذّر فتح Telegram. تأكّد من أن التطبيق مثبّت."};
 const Tr4 tgErrorProxy{"Could not open the free proxy.", "Не удалось открыть бесплатный прокси.", "无法打开免费代理。",
                        "تعذّر فتح الوكيل المجاني."};
-const Tr4 close{"Close", "Закрыть", "关闭", "إغلاق"};
 const Tr4 back{"Back", "Назад", "返回", "رجوع"};
 
 } // namespace telegram_texts
@@ -120,16 +118,9 @@ QString telegramExpiryText(const AppLocalizations &l, const std::optional<QDateT
     if (ms < 0)
         return telegram_texts::tgExpiryPast(l);
     const qint64 seconds = ms / 1000;
-    const char *minutes = "m ";
-    const char *secs = "s";
-    switch (l.language()) {
-    case AppLanguage::ru: minutes = "м "; secs = "с"; break;
-    case AppLanguage::zh: minutes = "分 "; secs = "秒"; break;
-    case AppLanguage::ar: minutes = "د "; secs = "ث"; break;
-    case AppLanguage::en: break;
-    }
-    return QString::number(seconds / 60) + QString::fromUtf8(minutes)
-        + QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0')) + QString::fromUtf8(secs);
+    // %1: whole minutes, %2: the seconds, two digits.
+    static constexpr Tr4 minutesSeconds{"%1m %2s", "%1м %2с", "%1分 %2秒", "%1د %2ث"};
+    return minutesSeconds.in(l).arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace tavin

@@ -52,7 +52,7 @@ QCoro::Task<Json> RouteConnectionConfigService::generateRouteConnectionConfig(QS
                            flag(!proxyUri.isEmpty()), flag(quotaLimited)));
 
         if (!response.success() || proxyUri.isEmpty() || quotaLimited || response.display().quota_limit_exceeded())
-            throw RouteConfigException(m_localizer(errorCode, message));
+            throw RouteConfigException(m_localizer(errorCode, message), errorCode.trimmed());
         Json config = m_builder.buildFromShareLink(proxyUri);
         m_log.log(QStringLiteral("🧩 Built Xray config from route proxy URI; config redacted"));
         co_return config;

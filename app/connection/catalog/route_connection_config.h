@@ -23,11 +23,19 @@ namespace tavin {
 class XrayConnectionService;
 
 // The backend refused the route (or its quota is used up); the message is the
-// localized text shown to the user.
+// localized text shown to the user, the code the backend's error code (empty
+// when it gave none). Callers decide by the code: the text depends on the language.
 class RouteConfigException : public AppException {
 public:
-    using AppException::AppException;
+    explicit RouteConfigException(QString message, QString code = {})
+        : AppException(std::move(message)), m_code(std::move(code))
+    {
+    }
+    const QString &code() const { return m_code; }
     QString textForm() const override { return message(); }
+
+private:
+    QString m_code;
 };
 
 // "TAVIN_5G"/"XRAY_ROUTE_MODE_TAVIN_5G", "GAMING"/"GAME"/"XRAY_ROUTE_MODE_GAMING"

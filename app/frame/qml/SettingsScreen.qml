@@ -44,7 +44,7 @@ Rectangle {
             Label {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
-                text: settings.texts.title
+                text: SettingsTexts.title
                 font.pixelSize: 22
                 font.weight: Font.DemiBold
                 color: ThemePalette.onSurface
@@ -73,20 +73,20 @@ Rectangle {
                 SettingsSectionCard {
                     objectName: "appSection"
                     Layout.fillWidth: true
-                    title: settings.texts.appTitle
-                    subtitle: settings.texts.appSubtitle
+                    title: SettingsTexts.appTitle
+                    subtitle: SettingsTexts.appSubtitle
                     iconName: "tune"
 
                     SettingsRow {
                         objectName: "languageRow"
                         iconName: "language"
-                        title: settings.texts.language
+                        title: SettingsTexts.language
                         subtitle: settings.languageSubtitle
 
                         LanguageDropdown {
                             currentCode: settings.languageCode
                             options: settings.languageOptions
-                            tooltip: settings.texts.language
+                            tooltip: SettingsTexts.language
                             onChosen: function (code) { settings.changeLanguage(code) }
                         }
                     }
@@ -94,7 +94,7 @@ Rectangle {
                     SettingsRow {
                         objectName: "autostartRow"
                         iconName: "login"
-                        title: settings.texts.autostart
+                        title: SettingsTexts.autostart
                         subtitle: settings.autostartSubtitle
 
                         Item {
@@ -122,7 +122,7 @@ Rectangle {
                     SettingsRow {
                         objectName: "autoRecoveryRow"
                         iconName: "autorenew"
-                        title: settings.texts.autoRecovery
+                        title: SettingsTexts.autoRecovery
                         subtitle: settings.autoRecoverySubtitle
 
                         ToggleSwitch {
@@ -135,7 +135,7 @@ Rectangle {
                     SettingsRow {
                         objectName: "leakProtectionRow"
                         iconName: "shield"
-                        title: settings.texts.leakProtection
+                        title: SettingsTexts.leakProtection
                         subtitle: settings.leakProtectionSubtitle
                         showDivider: false
 
@@ -159,7 +159,7 @@ Rectangle {
                     Layout.fillWidth: true
                     visible: screen.supportContactsPanel !== null
                     title: settings.supportSectionTitle
-                    subtitle: settings.texts.supportContactsSubtitle
+                    subtitle: SettingsTexts.supportContactsSubtitle
                     iconName: "support"
 
                     Loader {
@@ -172,15 +172,15 @@ Rectangle {
                 SettingsSectionCard {
                     objectName: "reportSection"
                     Layout.fillWidth: true
-                    title: settings.texts.reportTitle
-                    subtitle: settings.texts.reportSubtitle
+                    title: SettingsTexts.reportTitle
+                    subtitle: SettingsTexts.reportSubtitle
                     iconName: "send"
 
                     Label {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
                         Layout.bottomMargin: 8
-                        text: settings.texts.reportIntro
+                        text: SettingsTexts.reportIntro
                         font.pixelSize: 14
                         color: ThemePalette.onSurface
                         wrapMode: Text.Wrap
@@ -191,7 +191,7 @@ Rectangle {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
                         Layout.bottomMargin: 12
-                        text: settings.texts.bugReportLine
+                        text: SettingsTexts.bugReportLine
                         font.pixelSize: 14
                         color: ThemePalette.onSurfaceVariant
                         wrapMode: Text.Wrap
@@ -201,7 +201,7 @@ Rectangle {
                     SettingsActionButton {
                         objectName: "reportBugButton"
                         Layout.fillWidth: true
-                        text: settings.texts.reportBug
+                        text: SettingsTexts.reportBug
                         iconName: "bug"
                         busy: settings.bugReportSending
                         enabled: settings.reportActionsAvailable && !settings.bugReportSending
@@ -212,7 +212,7 @@ Rectangle {
                         objectName: "sendReportButton"
                         Layout.fillWidth: true
                         Layout.topMargin: 8
-                        text: settings.texts.sendReport
+                        text: SettingsTexts.sendReport
                         iconName: "send"
                         filled: true
                         enabled: settings.reportActionsAvailable && !settings.reportSending

@@ -31,7 +31,7 @@ Rectangle {
     readonly property bool disconnecting: home ? home.disconnecting : false
     readonly property bool showConnecting: busy && !connected && !disconnecting
     readonly property var selected: home && home.selectedLocationView.id !== undefined
-                                    ? (AppTexts.language, home.selectedLocationView) : null
+                                    ? home.selectedLocationView : null
 
     color: "#09090B"
     // Arabic reads right to left; painted items keep their drawing.
@@ -102,7 +102,7 @@ Rectangle {
                         RoundButton {
                             objectName: "homeSettingsButton"
                             flat: true
-                            Accessible.name: (AppTexts.language, HomeLooks.text("settings"))
+                            Accessible.name: HomeTexts.settings
                             icon.width: 0
                             onClicked: page.home.openSettings()
                             SymbolIcon { anchors.centerIn: parent; name: "tune"; size: 22; color: "white" }
@@ -110,7 +110,7 @@ Rectangle {
                         RoundButton {
                             objectName: "homeProfileButton"
                             flat: true
-                            Accessible.name: (AppTexts.language, HomeLooks.text("profile"))
+                            Accessible.name: HomeTexts.profile
                             onClicked: page.home.openAccount()
                             SymbolIcon { anchors.centerIn: parent; name: "person"; size: 22; color: "white" }
                         }
@@ -120,8 +120,8 @@ Rectangle {
                     Rectangle {
                         id: statusLine
                         objectName: "connectionStatusLine"
-                        readonly property var look: (AppTexts.language,
-                            HomeLooks.statusLine(page.connected, page.showConnecting, page.disconnecting))
+                        readonly property var look: HomeTexts.looks.statusLine(page.connected, page.showConnecting,
+                                                                                page.disconnecting)
                         Layout.alignment: Qt.AlignHCenter
                         implicitWidth: lineRow.implicitWidth + 24
                         implicitHeight: lineRow.implicitHeight + 12
@@ -157,9 +157,9 @@ Rectangle {
                     Rectangle {
                         id: trafficBadge
                         objectName: "trafficBadge"
-                        readonly property var look: (AppTexts.language, HomeLooks.trafficBadge(
+                        readonly property var look: HomeTexts.looks.trafficBadge(
                             !!page.trafficQuota.hasData, page.trafficQuota.balanceBytes || 0,
-                            !!page.trafficQuota.quotaLimitExceeded, page.selected ? page.selected.overQuota : false))
+                            !!page.trafficQuota.quotaLimitExceeded, page.selected ? page.selected.overQuota : false)
                         visible: look.shown
                         Layout.alignment: Qt.AlignHCenter
                         Layout.maximumWidth: 240
@@ -190,8 +190,8 @@ Rectangle {
                         objectName: "homeStatusLabel"
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
-                        text: (AppTexts.language, HomeLooks.statusLabel(page.connected, page.showConnecting,
-                                                                       page.disconnecting, page.selected !== null))
+                        text: HomeTexts.looks.statusLabel(page.connected, page.showConnecting, page.disconnecting,
+                                                          page.selected !== null)
                         font.pixelSize: 26
                         font.bold: true
                         color: "white"
@@ -244,7 +244,7 @@ Rectangle {
                         Layout.alignment: Qt.AlignHCenter
                         Layout.preferredWidth: 200
                         flat: true
-                        text: (AppTexts.language, HomeLooks.text("disconnect"))
+                        text: HomeTexts.disconnectButton
                         font.capitalization: Font.MixedCase
                         Material.foreground: "white"
                         background: Rectangle {
@@ -279,7 +279,7 @@ Rectangle {
                     Label {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
-                        text: (AppTexts.language, HomeLooks.text("panelTitle"))
+                        text: HomeTexts.panelTitle
                         font.bold: true
                         font.pixelSize: 17
                         color: "white"
@@ -287,7 +287,7 @@ Rectangle {
                     }
                     Label {
                         objectName: "locationCount"
-                        text: (AppTexts.language, HomeLooks.text("locationsCount"))
+                        text: HomeTexts.locationsCount
                               + (page.home ? page.home.locationViews.length : 0)
                         color: Qt.rgba(1, 1, 1, 0.6)
                     }
@@ -326,10 +326,10 @@ Rectangle {
                                     font.bold: true
                                     font.pixelSize: 16
                                     elide: Text.ElideRight
-                                    text: (AppTexts.language, index === 0
-                                           ? (latency === null ? "..." : latency + " ms")
-                                           : HomeLooks.mbps(index === 1 ? page.trafficStats.downloadMbps
-                                                                        : page.trafficStats.uploadMbps))
+                                    text: index === 0
+                                          ? (latency === null ? "..." : latency + " ms")
+                                          : HomeTexts.looks.mbps(index === 1 ? page.trafficStats.downloadMbps
+                                                                             : page.trafficStats.uploadMbps)
                                     color: index === 0 ? HomeLooks.pingColor(latency)
                                                        : index === 1 ? "#3B82F6" : "#8B5CF6"
                                 }
@@ -339,7 +339,7 @@ Rectangle {
                                     font.pixelSize: 12
                                     color: "#A1A1AA"
                                     elide: Text.ElideRight
-                                    text: (AppTexts.language, HomeLooks.text(["ping", "download", "upload"][index]))
+                                    text: [HomeTexts.ping, HomeTexts.download, HomeTexts.upload][index]
                                 }
                             }
                         }
@@ -355,8 +355,8 @@ Rectangle {
                 Label {
                     objectName: "homeStatusMessage"
                     readonly property string message: page.home ? page.home.statusText : ""
-                    visible: message !== "" && message !== (AppTexts.language, HomeLooks.text("connected"))
-                             && message !== (AppTexts.language, HomeLooks.text("disconnected"))
+                    visible: message !== "" && message !== HomeTexts.connected
+                             && message !== HomeTexts.disconnected
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: message

@@ -13,7 +13,7 @@ Item {
 
     property HomePageState home
     property bool animate: true
-    readonly property var view: home ? (AppTexts.language, home.selectedLocationView.id !== undefined
+    readonly property var view: home ? (home.selectedLocationView.id !== undefined
                                         ? home.selectedLocationView
                                         : (home.locationViews.length > 0 ? home.locationViews[0] : null))
                                      : null
@@ -48,7 +48,7 @@ Item {
             spacing: 12
             Label {
                 Layout.fillWidth: true
-                text: (AppTexts.language, HomeLooks.text("locationsUnavailable"))
+                text: HomeTexts.locationsUnavailable
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 color: Qt.rgba(1, 1, 1, 0.8)
@@ -68,7 +68,7 @@ Item {
                 spacing: 10
                 Button {
                     objectName: "reloadLocationsButton"
-                    text: (AppTexts.language, HomeLooks.text("reload"))
+                    text: HomeTexts.reload
                     font.capitalization: Font.MixedCase
                     highlighted: true
                     Material.accent: ThemePalette.seed

@@ -13,7 +13,7 @@ Item {
     property QtObject route
     property HomePageState home
 
-    readonly property var views: home ? (AppTexts.language, home.locationViews) : []
+    readonly property var views: home ? home.locationViews : []
     readonly property var selectedId: home ? home.selectedLocationView.id : undefined
 
     implicitHeight: header.implicitHeight + list.contentHeight + 48
@@ -32,7 +32,7 @@ Item {
         Label {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
-            text: (AppTexts.language, HomeLooks.text("pickerTitle"))
+            text: HomeTexts.pickerTitle
             font.pixelSize: 22
             font.bold: true
             color: "white"
@@ -41,7 +41,7 @@ Item {
         Label {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
-            text: (AppTexts.language, HomeLooks.text("pickerText"))
+            text: HomeTexts.pickerText
             color: Qt.rgba(1, 1, 1, 0.65)
             wrapMode: Text.Wrap
         }

@@ -1,5 +1,6 @@
 #include "home/routing/app_selection_screen_state.h"
 
+#include "settings/appearance_settings.h"
 #include "home/routing/routing_model.h"
 #include "home/routing/routing_texts.h"
 
@@ -38,6 +39,10 @@ AppSelectionScreenState::AppSelectionScreenState(InstalledAppPage firstPage, QSt
     // A child by name, so a test can fire it without waiting.
     m_debounce.setParent(this);
     m_debounce.setObjectName(QStringLiteral("searchDebounce"));
+    onLanguageChange(this, [this] {
+        emit titleChanged();
+        emit counterChanged();
+    });
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(m_timings.searchDebounce);
     QObject::connect(&m_debounce, &QTimer::timeout, this,
@@ -56,16 +61,6 @@ QString AppSelectionScreenState::title() const
 QString AppSelectionScreenState::counterText() const
 {
     return selectionCounter(int(m_selected.size()), int(m_rows.apps().size()), m_total, lang());
-}
-
-QVariantMap AppSelectionScreenState::texts() const
-{
-    namespace rt = routing_texts;
-    const AppLocalizations &l = lang();
-    return {{QStringLiteral("searchApps"), rt::searchApps.in(l)}, {QStringLiteral("loadMore"), rt::loadMore.in(l)},
-            {QStringLiteral("nothingFound"), rt::nothingFound.in(l)}, {QStringLiteral("reset"), rt::reset.in(l)},
-            {QStringLiteral("apply"), rt::apply.in(l)},             {QStringLiteral("refresh"), rt::refresh.in(l)},
-            {QStringLiteral("close"), rt::close.in(l)}};
 }
 
 void AppSelectionScreenState::setSearching(bool v)

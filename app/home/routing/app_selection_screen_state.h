@@ -44,7 +44,7 @@ class AppSelectionScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the home screen")
-    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(QString counterText READ counterText NOTIFY counterChanged)
     Q_PROPERTY(QString query READ query NOTIFY queryChanged)
     Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
@@ -52,7 +52,6 @@ class AppSelectionScreenState : public QObject {
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged)
     Q_PROPERTY(bool empty READ empty NOTIFY counterChanged)
     Q_PROPERTY(QAbstractItemModel *rows READ rows CONSTANT)
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 
 public:
     AppSelectionScreenState(InstalledAppPage firstPage, QStringList initialSelection, AppBypassMode mode,
@@ -67,7 +66,6 @@ public:
     bool hasMore() const { return m_hasMore; }
     bool empty() const { return m_rows.apps().isEmpty(); }
     AppRowsModel *rows() { return &m_rows; }
-    QVariantMap texts() const;
 
     const QList<InstalledApp> &loadedApps() const { return m_rows.apps(); }
     int currentPage() const { return m_currentPage; }
@@ -89,6 +87,7 @@ public:
     QCoro::Task<> search(QString query);
 
 signals:
+    void titleChanged();
     void counterChanged();
     void queryChanged();
     void searchingChanged();

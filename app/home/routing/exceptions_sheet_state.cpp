@@ -1,5 +1,6 @@
 #include "home/routing/exceptions_sheet_state.h"
 
+#include "settings/appearance_settings.h"
 #include "home/routing/routing_model.h"
 #include "home/routing/routing_texts.h"
 
@@ -49,6 +50,8 @@ ExceptionsSheetState::ExceptionsSheetState(QStringList countries, QStringList se
       m_domainsText(domains.join(QLatin1Char('\n'))),
       m_ipRulesText(ipRules.join(QLatin1Char('\n')))
 {
+    // The tiles' names read in the language of the moment.
+    onLanguageChange(this, [this] { emit changed(); });
 }
 
 QVariantList ExceptionsSheetState::serviceTiles() const
@@ -94,22 +97,6 @@ void ExceptionsSheetState::setIpRulesText(const QString &text)
             emit ipRulesErrorChanged();
         }
     }
-}
-
-QVariantMap ExceptionsSheetState::texts() const
-{
-    namespace rt = routing_texts;
-    const AppLocalizations &l = lang();
-    return {{QStringLiteral("title"), rt::exceptionsTitle.in(l)},
-            {QStringLiteral("line"), rt::exceptionsLine.in(l)},
-            {QStringLiteral("quickServices"), rt::quickServices.in(l)},
-            {QStringLiteral("quickServicesNote"), rt::quickServicesNote.in(l)},
-            {QStringLiteral("domains"), rt::domains.in(l)},
-            {QStringLiteral("domainsHint"), QStringLiteral("example.com\n*.example.org\nmail.google.com")},
-            {QStringLiteral("ipCidr"), rt::ipCidr.in(l)},
-            {QStringLiteral("ipHint"), QStringLiteral("1.2.3.4\n10.10.0.0/16\n2001:db8::/32")},
-            {QStringLiteral("cancel"), rt::cancel.in(l)},
-            {QStringLiteral("save"), rt::save.in(l)}};
 }
 
 void ExceptionsSheetState::toggleService(const QString &id)

@@ -37,7 +37,6 @@ class ExceptionsSheetState : public QObject {
     Q_PROPERTY(QString ipRulesText READ ipRulesText WRITE setIpRulesText NOTIFY changed)
     // Why Save was refused (empty: nothing to say); cleared by an edit of the IP rules.
     Q_PROPERTY(QString ipRulesError READ ipRulesError NOTIFY ipRulesErrorChanged)
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 
 public:
     ExceptionsSheetState(QStringList countries, QStringList serviceIds, const QStringList &domains,
@@ -49,7 +48,6 @@ public:
     void setDomainsText(const QString &text);
     QString ipRulesText() const { return m_ipRulesText; }
     void setIpRulesText(const QString &text);
-    QVariantMap texts() const;
     QString ipRulesError() const { return m_ipRulesError; }
 
     Q_INVOKABLE void toggleService(const QString &id);

@@ -3,7 +3,7 @@
 // Texts of the routing panel, the Exceptions sheet and the app selection
 // screen, in the four languages.
 
-#include "settings/texts.h"
+#include "settings/shared_texts.h"
 
 namespace tavin::routing_texts {
 
@@ -18,7 +18,7 @@ inline constexpr Tr4 directPrefix{"Direct: ", "Напрямую: ", "直连：",
 inline constexpr Tr4 regionHint{"Choose a region so local services open faster.",
                                 "Выберите регион, чтобы местные сервисы открывались быстрее.",
                                 "选择一个地区，让本地服务打开得更快。", "اختر منطقة لتفتح الخدمات المحلية بسرعة أكبر."};
-inline constexpr Tr4 regionRussia{"Russia", "Россия", "俄罗斯", "روسيا"};
+inline constexpr const Tr4 &regionRussia = shared_texts::russia;
 inline constexpr Tr4 regionIr{"Region IR", "Регион IR", "IR 地区", "منطقة IR"};
 inline constexpr Tr4 regionCn{"Region CN", "Регион CN", "CN 地区", "منطقة CN"};
 inline constexpr Tr4 quickServices{"Quick services", "Быстрые сервисы", "常用服务", "خدمات سريعة"};
@@ -53,15 +53,14 @@ inline constexpr Tr4 ipRuleTooWide{
     "%1 охватывает половину всех адресов или больше. Укажите префикс /2 или длиннее.",
     "%1 覆盖了一半或更多的地址。请使用 /2 或更长的前缀。",
     "يغطي %1 نصف العناوين كلها أو أكثر. استخدم بادئة بطول 2 أو أكثر."};
-inline constexpr Tr4 cancel{"Cancel", "Отмена", "取消", "إلغاء"};
+inline constexpr const Tr4 &cancel = shared_texts::cancel;
 inline constexpr Tr4 save{"Save", "Сохранить", "保存", "حفظ"};
 inline constexpr Tr4 localProtected{"Local services are protected", "Местные сервисы защищены", "本地服务已受保护",
                                     "الخدمات المحلية محمية"};
 // After a number.
 inline constexpr Tr4 domainCount{" domains", " доменов", " 个域名", " نطاقات"};
 inline constexpr Tr4 ipRuleCount{" IP rules", " IP-правил", " 条 IP 规则", " قواعد IP"};
-inline constexpr Tr4 saveFailed{"Could not save the settings. Try again.", "Не удалось сохранить настройки. Попробуйте снова.",
-                                "无法保存设置。请重试。", "تعذّر حفظ الإعدادات. حاول مرة أخرى."};
+inline constexpr const Tr4 &saveFailed = shared_texts::saveSettingsFailed;
 
 inline constexpr Tr4 vpnByApp{"VPN by app", "VPN по приложениям", "按应用使用 VPN", "VPN حسب التطبيق"};
 inline constexpr Tr4 perAppRouting{"Per-app routing", "Маршрутизация по приложениям", "按应用分流", "التوجيه حسب التطبيق"};
@@ -119,6 +118,6 @@ inline constexpr Tr4 nothingFound{"Nothing found", "Ничего не найде
 inline constexpr Tr4 reset{"Reset", "Сбросить", "重置", "إعادة تعيين"};
 inline constexpr Tr4 apply{"Apply", "Применить", "应用", "تطبيق"};
 inline constexpr Tr4 refresh{"Refresh", "Обновить", "刷新", "تحديث"};
-inline constexpr Tr4 close{"Close", "Закрыть", "关闭", "إغلاق"};
+inline constexpr const Tr4 &close = shared_texts::close;
 
 } // namespace tavin::routing_texts

@@ -40,7 +40,7 @@ Rectangle {
 
             Label {
                 Layout.fillWidth: true
-                text: (AppTexts.language, AppTexts.pick("Profile", "Профиль", "个人资料", "الملف الشخصي"))
+                text: AppTexts.profile
                 font.pixelSize: 22
                 font.weight: Font.DemiBold
                 color: ThemePalette.onSurface

@@ -4,6 +4,7 @@
 // build/artifacts/.
 
 #include "accounts/sign_in_flows_rig.h"
+#include "support/shown_texts.h"
 #include "support/qt_printers.h"
 #include "support/quick_item_checks.h"
 
@@ -275,6 +276,35 @@ TEST_P(DeviceLimitWindow, RowsThenErrorThenTheBusyRing)
     click(find("deviceLimitCancel"));
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 3000));
     EXPECT_FALSE(*result);
+}
+
+// The dialog's body, rows and buttons follow a live switch as a fresh start reads them.
+TEST_P(DeviceLimitWindow, ALiveLanguageSwitchReadsAsAFreshStart)
+{
+    if (language == "en")
+        GTEST_SKIP() << "switches from English";
+    SessionHarness h(signedOutStore());
+    const usermanager::AuthenticateResponse refused = refusal();
+    const auto texts = [&](bool switchLive) {
+        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(switchLive ? QStringLiteral("en") : language));
+        EXPECT_TRUE(h.controller.capturePendingDeviceLimit("login_password", "neo", AuthGateStatus::unauthenticated,
+                                                           false, refused));
+        std::optional<bool> result;
+        runDialog(&result, &h.controller, host, *h.controller.pendingDeviceLimit());
+        QTest::qWait(300);
+        if (switchLive) {
+            AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
+            QTest::qWait(200);
+        }
+        const QStringList shown = shownTexts(find("deviceLimitDialog"));
+        click(find("deviceLimitCancel"));
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 3000));
+        return shown;
+    };
+    const QStringList switched = texts(true);
+    const QStringList fresh = texts(false);
+    EXPECT_FALSE(fresh.isEmpty());
+    EXPECT_EQ(switched.join(u'\n').toStdString(), fresh.join(u'\n').toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DeviceLimitWindow, ::testing::Values("en", "ar"));

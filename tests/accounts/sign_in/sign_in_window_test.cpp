@@ -11,6 +11,7 @@
 #include "ui/quick_ui_host.h"
 
 #include "support/quick_item_checks.h"
+#include "support/shown_texts.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -221,6 +222,52 @@ TEST_P(SignInScreenShots, EveryFlowAndMethodShowsItsWholeTexts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SignInScreenShots, ::testing::Values("en", "ru", "zh", "ar"));
+
+// A live switch leaves every flow and method reading as a fresh start in that
+// language does (the e-mail code button once kept "Get code").
+TEST_F(GateWindow, ALiveLanguageSwitchReadsAsAFreshStart)
+{
+    const struct {
+        Flow flow;
+        Method method;
+    } looks[] = {{Flow::Login, Method::EmailOtp},       {Flow::Login, Method::LoginPassword},
+                 {Flow::Login, Method::SeedPhrase},     {Flow::Registration, Method::EmailOtp},
+                 {Flow::Registration, Method::LoginPassword}, {Flow::Registration, Method::SeedPhrase}};
+    const auto readAll = [&] {
+        std::vector<QStringList> texts;
+        for (const auto &look : looks) {
+            gate->selectFlow(look.flow);
+            gate->selectMethod(look.method);
+            QTest::qWait(350);
+            // The registration phrase is drawn afresh for each gate: its words are no text of the screen.
+            QStringList shown = shownTexts(find("signInScreen"));
+            shown.removeIf([](const QString &line) {
+                return line.startsWith(QLatin1String("seed_word_")) || line.startsWith(QLatin1String("seedPhraseDisplay="));
+            });
+            texts.push_back(shown);
+        }
+        return texts;
+    };
+    for (const char *language : {"ru", "zh", "ar"}) {
+        SCOPED_TRACE(language);
+        open(QStringLiteral("en"));
+        ASSERT_TRUE(waitUntil([&] { return gate->view() == View::SignIn && find("signInScreen"); }, 5000));
+        QTest::qWait(450);
+        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(QString::fromLatin1(language)));
+        QTest::qWait(100);
+        const std::vector<QStringList> switched = readAll();
+        view.reset();
+
+        open(QString::fromLatin1(language));
+        ASSERT_TRUE(waitUntil([&] { return gate->view() == View::SignIn && find("signInScreen"); }, 5000));
+        QTest::qWait(450);
+        const std::vector<QStringList> fresh = readAll();
+        ASSERT_EQ(switched.size(), fresh.size());
+        for (size_t i = 0; i < fresh.size(); ++i)
+            EXPECT_EQ(switched[i].join(u'\n').toStdString(), fresh[i].join(u'\n').toStdString()) << i;
+        view.reset();
+    }
+}
 
 TEST_F(GateWindow, LanguageMenuListsSystemFirstAndChoosingFollowsIt)
 {

@@ -15,6 +15,7 @@
 #include "frame/frame_test_support.h"
 #include "home/routing/app_tree.h"
 #include "home/routing/routing_home_stubs.h"
+#include "support/shown_texts.h"
 #include "support/run_sync.h"
 
 #include <QDir>
@@ -237,6 +238,60 @@ TEST_P(RoutingWindow, PanelSheetAndSelectionScreen)
     shot("apps_nothing_found");
     quick->pop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
+}
+
+// The panel, the Exceptions sheet and the app selection screen after a live
+// switch read as they do when built in that language.
+TEST_P(RoutingWindow, ALiveLanguageSwitchReadsAsAFreshStart)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    if (language == "en")
+        GTEST_SKIP() << "switches from English";
+    const auto texts = [&](bool switchLive) {
+        std::vector<QStringList> out;
+        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(switchLive ? QStringLiteral("en") : language));
+        show();
+        home->toggleExceptionsSection();
+        home->toggleAppRoutingSection();
+        QuickUiHost *quick = host();
+        const auto settle = [&] {
+            QTest::qWait(300);
+            if (switchLive)
+                AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
+            QTest::qWait(200);
+        };
+        settle();
+        out.push_back(test::shownTexts(view->contentItem()));
+        home->tapConfigureExceptions();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 3000));
+        if (switchLive)
+            AppearanceSettings::instance().publishLocale(normalizeAppLanguage(QStringLiteral("en")));
+        settle();
+        out.push_back(test::shownTexts(view->contentItem()));
+        quick->pop();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
+        home->tapChooseApps();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 5000));
+        if (switchLive)
+            AppearanceSettings::instance().publishLocale(normalizeAppLanguage(QStringLiteral("en")));
+        settle();
+        out.push_back(test::shownTexts(view->contentItem()));
+        quick->pop();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
+        setDefaultUiHost(nullptr);
+        home.reset();
+        view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        installAppIconProvider(*view->engine());
+        return out;
+    };
+    const std::vector<QStringList> switched = texts(true);
+    const std::vector<QStringList> fresh = texts(false);
+    ASSERT_EQ(switched.size(), fresh.size());
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_FALSE(fresh[i].isEmpty()) << i;
+        EXPECT_EQ(switched[i].join(u'\n').toStdString(), fresh[i].join(u'\n').toStdString()) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RoutingWindow, ::testing::Values("en", "ar", "ru"));

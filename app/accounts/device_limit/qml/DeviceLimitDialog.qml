@@ -14,7 +14,6 @@ Item {
 
     property QtObject route: null
     property DeviceLimitDialogState dialog: null
-    readonly property var t: SignInTexts.flows
 
     implicitHeight: column.implicitHeight + 48
 
@@ -27,7 +26,7 @@ Item {
 
         Label {
             Layout.fillWidth: true
-            text: root.t.dlTitle
+            text: SignInTexts.dlTitle
             font.pixelSize: 22
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
@@ -138,7 +137,7 @@ Item {
             Button {
                 objectName: "deviceLimitCancel"
                 flat: true
-                text: root.t.dlCancel
+                text: SignInTexts.dlCancel
                 font.capitalization: Font.MixedCase
                 enabled: root.dialog && !root.dialog.busy
                 onClicked: root.dialog.cancel()
@@ -149,7 +148,7 @@ Item {
                 highlighted: true
                 font.capitalization: Font.MixedCase
                 enabled: root.dialog && root.dialog.canConfirm
-                text: root.t.dlConfirm
+                text: SignInTexts.dlConfirm
                 onClicked: root.dialog.confirm()
                 Layout.preferredWidth: Math.max(implicitWidth, 120)
 

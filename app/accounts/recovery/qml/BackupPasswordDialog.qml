@@ -14,7 +14,6 @@ Item {
 
     property QtObject route: null
     property bool forImport: false
-    readonly property var t: SignInTexts.flows
     readonly property bool acceptable: field.text.trim().length >= 8
 
     implicitHeight: column.implicitHeight + 48
@@ -41,7 +40,7 @@ Item {
 
         Label {
             Layout.fillWidth: true
-            text: root.forImport ? root.t.bkImportTitle : root.t.bkExportTitle
+            text: root.forImport ? SignInTexts.bkImportTitle : SignInTexts.bkExportTitle
             font.pixelSize: 22
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
@@ -50,7 +49,7 @@ Item {
         }
         Label {
             Layout.fillWidth: true
-            text: root.forImport ? root.t.bkImportText : root.t.bkExportText
+            text: root.forImport ? SignInTexts.bkImportText : SignInTexts.bkExportText
             font.pixelSize: 15
             wrapMode: Text.Wrap
             color: ThemePalette.onSurfaceVariant
@@ -59,7 +58,7 @@ Item {
         Label {
             Layout.fillWidth: true
             Layout.bottomMargin: -12
-            text: root.t.bkPasswordLabel
+            text: SignInTexts.bkPasswordLabel
             font.pixelSize: 13
             color: ThemePalette.onSurfaceVariant
             horizontalAlignment: Text.AlignLeft
@@ -89,14 +88,14 @@ Item {
             Button {
                 objectName: "backupPasswordCancel"
                 flat: true
-                text: root.t.bkCancel
+                text: SignInTexts.bkCancel
                 font.capitalization: Font.MixedCase
                 onClicked: root.finish(false)
             }
             Button {
                 objectName: "backupPasswordConfirm"
                 highlighted: true
-                text: root.forImport ? root.t.bkOpenFile : root.t.bkChooseFile
+                text: root.forImport ? SignInTexts.bkOpenFile : SignInTexts.bkChooseFile
                 font.capitalization: Font.MixedCase
                 enabled: root.acceptable
                 onClicked: root.finish(true)

@@ -13,7 +13,6 @@ ColumnLayout {
 
     property AuthGateState gateState: null
     property bool registering: false
-    readonly property var t: SignInTexts.flows
     readonly property bool idle: gateState && !gateState.busy
 
     spacing: 12
@@ -38,7 +37,7 @@ ColumnLayout {
 
             Label {
                 Layout.fillWidth: true
-                text: panel.t.rpSaveHeading
+                text: SignInTexts.rpSaveHeading
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 color: ThemePalette.onSurface
@@ -71,19 +70,19 @@ ColumnLayout {
 
                 FlowButton {
                     objectName: "seed_clipboard_copy_button"
-                    text: panel.t.rpCopy
+                    text: SignInTexts.rpCopy
                     enabled: panel.idle
                     onClicked: panel.gateState.copyRecoveryPhrase()
                 }
                 FlowButton {
                     objectName: "seedNewPhraseButton"
-                    text: panel.t.rpNewPhrase
+                    text: SignInTexts.rpNewPhrase
                     enabled: panel.idle
                     onClicked: panel.gateState.regenerateRecoveryPhrase()
                 }
                 FlowButton {
                     objectName: "seed_backup_save_button"
-                    text: panel.t.rpExport
+                    text: SignInTexts.rpExport
                     enabled: panel.idle
                     onClicked: panel.gateState.exportRecoveryBackupAction()
                 }
@@ -93,7 +92,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 visible: panel.gateState && panel.gateState.savedBackupPath !== ""
                 // The path isolated, so a right-to-left text keeps its slashes in place.
-                text: panel.t.rpSavedPath + "\u2066" + (panel.gateState ? panel.gateState.savedBackupPath : "") + "\u2069"
+                text: SignInTexts.rpSavedPath + "\u2066" + (panel.gateState ? panel.gateState.savedBackupPath : "") + "\u2069"
                 font.pixelSize: 12
                 wrapMode: Text.WrapAnywhere
                 color: ThemePalette.onSurfaceVariant
@@ -104,7 +103,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 leftPadding: 0
                 rightPadding: 0
-                text: panel.t.rpSavedCheckbox
+                text: SignInTexts.rpSavedCheckbox
                 font.capitalization: Font.MixedCase
                 checked: panel.gateState ? panel.gateState.phraseSaved : false
                 onToggled: panel.gateState.phraseSaved = checked
@@ -116,7 +115,7 @@ ColumnLayout {
     Label {
         visible: !panel.registering
         Layout.fillWidth: true
-        text: panel.t.rpEnterHeading
+        text: SignInTexts.rpEnterHeading
         font.pixelSize: 15
         font.weight: Font.DemiBold
         color: ThemePalette.onSurface
@@ -136,13 +135,13 @@ ColumnLayout {
 
         FlowButton {
             objectName: "seed_backup_import_button"
-            text: panel.t.rpImport
+            text: SignInTexts.rpImport
             enabled: panel.idle
             onClicked: panel.gateState.importRecoveryBackupAction()
         }
         FlowButton {
             objectName: "seed_clipboard_paste_button"
-            text: panel.t.rpPaste
+            text: SignInTexts.rpPaste
             enabled: panel.idle
             onClicked: panel.gateState.pasteRecoveryPhrase()
         }
@@ -150,7 +149,7 @@ ColumnLayout {
     Label {
         visible: !panel.registering
         Layout.fillWidth: true
-        text: panel.t.rpPasteHint
+        text: SignInTexts.rpPasteHint
         font.pixelSize: 13
         wrapMode: Text.Wrap
         color: ThemePalette.onSurfaceVariant

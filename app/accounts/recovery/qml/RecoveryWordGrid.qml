@@ -61,7 +61,7 @@ Item {
             font.pixelSize: 15
             readOnly: grid.readOnly
             selectByMouse: true
-            placeholderText: SignInTexts.flows.rpWordPlaceholder
+            placeholderText: SignInTexts.rpWordPlaceholder
             inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhLatinOnly
             EnterKey.type: index === 11 ? Qt.EnterKeyDone : Qt.EnterKeyNext
             Component.onCompleted: text = word

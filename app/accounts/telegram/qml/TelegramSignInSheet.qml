@@ -14,7 +14,6 @@ Rectangle {
 
     property QtObject route: null
     property TelegramSignInSheetState sheet: null
-    readonly property var t: SignInTexts.flows
     readonly property color telegramBlue: "#229ED9"
 
     color: ThemePalette.background
@@ -38,7 +37,7 @@ Rectangle {
                 Layout.preferredWidth: 48
                 Layout.preferredHeight: 48
                 ToolTip.visible: hovered
-                ToolTip.text: page.sheet && page.sheet.fullScreenDialog ? page.t.close : page.t.back
+                ToolTip.text: page.sheet && page.sheet.fullScreenDialog ? SignInTexts.close : SignInTexts.back
                 onClicked: if (page.route) page.route.dismiss()
 
                 SymbolIcon {
@@ -53,7 +52,7 @@ Rectangle {
             Label {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
-                text: page.sheet && page.sheet.isRegistration ? page.t.tgTitleRegister : page.t.tgTitleSignIn
+                text: page.sheet && page.sheet.isRegistration ? SignInTexts.tgTitleRegister : SignInTexts.tgTitleSignIn
                 font.pixelSize: 22
                 font.weight: Font.DemiBold
                 color: ThemePalette.onSurface
@@ -107,7 +106,7 @@ Rectangle {
 
                             Label {
                                 Layout.fillWidth: true
-                                text: page.sheet && page.sheet.isRegistration ? page.t.tgHeadingRegister : page.t.tgHeadingSignIn
+                                text: page.sheet && page.sheet.isRegistration ? SignInTexts.tgHeadingRegister : SignInTexts.tgHeadingSignIn
                                 font.pixelSize: 18
                                 font.weight: Font.DemiBold
                                 wrapMode: Text.Wrap
@@ -117,7 +116,7 @@ Rectangle {
 
                             Label {
                                 Layout.fillWidth: true
-                                text: page.t.tgInstruction
+                                text: SignInTexts.tgInstruction
                                 font.pixelSize: 14
                                 wrapMode: Text.Wrap
                                 color: ThemePalette.onSurfaceVariant
@@ -160,7 +159,7 @@ Rectangle {
 
                         Label {
                             Layout.preferredWidth: 110
-                            text: page.t.tgBot
+                            text: SignInTexts.tgBot
                             color: ThemePalette.onSurfaceVariant
                             font.pixelSize: 14
                             horizontalAlignment: Text.AlignLeft
@@ -177,7 +176,7 @@ Rectangle {
                         }
                         Label {
                             Layout.preferredWidth: 110
-                            text: page.t.tgExpires
+                            text: SignInTexts.tgExpires
                             color: ThemePalette.onSurfaceVariant
                             font.pixelSize: 14
                             horizontalAlignment: Text.AlignLeft
@@ -194,7 +193,7 @@ Rectangle {
                         Label {
                             Layout.preferredWidth: 110
                             visible: page.sheet && page.sheet.confirmedName !== ""
-                            text: page.t.tgConfirmedRow
+                            text: SignInTexts.tgConfirmedRow
                             color: ThemePalette.onSurfaceVariant
                             font.pixelSize: 14
                             horizontalAlignment: Text.AlignLeft
@@ -249,7 +248,7 @@ Rectangle {
                             }
                             Label {
                                 Layout.maximumWidth: openButton.width - 80
-                                text: page.sheet && page.sheet.isRegistration ? page.t.tgOpenRegister : page.t.tgOpenSignIn
+                                text: page.sheet && page.sheet.isRegistration ? SignInTexts.tgOpenRegister : SignInTexts.tgOpenSignIn
                                 color: "white"
                                 font.pixelSize: 16
                                 font.weight: Font.DemiBold
@@ -275,7 +274,7 @@ Rectangle {
 
                             Label {
                                 Layout.fillWidth: true
-                                text: page.t.tgProxyHeading
+                                text: SignInTexts.tgProxyHeading
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
                                 wrapMode: Text.Wrap
@@ -284,14 +283,14 @@ Rectangle {
                             }
                             Label {
                                 Layout.fillWidth: true
-                                text: page.t.tgProxyExplain
+                                text: SignInTexts.tgProxyExplain
                                 font.pixelSize: 13
                                 wrapMode: Text.Wrap
                                 color: ThemePalette.onSurfaceVariant
                                 horizontalAlignment: Text.AlignLeft
                             }
                             Repeater {
-                                model: [page.t.tgProxyStep1, page.t.tgProxyStep2, page.t.tgProxyStep3]
+                                model: [SignInTexts.tgProxyStep1, SignInTexts.tgProxyStep2, SignInTexts.tgProxyStep3]
 
                                 Label {
                                     required property int index
@@ -330,7 +329,7 @@ Rectangle {
                                     }
                                     Label {
                                         Layout.maximumWidth: proxyButton.width - 60
-                                        text: page.t.tgProxyButton
+                                        text: SignInTexts.tgProxyButton
                                         color: proxyButton.enabled ? ThemePalette.primary : ThemePalette.onSurfaceVariant
                                         font.pixelSize: 14
                                         font.weight: Font.DemiBold
@@ -350,7 +349,7 @@ Rectangle {
                             objectName: "telegramCheckStatusButton"
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
-                            text: page.t.tgCheckStatus
+                            text: SignInTexts.tgCheckStatus
                             font.capitalization: Font.MixedCase
                             enabled: page.sheet && !page.sheet.starting && !page.sheet.finishing
                             onClicked: page.sheet.checkStatus()
@@ -359,7 +358,7 @@ Rectangle {
                             objectName: "telegramNewRequestButton"
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
-                            text: page.t.tgNewRequest
+                            text: SignInTexts.tgNewRequest
                             font.capitalization: Font.MixedCase
                             enabled: page.sheet && !page.sheet.starting
                             onClicked: page.sheet.requestNewChallenge()
@@ -389,14 +388,14 @@ Rectangle {
 
                     Label {
                         Layout.fillWidth: true
-                        text: page.t.tgHowItWorks
+                        text: SignInTexts.tgHowItWorks
                         font.pixelSize: 16
                         font.weight: Font.DemiBold
                         color: ThemePalette.onSurface
                         horizontalAlignment: Text.AlignLeft
                     }
                     Repeater {
-                        model: [page.t.tgStep1, page.t.tgStep2, page.t.tgStep3, page.t.tgStep4]
+                        model: [SignInTexts.tgStep1, SignInTexts.tgStep2, SignInTexts.tgStep3, SignInTexts.tgStep4]
 
                         RowLayout {
                             required property int index

@@ -14,7 +14,6 @@ Item {
 
     property QtObject route: null
     property AppSelectionScreenState screen: null
-    readonly property var t: screen ? screen.texts : ({})
 
     LayoutMirroring.enabled: AppTexts.rightToLeft
     LayoutMirroring.childrenInherit: true
@@ -64,7 +63,7 @@ Item {
                 implicitWidth: 40
                 implicitHeight: 40
                 ToolTip.visible: hovered
-                ToolTip.text: root.t.refresh || ""
+                ToolTip.text: RoutingTexts.refresh
                 contentItem: GlyphIcon { size: 18; glyph: "⟳"; color: ThemePalette.onSurface }
                 onClicked: root.screen.refresh()
             }
@@ -73,7 +72,7 @@ Item {
                 implicitWidth: 40
                 implicitHeight: 40
                 ToolTip.visible: hovered
-                ToolTip.text: root.t.close || ""
+                ToolTip.text: RoutingTexts.close
                 contentItem: GlyphIcon { size: 16; glyph: "✕"; color: ThemePalette.onSurface }
                 onClicked: if (root.route) root.route.dismiss()
             }
@@ -83,7 +82,7 @@ Item {
             id: search
             objectName: "searchApps"
             Layout.fillWidth: true
-            placeholderText: root.t.searchApps || ""
+            placeholderText: RoutingTexts.searchApps
             // Padding does not follow the mirroring: the glyph sits at the start.
             leftPadding: root.LayoutMirroring.enabled ? 12 : 42
             rightPadding: root.LayoutMirroring.enabled ? 42 : 12
@@ -213,7 +212,7 @@ Item {
                         anchors.centerIn: parent
                         visible: root.screen && !root.screen.loadingMore
                         flat: true
-                        text: root.t.loadMore || ""
+                        text: RoutingTexts.loadMore
                         onClicked: root.screen.loadMore()
                     }
                 }
@@ -230,7 +229,7 @@ Item {
                 objectName: "nothingFound"
                 anchors.centerIn: parent
                 visible: root.screen && root.screen.empty && !root.screen.searching
-                text: root.t.nothingFound || ""
+                text: RoutingTexts.nothingFound
                 font.pixelSize: 15
                 color: ThemePalette.onSurfaceVariant
             }
@@ -245,7 +244,7 @@ Item {
                 Layout.preferredWidth: 1
                 implicitHeight: 46
                 contentItem: Label {
-                    text: root.t.reset || ""
+                    text: RoutingTexts.reset
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     font.pixelSize: 15
@@ -261,7 +260,7 @@ Item {
                 Layout.preferredWidth: 2
                 implicitHeight: 46
                 contentItem: Label {
-                    text: root.t.apply || ""
+                    text: RoutingTexts.apply
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     font.pixelSize: 15

@@ -12,7 +12,6 @@ Item {
 
     property QtObject route: null
     property ExceptionsSheetState sheet: null
-    readonly property var t: sheet ? sheet.texts : ({})
 
     LayoutMirroring.enabled: AppTexts.rightToLeft
     LayoutMirroring.childrenInherit: true
@@ -86,7 +85,7 @@ Item {
             Label {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
-                text: root.t.title || ""
+                text: RoutingTexts.exceptionsTitle
                 font.pixelSize: 20
                 font.weight: Font.Bold
                 color: ThemePalette.onSurface
@@ -94,7 +93,7 @@ Item {
             Label {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
-                text: root.t.line || ""
+                text: RoutingTexts.exceptionsLine
                 font.pixelSize: 13
                 color: ThemePalette.onSurfaceVariant
                 wrapMode: Text.Wrap
@@ -118,7 +117,7 @@ Item {
                     Label {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
-                        text: root.t.quickServices || ""
+                        text: RoutingTexts.quickServices
                         font.pixelSize: 15
                         font.weight: Font.Bold
                         color: ThemePalette.onSurface
@@ -126,7 +125,7 @@ Item {
                     Label {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
-                        text: root.t.quickServicesNote || ""
+                        text: RoutingTexts.quickServicesNote
                         font.pixelSize: 12
                         color: ThemePalette.onSurfaceVariant
                         wrapMode: Text.Wrap
@@ -177,8 +176,8 @@ Item {
                 id: domainsEditor
                 objectName: "domainsEditor"
                 glyph: "◎"
-                label: root.t.domains || ""
-                hint: root.t.domainsHint || ""
+                label: RoutingTexts.domains
+                hint: RoutingTexts.domainsHint
                 // Set once: the field owns its text (and cursor) from then on.
                 Component.onCompleted: if (root.sheet) text = root.sheet.domainsText
                 area.onTextChanged: if (root.sheet) root.sheet.domainsText = area.text
@@ -187,8 +186,8 @@ Item {
                 id: ipEditor
                 objectName: "ipEditor"
                 glyph: "⌗"
-                label: root.t.ipCidr || ""
-                hint: root.t.ipHint || ""
+                label: RoutingTexts.ipCidr
+                hint: RoutingTexts.ipHint
                 Component.onCompleted: if (root.sheet) text = root.sheet.ipRulesText
                 area.onTextChanged: if (root.sheet) root.sheet.ipRulesText = area.text
             }
@@ -212,7 +211,7 @@ Item {
                     implicitHeight: 46
                     flat: true
                     contentItem: Label {
-                        text: root.t.cancel || ""
+                        text: RoutingTexts.cancel
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         font.pixelSize: 15
@@ -227,7 +226,7 @@ Item {
                     Layout.preferredWidth: 1
                     implicitHeight: 46
                     contentItem: Label {
-                        text: root.t.save || ""
+                        text: RoutingTexts.save
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         font.pixelSize: 15

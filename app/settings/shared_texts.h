@@ -1,0 +1,44 @@
+#pragma once
+
+// Texts that more than one area shows with the same meaning. Each meaning has
+// one row; an area that needs it refers to the row here (its own table may
+// give it a local name) rather than writing the words again.
+
+#include "settings/texts.h"
+
+namespace tavin::shared_texts {
+
+// The connection's state, as the tray and the home screen's status line tell it.
+inline constexpr Tr4 connected{"Connected", "Подключено", "已连接", "متصل"};
+inline constexpr Tr4 disconnected{"Disconnected", "Отключено", "未连接", "غير متصل"};
+// The action that ends the connection (tray menu, home button).
+inline constexpr Tr4 disconnect{"Disconnect", "Отключить", "断开连接", "قطع الاتصال"};
+// The settings screen: its title and what opens it.
+inline constexpr Tr4 settings{"Settings", "Настройки", "设置", "الإعدادات"};
+inline constexpr Tr4 support{"Support", "Поддержка", "支持", "الدعم"};
+// The language choice: its label and the option that follows the system.
+inline constexpr Tr4 language{"Language", "Язык", "语言", "اللغة"};
+inline constexpr Tr4 systemLanguage{"System", "Системный", "跟随系统", "لغة النظام"};
+// The account screen: its title and what opens it.
+inline constexpr Tr4 profile{"Profile", "Профиль", "个人资料", "الملف الشخصي"};
+inline constexpr Tr4 cancel{"Cancel", "Отмена", "取消", "إلغاء"};
+inline constexpr Tr4 close{"Close", "Закрыть", "关闭", "إغلاق"};
+inline constexpr Tr4 russia{"Russia", "Россия", "俄罗斯", "روسيا"};
+inline constexpr Tr4 saveSettingsFailed{"Could not save the settings. Try again.",
+                                        "Не удалось сохранить настройки. Попробуйте ещё раз.", "无法保存设置。请重试。",
+                                        "تعذّر حفظ الإعدادات. حاول مرة أخرى."};
+
+// Failure texts that more than one error table gives.
+inline constexpr Tr4 checkEnteredData{"Check the entered data.", "Проверьте введённые данные.", "请检查输入的数据。",
+                                      "تحقق من البيانات المدخلة."};
+inline constexpr Tr4 paymentServiceUnavailable{"Payment service is temporarily unavailable.",
+                                               "Платёжный сервис временно недоступен.", "支付服务暂时不可用。",
+                                               "خدمة الدفع غير متاحة مؤقتا."};
+// A failure that needs a subscription: the error tables' text for subscription_required.
+inline constexpr Tr4 chooseSubscriptionPlan{"Choose a subscription plan.", "Выберите тариф.", "请选择订阅套餐。",
+                                            "اختر خطة اشتراك."};
+inline constexpr Tr4 couldNotUpdateDevices{"Could not update devices. Try again.",
+                                           "Не получилось обновить устройства. Попробуйте ещё раз.",
+                                           "无法更新设备。请重试。", "تعذر تحديث الأجهزة. حاول مرة أخرى."};
+
+} // namespace tavin::shared_texts

@@ -1,0 +1,34 @@
+#pragma once
+
+// The texts a screen shows, for comparing a screen after a live language
+// switch with the same screen started in that language.
+
+#include <QQuickItem>
+#include <QStringList>
+
+namespace tavin::test {
+
+// Every non-empty text, placeholder and title of the visible items under
+// `item`, in tree order, each prefixed by its item's object name when it has one.
+inline void collectShownTexts(QQuickItem *item, QStringList &out)
+{
+    if (!item->isVisible())
+        return;
+    for (const char *name : {"text", "placeholderText", "title", "subtitle"}) {
+        const QVariant value = item->property(name);
+        if (value.typeId() == QMetaType::QString && !value.toString().isEmpty())
+            out << item->objectName() + QLatin1Char('=') + value.toString();
+    }
+    for (QQuickItem *child : item->childItems())
+        collectShownTexts(child, out);
+}
+
+inline QStringList shownTexts(QQuickItem *item)
+{
+    QStringList out;
+    if (item)
+        collectShownTexts(item, out);
+    return out;
+}
+
+} // namespace tavin::test
