@@ -33,7 +33,7 @@ Rectangle {
     readonly property var selected: home && home.selectedLocationView.id !== undefined
                                     ? (AppTexts.language, home.selectedLocationView) : null
 
-    color: "#09090B"
+    color: ThemePalette.homeBackground
     // Arabic reads right to left; painted items keep their drawing.
     LayoutMirroring.enabled: AppTexts.rightToLeft
     LayoutMirroring.childrenInherit: true
@@ -233,7 +233,7 @@ Rectangle {
                         PingBadge {
                             visible: page.connected && page.selected !== null && page.selected.latencyMs !== null
                             text: page.selected && page.selected.latencyMs !== null ? page.selected.latencyMs + " ms" : ""
-                            tint: page.home && page.home.connectionUnstable ? "#EF4444" : "white"
+                            tint: page.home && page.home.connectionUnstable ? ThemePalette.danger : "white"
                         }
                     }
 
@@ -331,13 +331,13 @@ Rectangle {
                                            : HomeLooks.mbps(index === 1 ? page.trafficStats.downloadMbps
                                                                         : page.trafficStats.uploadMbps))
                                     color: index === 0 ? HomeLooks.pingColor(latency)
-                                                       : index === 1 ? "#3B82F6" : "#8B5CF6"
+                                                       : index === 1 ? ThemePalette.downloadRate : ThemePalette.uploadRate
                                 }
                                 Label {
                                     Layout.fillWidth: true
                                     horizontalAlignment: Text.AlignHCenter
                                     font.pixelSize: 12
-                                    color: "#A1A1AA"
+                                    color: ThemePalette.homeCaption
                                     elide: Text.ElideRight
                                     text: (AppTexts.language, HomeLooks.text(["ping", "download", "upload"][index]))
                                 }

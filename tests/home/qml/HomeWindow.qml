@@ -11,7 +11,7 @@ Rectangle {
     id: root
     width: 530
     height: 940
-    color: "#09090B"
+    color: ThemePalette.homeBackground
 
     property alias host: nav.host
     property QtObject home: null

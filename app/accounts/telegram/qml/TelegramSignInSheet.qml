@@ -15,7 +15,7 @@ Rectangle {
     property QtObject route: null
     property TelegramSignInSheetState sheet: null
     readonly property var t: SignInTexts.flows
-    readonly property color telegramBlue: "#229ED9"
+    readonly property color telegramBlue: ThemePalette.telegramBrand
 
     color: ThemePalette.background
 

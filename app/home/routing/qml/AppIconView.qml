@@ -2,13 +2,14 @@
 // icon cache; the category glyph on its tint while there is no usable icon
 // (none cached, too large or undecodable).
 import QtQuick
+import Tavin.Settings
 
 Item {
     id: view
 
     property string iconUrl
     property string glyph
-    property color glyphColor: "#DC2626"
+    property color glyphColor: ThemePalette.seed
     property real size: 36
     property real cornerRadius: 10
     readonly property bool showsImage: image.status === Image.Ready

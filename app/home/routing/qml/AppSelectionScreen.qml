@@ -97,7 +97,7 @@ Item {
                 radius: 12
                 color: ThemePalette.surfaceContainerHigh
                 border.width: search.activeFocus ? 1 : 0
-                border.color: "#DC2626"
+                border.color: ThemePalette.seed
                 GlyphIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     x: root.LayoutMirroring.enabled ? parent.width - width - 12 : 12
@@ -269,7 +269,7 @@ Item {
                     color: "white"
                     elide: Text.ElideRight
                 }
-                background: Rectangle { radius: 12; color: "#DC2626" }
+                background: Rectangle { radius: 12; color: ThemePalette.seed }
                 onClicked: if (root.route) root.route.close(root.screen.selectedIds())
             }
         }

@@ -139,7 +139,7 @@ ColumnLayout {
             }
             background: Rectangle {
                 radius: 12
-                color: configureButton.enabled ? "#DC2626" : Qt.rgba(1, 1, 1, 0.08)
+                color: configureButton.enabled ? ThemePalette.seed : Qt.rgba(1, 1, 1, 0.08)
             }
             onClicked: panel.home.tapConfigureExceptions()
         }
@@ -180,7 +180,7 @@ ColumnLayout {
                 GlyphIcon {
                     size: 22
                     glyph: panel.r.perAppEnabled ? "◉" : "○"
-                    color: panel.r.perAppEnabled ? "#DC2626" : ThemePalette.onSurfaceVariant
+                    color: panel.r.perAppEnabled ? ThemePalette.seed : ThemePalette.onSurfaceVariant
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
@@ -239,14 +239,14 @@ ColumnLayout {
                         wrapMode: Text.Wrap
                         font.pixelSize: 13
                         font.weight: chip.chosen ? Font.Bold : Font.Normal
-                        color: chip.chosen ? "#FECACA" : ThemePalette.onSurfaceVariant
+                        color: chip.chosen ? ThemePalette.onSeedSoft : ThemePalette.onSurfaceVariant
                         opacity: chip.enabled ? 1 : 0.6
                     }
                     background: Rectangle {
                         radius: 20
                         color: chip.chosen ? Qt.rgba(0xDC / 255, 0x26 / 255, 0x26 / 255, 0.22) : "transparent"
                         border.width: 1
-                        border.color: chip.chosen ? "#DC2626" : Qt.rgba(1, 1, 1, 0.14)
+                        border.color: chip.chosen ? ThemePalette.seed : Qt.rgba(1, 1, 1, 0.14)
                     }
                     onClicked: panel.home.tapAppBypassMode(modelData.mode)
                 }
@@ -306,7 +306,7 @@ ColumnLayout {
             }
             background: Rectangle {
                 radius: 12
-                color: chooseButton.enabled ? "#DC2626" : Qt.rgba(1, 1, 1, 0.08)
+                color: chooseButton.enabled ? ThemePalette.seed : Qt.rgba(1, 1, 1, 0.08)
             }
             onClicked: panel.home.tapChooseApps()
         }

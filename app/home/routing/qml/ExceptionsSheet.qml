@@ -63,7 +63,7 @@ Item {
                     radius: 10
                     color: Qt.rgba(0, 0, 0, 0.25)
                     border.width: area.activeFocus ? 1 : 0
-                    border.color: "#DC2626"
+                    border.color: ThemePalette.seed
                 }
             }
         }
@@ -186,7 +186,7 @@ Item {
             RuleListEditor {
                 id: ipEditor
                 objectName: "ipEditor"
-                glyph: "⌗"
+                glyph: "#"
                 label: root.t.ipCidr || ""
                 hint: root.t.ipHint || ""
                 Component.onCompleted: if (root.sheet) text = root.sheet.ipRulesText
@@ -225,7 +225,7 @@ Item {
                         font.weight: Font.DemiBold
                         color: "white"
                     }
-                    background: Rectangle { radius: 12; color: "#DC2626" }
+                    background: Rectangle { radius: 12; color: ThemePalette.seed }
                     onClicked: if (root.route && root.sheet) root.route.close(root.sheet.result())
                 }
             }

@@ -11,7 +11,7 @@ Rectangle {
     property string name
     property string description
     property string glyph
-    property color accent: "#DC2626"
+    property color accent: ThemePalette.seed
     property bool selected: false
     property bool dark: true
     signal tapped()

@@ -23,7 +23,7 @@ Rectangle {
     }
 
     radius: 18
-    color: dark ? ThemePalette.surfaceContainer : "#FFFFFF"
+    color: dark ? ThemePalette.surfaceContainer : ThemePalette.lightSurface
     border.color: Qt.rgba(1, 1, 1, 0.06)
     implicitHeight: header.implicitHeight + 28 + bodyClip.height
 
@@ -54,7 +54,7 @@ Rectangle {
                     anchors.centerIn: parent
                     size: 20
                     glyph: card.glyph
-                    color: "#DC2626"
+                    color: ThemePalette.seed
                 }
             }
 

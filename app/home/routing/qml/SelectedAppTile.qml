@@ -29,7 +29,7 @@ Rectangle {
             cornerRadius: 10
             iconUrl: tile.app.iconUrl || ""
             glyph: tile.app.glyph || ""
-            glyphColor: tile.app.glyphColor || "#DC2626"
+            glyphColor: tile.app.glyphColor || ThemePalette.seed
         }
 
         ColumnLayout {
