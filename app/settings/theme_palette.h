@@ -35,6 +35,7 @@ class ThemePalette : public QObject {
     Q_PROPERTY(QColor inverseOnSurface READ inverseOnSurface CONSTANT)
     Q_PROPERTY(QColor warningContainer READ warningContainer CONSTANT)
     Q_PROPERTY(QColor scrim READ scrim CONSTANT)
+    Q_PROPERTY(QColor focusRing READ focusRing CONSTANT)
     Q_PROPERTY(QColor seedDark READ seedDark CONSTANT)
     Q_PROPERTY(QColor seedDarker READ seedDarker CONSTANT)
     Q_PROPERTY(QColor onSeedSoft READ onSeedSoft CONSTANT)
@@ -79,6 +80,8 @@ public:
     static QColor inverseOnSurface() { return QColor(0x39, 0x2E, 0x2D); }
     // Warning banners (dark orange).
     static QColor warningContainer() { return QColor(0x6B, 0x3A, 0x00); }
+    // The keyboard-focus ring of every control.
+    static QColor focusRing() { return primary(); }
     // Behind dialogs and sheets.
     static QColor scrim() { return QColor(0x00, 0x00, 0x00); }
     // The seed's darker steps (the hand-off's gradient).

@@ -198,23 +198,23 @@ Rectangle {
                         lineHeight: 1.15
                     }
 
-                    SettingsActionButton {
+                    ActionButton {
                         objectName: "reportBugButton"
                         Layout.fillWidth: true
                         text: settings.texts.reportBug
-                        iconName: "bug"
+                        kind: "outlined"
+                        glyph: "bug"
                         busy: settings.bugReportSending
                         enabled: settings.reportActionsAvailable && !settings.bugReportSending
                         onClicked: settings.openBugReport()
                     }
 
-                    SettingsActionButton {
+                    ActionButton {
                         objectName: "sendReportButton"
                         Layout.fillWidth: true
                         Layout.topMargin: 8
                         text: settings.texts.sendReport
-                        iconName: "send"
-                        filled: true
+                        glyph: "send"
                         enabled: settings.reportActionsAvailable && !settings.reportSending
                         onClicked: settings.sendDiagnosticsReport()
                     }

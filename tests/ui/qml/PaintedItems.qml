@@ -3,7 +3,7 @@ import QtQuick
 import Tavin.Settings
 import Tavin.Ui
 
-Rectangle {
+ThemeRoot {
     id: root
     width: 420
     height: 260

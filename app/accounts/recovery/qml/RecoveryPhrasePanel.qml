@@ -6,6 +6,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tavin.Settings
+import Tavin.Ui
 import Tavin.Accounts
 
 ColumnLayout {
@@ -69,19 +70,22 @@ ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 8
 
-                FlowButton {
+                ActionButton {
+                    kind: "tonal"; pill: true; small: true
                     objectName: "seed_clipboard_copy_button"
                     text: panel.t.rpCopy
                     enabled: panel.idle
                     onClicked: panel.gateState.copyRecoveryPhrase()
                 }
-                FlowButton {
+                ActionButton {
+                    kind: "tonal"; pill: true; small: true
                     objectName: "seedNewPhraseButton"
                     text: panel.t.rpNewPhrase
                     enabled: panel.idle
                     onClicked: panel.gateState.regenerateRecoveryPhrase()
                 }
-                FlowButton {
+                ActionButton {
+                    kind: "tonal"; pill: true; small: true
                     objectName: "seed_backup_save_button"
                     text: panel.t.rpExport
                     enabled: panel.idle
@@ -134,13 +138,15 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 8
 
-        FlowButton {
+        ActionButton {
+                    kind: "tonal"; pill: true; small: true
             objectName: "seed_backup_import_button"
             text: panel.t.rpImport
             enabled: panel.idle
             onClicked: panel.gateState.importRecoveryBackupAction()
         }
-        FlowButton {
+        ActionButton {
+                    kind: "tonal"; pill: true; small: true
             objectName: "seed_clipboard_paste_button"
             text: panel.t.rpPaste
             enabled: panel.idle

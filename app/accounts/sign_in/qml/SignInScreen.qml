@@ -299,7 +299,7 @@ Item {
                                 onEdited: function (text) { screen.gateState.email = text }
                             }
 
-                            SignInButton {
+                            ActionButton {
                                 objectName: "emailCodeButton"
                                 Layout.fillWidth: true
                                 kind: "tonal"
@@ -367,12 +367,13 @@ Item {
                                 visible: screen.registering
                                 text: SignInTexts.optionalEmailNote
                             }
-                            SignInButton {
+                            ActionButton {
                                 objectName: "auth_register_email_code_button"
                                 Layout.fillWidth: true
                                 visible: screen.registering
                                 kind: "outlined"
                                 glyph: "mail"
+                                glyphSize: 18
                                 text: screen.gateState.emailCodeButtonLabel
                                 enabled: !screen.gateState.busy && screen.gateState.optionalEmail.trim() !== ""
                                          && screen.gateState.resendSecondsLeft < 1
@@ -397,7 +398,7 @@ Item {
                         }
                     }
 
-                    SignInButton {
+                    ActionButton {
                         objectName: "auth_submit_button"
                         Layout.fillWidth: true
                         Layout.topMargin: 4

@@ -345,7 +345,8 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: 10
 
-                        FlowButton {
+                        ActionButton {
+                            kind: "tonal"; pill: true; small: true
                             objectName: "telegramCheckStatusButton"
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
@@ -354,7 +355,8 @@ Rectangle {
                             enabled: page.sheet && !page.sheet.starting && !page.sheet.finishing
                             onClicked: page.sheet.checkStatus()
                         }
-                        FlowButton {
+                        ActionButton {
+                            kind: "tonal"; pill: true; small: true
                             objectName: "telegramNewRequestButton"
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1

@@ -3,6 +3,7 @@
 // (none cached, too large or undecodable).
 import QtQuick
 import Tavin.Settings
+import Tavin.Ui
 
 Item {
     id: view
@@ -23,7 +24,7 @@ Item {
         radius: view.cornerRadius
         color: Qt.rgba(view.glyphColor.r, view.glyphColor.g, view.glyphColor.b, 0.16)
 
-        GlyphIcon {
+        GlyphText {
             anchors.centerIn: parent
             size: view.size * 0.56
             glyph: view.glyph

@@ -65,7 +65,7 @@ Item {
                 implicitHeight: 40
                 ToolTip.visible: hovered
                 ToolTip.text: root.t.refresh || ""
-                contentItem: GlyphIcon { size: 18; glyph: "⟳"; color: ThemePalette.onSurface }
+                contentItem: GlyphText { size: 18; glyph: "⟳"; color: ThemePalette.onSurface }
                 onClicked: root.screen.refresh()
             }
             ToolButton {
@@ -74,7 +74,7 @@ Item {
                 implicitHeight: 40
                 ToolTip.visible: hovered
                 ToolTip.text: root.t.close || ""
-                contentItem: GlyphIcon { size: 16; glyph: "✕"; color: ThemePalette.onSurface }
+                contentItem: GlyphText { size: 16; glyph: "✕"; color: ThemePalette.onSurface }
                 onClicked: if (root.route) root.route.dismiss()
             }
         }
@@ -98,7 +98,7 @@ Item {
                 color: ThemePalette.surfaceContainerHigh
                 border.width: search.activeFocus ? 1 : 0
                 border.color: ThemePalette.seed
-                GlyphIcon {
+                GlyphText {
                     anchors.verticalCenter: parent.verticalCenter
                     x: root.LayoutMirroring.enabled ? parent.width - width - 12 : 12
                     size: 24

@@ -28,7 +28,7 @@ ColumnLayout {
             implicitHeight: 38
             radius: 11
             color: Qt.rgba(1, 1, 1, 0.08)
-            GlyphIcon { anchors.centerIn: parent; size: 20; glyph: panel.r.panelGlyph || ""; color: ThemePalette.onSurface }
+            GlyphText { anchors.centerIn: parent; size: 20; glyph: panel.r.panelGlyph || ""; color: ThemePalette.onSurface }
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -177,7 +177,7 @@ ColumnLayout {
                 anchors.margins: 12
                 spacing: 12
 
-                GlyphIcon {
+                GlyphText {
                     size: 22
                     glyph: panel.r.perAppEnabled ? "◉" : "○"
                     color: panel.r.perAppEnabled ? ThemePalette.seed : ThemePalette.onSurfaceVariant

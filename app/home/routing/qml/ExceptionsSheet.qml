@@ -5,6 +5,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tavin.Settings
+import Tavin.Ui
 import Tavin.Home
 
 Item {
@@ -39,7 +40,7 @@ Item {
             spacing: 8
             RowLayout {
                 spacing: 8
-                GlyphIcon { size: 16; glyph: editor.glyph; color: ThemePalette.onSurfaceVariant }
+                GlyphText { size: 16; glyph: editor.glyph; color: ThemePalette.onSurfaceVariant }
                 Label {
                     text: editor.label
                     font.pixelSize: 14

@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tavin.Settings
+import Tavin.Ui
 
 Rectangle {
     id: tile
@@ -35,7 +36,7 @@ Rectangle {
         anchors.margins: 12
         spacing: 4
 
-        GlyphIcon {
+        GlyphText {
             size: 22
             glyph: tile.glyph
             color: tile.accent
@@ -64,7 +65,7 @@ Rectangle {
         }
     }
 
-    GlyphIcon {
+    GlyphText {
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 8

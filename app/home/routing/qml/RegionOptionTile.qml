@@ -57,7 +57,7 @@ Rectangle {
         }
     }
 
-    GlyphIcon {
+    GlyphText {
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 6

@@ -5,6 +5,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tavin.Settings
+import Tavin.Ui
 
 Rectangle {
     id: card
@@ -50,7 +51,7 @@ Rectangle {
                 radius: 11
                 color: Qt.rgba(0xDC / 255, 0x26 / 255, 0x26 / 255, 0.14)
 
-                GlyphIcon {
+                GlyphText {
                     anchors.centerIn: parent
                     size: 20
                     glyph: card.glyph
@@ -84,7 +85,7 @@ Rectangle {
                 }
             }
 
-            GlyphIcon {
+            GlyphText {
                 Layout.alignment: Qt.AlignVCenter
                 size: 18
                 glyph: "⌄"
