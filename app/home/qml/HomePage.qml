@@ -237,22 +237,23 @@ Rectangle {
                         }
                     }
 
-                    Button {
+                    ActionButton {
                         objectName: "disconnectButton"
                         visible: page.connected
                         enabled: !page.busy
                         Layout.alignment: Qt.AlignHCenter
                         Layout.preferredWidth: 200
-                        flat: true
+                        topInset: 6
+                        bottomInset: 6
+                        kind: "outlined"
+                        pill: true
+                        cornerRadius: (height - topInset - bottomInset) / 2
+                        fontSize: 14
+                        fontWeight: Font.Medium
                         text: (AppTexts.language, HomeLooks.text("disconnect"))
-                        font.capitalization: Font.MixedCase
-                        Material.foreground: "white"
-                        background: Rectangle {
-                            radius: height / 2
-                            color: "transparent"
-                            border.color: Qt.rgba(1, 1, 1, parent.enabled ? 0.7 : 0.3)
-                            border.width: 1.5
-                        }
+                        contentColor: enabled ? "white" : Qt.rgba(1, 1, 1, 0.38)
+                        outlineColor: Qt.rgba(1, 1, 1, enabled ? 0.7 : 0.3)
+                        outlineWidth: 1.5
                         onClicked: page.home.requestDisconnect()
                     }
                 }

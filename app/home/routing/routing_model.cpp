@@ -151,6 +151,22 @@ QString quickServiceGlyph(const QString &id)
     return QStringLiteral("✱");
 }
 
+QStringList routingGlyphs()
+{
+    QStringList glyphs;
+    for (const CategoryRow &row : categoryRows())
+        glyphs << row.glyph;
+    for (const char *id : {"telegram", "instagram", "ai", "banking", "yandex", "unknown"})
+        glyphs << quickServiceGlyph(QString::fromLatin1(id));
+    glyphs << perAppGlyph() << QStringLiteral("⇄") << QStringLiteral("⚑");
+    // Written in the routing QML.
+    glyphs << QStringLiteral("⟳") << QStringLiteral("✕") << QStringLiteral("⌕") << QStringLiteral("✔")
+           << QStringLiteral("◎") << QStringLiteral("#") << QStringLiteral("⌄") << QStringLiteral("◉")
+           << QStringLiteral("○");
+    glyphs.removeDuplicates();
+    return glyphs;
+}
+
 AppCategoryStyle categoryStyleFor(const QString &name, const std::optional<QString> &detail)
 {
     const QString text = name.toLower() + QLatin1Char(' ') + detail.value_or(QString()).toLower();

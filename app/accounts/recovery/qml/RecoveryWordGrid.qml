@@ -5,6 +5,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tavin.Settings
+import Tavin.Ui
 import Tavin.Accounts
 
 Item {
@@ -57,11 +58,11 @@ Item {
             onTextEdited: grid.wordEdited(index, text)
             onAccepted: if (index < 11) cells.itemAt(index + 1).forceActiveFocus()
 
-            background: Rectangle {
+            background: FieldFrame {
                 radius: 10
                 color: grid.readOnly ? Qt.rgba(1, 1, 1, 0.04) : ThemePalette.surfaceContainerHigh
-                border.width: cell.activeFocus ? 2 : 1
-                border.color: cell.activeFocus ? ThemePalette.seed : Qt.rgba(1, 1, 1, 0.14)
+                focusWidth: 2
+                restWidth: 1
             }
 
             Label {

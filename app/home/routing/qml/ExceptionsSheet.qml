@@ -60,11 +60,9 @@ Item {
                 color: ThemePalette.onSurface
                 placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
                 horizontalAlignment: Text.AlignLeft
-                background: Rectangle {
+                background: FieldFrame {
                     radius: 10
                     color: Qt.rgba(0, 0, 0, 0.25)
-                    border.width: area.activeFocus ? 1 : 0
-                    border.color: ThemePalette.seed
                 }
             }
         }
@@ -197,36 +195,29 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                Button {
+                ActionButton {
                     objectName: "exceptionsCancel"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     implicitHeight: 46
-                    flat: true
-                    contentItem: Label {
-                        text: root.t.cancel || ""
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: 15
-                        color: ThemePalette.onSurface
-                    }
-                    background: Rectangle { radius: 12; color: "transparent"; border.width: 1; border.color: Qt.rgba(1, 1, 1, 0.18) }
+                    topInset: 6
+                    bottomInset: 6
+                    kind: "outlined"
+                    text: root.t.cancel || ""
+                    fontWeight: Font.Normal
+                    contentColor: ThemePalette.onSurface
+                    outlineColor: Qt.rgba(1, 1, 1, 0.18)
                     onClicked: if (root.route) root.route.dismiss()
                 }
-                Button {
+                ActionButton {
                     objectName: "exceptionsSave"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     implicitHeight: 46
-                    contentItem: Label {
-                        text: root.t.save || ""
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: 15
-                        font.weight: Font.DemiBold
-                        color: "white"
-                    }
-                    background: Rectangle { radius: 12; color: ThemePalette.seed }
+                    topInset: 6
+                    bottomInset: 6
+                    text: root.t.save || ""
+                    fontWeight: Font.DemiBold
                     onClicked: if (root.route && root.sheet) root.route.close(root.sheet.result())
                 }
             }

@@ -19,6 +19,8 @@ AbstractButton {
     property int glyphSize: 20
     property bool busy: false
     property int fontSize: small ? 14 : 15
+    // More than one: the label wraps onto up to that many lines.
+    property int maximumLineCount: 1
     property int fontWeight: small ? Font.DemiBold : kind === "filled" ? Font.Bold : Font.Medium
     // The fill of a filled button (a provider's own colour).
     property color accent: ThemePalette.seed
@@ -32,7 +34,8 @@ AbstractButton {
     readonly property bool showsGlyph: glyph !== "" || busy
 
     implicitHeight: small ? 40 : 48
-    implicitWidth: Math.max(small ? 64 : 120, row.implicitWidth + (small ? 32 : 40))
+    horizontalPadding: small ? 16 : 20
+    implicitWidth: Math.max(small ? 64 : 120, row.implicitWidth + leftPadding + rightPadding)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
@@ -108,6 +111,8 @@ AbstractButton {
                 font.weight: button.fontWeight
                 color: button.contentColor
                 elide: Text.ElideRight
+                wrapMode: button.maximumLineCount > 1 ? Text.Wrap : Text.NoWrap
+                maximumLineCount: button.maximumLineCount
                 horizontalAlignment: Text.AlignHCenter
             }
         }

@@ -12,7 +12,8 @@ AbstractButton {
     property int fontSize: 13
     property real cornerRadius: 20
 
-    implicitWidth: Math.max(64, chipLabel.implicitWidth + 24)
+    horizontalPadding: 12
+    implicitWidth: Math.max(64, chipLabel.implicitWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(40, chipLabel.implicitHeight + 16)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus

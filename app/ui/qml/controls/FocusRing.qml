@@ -4,6 +4,7 @@ import QtQuick
 import Tavin.Settings
 
 Rectangle {
+    objectName: "focusRing"
     property Item control: parent
 
     anchors.fill: parent
