@@ -6,6 +6,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tavin.Settings
+import Tavin.Ui
 import Tavin.Accounts
 
 Item {
@@ -86,18 +87,26 @@ Item {
             spacing: 8
 
             Item { Layout.fillWidth: true }
-            Button {
+            ActionButton {
                 objectName: "backupPasswordCancel"
-                flat: true
+                kind: "text"
+                small: true
+                implicitHeight: 48
+                topInset: 6
+                bottomInset: 6
+                horizontalPadding: 8
                 text: root.t.bkCancel
-                font.capitalization: Font.MixedCase
                 onClicked: root.finish(false)
             }
-            Button {
+            ActionButton {
                 objectName: "backupPasswordConfirm"
-                highlighted: true
+                small: true
+                pill: true
+                implicitHeight: 48
+                topInset: 6
+                bottomInset: 6
+                cornerRadius: 18
                 text: root.forImport ? root.t.bkOpenFile : root.t.bkChooseFile
-                font.capitalization: Font.MixedCase
                 enabled: root.acceptable
                 onClicked: root.finish(true)
             }

@@ -18,6 +18,8 @@ AbstractButton {
     property string glyph
     property int glyphSize: 20
     property bool busy: false
+    // The progress ring's object name, for tests.
+    property string busyRingName: objectName + "BusyRing"
     property int fontSize: small ? 14 : 15
     // More than one: the label wraps onto up to that many lines.
     property int maximumLineCount: 1
@@ -94,6 +96,7 @@ AbstractButton {
                 }
 
                 Spinner {
+                    objectName: button.busyRingName
                     anchors.fill: parent
                     visible: button.busy
                     running: visible
