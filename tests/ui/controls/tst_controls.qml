@@ -92,11 +92,11 @@ ThemeRoot {
 
         function test_ringShowsOnThePixels() {
             waitForRendering(root)
-            var edge = pixelAt(filled, 1, filled.height / 2)
+            var edge = root.pixelAt(filled, 1, filled.height / 2)
             verify(!Qt.colorEqual(edge, ThemePalette.focusRing))
             filled.forceActiveFocus(Qt.TabFocusReason)
             waitForRendering(root)
-            var ring = pixelAt(filled, 1, filled.height / 2)
+            var ring = root.pixelAt(filled, 1, filled.height / 2)
             verify(Qt.colorEqual(ring, ThemePalette.focusRing), "ring colour at the edge, got " + ring)
             // Focus from a click shows no ring: only keyboard focus does.
             tonal.forceActiveFocus(Qt.MouseFocusReason)
@@ -110,7 +110,7 @@ ThemeRoot {
             compare(disabledClicks.count, 0)
             waitForRendering(root)
             // The grey fill is painted (not the page behind, not the accent).
-            var fill = pixelAt(disabled, disabled.width - 6, disabled.height / 2)
+            var fill = root.pixelAt(disabled, disabled.width - 6, disabled.height / 2)
             verify(!Qt.colorEqual(fill, ThemePalette.background), "fill " + fill)
             verify(!Qt.colorEqual(fill, ThemePalette.seed), "fill " + fill)
             var image = grabImage(root)
@@ -125,7 +125,7 @@ ThemeRoot {
 
         function test_filledFillIsTheAccent() {
             waitForRendering(root)
-            verify(Qt.colorEqual(pixelAt(filled, filled.width - 6, filled.height / 2), ThemePalette.seed))
+            verify(Qt.colorEqual(root.pixelAt(filled, filled.width - 6, filled.height / 2), ThemePalette.seed))
         }
     }
 }

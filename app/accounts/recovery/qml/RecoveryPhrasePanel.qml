@@ -71,21 +71,27 @@ ColumnLayout {
                 spacing: 8
 
                 ActionButton {
-                    kind: "tonal"; pill: true; small: true
+                    kind: "tonal"
+                    pill: true
+                    small: true
                     objectName: "seed_clipboard_copy_button"
                     text: panel.t.rpCopy
                     enabled: panel.idle
                     onClicked: panel.gateState.copyRecoveryPhrase()
                 }
                 ActionButton {
-                    kind: "tonal"; pill: true; small: true
+                    kind: "tonal"
+                    pill: true
+                    small: true
                     objectName: "seedNewPhraseButton"
                     text: panel.t.rpNewPhrase
                     enabled: panel.idle
                     onClicked: panel.gateState.regenerateRecoveryPhrase()
                 }
                 ActionButton {
-                    kind: "tonal"; pill: true; small: true
+                    kind: "tonal"
+                    pill: true
+                    small: true
                     objectName: "seed_backup_save_button"
                     text: panel.t.rpExport
                     enabled: panel.idle
@@ -139,14 +145,18 @@ ColumnLayout {
         spacing: 8
 
         ActionButton {
-                    kind: "tonal"; pill: true; small: true
+            kind: "tonal"
+            pill: true
+            small: true
             objectName: "seed_backup_import_button"
             text: panel.t.rpImport
             enabled: panel.idle
             onClicked: panel.gateState.importRecoveryBackupAction()
         }
         ActionButton {
-                    kind: "tonal"; pill: true; small: true
+            kind: "tonal"
+            pill: true
+            small: true
             objectName: "seed_clipboard_paste_button"
             text: panel.t.rpPaste
             enabled: panel.idle

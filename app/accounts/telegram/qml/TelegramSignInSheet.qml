@@ -299,7 +299,9 @@ Rectangle {
                         spacing: 10
 
                         ActionButton {
-                            kind: "tonal"; pill: true; small: true
+                            kind: "tonal"
+                            pill: true
+                            small: true
                             objectName: "telegramCheckStatusButton"
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
@@ -309,7 +311,9 @@ Rectangle {
                             onClicked: page.sheet.checkStatus()
                         }
                         ActionButton {
-                            kind: "tonal"; pill: true; small: true
+                            kind: "tonal"
+                            pill: true
+                            small: true
                             objectName: "telegramNewRequestButton"
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
