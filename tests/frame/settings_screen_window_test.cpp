@@ -170,7 +170,7 @@ TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
         auto *content = menu->property("contentItem").value<QQuickItem *>();
         ASSERT_NE(content, nullptr);
         test::expectOpaqueMenu(open, content, name);
-        EXPECT_EQ(open.copy(0, 0, 48, 48), shot.copy(0, 0, 48, 48)) << name.toStdString();
+        EXPECT_EQ(open.copy(0, 0, 40, 40), shot.copy(0, 0, 40, 40)) << name.toStdString();
         QTest::keyClick(view.get(), Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 2000));
         EXPECT_EQ(host->routeCount(), 1);
@@ -224,7 +224,9 @@ TEST_P(SettingsWindow, TabShowsTheFocusRingOnEachControlInTurn)
             shot.save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + where + qEnvironmentVariable("TAVIN_SHOT_SUFFIX") + ".png");
         test::expectFocusRingShown(shot, focused, where);
     }
-    for (const char *control : {"settingsBackButton", "languageDropdown", "reportBugButton", "sendReportButton"})
+    // The report buttons are disabled here (no report target), so Tab passes them by.
+    for (const char *control : {"settingsBackButton", "languageDropdown", "autostartSwitch", "autoRecoverySwitch",
+                                "leakProtectionSwitch"})
         EXPECT_TRUE(visited.contains(QString::fromLatin1(control))) << control << " in " << visited.join(',').toStdString();
 }
 

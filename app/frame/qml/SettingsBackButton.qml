@@ -8,6 +8,7 @@ IconButton {
 
     objectName: "settingsBackButton"
     glyph: iconName
+    glyphSize: 36
     Accessible.name: "back"
     onClicked: callback()
 }

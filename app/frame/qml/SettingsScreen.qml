@@ -203,6 +203,8 @@ Rectangle {
                         Layout.fillWidth: true
                         text: settings.texts.reportBug
                         kind: "outlined"
+                        topInset: 6
+                        bottomInset: 6
                         glyph: "bug"
                         busy: settings.bugReportSending
                         enabled: settings.reportActionsAvailable && !settings.bugReportSending
@@ -214,6 +216,9 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.topMargin: 8
                         text: settings.texts.sendReport
+                        topInset: 6
+                        bottomInset: 6
+                        fontWeight: Font.Medium
                         glyph: "send"
                         enabled: settings.reportActionsAvailable && !settings.reportSending
                         onClicked: settings.sendDiagnosticsReport()

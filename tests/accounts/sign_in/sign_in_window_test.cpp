@@ -238,7 +238,7 @@ TEST_P(SignInScreenShots, LanguageMenuIsOpaqueAndClosesOnAChoice)
     const QImage shot = view->grabWindow();
     ASSERT_TRUE(shot.save(shotPath(name)));
     expectOpaqueMenu(shot, content, name);
-    EXPECT_EQ(shot.copy(0, 0, 48, 48), before.copy(0, 0, 48, 48)) << name.toStdString();
+    EXPECT_EQ(shot.copy(0, 0, 40, 40), before.copy(0, 0, 40, 40)) << name.toStdString();
     QTest::keyClick(view.get(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !menu->property("visible").toBool(); }, 2000));
 

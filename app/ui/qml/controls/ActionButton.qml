@@ -37,7 +37,8 @@ AbstractButton {
 
     implicitHeight: small ? 40 : 48
     horizontalPadding: small ? 16 : 20
-    implicitWidth: Math.max(small ? 64 : 120, row.implicitWidth + leftPadding + rightPadding)
+    implicitWidth: Math.max(small ? 64 : 120, label.implicitWidth + (showsGlyph ? glyphSize + 8 : 0)
+                                              + leftPadding + rightPadding)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button

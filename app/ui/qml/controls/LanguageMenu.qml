@@ -17,6 +17,8 @@ Popup {
     signal chosen(string code)
 
     padding: 6
+    // Kept inside the window, 8 px from its edges.
+    margins: 8
     modal: false
     dim: false
     focus: true
