@@ -243,6 +243,7 @@ Rectangle {
                         enabled: !page.busy
                         Layout.alignment: Qt.AlignHCenter
                         Layout.preferredWidth: 200
+                        implicitHeight: 41
                         topInset: 6
                         bottomInset: 6
                         kind: "outlined"

@@ -22,7 +22,8 @@ ThemeRoot {
         id: nav
         anchors.fill: parent
         initialItem: Rectangle {
-        
+            color: ThemePalette.background
+
             Flickable {
                 anchors.fill: parent
                 contentHeight: column.implicitHeight + 48

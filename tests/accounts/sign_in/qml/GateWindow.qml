@@ -17,7 +17,8 @@ ThemeRoot {
         id: mainPageStandIn
         Rectangle {
             objectName: "mainPageStandIn"
-                }
+            color: ThemePalette.background
+        }
     }
 
     NavigationHost {
