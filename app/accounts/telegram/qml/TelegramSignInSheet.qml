@@ -217,6 +217,8 @@ Rectangle {
                         objectName: "telegram_sign_in_button"
                         Layout.fillWidth: true
                         Layout.preferredHeight: 60
+                        topInset: 6
+                        bottomInset: 6
                         enabled: page.sheet && !page.sheet.starting && !page.sheet.finishing
                         accent: ThemePalette.telegramBrand
                         cornerRadius: 14
