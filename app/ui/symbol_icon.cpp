@@ -124,6 +124,64 @@ bool paintSymbol(QPainter &painter, const QString &name, const QRectF &box, cons
     } else if (name == QLatin1String("power_off")) {
         painter.drawArc(r(b, 4.5, 4.5, 15, 15), 125 * 16, 290 * 16);
         painter.drawLine(p(b, 12, 3), p(b, 12, 11));
+    } else if (name == QLatin1String("telegram")) {
+        // A paper plane with its fold cut out.
+        QPainterPath plane;
+        plane.moveTo(p(b, 2.6, 11.3));
+        plane.lineTo(p(b, 20.6, 4.3));
+        plane.lineTo(p(b, 17.6, 19.4));
+        plane.lineTo(p(b, 12.2, 15.4));
+        plane.lineTo(p(b, 9.6, 17.9));
+        plane.lineTo(p(b, 9.3, 13.9));
+        plane.closeSubpath();
+        painter.setPen(Qt::NoPen);
+        painter.fillPath(plane, color);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.setPen(QPen(Qt::black, 1.3 * unit, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(p(b, 9.6, 13.9), p(b, 17.2, 7.4));
+    } else if (name == QLatin1String("apple")) {
+        QPainterPath body;
+        body.moveTo(p(b, 12.0, 7.7));
+        body.cubicTo(p(b, 13.3, 6.6), p(b, 15.6, 6.2), p(b, 17.2, 7.9));
+        body.cubicTo(p(b, 15.3, 9.1), p(b, 15.3, 12.2), p(b, 17.8, 13.3));
+        body.cubicTo(p(b, 17.3, 15.0), p(b, 16.4, 16.6), p(b, 15.3, 17.9));
+        body.cubicTo(p(b, 14.5, 18.8), p(b, 13.6, 18.8), p(b, 12.7, 18.4));
+        body.cubicTo(p(b, 12.1, 18.1), p(b, 11.2, 18.1), p(b, 10.5, 18.4));
+        body.cubicTo(p(b, 9.6, 18.8), p(b, 8.8, 18.7), p(b, 8.0, 17.8));
+        body.cubicTo(p(b, 6.1, 15.6), p(b, 5.3, 12.4), p(b, 6.3, 10.0));
+        body.cubicTo(p(b, 7.0, 8.3), p(b, 8.4, 7.3), p(b, 9.9, 7.3));
+        body.cubicTo(p(b, 10.7, 7.3), p(b, 11.3, 7.7), p(b, 12.0, 7.7));
+        body.closeSubpath();
+        QPainterPath leaf;
+        leaf.moveTo(p(b, 12.1, 6.7));
+        leaf.cubicTo(p(b, 12.0, 5.2), p(b, 13.1, 3.8), p(b, 14.6, 3.5));
+        leaf.cubicTo(p(b, 14.7, 5.0), p(b, 13.6, 6.5), p(b, 12.1, 6.7));
+        leaf.closeSubpath();
+        painter.setPen(Qt::NoPen);
+        painter.fillPath(body, color);
+        painter.fillPath(leaf, color);
+    } else if (name == QLatin1String("mail")) {
+        painter.drawRoundedRect(QRectF(p(b, 3, 5.5), p(b, 21, 18.5)), 2 * unit, 2 * unit);
+        painter.drawPolyline(QPolygonF{p(b, 3.8, 6.8), p(b, 12, 12.8), p(b, 20.2, 6.8)});
+    } else if (name == QLatin1String("password")) {
+        painter.drawRoundedRect(QRectF(p(b, 5, 10.5), p(b, 19, 20.5)), 2 * unit, 2 * unit);
+        QPainterPath shackle;
+        shackle.moveTo(p(b, 8, 10.5));
+        shackle.lineTo(p(b, 8, 7.5));
+        shackle.arcTo(QRectF(p(b, 8, 3.5), p(b, 16, 11.5)), 180, -180);
+        shackle.lineTo(p(b, 16, 10.5));
+        painter.drawPath(shackle);
+        painter.drawLine(p(b, 12, 14.5), p(b, 12, 16.5));
+    } else if (name == QLatin1String("key")) {
+        painter.drawEllipse(QRectF(p(b, 3, 8), p(b, 11, 16)));
+        painter.drawLine(p(b, 11, 12), p(b, 21, 12));
+        painter.drawLine(p(b, 17.5, 12), p(b, 17.5, 15.5));
+        painter.drawLine(p(b, 20.5, 12), p(b, 20.5, 14.5));
+    } else if (name == QLatin1String("timer")) {
+        painter.drawEllipse(QRectF(p(b, 4.5, 6), p(b, 19.5, 21)));
+        painter.drawLine(p(b, 12, 13.5), p(b, 12, 9.5));
+        painter.drawLine(p(b, 12, 13.5), p(b, 14.8, 15.2));
+        painter.drawLine(p(b, 9.5, 3), p(b, 14.5, 3));
     } else {
         known = false;
     }

@@ -15,7 +15,7 @@ namespace tavin {
 
 // Names: arrow_back, close, language, login, autorenew, shield, devices,
 // support, bug, send, warning, info, check, expand_more, system_update, tune,
-// person, power_off.
+// person, power_off, telegram, apple (filled), mail, password, key, timer.
 // Unknown names draw nothing and return false. Arrows point the reading way
 // when `mirrored` (right to left).
 // `phase` (degrees) turns the progress arc.

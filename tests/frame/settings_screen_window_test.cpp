@@ -7,6 +7,7 @@
 #include "core/screen_services.h"
 #include "ui/quick_ui_host.h"
 
+#include "support/control_checks.h"
 #include "support/quick_item_checks.h"
 #include "support/run_sync.h"
 #include "support/shown_texts.h"
@@ -194,19 +195,41 @@ TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
     else
         EXPECT_GT(leakX, 400) << name.toStdString();
 
-    // The language menu lists "System" first, the current language checked;
-    // Escape closes the menu, not the page.
+    // The language menu lists "System" first, the current language checked,
+    // on an opaque box of its own (nothing of the page shows through, no
+    // stray shape at the window's corner); Escape closes the menu, not the
+    // page, and a choice closes it.
     if (look == Look::settled) {
         auto *dropdown = screen->findChild<QQuickItem *>(QStringLiteral("languageDropdown"));
         ASSERT_NE(dropdown, nullptr);
-        QTest::mouseClick(view.get(), Qt::LeftButton, {},
-                          dropdown->mapToScene(QPointF(dropdown->width() / 2, dropdown->height() / 2)).toPoint());
         QObject *menu = screen->findChild<QObject *>(QStringLiteral("languageMenu"));
         ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 2000));
-        QTest::qWait(300);
-        ASSERT_TRUE(view->grabWindow().save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + name + "_menu.png"));
+        auto openMenu = [&] {
+            QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                              dropdown->mapToScene(QPointF(dropdown->width() / 2, dropdown->height() / 2)).toPoint());
+            return QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 2000);
+        };
+        ASSERT_TRUE(openMenu());
+        QTest::qWait(100);
+        const QImage open = view->grabWindow();
+        ASSERT_TRUE(open.save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + name + "_menu.png"));
+        auto *content = menu->property("contentItem").value<QQuickItem *>();
+        ASSERT_NE(content, nullptr);
+        test::expectOpaqueMenu(open, content, name);
+        EXPECT_EQ(open.copy(0, 0, 40, 40), shot.copy(0, 0, 40, 40)) << name.toStdString();
         QTest::keyClick(view.get(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 2000));
+        EXPECT_EQ(host->routeCount(), 1);
+
+        ASSERT_TRUE(openMenu());
+        QQuickItem *current = nullptr;
+        for (QQuickItem *entry : content->childItems()) {
+            if (entry->property("current").toBool())
+                current = entry;
+        }
+        ASSERT_NE(current, nullptr);
+        QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                          current->mapToScene(QPointF(current->width() / 2, current->height() / 2)).toPoint());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 2000));
         EXPECT_EQ(host->routeCount(), 1);
     }
@@ -214,6 +237,43 @@ TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
     // The back button closes the page.
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 0; }, 2000));
+}
+
+// Tab walks the screen's controls in order; each shows the focus ring in turn.
+TEST_P(SettingsWindow, TabShowsTheFocusRingOnEachControlInTurn)
+{
+    const auto [language, look] = GetParam();
+    if (look != Look::settled)
+        GTEST_SKIP() << "one look is enough";
+    const QString code = QString::fromLatin1(language);
+    AppearanceSettings::instance().publishLocale(normalizeAppLanguage(code));
+    SettingsScreenState::setDefaultServices(servicesFor(look));
+    const RouteHandle route = host->open(QStringLiteral("settings"));
+    QQuickItem *screen = host->contentOf(route);
+    ASSERT_NE(screen, nullptr);
+    auto *state = screen->property("state").value<SettingsScreenState *>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->autoRecovery(); }, 3000));
+    QTest::qWait(700);
+
+    QStringList visited;
+    for (int step = 0; step < 12; ++step) {
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTest::qWait(50);
+        QQuickItem *focused = view->activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        if (visited.contains(focused->objectName()))
+            break;
+        visited << focused->objectName();
+        const QString where = QStringLiteral("settings_tab_%1_%2").arg(code).arg(step);
+        const QImage shot = view->grabWindow();
+        if (code == QLatin1String("en") || code == QLatin1String("ar"))
+            shot.save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + where + qEnvironmentVariable("TAVIN_SHOT_SUFFIX") + ".png");
+        test::expectFocusRingShown(shot, focused, where);
+    }
+    // The report buttons are disabled here (no report target), so Tab passes them by.
+    for (const char *control : {"settingsBackButton", "languageDropdown", "autostartSwitch", "autoRecoverySwitch",
+                                "leakProtectionSwitch"})
+        EXPECT_TRUE(visited.contains(QString::fromLatin1(control))) << control << " in " << visited.join(',').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsWindow,

@@ -1,10 +1,9 @@
 #pragma once
 
-// The painted marks of the sign-in screen: Google's four-colour "G" on its
-// 18-unit grid, and the line glyphs of the sign-in methods and providers
-// (Telegram, Apple, e-mail, password, key, timer). Painted with QPainter, so
-// they look the same on OpenGL and on the software scene graph; the free
-// functions draw on any QPainter, so tests check them on a QImage.
+// Google's four-colour "G" of the sign-in screen on its 18-unit grid (the
+// line glyphs are Tavin.Ui's SymbolIcon). Painted with QPainter, so it looks
+// the same on OpenGL and on the software scene graph; the free function draws
+// on any QPainter, so tests check it on a QImage.
 
 #include <QColor>
 #include <QPainter>
@@ -18,10 +17,6 @@ namespace tavin {
 // The largest centred square of `space`, as an 18 x 18 grid: blue, green,
 // yellow, red, filled without strokes; disabled: all grey 0xFF98A2B3 at 55 %.
 void paintGoogleMark(QPainter &painter, const QRectF &space, bool disabled);
-
-// Names: telegram, apple (filled), mail, password, key, timer (lines).
-// Unknown names draw nothing and return false.
-bool paintSignInGlyph(QPainter &painter, const QString &name, const QRectF &box, const QColor &color);
 
 class GoogleMarkPainter : public QQuickPaintedItem {
     Q_OBJECT
@@ -40,28 +35,6 @@ signals:
 
 private:
     bool m_disabled = false;
-};
-
-class SignInGlyph : public QQuickPaintedItem {
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
-
-public:
-    explicit SignInGlyph(QQuickItem *parent = nullptr);
-    QString name() const { return m_name; }
-    void setName(const QString &name);
-    QColor color() const { return m_color; }
-    void setColor(const QColor &color);
-    void paint(QPainter *painter) override;
-
-signals:
-    void changed();
-
-private:
-    QString m_name;
-    QColor m_color = Qt::white;
 };
 
 } // namespace tavin

@@ -1,8 +1,7 @@
 // The language choice: a button with the current language's name that opens
-// the list of languages ("System" first), the current one checked.
+// the shared language menu ("System" first), the current one checked.
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Tavin.Settings
 import Tavin.Ui
 
@@ -17,6 +16,9 @@ Button {
 
     objectName: "languageDropdown"
     flat: true
+    focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     implicitWidth: Math.min(150, Math.max(96, label.implicitWidth + arrow.width + 28))
 
     function nameOf(code) {
@@ -31,6 +33,11 @@ Button {
         radius: 12
         color: dropdown.down ? ThemePalette.surfaceContainerHigh : Qt.rgba(1, 1, 1, 0.05)
         border.color: Qt.rgba(1, 1, 1, 0.12)
+
+        FocusRing {
+            control: dropdown
+            radius: parent.radius
+        }
     }
 
     contentItem: Item {
@@ -64,50 +71,18 @@ Button {
 
     onClicked: menu.open()
 
-    ToolTip {
+    HintToolTip {
         visible: dropdown.hovered && !menu.visible && dropdown.tooltip !== ""
-        delay: 600
         text: dropdown.tooltip
-        contentItem: Label {
-            text: dropdown.tooltip
-            font.pixelSize: 12
-            color: ThemePalette.inverseOnSurface
-        }
-        background: Rectangle {
-            radius: 6
-            color: ThemePalette.inverseSurface
-        }
     }
 
-    Menu {
+    LanguageMenu {
         id: menu
         objectName: "languageMenu"
         y: dropdown.height
-        Material.background: ThemePalette.surfaceContainerHigh
-
-        Repeater {
-            model: dropdown.options
-
-            MenuItem {
-                required property var modelData
-                // Popups lie in the window overlay, outside the mirrored tree.
-                LayoutMirroring.enabled: AppTexts.rightToLeft
-                LayoutMirroring.childrenInherit: true
-                id: entry
-                text: modelData.name
-                checkable: true
-                checked: modelData.code === dropdown.currentCode
-                onTriggered: dropdown.chosen(modelData.code)
-                // A check mark before the current entry only.
-                indicator: SymbolIcon {
-                    x: entry.mirrored ? entry.width - width - entry.rightPadding : entry.leftPadding
-                    y: (entry.height - height) / 2
-                    name: "check"
-                    size: 20
-                    color: ThemePalette.primary
-                    visible: entry.checked
-                }
-            }
-        }
+        x: dropdown.mirrored ? 0 : dropdown.width - width
+        entries: dropdown.options
+        currentCode: dropdown.currentCode
+        onChosen: code => dropdown.chosen(code)
     }
 }

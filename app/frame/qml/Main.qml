@@ -21,14 +21,7 @@ ApplicationWindow {
     title: AppTexts.windowTitle
 
     Material.theme: Material.Dark
-    Material.primary: ThemePalette.seed
-    Material.accent: ThemePalette.seed
     Material.background: ThemePalette.background
-    Material.foreground: ThemePalette.onSurface
-
-    // Arabic lays the shell out right to left; painted items opt out themselves.
-    LayoutMirroring.enabled: appState.rightToLeft
-    LayoutMirroring.childrenInherit: true
 
     // The signed-in page the gate shows after its hand-off.
     Component {
@@ -37,20 +30,26 @@ ApplicationWindow {
         MainPage {}
     }
 
-    NavigationHost {
-        id: navigation
+    // Arabic lays the shell out right to left; painted items opt out themselves.
+    ThemeRoot {
         anchors.fill: parent
-        host: window.appState.uiHost
-        Component.onCompleted: window.appState.setNavigator(navigation.stack)
+        rightToLeft: window.appState.rightToLeft
 
-        initialItem: ClientVersionGate {
-            openLink: function (url) { window.appState.openLink(url) }
-            platform: "linux"
-            host: navigation.host
+        NavigationHost {
+            id: navigation
+            anchors.fill: parent
+            host: window.appState.uiHost
+            Component.onCompleted: window.appState.setNavigator(navigation.stack)
 
-            AuthGate {
-                anchors.fill: parent
-                mainPage: mainPage
+            initialItem: ClientVersionGate {
+                openLink: function (url) { window.appState.openLink(url) }
+                platform: "linux"
+                host: navigation.host
+
+                AuthGate {
+                    anchors.fill: parent
+                    mainPage: mainPage
+                }
             }
         }
     }

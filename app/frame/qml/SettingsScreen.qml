@@ -198,23 +198,28 @@ Rectangle {
                         lineHeight: 1.15
                     }
 
-                    SettingsActionButton {
+                    ActionButton {
                         objectName: "reportBugButton"
                         Layout.fillWidth: true
                         text: SettingsTexts.reportBug
-                        iconName: "bug"
+                        kind: "outlined"
+                        topInset: 6
+                        bottomInset: 6
+                        glyph: "bug"
                         busy: settings.bugReportSending
                         enabled: settings.reportActionsAvailable && !settings.bugReportSending
                         onClicked: settings.openBugReport()
                     }
 
-                    SettingsActionButton {
+                    ActionButton {
                         objectName: "sendReportButton"
                         Layout.fillWidth: true
                         Layout.topMargin: 8
                         text: SettingsTexts.sendReport
-                        iconName: "send"
-                        filled: true
+                        topInset: 6
+                        bottomInset: 6
+                        fontWeight: Font.Medium
+                        glyph: "send"
                         enabled: settings.reportActionsAvailable && !settings.reportSending
                         onClicked: settings.sendDiagnosticsReport()
                     }

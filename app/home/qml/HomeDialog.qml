@@ -69,33 +69,30 @@ Item {
             Layout.alignment: Qt.AlignRight
             spacing: 8
 
-            Button {
+            ActionButton {
                 objectName: "homeDialogCancel"
                 visible: dialog.cancelLabel !== ""
-                flat: true
+                kind: "text"
+                small: true
+                implicitHeight: 48
+                topInset: 6
+                bottomInset: 6
+                horizontalPadding: 8
                 text: dialog.cancelLabel
-                font.capitalization: Font.MixedCase
-                font.weight: Font.DemiBold
-                Material.foreground: ThemePalette.primary
                 onClicked: if (dialog.route) dialog.route.close(false)
             }
 
-            // Its own background: Material's raised button draws no fill on the software scene graph.
-            Button {
+            ActionButton {
                 id: confirm
                 objectName: "homeDialogConfirm"
-                flat: true
+                small: true
+                pill: true
+                implicitHeight: 52
+                topInset: 6
+                bottomInset: 6
+                cornerRadius: 20
+                horizontalPadding: 20
                 text: dialog.confirmLabel
-                font.capitalization: Font.MixedCase
-                font.weight: Font.DemiBold
-                Material.foreground: "white"
-                leftPadding: 20
-                rightPadding: 20
-                background: Rectangle {
-                    implicitHeight: 40
-                    radius: 20
-                    color: confirm.down ? Qt.darker(ThemePalette.seed, 1.15) : ThemePalette.seed
-                }
                 onClicked: if (dialog.route) dialog.route.close(true)
             }
         }

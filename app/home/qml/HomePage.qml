@@ -33,7 +33,7 @@ Rectangle {
     readonly property var selected: home && home.selectedLocationView.id !== undefined
                                     ? home.selectedLocationView : null
 
-    color: "#09090B"
+    color: ThemePalette.homeBackground
     // Arabic reads right to left; painted items keep their drawing.
     LayoutMirroring.enabled: AppTexts.rightToLeft
     LayoutMirroring.childrenInherit: true
@@ -233,26 +233,28 @@ Rectangle {
                         PingBadge {
                             visible: page.connected && page.selected !== null && page.selected.latencyMs !== null
                             text: page.selected && page.selected.latencyMs !== null ? page.selected.latencyMs + " ms" : ""
-                            tint: page.home && page.home.connectionUnstable ? "#EF4444" : "white"
+                            tint: page.home && page.home.connectionUnstable ? ThemePalette.danger : "white"
                         }
                     }
 
-                    Button {
+                    ActionButton {
                         objectName: "disconnectButton"
                         visible: page.connected
                         enabled: !page.busy
                         Layout.alignment: Qt.AlignHCenter
                         Layout.preferredWidth: 200
-                        flat: true
+                        implicitHeight: 41
+                        topInset: 6
+                        bottomInset: 6
+                        kind: "outlined"
+                        pill: true
+                        cornerRadius: (height - topInset - bottomInset) / 2
+                        fontSize: 14
+                        fontWeight: Font.Medium
                         text: HomeTexts.disconnectButton
-                        font.capitalization: Font.MixedCase
-                        Material.foreground: "white"
-                        background: Rectangle {
-                            radius: height / 2
-                            color: "transparent"
-                            border.color: Qt.rgba(1, 1, 1, parent.enabled ? 0.7 : 0.3)
-                            border.width: 1.5
-                        }
+                        contentColor: enabled ? "white" : Qt.rgba(1, 1, 1, 0.38)
+                        outlineColor: Qt.rgba(1, 1, 1, enabled ? 0.7 : 0.3)
+                        outlineWidth: 1.5
                         onClicked: page.home.requestDisconnect()
                     }
                 }
@@ -331,13 +333,13 @@ Rectangle {
                                           : HomeTexts.looks.mbps(index === 1 ? page.trafficStats.downloadMbps
                                                                              : page.trafficStats.uploadMbps)
                                     color: index === 0 ? HomeLooks.pingColor(latency)
-                                                       : index === 1 ? "#3B82F6" : "#8B5CF6"
+                                                       : index === 1 ? ThemePalette.downloadRate : ThemePalette.uploadRate
                                 }
                                 Label {
                                     Layout.fillWidth: true
                                     horizontalAlignment: Text.AlignHCenter
                                     font.pixelSize: 12
-                                    color: "#A1A1AA"
+                                    color: ThemePalette.homeCaption
                                     elide: Text.ElideRight
                                     text: [HomeTexts.ping, HomeTexts.download, HomeTexts.upload][index]
                                 }

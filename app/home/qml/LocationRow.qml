@@ -1,5 +1,6 @@
 // One row of the location picker.
 import QtQuick
+import Tavin.Settings
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tavin.Ui
@@ -82,7 +83,7 @@ Rectangle {
             visible: row.selected
             name: "check"
             size: 22
-            color: "#22C55E"
+            color: ThemePalette.success
         }
     }
 }

@@ -126,10 +126,10 @@ const QList<CategoryRow> &categoryRows()
          0xFF16A34A},
         {{QStringLiteral("гос"), QStringLiteral("налог"), QStringLiteral("жкх"), QStringLiteral("город")}, "government",
          cityGlyph, 0xFF2563EB},
-        {{QStringLiteral("маркет"), QStringLiteral("покуп"), QStringLiteral("косметик")}, "shopping", QStringLiteral("⛉"),
+        {{QStringLiteral("маркет"), QStringLiteral("покуп"), QStringLiteral("косметик")}, "shopping", QStringLiteral("❖"),
          0xFFF97316},
         {{QStringLiteral("продукт")}, "groceries", QStringLiteral("❦"), 0xFF22C55E},
-        {{QStringLiteral("доставка")}, "delivery", QStringLiteral("⛟"), 0xFFEF4444},
+        {{QStringLiteral("доставка")}, "delivery", QStringLiteral("➤"), 0xFFEF4444},
         {{QStringLiteral("карты"), QStringLiteral("такси")}, "maps", QStringLiteral("⚑"), 0xFF0EA5E9},
         {{QStringLiteral("билет"), QStringLiteral("авиа"), QStringLiteral("жд"), QStringLiteral("отели")}, "travel",
          QStringLiteral("✈"), 0xFF06B6D4},
@@ -166,6 +166,22 @@ QString quickServiceGlyph(const QString &id)
     if (id == QLatin1String("yandex"))
         return searchGlyph;
     return QStringLiteral("✱");
+}
+
+QStringList routingGlyphs()
+{
+    QStringList glyphs;
+    for (const CategoryRow &row : categoryRows())
+        glyphs << row.glyph;
+    for (const char *id : {"telegram", "instagram", "ai", "banking", "yandex", "unknown"})
+        glyphs << quickServiceGlyph(QString::fromLatin1(id));
+    glyphs << perAppGlyph() << QStringLiteral("⇄") << QStringLiteral("⚑");
+    // Written in the routing QML.
+    glyphs << QStringLiteral("⟳") << QStringLiteral("✕") << QStringLiteral("⌕") << QStringLiteral("✔")
+           << QStringLiteral("◎") << QStringLiteral("#") << QStringLiteral("⌄") << QStringLiteral("◉")
+           << QStringLiteral("○");
+    glyphs.removeDuplicates();
+    return glyphs;
 }
 
 AppCategoryStyle categoryStyleFor(const QString &name, const std::optional<QString> &detail)

@@ -59,6 +59,10 @@ struct AppCategoryStyle {
 AppCategoryStyle categoryStyleFor(const QString &name, const std::optional<QString> &detail);
 // The glyph the "other" category and the "VPN by app" section share.
 QString perAppGlyph();
+// Every font symbol the routing screens show (the tables above, the panel's
+// own and the QML's): each must render from DejaVu Sans, which scripts/setup
+// installs; a test renders them all.
+QStringList routingGlyphs();
 
 // Known applications keep their place (keyed by lower-case id, the known
 // record wins); new ones are appended in order.

@@ -48,7 +48,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: frame.isPage ? ThemePalette.background : "#000000"
+        color: frame.isPage ? ThemePalette.background : ThemePalette.scrim
         opacity: frame.isPage ? 1 : 0.55
     }
 

@@ -1,5 +1,5 @@
-// A switch drawn with plain rectangles: the Material one's knob shadow is a
-// shader effect that the software scene graph does not draw.
+// A switch drawn with plain rectangles, as every control of the set (see
+// ThemeRoot.qml), with the keyboard-focus ring.
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
@@ -36,6 +36,11 @@ Switch {
 
             Behavior on x { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
             Behavior on size { NumberAnimation { duration: 120 } }
+        }
+
+        FocusRing {
+            control: control
+            radius: parent.radius
         }
     }
 

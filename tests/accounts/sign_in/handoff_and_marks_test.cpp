@@ -1,6 +1,7 @@
 // The hand-off's motion and timing, and the painted marks of the sign-in screen.
 #include "accounts/sign_in/post_auth_handoff_state.h"
 #include "accounts/sign_in/sign_in_painters.h"
+#include "ui/symbol_icon.h"
 
 #include "support/wait_until.h"
 
@@ -136,10 +137,10 @@ TEST(GoogleMark, FourColoursOnTheGridGreyAtFiftyFivePercentWhenDisabled)
     QPainter painter(&sheet);
     paintGoogleMark(painter, QRectF(10, 10, 120, 120), false);
     paintGoogleMark(painter, QRectF(140, 10, 120, 120), true);
-    paintSignInGlyph(painter, QStringLiteral("apple"), QRectF(270, 10, 60, 60), Qt::white);
-    paintSignInGlyph(painter, QStringLiteral("telegram"), QRectF(330, 10, 60, 60), Qt::white);
-    paintSignInGlyph(painter, QStringLiteral("key"), QRectF(270, 75, 60, 60), Qt::white);
-    paintSignInGlyph(painter, QStringLiteral("timer"), QRectF(330, 75, 60, 60), Qt::white);
+    paintSymbol(painter, QStringLiteral("apple"), QRectF(270, 10, 60, 60), Qt::white);
+    paintSymbol(painter, QStringLiteral("telegram"), QRectF(330, 10, 60, 60), Qt::white);
+    paintSymbol(painter, QStringLiteral("key"), QRectF(270, 75, 60, 60), Qt::white);
+    paintSymbol(painter, QStringLiteral("timer"), QRectF(330, 75, 60, 60), Qt::white);
     painter.end();
     QDir().mkpath(QStringLiteral(TAVIN_ARTIFACTS_DIR));
     EXPECT_TRUE(sheet.save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/sign_in_marks.png")));
@@ -150,21 +151,3 @@ TEST(GoogleMark, FourColoursOnTheGridGreyAtFiftyFivePercentWhenDisabled)
     EXPECT_EQ(wide.pixelColor(36 + int(1.6 * 4), 36).rgb(), QColor(0xFB, 0xBC, 0x05).rgb());
 }
 
-TEST(SignInGlyphs, KnownNamesPaintUnknownOnesDoNot)
-{
-    for (const char *name : {"telegram", "apple", "mail", "password", "key", "timer"}) {
-        QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        EXPECT_TRUE(paintSignInGlyph(painter, QString::fromLatin1(name), QRectF(0, 0, 48, 48), Qt::white)) << name;
-        painter.end();
-        int painted = 0;
-        for (int y = 0; y < 48; ++y)
-            for (int x = 0; x < 48; ++x)
-                painted += qAlpha(image.pixel(x, y)) > 0;
-        EXPECT_GT(painted, 60) << name;
-    }
-    QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    EXPECT_FALSE(paintSignInGlyph(painter, QStringLiteral("rocket"), QRectF(0, 0, 24, 24), Qt::white));
-}

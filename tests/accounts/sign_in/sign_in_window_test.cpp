@@ -10,6 +10,7 @@
 #include "ui/deferred_ui_host.h"
 #include "ui/quick_ui_host.h"
 
+#include "support/control_checks.h"
 #include "support/quick_item_checks.h"
 #include "support/shown_texts.h"
 
@@ -221,6 +222,87 @@ TEST_P(SignInScreenShots, EveryFlowAndMethodShowsItsWholeTexts)
     }
 }
 
+// The language menu: an opaque box of its own under every entry, nothing of
+// the page showing through, no stray shape at the window's corner; Escape
+// closes it, and so does a choice.
+TEST_P(SignInScreenShots, LanguageMenuIsOpaqueAndClosesOnAChoice)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    open(language);
+    ASSERT_TRUE(waitUntil([&] { return gate->view() == View::SignIn && find("auth_language_selector"); }, 5000));
+    QTest::qWait(450);
+    const QImage before = view->grabWindow();
+    auto *menu = view->rootObject()->findChild<QObject *>(QStringLiteral("signInLanguageMenu"));
+    ASSERT_NE(menu, nullptr);
+    auto *content = menu->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(content, nullptr);
+
+    click(find("auth_language_selector"));
+    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }, 2000));
+    QTest::qWait(100);
+    const QString name = QStringLiteral("sign_in_language_menu_") + language;
+    const QImage shot = view->grabWindow();
+    ASSERT_TRUE(shot.save(shotPath(name)));
+    expectOpaqueMenu(shot, content, name);
+    EXPECT_EQ(shot.copy(0, 0, 40, 40), before.copy(0, 0, 40, 40)) << name.toStdString();
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !menu->property("visible").toBool(); }, 2000));
+
+    // Choosing the language already in use closes the menu and keeps it.
+    click(find("auth_language_selector"));
+    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }, 2000));
+    QQuickItem *current = nullptr;
+    for (QQuickItem *entry : content->childItems()) {
+        if (entry->property("current").toBool())
+            current = entry;
+    }
+    ASSERT_NE(current, nullptr);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                      current->mapToScene(QPointF(current->width() / 2, current->height() / 2)).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return !menu->property("visible").toBool(); }, 2000));
+    EXPECT_EQ(find("languageCode")->property("text").toString(), language.toUpper());
+}
+
+// Tab walks the sign-in form; each control shows the focus ring in turn
+// (a text field shows its caret and Material's accent line instead).
+TEST_P(SignInScreenShots, TabShowsTheFocusRingOnEachControlInTurn)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    open(language);
+    ASSERT_TRUE(waitUntil([&] { return gate->view() == View::SignIn && find("signInScreen"); }, 5000));
+    QTest::qWait(500);
+    QStringList visited;
+    int rings = 0;
+    for (int step = 0; step < 30; ++step) {
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTest::qWait(30);
+        QQuickItem *focused = view->activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        const QString id = focused->objectName() + QLatin1Char('@')
+            + QString::number(quintptr(focused), 16);
+        if (visited.contains(id))
+            break;
+        visited << id;
+        if (focused->inherits("QQuickTextInput")) {
+            EXPECT_TRUE(focused->property("cursorVisible").toBool()) << focused->objectName().toStdString();
+            continue;
+        }
+        reveal(focused);
+        QTest::qWait(30);
+        const QString where = QStringLiteral("sign_in_tab_%1_%2").arg(language).arg(step);
+        const QImage shot = view->grabWindow();
+        if (language == QLatin1String("en") || language == QLatin1String("ar"))
+            shot.save(shotPath(where));
+        expectFocusRingShown(shot, focused, where);
+        ++rings;
+    }
+    EXPECT_GE(rings, 5) << visited.join(',').toStdString();
+    for (const char *control : {"auth_language_selector", "auth_submit_button"})
+        EXPECT_TRUE(std::any_of(visited.begin(), visited.end(),
+                                [&](const QString &id) { return id.startsWith(QString::fromLatin1(control) + '@'); }))
+            << control << " in " << visited.join(',').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, SignInScreenShots, ::testing::Values("en", "ru", "zh", "ar"));
 
 // A live switch leaves every flow and method reading as a fresh start in that
@@ -269,20 +351,11 @@ TEST_F(GateWindow, ALiveLanguageSwitchReadsAsAFreshStart)
     }
 }
 
-TEST_F(GateWindow, LanguageMenuListsSystemFirstAndChoosingFollowsIt)
+TEST_F(GateWindow, ChoosingALanguageFollowsIt)
 {
     open(QStringLiteral("en"));
     ASSERT_TRUE(waitUntil([&] { return find("auth_language_selector") != nullptr; }, 5000));
     QTest::qWait(450);
-    click(find("auth_language_selector"));
-    auto *menu = view->rootObject()->findChild<QObject *>(QStringLiteral("signInLanguageMenu"));
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }, 2000));
-    QTest::qWait(300);
-    save(QStringLiteral("sign_in_language_menu_en"));
-    QTest::keyClick(view.get(), Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return !menu->property("visible").toBool(); }, 2000));
-
     gate->chooseLanguage(QStringLiteral("ru"));
     ASSERT_TRUE(waitUntil([&] { return AppearanceSettings::instance().localeCode() == "ru"; }, 2000));
     EXPECT_EQ(find("languageCode")->property("text").toString(), "RU");

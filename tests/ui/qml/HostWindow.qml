@@ -1,9 +1,10 @@
 // A window with the navigation host around a gate that counts its clicks.
 import QtQuick
 import QtQuick.Controls
+import Tavin.Settings
 import Tavin.Ui
 
-Rectangle {
+ThemeRoot {
     id: root
     width: 530
     height: 810

@@ -1,12 +1,13 @@
 // The painted items on the hero card's red, as the screens place them.
 import QtQuick
+import Tavin.Settings
 import Tavin.Ui
 
-Rectangle {
+ThemeRoot {
     id: root
     width: 420
     height: 260
-    color: "#B91C1C"
+    color: ThemePalette.seedDark
 
     property bool connected: false
     property bool animate: true

@@ -134,44 +134,34 @@ Item {
 
             Item { Layout.fillWidth: true }
 
-            Button {
+            ActionButton {
                 objectName: "deviceLimitCancel"
-                flat: true
+                kind: "text"
+                small: true
+                implicitHeight: 48
+                topInset: 6
+                bottomInset: 6
+                horizontalPadding: 8
                 text: SignInTexts.dlCancel
-                font.capitalization: Font.MixedCase
                 enabled: root.dialog && !root.dialog.busy
                 onClicked: root.dialog.cancel()
             }
-            Button {
+            ActionButton {
                 id: confirmButton
                 objectName: "deviceLimitConfirm"
-                highlighted: true
-                font.capitalization: Font.MixedCase
+                busyRingName: "deviceLimitBusyRing"
+                small: true
+                pill: true
+                implicitHeight: 48
+                topInset: 6
+                bottomInset: 6
+                cornerRadius: 18
                 enabled: root.dialog && root.dialog.canConfirm
+                busy: root.dialog && root.dialog.busy
+                glyphSize: 18
                 text: SignInTexts.dlConfirm
                 onClicked: root.dialog.confirm()
                 Layout.preferredWidth: Math.max(implicitWidth, 120)
-
-                contentItem: Item {
-                    implicitWidth: confirmLabel.implicitWidth
-                    implicitHeight: confirmLabel.implicitHeight
-
-                    Label {
-                        id: confirmLabel
-                        anchors.centerIn: parent
-                        visible: !(root.dialog && root.dialog.busy)
-                        text: confirmButton.text
-                        font: confirmButton.font
-                        color: confirmButton.enabled ? "white" : ThemePalette.onSurfaceVariant
-                    }
-                    Spinner {
-                        objectName: "deviceLimitBusyRing"
-                        anchors.centerIn: parent
-                        visible: root.dialog && root.dialog.busy
-                        size: 18
-                        color: ThemePalette.onSurface
-                    }
-                }
             }
         }
     }

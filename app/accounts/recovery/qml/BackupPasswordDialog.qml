@@ -6,6 +6,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tavin.Settings
+import Tavin.Ui
 import Tavin.Accounts
 
 Item {
@@ -85,18 +86,26 @@ Item {
             spacing: 8
 
             Item { Layout.fillWidth: true }
-            Button {
+            ActionButton {
                 objectName: "backupPasswordCancel"
-                flat: true
+                kind: "text"
+                small: true
+                implicitHeight: 48
+                topInset: 6
+                bottomInset: 6
+                horizontalPadding: 8
                 text: SignInTexts.bkCancel
-                font.capitalization: Font.MixedCase
                 onClicked: root.finish(false)
             }
-            Button {
+            ActionButton {
                 objectName: "backupPasswordConfirm"
-                highlighted: true
+                small: true
+                pill: true
+                implicitHeight: 48
+                topInset: 6
+                bottomInset: 6
+                cornerRadius: 18
                 text: root.forImport ? SignInTexts.bkOpenFile : SignInTexts.bkChooseFile
-                font.capitalization: Font.MixedCase
                 enabled: root.acceptable
                 onClicked: root.finish(true)
             }

@@ -6,6 +6,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tavin.Settings
+import Tavin.Ui
 import Tavin.Accounts
 
 ColumnLayout {
@@ -68,19 +69,28 @@ ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 8
 
-                FlowButton {
+                ActionButton {
+                    kind: "tonal"
+                    pill: true
+                    small: true
                     objectName: "seed_clipboard_copy_button"
                     text: SignInTexts.rpCopy
                     enabled: panel.idle
                     onClicked: panel.gateState.copyRecoveryPhrase()
                 }
-                FlowButton {
+                ActionButton {
+                    kind: "tonal"
+                    pill: true
+                    small: true
                     objectName: "seedNewPhraseButton"
                     text: SignInTexts.rpNewPhrase
                     enabled: panel.idle
                     onClicked: panel.gateState.regenerateRecoveryPhrase()
                 }
-                FlowButton {
+                ActionButton {
+                    kind: "tonal"
+                    pill: true
+                    small: true
                     objectName: "seed_backup_save_button"
                     text: SignInTexts.rpExport
                     enabled: panel.idle
@@ -133,13 +143,19 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 8
 
-        FlowButton {
+        ActionButton {
+            kind: "tonal"
+            pill: true
+            small: true
             objectName: "seed_backup_import_button"
             text: SignInTexts.rpImport
             enabled: panel.idle
             onClicked: panel.gateState.importRecoveryBackupAction()
         }
-        FlowButton {
+        ActionButton {
+            kind: "tonal"
+            pill: true
+            small: true
             objectName: "seed_clipboard_paste_button"
             text: SignInTexts.rpPaste
             enabled: panel.idle

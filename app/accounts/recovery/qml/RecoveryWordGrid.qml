@@ -7,6 +7,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tavin.Settings
+import Tavin.Ui
 import Tavin.Accounts
 
 Item {
@@ -88,11 +89,11 @@ Item {
             Keys.onTabPressed: event => { event.accepted = grid.focusCell(index + 1) }
             Keys.onBacktabPressed: event => { event.accepted = grid.focusCell(index - 1) }
 
-            background: Rectangle {
+            background: FieldFrame {
                 radius: 10
                 color: grid.readOnly ? Qt.rgba(1, 1, 1, 0.04) : ThemePalette.surfaceContainerHigh
-                border.width: cell.activeFocus ? 2 : 1
-                border.color: cell.activeFocus ? ThemePalette.seed : Qt.rgba(1, 1, 1, 0.14)
+                focusWidth: 2
+                restWidth: 1
             }
 
             Label {

@@ -78,7 +78,7 @@ Rectangle {
                     font.pixelSize: 15
                 }
 
-                SignInButton {
+                ActionButton {
                     objectName: "restoreRetryButton"
                     Layout.alignment: Qt.AlignHCenter
                     text: SignInTexts.retry

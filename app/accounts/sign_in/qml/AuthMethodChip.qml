@@ -3,6 +3,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
+import Tavin.Ui
 
 AbstractButton {
     id: chip
@@ -15,6 +16,8 @@ AbstractButton {
     implicitHeight: Math.max(compact ? 38 : 42, labelText.implicitHeight + 12)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     Accessible.role: Accessible.RadioButton
     Accessible.name: label
     Accessible.checked: selected
@@ -29,6 +32,11 @@ AbstractButton {
 
         Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.OutQuad } }
         Behavior on border.color { ColorAnimation { duration: 180; easing.type: Easing.OutQuad } }
+
+        FocusRing {
+            control: chip
+            radius: parent.radius
+        }
     }
 
     contentItem: Text {

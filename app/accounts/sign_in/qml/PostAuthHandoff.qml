@@ -56,9 +56,9 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 gradient: Gradient {
-                    GradientStop { position: 0.0; color: "#DC2626" }
-                    GradientStop { position: 0.5; color: "#B91C1C" }
-                    GradientStop { position: 1.0; color: "#991B1B" }
+                    GradientStop { position: 0.0; color: ThemePalette.seed }
+                    GradientStop { position: 0.5; color: ThemePalette.seedDark }
+                    GradientStop { position: 1.0; color: ThemePalette.seedDarker }
                 }
             }
 

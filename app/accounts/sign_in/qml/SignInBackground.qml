@@ -1,5 +1,6 @@
 // Behind the sign-in screen: a dark red diagonal gradient with two tilted soft glows.
 import QtQuick
+import Tavin.Settings
 import QtQuick.Shapes
 
 Item {
@@ -13,9 +14,9 @@ Item {
         height: width
         rotation: -35
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#3A0D0D" }
-            GradientStop { position: 0.5; color: "#1E0B0B" }
-            GradientStop { position: 1.0; color: "#120707" }
+            GradientStop { position: 0.0; color: ThemePalette.signInGradientTop }
+            GradientStop { position: 0.5; color: ThemePalette.signInGradientMiddle }
+            GradientStop { position: 1.0; color: ThemePalette.signInGradientBottom }
         }
     }
 

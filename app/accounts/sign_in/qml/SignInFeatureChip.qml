@@ -29,7 +29,7 @@ Rectangle {
             size: 16
             color: ThemePalette.primary
         }
-        SignInGlyph {
+        SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
             visible: chip.glyph !== "shield"
             width: 16

@@ -1,9 +1,8 @@
 // The language choice of the sign-in screen: a pill with the language icon,
-// the effective language code and an arrow; its menu lists "System" and the
-// four languages, a check mark before the current entry.
+// the effective language code and an arrow; the shared language menu lists
+// "System" and the four languages, a check mark before the current entry.
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Tavin.Settings
 import Tavin.Ui
 import Tavin.Accounts
@@ -17,6 +16,9 @@ AbstractButton {
     implicitHeight: 36
     implicitWidth: row.implicitWidth + 24
     hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: SignInTexts.language
 
@@ -32,6 +34,11 @@ AbstractButton {
         radius: height / 2
         color: selector.down ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(1, 1, 1, selector.hovered ? 0.10 : 0.06)
         border.color: Qt.rgba(1, 1, 1, 0.14)
+
+        FocusRing {
+            control: selector
+            radius: parent.radius
+        }
     }
 
     contentItem: Item {
@@ -67,50 +74,19 @@ AbstractButton {
 
     onClicked: menu.open()
 
-    ToolTip {
+    HintToolTip {
         visible: selector.hovered && !menu.visible
-        delay: 600
         text: SignInTexts.language
-        contentItem: Label {
-            text: SignInTexts.language
-            font.pixelSize: 12
-            color: ThemePalette.inverseOnSurface
-        }
-        background: Rectangle {
-            radius: 6
-            color: ThemePalette.inverseSurface
-        }
     }
 
-    Menu {
+    LanguageMenu {
         id: menu
         objectName: "signInLanguageMenu"
         y: selector.height + 4
         x: selector.mirrored ? 0 : selector.width - width
-        Material.background: ThemePalette.surfaceContainerHigh
-
-        Repeater {
-            model: selector.entries
-
-            MenuItem {
-                id: entry
-                required property var modelData
-                // Popups lie in the window overlay, outside the mirrored tree.
-                LayoutMirroring.enabled: SignInTexts.rightToLeft
-                LayoutMirroring.childrenInherit: true
-                text: modelData.name
-                checkable: true
-                checked: modelData.code === SignInTexts.chosenLanguage
-                onTriggered: selector.chosen(modelData.code)
-                indicator: SymbolIcon {
-                    x: entry.mirrored ? entry.width - width - entry.rightPadding : entry.leftPadding
-                    y: (entry.height - height) / 2
-                    name: "check"
-                    size: 20
-                    color: ThemePalette.primary
-                    visible: entry.checked
-                }
-            }
-        }
+        entries: selector.entries
+        currentCode: SignInTexts.chosenLanguage
+        rightToLeft: SignInTexts.rightToLeft
+        onChosen: code => selector.chosen(code)
     }
 }

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tavin.Settings
+import Tavin.Ui
 import Tavin.Accounts
 
 Rectangle {
@@ -47,7 +48,7 @@ Rectangle {
             radius: 12
             color: Qt.rgba(0.86, 0.15, 0.15, 0.24)
 
-            SignInGlyph {
+            SymbolIcon {
                 anchors.centerIn: parent
                 width: 22
                 height: 22

@@ -4,6 +4,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Tavin.Ui
 
 AbstractButton {
     id: button
@@ -20,6 +21,9 @@ AbstractButton {
 
     implicitHeight: Math.max(64, row.implicitHeight + 20)
     hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     Accessible.role: Accessible.Button
     Accessible.name: title
 
@@ -34,6 +38,11 @@ AbstractButton {
             radius: parent.radius
             color: "white"
             opacity: button.down ? 0.12 : (button.hovered ? 0.05 : 0)
+        }
+
+        FocusRing {
+            control: button
+            radius: parent.radius
         }
     }
 

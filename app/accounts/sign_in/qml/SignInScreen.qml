@@ -177,11 +177,11 @@ Item {
                             enabled: !screen.gateState.busy
                             title: screen.registering ? SignInTexts.telegramRegister : SignInTexts.telegramSignIn
                             subtitle: SignInTexts.telegramSubtitle
-                            backgroundColor: "#229ED9"
+                            backgroundColor: ThemePalette.telegramBrand
                             iconTileColor: Qt.rgba(1, 1, 1, 0.18)
                             onClicked: screen.gateState.telegramPressed()
 
-                            SignInGlyph { anchors.centerIn: parent; width: 24; height: 24; name: "telegram"; color: "white" }
+                            SymbolIcon { anchors.centerIn: parent; width: 24; height: 24; name: "telegram"; color: "white" }
                         }
 
                         SignInProviderButton {
@@ -191,11 +191,11 @@ Item {
                             enabled: !screen.gateState.busy
                             title: screen.registering ? SignInTexts.appleRegister : SignInTexts.appleSignIn
                             subtitle: SignInTexts.appleSubtitle
-                            backgroundColor: "#050505"
+                            backgroundColor: ThemePalette.appleBrand
                             iconTileColor: Qt.rgba(1, 1, 1, 0.16)
                             onClicked: screen.gateState.applePressed()
 
-                            SignInGlyph { anchors.centerIn: parent; width: 24; height: 24; name: "apple"; color: "white" }
+                            SymbolIcon { anchors.centerIn: parent; width: 24; height: 24; name: "apple"; color: "white" }
                         }
 
                         SignInProviderButton {
@@ -208,9 +208,9 @@ Item {
                             subtitle: SignInTexts.googleSubtitle
                             backgroundColor: "white"
                             disabledColor: Qt.rgba(1, 1, 1, 0.18)
-                            iconTileColor: "#F4F7FB"
-                            titleColor: "#1B1F2A"
-                            subtitleColor: "#667085"
+                            iconTileColor: ThemePalette.lightIconTile
+                            titleColor: ThemePalette.onLightSurface
+                            subtitleColor: ThemePalette.onLightSurfaceVariant
                             onClicked: screen.gateState.googlePressed()
 
                             GoogleMark { anchors.centerIn: parent; size: 24; disabled: !googleButton.enabled }
@@ -299,7 +299,7 @@ Item {
                                 onEdited: function (text) { screen.gateState.email = text }
                             }
 
-                            SignInButton {
+                            ActionButton {
                                 objectName: "emailCodeButton"
                                 Layout.fillWidth: true
                                 kind: "tonal"
@@ -367,12 +367,13 @@ Item {
                                 visible: screen.registering
                                 text: SignInTexts.optionalEmailNote
                             }
-                            SignInButton {
+                            ActionButton {
                                 objectName: "auth_register_email_code_button"
                                 Layout.fillWidth: true
                                 visible: screen.registering
                                 kind: "outlined"
                                 glyph: "mail"
+                                glyphSize: 18
                                 text: screen.gateState.emailCodeButtonLabel
                                 enabled: !screen.gateState.busy && screen.gateState.optionalEmail.trim() !== ""
                                          && screen.gateState.resendSecondsLeft < 1
@@ -397,7 +398,7 @@ Item {
                         }
                     }
 
-                    SignInButton {
+                    ActionButton {
                         objectName: "auth_submit_button"
                         Layout.fillWidth: true
                         Layout.topMargin: 4

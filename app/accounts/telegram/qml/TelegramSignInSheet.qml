@@ -14,7 +14,7 @@ Rectangle {
 
     property QtObject route: null
     property TelegramSignInSheetState sheet: null
-    readonly property color telegramBlue: "#229ED9"
+    readonly property color telegramBlue: ThemePalette.telegramBrand
 
     color: ThemePalette.background
 
@@ -211,51 +211,23 @@ Rectangle {
                     }
 
                     // The large button.
-                    Button {
+                    ActionButton {
                         id: openButton
                         objectName: "telegram_sign_in_button"
                         Layout.fillWidth: true
                         Layout.preferredHeight: 60
+                        topInset: 6
+                        bottomInset: 6
                         // Nothing to open before a challenge exists (its creation failed).
                         enabled: page.sheet && page.sheet.hasChallenge && !page.sheet.starting && !page.sheet.finishing
-                        font.capitalization: Font.MixedCase
+                        accent: ThemePalette.telegramBrand
+                        cornerRadius: 14
+                        glyph: "send"
+                        busy: page.sheet && page.sheet.openingTelegram
+                        fontSize: 16
+                        fontWeight: Font.DemiBold
+                        text: page.sheet && page.sheet.isRegistration ? SignInTexts.tgOpenRegister : SignInTexts.tgOpenSignIn
                         onClicked: page.sheet.openTelegramAction()
-
-                        // Plain rectangles: the raised button's shadow shader is skipped by the software renderer.
-                        background: Rectangle {
-                            radius: 14
-                            color: openButton.down ? Qt.darker(page.telegramBlue, 1.15)
-                                 : openButton.hovered ? Qt.lighter(page.telegramBlue, 1.08) : page.telegramBlue
-                            opacity: openButton.enabled ? 1 : 0.45
-                        }
-
-                        contentItem: RowLayout {
-                            spacing: 10
-                            opacity: openButton.enabled ? 1 : 0.6
-
-                            Item { Layout.fillWidth: true }
-                            Spinner {
-                                visible: page.sheet && page.sheet.openingTelegram
-                                size: 20
-                                color: "white"
-                            }
-                            SymbolIcon {
-                                visible: !(page.sheet && page.sheet.openingTelegram)
-                                name: "send"
-                                size: 20
-                                color: "white"
-                                mirrored: openButton.LayoutMirroring.enabled
-                            }
-                            Label {
-                                Layout.maximumWidth: openButton.width - 80
-                                text: page.sheet && page.sheet.isRegistration ? SignInTexts.tgOpenRegister : SignInTexts.tgOpenSignIn
-                                color: "white"
-                                font.pixelSize: 16
-                                font.weight: Font.DemiBold
-                                elide: Text.ElideRight
-                            }
-                            Item { Layout.fillWidth: true }
-                        }
                     }
 
                     // The free-proxy card.
@@ -303,40 +275,23 @@ Rectangle {
                                     horizontalAlignment: Text.AlignLeft
                                 }
                             }
-                            Button {
+                            ActionButton {
                                 id: proxyButton
                                 objectName: "telegramFreeProxyButton"
                                 Layout.fillWidth: true
                                 Layout.topMargin: 4
-                                flat: true
+                                implicitHeight: 56
+                                topInset: 6
+                                bottomInset: 6
+                                kind: "outlined"
+                                pill: true
+                                small: true
+                                cornerRadius: (height - topInset - bottomInset) / 2
                                 enabled: page.sheet && !page.sheet.freeProxyBusy
-                                font.capitalization: Font.MixedCase
+                                busy: page.sheet && page.sheet.freeProxyBusy
+                                glyphSize: 18
+                                text: SignInTexts.tgProxyButton
                                 onClicked: page.sheet.openFreeProxyAction()
-
-                                background: Rectangle {
-                                    radius: height / 2
-                                    color: "transparent"
-                                    border.color: proxyButton.enabled ? ThemePalette.outline : Qt.rgba(1, 1, 1, 0.12)
-                                    border.width: 1
-                                    implicitHeight: 44
-                                }
-                                contentItem: RowLayout {
-                                    spacing: 8
-                                    Item { Layout.fillWidth: true }
-                                    Spinner {
-                                        visible: page.sheet && page.sheet.freeProxyBusy
-                                        size: 18
-                                    }
-                                    Label {
-                                        Layout.maximumWidth: proxyButton.width - 60
-                                        text: SignInTexts.tgProxyButton
-                                        color: proxyButton.enabled ? ThemePalette.primary : ThemePalette.onSurfaceVariant
-                                        font.pixelSize: 14
-                                        font.weight: Font.DemiBold
-                                        elide: Text.ElideRight
-                                    }
-                                    Item { Layout.fillWidth: true }
-                                }
                             }
                         }
                     }
@@ -345,7 +300,10 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: 10
 
-                        FlowButton {
+                        ActionButton {
+                            kind: "tonal"
+                            pill: true
+                            small: true
                             objectName: "telegramCheckStatusButton"
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
@@ -354,7 +312,10 @@ Rectangle {
                             enabled: page.sheet && !page.sheet.starting && !page.sheet.finishing
                             onClicked: page.sheet.checkStatus()
                         }
-                        FlowButton {
+                        ActionButton {
+                            kind: "tonal"
+                            pill: true
+                            small: true
                             objectName: "telegramNewRequestButton"
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1

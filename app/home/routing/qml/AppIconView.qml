@@ -2,13 +2,15 @@
 // icon cache; the category glyph on its tint while there is no usable icon
 // (none cached, too large or undecodable).
 import QtQuick
+import Tavin.Settings
+import Tavin.Ui
 
 Item {
     id: view
 
     property string iconUrl
     property string glyph
-    property color glyphColor: "#DC2626"
+    property color glyphColor: ThemePalette.seed
     property real size: 36
     property real cornerRadius: 10
     readonly property bool showsImage: image.status === Image.Ready
@@ -22,7 +24,7 @@ Item {
         radius: view.cornerRadius
         color: Qt.rgba(view.glyphColor.r, view.glyphColor.g, view.glyphColor.b, 0.16)
 
-        GlyphIcon {
+        GlyphText {
             anchors.centerIn: parent
             size: view.size * 0.56
             glyph: view.glyph

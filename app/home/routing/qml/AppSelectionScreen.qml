@@ -57,23 +57,23 @@ Item {
                 implicitWidth: 24
                 implicitHeight: 24
             }
-            ToolButton {
+            IconButton {
                 objectName: "refreshApps"
                 visible: !(root.screen && root.screen.searching)
                 implicitWidth: 40
                 implicitHeight: 40
-                ToolTip.visible: hovered
-                ToolTip.text: RoutingTexts.refresh
-                contentItem: GlyphIcon { size: 18; glyph: "⟳"; color: ThemePalette.onSurface }
+                tooltip: RoutingTexts.refresh
+                character: "⟳"
+                glyphSize: 18
                 onClicked: root.screen.refresh()
             }
-            ToolButton {
+            IconButton {
                 objectName: "closeSelection"
                 implicitWidth: 40
                 implicitHeight: 40
-                ToolTip.visible: hovered
-                ToolTip.text: RoutingTexts.close
-                contentItem: GlyphIcon { size: 16; glyph: "✕"; color: ThemePalette.onSurface }
+                tooltip: RoutingTexts.close
+                character: "✕"
+                glyphSize: 16
                 onClicked: if (root.route) root.route.dismiss()
             }
         }
@@ -91,13 +91,9 @@ Item {
             placeholderTextColor: Qt.rgba(1, 1, 1, 0.4)
             horizontalAlignment: Text.AlignLeft
             onTextEdited: root.screen.onQueryChanged(text)
-            background: Rectangle {
+            background: FieldFrame {
                 implicitHeight: 44
-                radius: 12
-                color: ThemePalette.surfaceContainerHigh
-                border.width: search.activeFocus ? 1 : 0
-                border.color: "#DC2626"
-                GlyphIcon {
+                GlyphText {
                     anchors.verticalCenter: parent.verticalCenter
                     x: root.LayoutMirroring.enabled ? parent.width - width - 12 : 12
                     size: 24
@@ -238,37 +234,29 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             spacing: 10
-            Button {
+            ActionButton {
                 objectName: "resetSelection"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 implicitHeight: 46
-                contentItem: Label {
-                    text: RoutingTexts.reset
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: 15
-                    color: ThemePalette.onSurface
-                    elide: Text.ElideRight
-                }
-                background: Rectangle { radius: 12; color: "transparent"; border.width: 1; border.color: Qt.rgba(1, 1, 1, 0.18) }
+                topInset: 6
+                bottomInset: 6
+                kind: "outlined"
+                text: RoutingTexts.reset
+                fontWeight: Font.Normal
+                contentColor: ThemePalette.onSurface
+                outlineColor: Qt.rgba(1, 1, 1, 0.18)
                 onClicked: root.screen.reset()
             }
-            Button {
+            ActionButton {
                 objectName: "applySelection"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 2
                 implicitHeight: 46
-                contentItem: Label {
-                    text: RoutingTexts.apply
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: 15
-                    font.weight: Font.DemiBold
-                    color: "white"
-                    elide: Text.ElideRight
-                }
-                background: Rectangle { radius: 12; color: "#DC2626" }
+                topInset: 6
+                bottomInset: 6
+                text: RoutingTexts.apply
+                fontWeight: Font.DemiBold
                 onClicked: if (root.route) root.route.close(root.screen.selectedIds())
             }
         }

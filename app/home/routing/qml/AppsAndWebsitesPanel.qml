@@ -30,7 +30,7 @@ ColumnLayout {
             implicitHeight: 38
             radius: 11
             color: Qt.rgba(1, 1, 1, 0.08)
-            GlyphIcon { anchors.centerIn: parent; size: 20; glyph: panel.r.panelGlyph || ""; color: ThemePalette.onSurface }
+            GlyphText { anchors.centerIn: parent; size: 20; glyph: panel.r.panelGlyph || ""; color: ThemePalette.onSurface }
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -121,28 +121,18 @@ ColumnLayout {
             }
         }
 
-        Button {
+        ActionButton {
             id: configureButton
             objectName: "configureExceptions"
             Layout.fillWidth: true
             enabled: !panel.locked
-            implicitHeight: Math.max(44, configureLabel.implicitHeight + 20)
-            contentItem: Label {
-                id: configureLabel
-                text: panel.r.configureText || ""
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                wrapMode: Text.Wrap
-                maximumLineCount: 4
-                elide: Text.ElideRight
-                font.pixelSize: 14
-                font.weight: Font.DemiBold
-                color: configureButton.enabled ? "white" : ThemePalette.onSurfaceVariant
-            }
-            background: Rectangle {
-                radius: 12
-                color: configureButton.enabled ? "#DC2626" : Qt.rgba(1, 1, 1, 0.08)
-            }
+            implicitHeight: Math.max(44, contentItem.implicitHeight + 20)
+            topInset: 6
+            bottomInset: 6
+            text: panel.r.configureText || ""
+            maximumLineCount: 4
+            fontSize: 14
+            fontWeight: Font.DemiBold
             onClicked: panel.home.tapConfigureExceptions()
         }
     }
@@ -179,10 +169,10 @@ ColumnLayout {
                 anchors.margins: 12
                 spacing: 12
 
-                GlyphIcon {
+                GlyphText {
                     size: 22
                     glyph: panel.r.perAppEnabled ? "◉" : "○"
-                    color: panel.r.perAppEnabled ? "#DC2626" : ThemePalette.onSurfaceVariant
+                    color: panel.r.perAppEnabled ? ThemePalette.seed : ThemePalette.onSurfaceVariant
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
@@ -225,31 +215,15 @@ ColumnLayout {
             spacing: 8
             Repeater {
                 model: [{ mode: 1, text: panel.r.everythingExcept || "" }, { mode: 2, text: panel.r.onlySelected || "" }]
-                Button {
-                    id: chip
+                Chip {
                     objectName: "modeChip_" + modelData.mode
-                    readonly property bool chosen: panel.r.mode === modelData.mode
+                    chosen: panel.r.mode === modelData.mode
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     enabled: !panel.locked
-                    implicitHeight: Math.max(40, chipLabel.implicitHeight + 16)
-                    contentItem: Label {
-                        id: chipLabel
-                        text: modelData.text
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        wrapMode: Text.Wrap
-                        font.pixelSize: 13
-                        font.weight: chip.chosen ? Font.Bold : Font.Normal
-                        color: chip.chosen ? "#FECACA" : ThemePalette.onSurfaceVariant
-                        opacity: chip.enabled ? 1 : 0.6
-                    }
-                    background: Rectangle {
-                        radius: 20
-                        color: chip.chosen ? Qt.rgba(0xDC / 255, 0x26 / 255, 0x26 / 255, 0.22) : "transparent"
-                        border.width: 1
-                        border.color: chip.chosen ? "#DC2626" : Qt.rgba(1, 1, 1, 0.14)
-                    }
+                    topInset: 6
+                    bottomInset: 6
+                    text: modelData.text
                     onClicked: panel.home.tapAppBypassMode(modelData.mode)
                 }
             }
@@ -291,25 +265,17 @@ ColumnLayout {
             implicitHeight: 3
         }
 
-        Button {
+        ActionButton {
             id: chooseButton
             objectName: "chooseApps"
             Layout.fillWidth: true
             enabled: panel.r.chooseAppsEnabled === true
             implicitHeight: 44
-            contentItem: Label {
-                text: panel.r.chooseAppsText || ""
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
-                font.pixelSize: 14
-                font.weight: Font.DemiBold
-                color: chooseButton.enabled ? "white" : ThemePalette.onSurfaceVariant
-            }
-            background: Rectangle {
-                radius: 12
-                color: chooseButton.enabled ? "#DC2626" : Qt.rgba(1, 1, 1, 0.08)
-            }
+            topInset: 6
+            bottomInset: 6
+            text: panel.r.chooseAppsText || ""
+            fontSize: 14
+            fontWeight: Font.DemiBold
             onClicked: panel.home.tapChooseApps()
         }
     }

@@ -5,6 +5,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tavin.Settings
+import Tavin.Ui
 import Tavin.Home
 
 Item {
@@ -38,7 +39,7 @@ Item {
             spacing: 8
             RowLayout {
                 spacing: 8
-                GlyphIcon { size: 16; glyph: editor.glyph; color: ThemePalette.onSurfaceVariant }
+                GlyphText { size: 16; glyph: editor.glyph; color: ThemePalette.onSurfaceVariant }
                 Label {
                     text: editor.label
                     font.pixelSize: 14
@@ -58,11 +59,9 @@ Item {
                 color: ThemePalette.onSurface
                 placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
                 horizontalAlignment: Text.AlignLeft
-                background: Rectangle {
+                background: FieldFrame {
                     radius: 10
                     color: Qt.rgba(0, 0, 0, 0.25)
-                    border.width: area.activeFocus ? 1 : 0
-                    border.color: "#DC2626"
                 }
             }
         }
@@ -185,7 +184,7 @@ Item {
             RuleListEditor {
                 id: ipEditor
                 objectName: "ipEditor"
-                glyph: "⌗"
+                glyph: "#"
                 label: RoutingTexts.ipCidr
                 hint: RoutingTexts.ipHint
                 Component.onCompleted: if (root.sheet) text = root.sheet.ipRulesText
@@ -204,36 +203,29 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                Button {
+                ActionButton {
                     objectName: "exceptionsCancel"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     implicitHeight: 46
-                    flat: true
-                    contentItem: Label {
-                        text: RoutingTexts.cancel
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: 15
-                        color: ThemePalette.onSurface
-                    }
-                    background: Rectangle { radius: 12; color: "transparent"; border.width: 1; border.color: Qt.rgba(1, 1, 1, 0.18) }
+                    topInset: 6
+                    bottomInset: 6
+                    kind: "outlined"
+                    text: RoutingTexts.cancel
+                    fontWeight: Font.Normal
+                    contentColor: ThemePalette.onSurface
+                    outlineColor: Qt.rgba(1, 1, 1, 0.18)
                     onClicked: if (root.route) root.route.dismiss()
                 }
-                Button {
+                ActionButton {
                     objectName: "exceptionsSave"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     implicitHeight: 46
-                    contentItem: Label {
-                        text: RoutingTexts.save
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: 15
-                        font.weight: Font.DemiBold
-                        color: "white"
-                    }
-                    background: Rectangle { radius: 12; color: "#DC2626" }
+                    topInset: 6
+                    bottomInset: 6
+                    text: RoutingTexts.save
+                    fontWeight: Font.DemiBold
                     onClicked: if (root.route && root.sheet && root.sheet.checkRules()) root.route.close(root.sheet.result())
                 }
             }

@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tavin.Settings
+import Tavin.Ui
 
 Rectangle {
     id: tile
@@ -11,7 +12,7 @@ Rectangle {
     property string name
     property string description
     property string glyph
-    property color accent: "#DC2626"
+    property color accent: ThemePalette.seed
     property bool selected: false
     property bool dark: true
     signal tapped()
@@ -35,7 +36,7 @@ Rectangle {
         anchors.margins: 12
         spacing: 4
 
-        GlyphIcon {
+        GlyphText {
             size: 22
             glyph: tile.glyph
             color: tile.accent
@@ -64,7 +65,7 @@ Rectangle {
         }
     }
 
-    GlyphIcon {
+    GlyphText {
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 8

@@ -57,13 +57,13 @@ Rectangle {
         }
     }
 
-    GlyphIcon {
+    GlyphText {
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 6
         size: 14
         glyph: "✔"
-        color: "#F59E0B"
+        color: ThemePalette.highlight
         opacity: tile.selected ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 150 } }
     }

@@ -5,6 +5,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tavin.Settings
+import Tavin.Ui
 
 Rectangle {
     id: card
@@ -23,7 +24,7 @@ Rectangle {
     }
 
     radius: 18
-    color: dark ? ThemePalette.surfaceContainer : "#FFFFFF"
+    color: dark ? ThemePalette.surfaceContainer : ThemePalette.lightSurface
     border.color: Qt.rgba(1, 1, 1, 0.06)
     implicitHeight: header.implicitHeight + 28 + bodyClip.height
 
@@ -50,11 +51,11 @@ Rectangle {
                 radius: 11
                 color: Qt.rgba(0xDC / 255, 0x26 / 255, 0x26 / 255, 0.14)
 
-                GlyphIcon {
+                GlyphText {
                     anchors.centerIn: parent
                     size: 20
                     glyph: card.glyph
-                    color: "#DC2626"
+                    color: ThemePalette.seed
                 }
             }
 
@@ -84,7 +85,7 @@ Rectangle {
                 }
             }
 
-            GlyphIcon {
+            GlyphText {
                 Layout.alignment: Qt.AlignVCenter
                 size: 18
                 glyph: "⌄"

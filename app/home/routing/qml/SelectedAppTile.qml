@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tavin.Settings
+import Tavin.Ui
 
 Rectangle {
     id: tile
@@ -29,7 +30,7 @@ Rectangle {
             cornerRadius: 10
             iconUrl: tile.app.iconUrl || ""
             glyph: tile.app.glyph || ""
-            glyphColor: tile.app.glyphColor || "#DC2626"
+            glyphColor: tile.app.glyphColor || ThemePalette.seed
         }
 
         ColumnLayout {
@@ -65,7 +66,7 @@ Rectangle {
             opacity: enabled ? 1 : 0.35
             implicitWidth: 40
             implicitHeight: 40
-            contentItem: GlyphIcon { size: 16; glyph: "✕"; color: ThemePalette.onSurfaceVariant }
+            contentItem: GlyphText { size: 16; glyph: "✕"; color: ThemePalette.onSurfaceVariant }
             onClicked: tile.removeClicked()
         }
     }

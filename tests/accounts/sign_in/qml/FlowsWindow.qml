@@ -3,30 +3,20 @@
 // recovery phrase panel of a gate state and a row of chips.
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tavin.Settings
 import Tavin.Ui
 import Tavin.Accounts
 
-Rectangle {
+ThemeRoot {
     id: root
     width: 530
     height: 810
-    color: ThemePalette.background
 
     property alias host: nav.host
     property AuthGateState gateState: null
     property bool registering: false
     property real panelWidth: 440
-
-    Material.theme: Material.Dark
-    Material.primary: ThemePalette.seed
-    Material.accent: ThemePalette.seed
-    Material.background: ThemePalette.background
-    Material.foreground: ThemePalette.onSurface
-    LayoutMirroring.enabled: AppTexts.rightToLeft
-    LayoutMirroring.childrenInherit: true
 
     NavigationHost {
         id: nav

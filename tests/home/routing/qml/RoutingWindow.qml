@@ -3,27 +3,17 @@
 // HomePageState under test.
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Tavin.Settings
 import Tavin.Ui
 import Tavin.Home
 
-Rectangle {
+ThemeRoot {
     id: root
     width: 530
     height: 810
-    color: ThemePalette.background
 
     property alias host: nav.host
     property alias flick: flick
-
-    Material.theme: Material.Dark
-    Material.primary: ThemePalette.seed
-    Material.accent: ThemePalette.seed
-    Material.background: ThemePalette.background
-    Material.foreground: ThemePalette.onSurface
-    LayoutMirroring.enabled: AppTexts.rightToLeft
-    LayoutMirroring.childrenInherit: true
 
     NavigationHost {
         id: nav

@@ -1,4 +1,5 @@
-// A symbol glyph of the routing screens, centred in a square of `size`.
+// A symbol of DejaVu Sans (installed by scripts/setup), centred in a square
+// of `size`. Every symbol the screens show this way is in the glyph test's set.
 import QtQuick
 
 Text {

@@ -1,0 +1,124 @@
+// The one button of the screens: filled in the accent colour, tonal,
+// outlined or text; rounded corners or a pill; an optional glyph that a
+// progress ring replaces while busy. Space, Enter and Return activate it.
+import QtQuick
+import QtQuick.Controls
+import Tavin.Settings
+import Tavin.Ui
+
+AbstractButton {
+    id: button
+
+    // "filled", "tonal", "outlined" or "text".
+    property string kind: "filled"
+    property bool pill: false
+    // 40 high with a 14 px demi-bold label, as the flows' secondary buttons.
+    property bool small: false
+    // A SymbolIcon name.
+    property string glyph
+    property int glyphSize: 20
+    property bool busy: false
+    // The progress ring's object name, for tests.
+    property string busyRingName: objectName + "BusyRing"
+    property int fontSize: small ? 14 : 15
+    // More than one: the label wraps onto up to that many lines.
+    property int maximumLineCount: 1
+    property int fontWeight: small ? Font.DemiBold : kind === "filled" ? Font.Bold : Font.Medium
+    // The fill of a filled button (a provider's own colour).
+    property color accent: ThemePalette.seed
+    property color contentColor: !enabled ? Qt.rgba(1, 1, 1, 0.38)
+                                 : kind === "filled" ? "white"
+                                 : kind === "tonal" ? ThemePalette.onSurface : ThemePalette.primary
+    property color outlineColor: enabled ? ThemePalette.outline : Qt.rgba(1, 1, 1, 0.14)
+    property real outlineWidth: 1
+    property real cornerRadius: pill ? height / 2 : 12
+
+    readonly property bool showsGlyph: glyph !== "" || busy
+
+    implicitHeight: small ? 40 : 48
+    horizontalPadding: small ? 16 : 20
+    implicitWidth: Math.max(small ? 64 : 120, label.implicitWidth + (showsGlyph ? glyphSize + 8 : 0)
+                                              + leftPadding + rightPadding)
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
+
+    background: Rectangle {
+        radius: button.cornerRadius
+        color: {
+            if (button.kind === "filled")
+                return button.enabled ? button.accent : Qt.rgba(1, 1, 1, 0.12)
+            if (button.kind === "tonal")
+                return button.enabled ? ThemePalette.surfaceContainerHigh : Qt.rgba(1, 1, 1, 0.05)
+            return "transparent"
+        }
+        border.width: button.kind === "outlined" ? button.outlineWidth : button.kind === "tonal" ? 1 : 0
+        border.color: button.kind === "tonal" ? Qt.rgba(1, 1, 1, 0.12) : button.outlineColor
+
+        // Hover and press lighten whatever the fill.
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: "white"
+            opacity: !button.enabled ? 0 : button.down ? 0.14 : (button.hovered ? 0.06 : 0)
+        }
+
+        FocusRing {
+            control: button
+            radius: parent.radius
+        }
+    }
+
+    contentItem: Item {
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
+
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 8
+
+            Item {
+                visible: button.showsGlyph
+                width: button.glyphSize
+                height: button.glyphSize
+                anchors.verticalCenter: parent.verticalCenter
+
+                SymbolIcon {
+                    anchors.fill: parent
+                    visible: !button.busy
+                    name: button.glyph
+                    size: button.glyphSize
+                    color: button.contentColor
+                    mirrored: button.LayoutMirroring.enabled
+                }
+
+                Spinner {
+                    objectName: button.busyRingName
+                    anchors.fill: parent
+                    visible: button.busy
+                    running: visible
+                    size: button.glyphSize
+                    color: button.contentColor
+                }
+            }
+
+            Text {
+                id: label
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, button.availableWidth - (button.showsGlyph ? button.glyphSize + 8 : 0))
+                text: button.text
+                font.pixelSize: button.fontSize
+                font.weight: button.fontWeight
+                color: button.contentColor
+                elide: Text.ElideRight
+                wrapMode: button.maximumLineCount > 1 ? Text.Wrap : Text.NoWrap
+                maximumLineCount: button.maximumLineCount
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+    }
+}

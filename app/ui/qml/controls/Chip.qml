@@ -1,0 +1,49 @@
+// A choice chip: a pill outlined in white, tinted in the seed colour with a
+// bold label when chosen. Space, Enter and Return activate it.
+import QtQuick
+import QtQuick.Controls
+import Tavin.Settings
+import Tavin.Ui
+
+AbstractButton {
+    id: chip
+
+    property bool chosen: false
+    property int fontSize: 13
+    property real cornerRadius: 20
+
+    horizontalPadding: 12
+    implicitWidth: Math.max(64, chipLabel.implicitWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(40, chipLabel.implicitHeight + 16)
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: text
+    Accessible.checked: chosen
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
+
+    contentItem: Text {
+        id: chipLabel
+        text: chip.text
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
+        font.pixelSize: chip.fontSize
+        font.weight: chip.chosen ? Font.Bold : Font.Normal
+        color: chip.chosen ? ThemePalette.onSeedSoft : ThemePalette.onSurfaceVariant
+        opacity: chip.enabled ? 1 : 0.6
+    }
+
+    background: Rectangle {
+        radius: chip.cornerRadius
+        color: chip.chosen ? Qt.rgba(ThemePalette.seed.r, ThemePalette.seed.g, ThemePalette.seed.b, 0.22) : "transparent"
+        border.width: 1
+        border.color: chip.chosen ? ThemePalette.seed : Qt.rgba(1, 1, 1, 0.14)
+
+        FocusRing {
+            control: chip
+            radius: parent.radius
+        }
+    }
+}

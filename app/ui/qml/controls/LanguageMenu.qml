@@ -1,0 +1,111 @@
+// The list of languages both language selectors open: an opaque box of
+// painted rows, a check mark before the current one. A choice closes it
+// and then reports the code; Escape or a press outside closes it too.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+
+Popup {
+    id: menu
+
+    // [{code, name}]
+    property var entries: []
+    property string currentCode
+    property bool rightToLeft: AppTexts.rightToLeft
+    signal chosen(string code)
+
+    padding: 6
+    // Kept inside the window, 8 px from its edges.
+    margins: 8
+    modal: false
+    dim: false
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // No fade or scale: a half-transparent menu would show the page through.
+    enter: Transition {}
+    exit: Transition {}
+    implicitWidth: Math.max(180, list.implicitWidth + leftPadding + rightPadding)
+
+    background: Rectangle {
+        radius: 8
+        color: ThemePalette.surfaceContainerHigh
+        border.color: Qt.rgba(1, 1, 1, 0.12)
+    }
+
+    contentItem: ColumnLayout {
+        id: list
+        spacing: 0
+        LayoutMirroring.enabled: menu.rightToLeft
+        LayoutMirroring.childrenInherit: true
+
+        Repeater {
+            model: menu.entries
+
+            AbstractButton {
+                id: entry
+                required property var modelData
+                required property int index
+                readonly property bool current: modelData.code === menu.currentCode
+
+                objectName: "languageMenuEntry" + index
+                Layout.fillWidth: true
+                implicitHeight: 44
+                implicitWidth: entryRow.implicitWidth + 24
+                hoverEnabled: true
+                focusPolicy: Qt.StrongFocus
+                text: modelData.name
+                Accessible.role: Accessible.MenuItem
+                Accessible.checked: current
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                onClicked: {
+                    menu.close()
+                    menu.chosen(modelData.code)
+                }
+
+                background: Rectangle {
+                    radius: 6
+                    // Opaque in every state: nothing of the page shows through.
+                    color: entry.down ? Qt.lighter(ThemePalette.surfaceContainerHigh, 1.45)
+                         : entry.hovered ? Qt.lighter(ThemePalette.surfaceContainerHigh, 1.25)
+                         : ThemePalette.surfaceContainerHigh
+
+                    FocusRing {
+                        control: entry
+                        radius: parent.radius
+                    }
+                }
+
+                contentItem: Item {
+                    RowLayout {
+                        id: entryRow
+                        anchors.fill: parent
+                        anchors.leftMargin: 12
+                        anchors.rightMargin: 12
+                        spacing: 12
+
+                        SymbolIcon {
+                            Layout.preferredWidth: 20
+                            Layout.preferredHeight: 20
+                            name: "check"
+                            size: 20
+                            color: ThemePalette.primary
+                            opacity: entry.current ? 1 : 0
+                        }
+
+                        Text {
+                            Layout.fillWidth: true
+                            text: entry.text
+                            font.pixelSize: 15
+                            color: ThemePalette.onSurface
+                            horizontalAlignment: Text.AlignLeft
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
