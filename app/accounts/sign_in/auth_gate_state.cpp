@@ -36,6 +36,16 @@ AuthGateState::AuthGateState(AuthGateServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services))
 {
     Q_ASSERT(m_services.session && m_services.ui && m_services.policy && m_services.clock);
+    RecoveryPhraseFlowHooks hooks;
+    hooks.showMessage = [this](const QString &text, bool error) { showMessage(text, error); };
+    hooks.setBusy = [this](bool on) { setBusy(on); };
+    hooks.isShown = [this] { return isShown(); };
+    m_recovery = new RecoveryPhraseFlowState(*m_services.flows.recoveryPhrase, *m_services.flows.backupDialogs,
+                                             m_services.flows.backupIterations, ui(), std::move(hooks), this);
+    connect(m_recovery, &RecoveryPhraseFlowState::recoveryPhraseChanged, this, &AuthGateState::recoveryPhraseChanged);
+    connect(m_recovery, &RecoveryPhraseFlowState::phraseSavedChanged, this, &AuthGateState::phraseSavedChanged);
+    connect(m_recovery, &RecoveryPhraseFlowState::savedBackupPathChanged, this,
+            &AuthGateState::savedBackupPathChanged);
     // The e-mail code button's label is made from the language of the moment.
     onLanguageChange(this, [this] { emit resendChanged(); });
 }

@@ -12,7 +12,7 @@
 // starts anew.
 
 #include "accounts/device_limit/pending_device_limit.h"
-#include "accounts/recovery/recovery_phrase.h"
+#include "accounts/recovery/recovery_phrase_flow_state.h"
 #include "accounts/session/session_enums.h"
 #include "accounts/sign_in/auth_gate_services.h"
 
@@ -256,8 +256,9 @@ private:
     bool m_started = false;
     bool m_disposed = false;
 
-    // ---- The sign-in flows (auth_gate_state_flows.cpp): the Telegram sheet,
-    // the device-limit dialog, the recovery phrase panels and the backup file.
+    // ---- The sign-in flows: the Telegram sheet and the device-limit dialog
+    // (auth_gate_state_flows.cpp); the recovery phrase panels and the backup
+    // file (RecoveryPhraseFlowState, forwarded).
     Q_PROPERTY(QStringList recoveryWords READ recoveryWords NOTIFY recoveryPhraseChanged)
     // The phrase as numbered pairs, one pair a line.
     Q_PROPERTY(QString recoveryPhraseDisplay READ recoveryPhraseDisplay NOTIFY recoveryPhraseChanged)
@@ -274,34 +275,27 @@ public:
     QCoro::Task<bool> showDeviceLimitDialogIfPending();
     QCoro::Task<bool> showDeviceLimitDialog(PendingDeviceLimit pending);
 
-    QStringList recoveryWords() const;
-    QString recoveryPhraseDisplay() const;
-    bool phraseSaved() const;
-    void setPhraseSaved(bool saved);
-    std::optional<QString> savedBackupPath() const;
+    // The recovery-phrase flow's, forwarded (the panel and the tests use them here).
+    RecoveryPhraseFlowState &recovery() const { return *m_recovery; }
+    QStringList recoveryWords() const { return m_recovery->recoveryWords(); }
+    QString recoveryPhraseDisplay() const { return m_recovery->recoveryPhraseDisplay(); }
+    bool phraseSaved() const { return m_recovery->phraseSaved(); }
+    void setPhraseSaved(bool saved) { m_recovery->setPhraseSaved(saved); }
+    std::optional<QString> savedBackupPath() const { return m_recovery->savedBackupPath(); }
     QString savedBackupPathText() const { return savedBackupPath().value_or(QString()); }
-    // The phrase entered in the cells (normalised), kept as the phrase text;
-    // with every cell empty the phrase text as it was.
-    QString collectRecoveryPhrase();
-    void applyRecoveryPhrase(const QString &text);
-    // An edit of cell `index` (a pasted phrase spreads from it).
-    Q_INVOKABLE void recoveryWordChanged(int index, const QString &text);
-    // A valid phrase lets a submit go on; otherwise the message is shown and busy cleared.
-    bool checkRecoveryPhrase(const QString &phrase);
-    // A method or flow change: no saved confirmation, no saved path.
-    void clearRecoveryConfirmation();
-    // Applies a newly generated phrase (registration).
-    void applyNewRecoveryPhrase();
-
-    Q_INVOKABLE void copyRecoveryPhrase();
-    Q_INVOKABLE void pasteRecoveryPhrase();
-    Q_INVOKABLE void regenerateRecoveryPhrase();
-    Q_INVOKABLE void exportRecoveryBackupAction();
-    Q_INVOKABLE void importRecoveryBackupAction();
-    QCoro::Task<> exportRecoveryBackup();
-    QCoro::Task<> importRecoveryBackup();
-    // The password dialog; none when cancelled.
-    QCoro::Task<std::optional<QString>> askBackupPassword(bool forImport);
+    QString collectRecoveryPhrase() { return m_recovery->collectRecoveryPhrase(); }
+    void applyRecoveryPhrase(const QString &text) { m_recovery->applyRecoveryPhrase(text); }
+    Q_INVOKABLE void recoveryWordChanged(int index, const QString &text) { m_recovery->recoveryWordChanged(index, text); }
+    bool checkRecoveryPhrase(const QString &phrase) { return m_recovery->checkRecoveryPhrase(phrase); }
+    void clearRecoveryConfirmation() { m_recovery->clearRecoveryConfirmation(); }
+    void applyNewRecoveryPhrase() { m_recovery->applyNewRecoveryPhrase(); }
+    Q_INVOKABLE void copyRecoveryPhrase() { m_recovery->copyRecoveryPhrase(); }
+    Q_INVOKABLE void pasteRecoveryPhrase() { m_recovery->pasteRecoveryPhrase(); }
+    Q_INVOKABLE void regenerateRecoveryPhrase() { m_recovery->regenerateRecoveryPhrase(); }
+    Q_INVOKABLE void exportRecoveryBackupAction() { m_recovery->exportRecoveryBackupAction(); }
+    Q_INVOKABLE void importRecoveryBackupAction() { m_recovery->importRecoveryBackupAction(); }
+    QCoro::Task<> exportRecoveryBackup() { return m_recovery->exportRecoveryBackup(); }
+    QCoro::Task<> importRecoveryBackup() { return m_recovery->importRecoveryBackup(); }
 
 signals:
     void recoveryPhraseChanged();
@@ -309,11 +303,8 @@ signals:
     void savedBackupPathChanged();
 
 private:
-    struct FlowState;
-    FlowState &flows();
-    const FlowState &flows() const;
-    // Made on first use, in auth_gate_state_flows.cpp.
-    mutable std::shared_ptr<FlowState> m_flowState;
+    // A child of the gate.
+    RecoveryPhraseFlowState *m_recovery = nullptr;
 };
 
 } // namespace tavin
