@@ -22,25 +22,26 @@ DesktopUpdateActionState::DesktopUpdateActionState(DesktopUpdateActionInputs inp
 
 bool DesktopUpdateActionState::enabled() const { return !m_inputs.updateUrl.trimmed().isEmpty() && !m_busy; }
 
-std::optional<int> DesktopUpdateActionState::percent() const
+std::optional<int> desktopUpdatePercent(const std::optional<DesktopSelfUpdateProgress> &progress)
 {
-    if (!m_progress || !m_progress->totalBytes || *m_progress->totalBytes < 1)
+    if (!progress || !progress->totalBytes || *progress->totalBytes < 1)
         return std::nullopt;
-    const double ratio = std::clamp(static_cast<double>(m_progress->receivedBytes) / *m_progress->totalBytes, 0.0, 1.0);
+    const double ratio = std::clamp(static_cast<double>(progress->receivedBytes) / *progress->totalBytes, 0.0, 1.0);
     return static_cast<int>(std::round(ratio * 100));
+}
+
+QString desktopUpdateProgressLabel(bool compact, const std::optional<DesktopSelfUpdateProgress> &progress)
+{
+    const std::optional<int> value = desktopUpdatePercent(progress);
+    if (compact)
+        return value ? QStringLiteral("%1%").arg(*value) : texts::preparing.current();
+    const QString label = texts::phaseLabel(progress ? std::optional(progress->phase) : std::nullopt).current();
+    return value ? QStringLiteral("%1 %2%").arg(label).arg(*value) : label;
 }
 
 QString DesktopUpdateActionState::buttonText() const
 {
-    if (!m_busy)
-        return m_inputs.label;
-    const std::optional<DesktopSelfUpdateProgressPhase> phase =
-        m_progress ? std::optional(m_progress->phase) : std::nullopt;
-    const std::optional<int> value = percent();
-    if (m_inputs.compact)
-        return value ? QStringLiteral("%1%").arg(*value) : texts::preparing.current();
-    const QString label = texts::phaseLabel(phase).current();
-    return value ? QStringLiteral("%1 %2%").arg(label).arg(*value) : label;
+    return m_busy ? desktopUpdateProgressLabel(m_inputs.compact, m_progress) : m_inputs.label;
 }
 
 QString DesktopUpdateActionState::statusLine() const

@@ -17,6 +17,13 @@ namespace tavin {
 
 class UiHost;
 
+// received / total within 0..1, in whole per cent (halves away from zero);
+// none without a total of at least one byte.
+std::optional<int> desktopUpdatePercent(const std::optional<DesktopSelfUpdateProgress> &progress);
+// The busy button's text: full-size "<phase label> <n>%" or the phase label,
+// compact "<n>%" or "Preparing...".
+QString desktopUpdateProgressLabel(bool compact, const std::optional<DesktopSelfUpdateProgress> &progress);
+
 struct DesktopUpdateActionInputs {
     QString updateUrl;
     bool compact = false;
@@ -49,9 +56,6 @@ public:
     QString buttonText() const;
     // Full-size and busy only: the phase text.
     QString statusLine() const;
-    // received / total within 0..1, in whole per cent (halves away from zero);
-    // none without a total of at least one byte.
-    std::optional<int> percent() const;
 
     // The press; a press while busy or disabled does nothing. Ends without
     // touching anything once this object is gone.
