@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "backend/client_version_policy_service.h"
 #include "core/logger.h"
 #include "settings/analytics_service.h"
 #include "settings/appearance_settings.h"
@@ -45,6 +46,10 @@ struct StartupRun {
 QCoro::Task<> startUp(StartupRun &run, StartupHooks hooks)
 {
     try {
+        // Before the window and any session restore: every backend call from
+        // here on reports version errors to the policy, and features ask it.
+        ClientVersionPolicyService::installProcessWide();
+
         WindowManager &windows = WindowManager::instance();
         logLine(QStringLiteral("🪟 Initializing window manager..."));
         co_await windows.ensureInitialized();
