@@ -278,11 +278,10 @@ TEST_P(RoutingWindow, ALiveLanguageSwitchReadsAsAFreshStart)
         out.push_back(test::shownTexts(view->contentItem()));
         quick->pop();
         EXPECT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
-        setDefaultUiHost(nullptr);
         home.reset();
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        installAppIconProvider(*view->engine());
+        installAppIconProvider(*view->engine(), icons);
         return out;
     };
     const std::vector<QStringList> switched = texts(true);
