@@ -126,7 +126,7 @@ void DesktopUpdateActionState::setProgress(std::optional<DesktopSelfUpdateProgre
 
 void DesktopUpdateActionState::snack(const QString &text)
 {
-    UiHost *host = m_inputs.ui ? m_inputs.ui : defaultUiHost();
+    UiHost *host = m_inputs.ui;
     if (host)
         host->showSnack(text, SnackOptions{std::chrono::milliseconds(4000)});
 }

@@ -121,7 +121,7 @@ TEST_P(SettingsWindow, ALiveLanguageSwitchReadsAsAFreshStart)
     const QString code = QString::fromLatin1(language);
     if (code == "en" || look != Look::settled)
         GTEST_SKIP() << "one run per language";
-    SettingsScreenState::setDefaultServices(servicesFor(look));
+    stores.look = look;
     const auto textsOfAScreen = [&](bool switchLive) {
         AppearanceSettings::instance().publishLocale(normalizeAppLanguage(switchLive ? QStringLiteral("en") : code));
         const RouteHandle route = host->open(QStringLiteral("settings"));
@@ -247,7 +247,7 @@ TEST_P(SettingsWindow, TabShowsTheFocusRingOnEachControlInTurn)
         GTEST_SKIP() << "one look is enough";
     const QString code = QString::fromLatin1(language);
     AppearanceSettings::instance().publishLocale(normalizeAppLanguage(code));
-    SettingsScreenState::setDefaultServices(servicesFor(look));
+    stores.look = look;
     const RouteHandle route = host->open(QStringLiteral("settings"));
     QQuickItem *screen = host->contentOf(route);
     ASSERT_NE(screen, nullptr);
