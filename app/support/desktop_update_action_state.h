@@ -32,7 +32,7 @@ struct DesktopUpdateActionInputs {
     // openUrlExternally by default.
     std::function<QCoro::Task<bool>(QString)> openLink;
     DesktopSelfUpdatePlatform platform;
-    // Snack bars; null: defaultUiHost(), and none when there is no host.
+    // Snack bars; none without a host.
     UiHost *ui = nullptr;
 };
 
