@@ -260,7 +260,7 @@ TEST_F(HomeRoutingTest, TheLockFollowsAFailedConnectAtEveryChange)
     runSync(home->setPerAppRoutingEnabled(true));
     QList<bool> shown;
     QObject::connect(home.get(), &HomePageState::routingChanged, home.get(),
-                     [&] { shown << home->property("routing").toMap().value("locked").toBool(); });
+                     [&] { shown << home->property("routing").value<RoutingPanelView>().locked; });
     stubs.engine.failure = QStringLiteral("Не найден libXray.so для Linux helper.");
     session.hold = SharedResult<>::create();
     auto connecting = home->connect(false);
@@ -273,9 +273,9 @@ TEST_F(HomeRoutingTest, TheLockFollowsAFailedConnectAtEveryChange)
     EXPECT_FALSE(home->connecting());
     EXPECT_FALSE(home->connectInFlight());
     EXPECT_FALSE(shown.last());
-    const QVariantMap view = home->property("routing").toMap();
-    EXPECT_TRUE(view.value("chooseAppsEnabled").toBool());
-    EXPECT_EQ(view.value("configureText").toString(), "Configure");
+    const RoutingPanelView view = home->property("routing").value<RoutingPanelView>();
+    EXPECT_TRUE(view.chooseAppsEnabled);
+    EXPECT_EQ(view.configureText, "Configure");
     runSync(home->toggleDirectRegion(QStringLiteral("ru")));
     EXPECT_EQ(home->routing().bypassCountries, QStringList{"ru"});
 }
