@@ -5,7 +5,6 @@
 // preferences of the test process; answers scripted per method.
 
 #include "backend/session_test_support.h"
-#include "log_capture.h"
 #include "support/fixed_clock.h"
 
 #include "accounts/session/session_controller.h"
@@ -108,7 +107,6 @@ struct SessionHarness {
                                                [this]() { return loadSelfInfo(); }, std::move(sso.apple),
                                                std::move(sso.google)})
     {
-        LogCapture::instance();
         QObject::connect(&controller, &SessionController::statusChanged,
                          [this](AuthGateStatus status) { statuses.push_back(status); });
         // Preferences are per process: every harness starts without a stored sign-in.
