@@ -8,7 +8,7 @@
 #   it in whatever folder of the area it lives (the folders of SOURCES and of
 #   the library's sources so far);
 # - all modules share one output root, build/qml, so qmllint and the QML
-#   language server resolve one module's imports of another.
+#   language server resolve one module's imports of another (scripts/check-qml).
 function(tavin_add_qml_module target)
   cmake_parse_arguments(M "" "URI" "SOURCES;QML_FILES" ${ARGN})
   foreach(qml ${M_QML_FILES})
@@ -21,6 +21,8 @@ function(tavin_add_qml_module target)
     VERSION 1.0
     RESOURCE_PREFIX /qt/qml
     OUTPUT_DIRECTORY ${TAVIN_QML_OUTPUT_ROOT}/${module_path}
+    # The registered types derive from Qt Quick's (QQuickItem, QQuickPaintedItem).
+    DEPENDENCIES QtQuick
     SOURCES ${M_SOURCES}
     QML_FILES ${M_QML_FILES}
   )
