@@ -5,7 +5,7 @@
 // preferences of the test process; answers scripted per method.
 
 #include "backend/session_test_support.h"
-#include "support/fixed_clock.h"
+#include "support/manual_clock.h"
 
 #include "accounts/session/session_controller.h"
 #include "backend/xray_connection_service.h"
@@ -136,7 +136,7 @@ struct SessionHarness {
     std::shared_ptr<SecureValueStore> store;
     BackendApi api;
     XrayConnectionService xray;
-    FixedClock clock{kNowMs};
+    ManualClock clock{kNowMs};
     DeviceRegistrationService registration;
     std::exception_ptr selfInfoFailure;
     SessionController controller;

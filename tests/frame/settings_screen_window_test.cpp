@@ -5,7 +5,7 @@
 #include "settings/appearance_settings.h"
 #include "ui/quick_ui_host.h"
 
-#include "support/quick_item_checks.h"
+#include "support/quick_window.h"
 
 #include <QDir>
 #include <QQmlEngine>
@@ -73,19 +73,12 @@ const char *lookName(Look look)
     return "";
 }
 
-class SettingsWindow : public ::testing::TestWithParam<std::tuple<const char *, Look>> {
+class SettingsWindow : public ::testing::TestWithParam<std::tuple<const char *, Look>>, protected test::QuickWindow {
 protected:
-    static void SetUpTestSuite() { QQuickStyle::setStyle(QStringLiteral("Material")); }
-
     void SetUp() override
     {
         registerFrameRoutes();
-        view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_FRAME_TEST_QML "/ScreenWindow.qml")));
-        ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(load(QStringLiteral(TAVIN_FRAME_TEST_QML "/ScreenWindow.qml")));
         host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
         ASSERT_NE(host, nullptr);
         setDefaultUiHost(host);
@@ -98,7 +91,6 @@ protected:
         view.reset();
     }
 
-    std::unique_ptr<QQuickView> view;
     QuickUiHost *host = nullptr;
 };
 

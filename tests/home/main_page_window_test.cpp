@@ -9,6 +9,7 @@
 #include "settings/appearance_settings.h"
 #include "ui/quick_ui_host.h"
 
+#include "support/quick_window.h"
 #include "support/run_sync.h"
 
 #include <QDir>
@@ -28,23 +29,16 @@ Q_IMPORT_QML_PLUGIN(Tavin_HomePlugin)
 namespace tavin {
 namespace {
 
-class MainPageWindow : public ::testing::Test {
+class MainPageWindow : public ::testing::Test, protected test::QuickWindow {
 protected:
     static void SetUpTestSuite()
     {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
         registerHomeRoutes();
     }
 
     void SetUp() override
     {
-        view = std::make_unique<QQuickView>();
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_HOME_TEST_QML "/MainPageWindow.qml")));
-        ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(load(QStringLiteral(TAVIN_HOME_TEST_QML "/MainPageWindow.qml"), true));
         host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
         ASSERT_NE(host, nullptr);
         setDefaultUiHost(host);
@@ -70,7 +64,6 @@ protected:
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
 
-    std::unique_ptr<QQuickView> view;
     QuickUiHost *host = nullptr;
 };
 

@@ -12,7 +12,7 @@
 
 #include "frame/frame_test_support.h"
 #include "home/routing/app_tree.h"
-#include "home/routing/routing_home_stubs.h"
+#include "home/home_fakes.h"
 #include "support/run_sync.h"
 #include "support/scripted_ui_host.h"
 #include "support/wait_until.h"
@@ -57,8 +57,8 @@ protected:
 
     QStringList snacks() const { return ui.snackTexts(); }
 
-    RoutingHomeStubs stubs;
-    StubSession &session = stubs.session;
+    HomeFakes stubs;
+    FakeSession &session = stubs.session;
     ScriptedUiHost ui;
     StoreRoutingSettings routing{SettingsStore::instance()};
     QTemporaryDir tree;
@@ -211,7 +211,7 @@ TEST_F(HomeRoutingTest, BusyOrConnectedRefusesEveryRoutingEdit)
     const QByteArray before = preferencesFileText();
 
     // A connect in flight (its session check held) before the busy flag is set.
-    session.hold = SharedResult<>::create();
+    session.backgroundHold = SharedResult<>::create();
     auto connecting = home->connect(false);
     EXPECT_TRUE(home->routingLocked());
     EXPECT_FALSE(home->connecting());
@@ -219,7 +219,7 @@ TEST_F(HomeRoutingTest, BusyOrConnectedRefusesEveryRoutingEdit)
     runSync(home->setAppBypassMode(AppBypassMode::vpnOnlySelected));
     runSync(home->chooseApps());
     EXPECT_TRUE(home->property("routing").toMap().value("locked").toBool());
-    session.hold->complete();
+    session.backgroundHold->complete();
     runSync(std::move(connecting));
     ASSERT_TRUE(home->connected());
 

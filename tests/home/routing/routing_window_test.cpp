@@ -14,7 +14,8 @@
 
 #include "frame/frame_test_support.h"
 #include "home/routing/app_tree.h"
-#include "home/routing/routing_home_stubs.h"
+#include "home/home_fakes.h"
+#include "support/quick_window.h"
 #include "support/run_sync.h"
 
 #include <QDir>
@@ -85,10 +86,8 @@ QQuickItem *itemWith(QQuickItem *root, const char *name)
     return nullptr;
 }
 
-class RoutingWindow : public ::testing::TestWithParam<const char *> {
+class RoutingWindow : public ::testing::TestWithParam<const char *>, protected test::QuickWindow {
 protected:
-    static void SetUpTestSuite() { QQuickStyle::setStyle(QStringLiteral("Material")); }
-
     void SetUp() override
     {
         TAVIN_REQUIRE_HARNESS();
@@ -113,8 +112,7 @@ protected:
 
         AppearanceSettings::instance().publishLocale(normalizeAppLanguage(QString::fromLatin1(GetParam())));
         registerRoutingRoutes();
-        view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        create();
         installAppIconProvider(*view->engine());
     }
 
@@ -130,14 +128,12 @@ protected:
     {
         // The home needs the window's host, the window the home: set it once both exist.
         view->rootContext()->setContextProperty(QStringLiteral("homeState"), nullptr);
-        view->setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_ROUTING_TEST_QML "/RoutingWindow.qml")));
-        ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
+        ASSERT_TRUE(setSource(QStringLiteral(TAVIN_ROUTING_TEST_QML "/RoutingWindow.qml")));
         ASSERT_NE(host(), nullptr);
         setDefaultUiHost(host());
         home = std::make_unique<HomePageState>(stubs.services(*host(), routing, *catalog));
         view->rootContext()->setContextProperty(QStringLiteral("homeState"), home.get());
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QuickWindow::show());
         ASSERT_TRUE(QTest::qWaitFor([&] { return home->routing().installedAppsLoaded; }, 5000));
     }
 
@@ -163,11 +159,10 @@ protected:
         flick->setProperty("contentY", toEnd ? end : 0.0);
     }
 
-    RoutingHomeStubs stubs;
+    HomeFakes stubs;
     StoreRoutingSettings routing{SettingsStore::instance()};
     QTemporaryDir tree;
     std::unique_ptr<FlakyThirdPage> catalog;
-    std::unique_ptr<QQuickView> view;
     std::unique_ptr<HomePageState> home;
 };
 
