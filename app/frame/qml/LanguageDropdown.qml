@@ -1,5 +1,6 @@
 // The language choice: a button with the current language's name that opens
 // the list of languages ("System" first), the current one checked.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material

@@ -2,6 +2,7 @@
 // traffic badge, status, session time, location row, Disconnect) and the
 // location panel (header, location card, speed meter, the Apps and websites
 // panel, the status message). Two columns from 760 wide, else one.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -308,6 +309,7 @@ Rectangle {
                     Repeater {
                         model: 3
                         Rectangle {
+                            id: meterCell
                             required property int index
                             readonly property var latency: page.selected ? page.selected.latencyMs : null
                             Layout.fillWidth: true
@@ -326,12 +328,12 @@ Rectangle {
                                     font.bold: true
                                     font.pixelSize: 16
                                     elide: Text.ElideRight
-                                    text: (AppTexts.language, index === 0
-                                           ? (latency === null ? "..." : latency + " ms")
-                                           : HomeLooks.mbps(index === 1 ? page.trafficStats.downloadMbps
+                                    text: (AppTexts.language, meterCell.index === 0
+                                           ? (meterCell.latency === null ? "..." : meterCell.latency + " ms")
+                                           : HomeLooks.mbps(meterCell.index === 1 ? page.trafficStats.downloadMbps
                                                                         : page.trafficStats.uploadMbps))
-                                    color: index === 0 ? HomeLooks.pingColor(latency)
-                                                       : index === 1 ? "#3B82F6" : "#8B5CF6"
+                                    color: meterCell.index === 0 ? HomeLooks.pingColor(meterCell.latency)
+                                                       : meterCell.index === 1 ? "#3B82F6" : "#8B5CF6"
                                 }
                                 Label {
                                     Layout.fillWidth: true
@@ -339,7 +341,7 @@ Rectangle {
                                     font.pixelSize: 12
                                     color: "#A1A1AA"
                                     elide: Text.ElideRight
-                                    text: (AppTexts.language, HomeLooks.text(["ping", "download", "upload"][index]))
+                                    text: (AppTexts.language, HomeLooks.text(["ping", "download", "upload"][meterCell.index]))
                                 }
                             }
                         }

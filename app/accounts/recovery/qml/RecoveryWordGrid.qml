@@ -1,6 +1,7 @@
 // The 12 word cells of a recovery phrase: 3 columns from 360 px of width,
 // else 2. Editable cells report every edit; the words come back through
 // `words`, so typing never fights a text binding.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material

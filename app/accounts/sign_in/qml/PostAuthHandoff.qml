@@ -1,5 +1,6 @@
 // After a sign-in: the mascot flies up and away over the red background, then
 // the main page takes this page's place (no navigation).
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings

@@ -2,6 +2,7 @@
 // the Exceptions sheet) and VPN by app. Every value comes from the home
 // state's `routing` map; taps go to its actions, which refuse while the
 // connection is up or being made.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -104,6 +105,7 @@ ColumnLayout {
                     Repeater {
                         model: panel.r.regions || []
                         RegionOptionTile {
+                            required property var modelData
                             objectName: "homeRegion_" + modelData.code
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
@@ -225,6 +227,7 @@ ColumnLayout {
                 model: [{ mode: 1, text: panel.r.everythingExcept || "" }, { mode: 2, text: panel.r.onlySelected || "" }]
                 Button {
                     id: chip
+                    required property var modelData
                     objectName: "modeChip_" + modelData.mode
                     readonly property bool chosen: panel.r.mode === modelData.mode
                     Layout.fillWidth: true
@@ -233,7 +236,7 @@ ColumnLayout {
                     implicitHeight: Math.max(40, chipLabel.implicitHeight + 16)
                     contentItem: Label {
                         id: chipLabel
-                        text: modelData.text
+                        text: chip.modelData.text
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         wrapMode: Text.Wrap
@@ -276,6 +279,7 @@ ColumnLayout {
         Repeater {
             model: panel.r.selectedApps || []
             SelectedAppTile {
+                required property var modelData
                 Layout.fillWidth: true
                 app: modelData
                 onRemoveClicked: panel.home.tapRemoveSelectedApp(modelData.id)
