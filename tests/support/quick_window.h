@@ -27,8 +27,12 @@ public:
     // (then the root follows the view's).
     void create(bool sizeRootToView = false)
     {
-        // The style must be chosen before the first control loads.
-        QQuickStyle::setStyle(QStringLiteral("Material"));
+        // The style must be chosen once, before the first control loads.
+        static const bool styled = [] {
+            QQuickStyle::setStyle(QStringLiteral("Material"));
+            return true;
+        }();
+        (void)styled;
         view = std::make_unique<QQuickView>();
         if (sizeRootToView)
             view->setResizeMode(QQuickView::SizeRootObjectToView);

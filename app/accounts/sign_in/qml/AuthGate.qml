@@ -1,7 +1,6 @@
 // The authentication gate: what the window shows below the client version
 // gate, chosen by its own state from the session status. The root view hands
 // in the main page; the gate builds it anew each time a session is reached.
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material

@@ -1,6 +1,5 @@
 // After a sign-in: the mascot flies up and away over the red background, then
 // the main page takes this page's place (no navigation).
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings

@@ -2,7 +2,6 @@
 // the rows (a tick each), the next page near the end, Reset and Apply.
 // Apply closes the route with the selected ids; the close button, a tap
 // outside and a drag down close it without a result.
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
