@@ -242,10 +242,10 @@ TEST_F(SettingsScreenStateTest, ASettingsFileOfRandomBytesIsKeptAsideAndTheChang
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(damaged);
     }
-    SettingsScreenServices services = SettingsScreenServices::defaults();
+    SettingsScreenServices services = processSettingsScreenServices(&host);
     auto autostart = realAutostart();
     services.makeAutostart = [autostart] { return autostart; };
-    SettingsScreenState state(&host, services);
+    SettingsScreenState state(services);
     state.start();
     settle();
 
