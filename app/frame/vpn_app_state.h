@@ -84,7 +84,7 @@ class VpnAppState : public QObject {
     Q_PROPERTY(int windowHeight READ windowHeight CONSTANT)
     // The window's host, made before the shell loads so that the screens QML
     // makes get it with their services; the shell's NavigationHost shows it.
-    Q_PROPERTY(QuickUiHost *uiHost READ uiHost CONSTANT)
+    Q_PROPERTY(tavin::QuickUiHost *uiHost READ uiHost CONSTANT)
 
 public:
     VpnAppState(StartupHooks hooks = {}, VpnAppTimings timings = {}, WindowManager *windows = nullptr,

@@ -5,8 +5,7 @@
 // preferences of the test process; answers scripted per method.
 
 #include "backend/session_test_support.h"
-#include "log_capture.h"
-#include "support/fixed_clock.h"
+#include "support/manual_clock.h"
 
 #include "accounts/session/session_controller.h"
 #include "backend/xray_connection_service.h"
@@ -108,7 +107,6 @@ struct SessionHarness {
                                                [this]() { return loadSelfInfo(); }, std::move(sso.apple),
                                                std::move(sso.google)})
     {
-        LogCapture::instance();
         QObject::connect(&controller, &SessionController::statusChanged,
                          [this](AuthGateStatus status) { statuses.push_back(status); });
         // Preferences are per process: every harness starts without a stored sign-in.
@@ -138,7 +136,7 @@ struct SessionHarness {
     std::shared_ptr<SecureValueStore> store;
     BackendApi api;
     XrayConnectionService xray;
-    FixedClock clock{kNowMs};
+    ManualClock clock{kNowMs};
     DeviceRegistrationService registration;
     std::exception_ptr selfInfoFailure;
     SessionController controller;

@@ -3,7 +3,7 @@
 #include "accounts/session_billing/idempotency_key.h"
 #include "accounts/session_billing/subscription_plan.h"
 #include "accounts/session_billing/traffic_quota_summary.h"
-#include "support/fixed_clock.h"
+#include "support/manual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +220,7 @@ TEST(SubscriptionPlans, OnlyBillablePaidPlansOfTheMobileMode)
 
 TEST(IdempotencyKey, StrictlyIncreasesUnderAFixedClock)
 {
-    const test::FixedClock clock(1741165620000);
+    const test::ManualClock clock(1741165620000);
     const QString first = makeIdempotencyKey("subscription-balance", clock);
     const QString second = makeIdempotencyKey("subscription-balance", clock);
     const QString third = makeIdempotencyKey("extra-device-seat", clock);
@@ -233,7 +233,7 @@ TEST(IdempotencyKey, StrictlyIncreasesUnderAFixedClock)
     EXPECT_EQ(b, a + 1);
     EXPECT_EQ(c, b + 1);
     // A later clock is taken as it is.
-    EXPECT_EQ(makeIdempotencyKey("x", test::FixedClock(a + 1000)), QString("x-%1").arg(a + 1000));
+    EXPECT_EQ(makeIdempotencyKey("x", test::ManualClock(a + 1000)), QString("x-%1").arg(a + 1000));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "support/quick_item_checks.h"
 #include "support/run_sync.h"
 #include "support/shown_texts.h"
+#include "support/quick_window.h"
 
 #include <QDir>
 #include <QQmlEngine>
@@ -77,19 +78,12 @@ const char *lookName(Look look)
     return "";
 }
 
-class SettingsWindow : public ::testing::TestWithParam<std::tuple<const char *, Look>> {
+class SettingsWindow : public ::testing::TestWithParam<std::tuple<const char *, Look>>, protected test::QuickWindow {
 protected:
-    static void SetUpTestSuite() { QQuickStyle::setStyle(QStringLiteral("Material")); }
-
     void SetUp() override
     {
         registerFrameRoutes();
-        view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_FRAME_TEST_QML "/ScreenWindow.qml")));
-        ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(load(QStringLiteral(TAVIN_FRAME_TEST_QML "/ScreenWindow.qml")));
         host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
         ASSERT_NE(host, nullptr);
     }
@@ -100,7 +94,6 @@ protected:
         view.reset();
     }
 
-    std::unique_ptr<QQuickView> view;
     QuickUiHost *host = nullptr;
     LookStores stores;
     // The screen the route makes gets this window's host and the scripted stores.
@@ -124,7 +117,7 @@ TEST_P(SettingsWindow, ALiveLanguageSwitchReadsAsAFreshStart)
     stores.look = look;
     const auto textsOfAScreen = [&](bool switchLive) {
         AppearanceSettings::instance().publishLocale(normalizeAppLanguage(switchLive ? QStringLiteral("en") : code));
-        const RouteHandle route = host->open(QStringLiteral("settings"));
+        const RouteHandle route = host->open(ui_routes::settings);
         QQuickItem *screen = host->contentOf(route);
         auto *state = screen ? screen->property("state").value<SettingsScreenState *>() : nullptr;
         EXPECT_NE(state, nullptr);
@@ -248,7 +241,7 @@ TEST_P(SettingsWindow, TabShowsTheFocusRingOnEachControlInTurn)
     const QString code = QString::fromLatin1(language);
     AppearanceSettings::instance().publishLocale(normalizeAppLanguage(code));
     stores.look = look;
-    const RouteHandle route = host->open(QStringLiteral("settings"));
+    const RouteHandle route = host->open(ui_routes::settings);
     QQuickItem *screen = host->contentOf(route);
     ASSERT_NE(screen, nullptr);
     auto *state = screen->property("state").value<SettingsScreenState *>();

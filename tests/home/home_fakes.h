@@ -6,6 +6,8 @@
 #include "home/home_services.h"
 
 #include "core/async.h"
+#include "settings/screen_hooks.h"
+#include "support/manual_clock.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -182,16 +184,21 @@ public:
   }
   QCoro::Task<> refreshInBackground() override {
     ++backgroundChecks;
-    co_return;
+    if (backgroundHold) {
+      auto h = backgroundHold;
+      co_await h->wait();
+    }
   }
   void reset() {
     current = afterRefresh = AuthGateStatus::authorized;
-    hold = nullptr;
+    hold = backgroundHold = nullptr;
     fullChecks = backgroundChecks = 0;
   }
   AuthGateStatus current = AuthGateStatus::authorized;
   AuthGateStatus afterRefresh = AuthGateStatus::authorized;
   std::shared_ptr<SharedResult<>> hold;
+  // Holds the background check, so a connect stays in flight.
+  std::shared_ptr<SharedResult<>> backgroundHold;
   int fullChecks = 0;
   int backgroundChecks = 0;
 };
@@ -233,15 +240,6 @@ public:
   std::function<void(bool)> onChanged;
 };
 
-// A wall clock the test moves.
-class MovableClock : public Clock {
-public:
-  QDateTime now() const override {
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
-  }
-  qint64 ms = 1'700'000'000'000;
-};
-
 // The services over the fakes; the caller sets the timings and seams it needs.
 inline HomeServices fakeServices(FakeEngine &engine, FakeRouteConfigs &routes, FakeServers &servers,
                                  FakeSession &session, FakeSettings &settings, FakeMonitors &monitors, UiHost *ui,
@@ -265,10 +263,18 @@ struct HomeFakes {
   FakeSession session;
   FakeSettings settings;
   FakeMonitors monitors;
-  MovableClock clock;
+  ManualClock clock;
 
   HomeServices services(UiHost *ui) {
     return fakeServices(engine, routes, servers, session, settings, monitors, ui, &clock);
+  }
+  // With the routing screens' stores; taps give no feedback.
+  HomeServices services(UiHost &ui, HomeRoutingSettings &routing, HomeAppCatalog &apps) {
+    HomeServices s = services(&ui);
+    s.routingSettings = &routing;
+    s.apps = &apps;
+    s.seams.tapFeedback = [] { return noOpAsync(); };
+    return s;
   }
 };
 

@@ -86,7 +86,7 @@ public:
   FakeSettings settings;
   FakeMonitors monitors;
   test::ScriptedUiHost ui;
-  MovableClock clock;
+  ManualClock clock;
   int plansOpened = 0;
   // Keeps the plans sheet open until completed.
   std::shared_ptr<SharedResult<>> plansHold;
@@ -625,7 +625,7 @@ TEST(MainPageState, HandsTheHomeTheSamplersRatesAndNoQuotaWithoutASession) {
       file.write(value);
     }
   };
-  MovableClock clock;
+  ManualClock clock;
   TrafficStatisticsService traffic(InterfaceCounterReader(sysfs.path()), clock, std::chrono::hours(1));
   MainPageState page(HomeBillingHooks::defaults(), nullptr, nullptr, &traffic);
   EXPECT_EQ(page.trafficQuota().value(QStringLiteral("hasData")), QVariant(false));

@@ -11,6 +11,7 @@
 #include "home_fakes.h"
 #include "support/quick_item_checks.h"
 #include "support/shown_texts.h"
+#include "support/quick_window.h"
 
 #include <QDir>
 #include <QQmlEngine>
@@ -53,10 +54,8 @@ QList<ServerEntry> sampleLocations()
             location(3, "FR", "Paris", "", "fr.example"), blocked};
 }
 
-class HomeWindow : public ::testing::TestWithParam<const char *> {
+class HomeWindow : public ::testing::TestWithParam<const char *>, protected test::QuickWindow {
 protected:
-    static void SetUpTestSuite() { QQuickStyle::setStyle(QStringLiteral("Material")); }
-
     void SetUp() override
     {
         language = QString::fromLatin1(GetParam());
@@ -66,13 +65,7 @@ protected:
         fakes.servers.lists = {sampleLocations()};
         fakes.servers.latencies = {{QStringLiteral("de.example"), 38}, {QStringLiteral("gb.example"), 72},
                                    {QStringLiteral("fr.example"), 131}, {QStringLiteral("10.0.0.1"), 24}};
-        view = std::make_unique<QQuickView>();
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_HOME_TEST_QML "/HomeWindow.qml")));
-        ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(load(QStringLiteral(TAVIN_HOME_TEST_QML "/HomeWindow.qml"), true));
         host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
         ASSERT_NE(host, nullptr);
     }
@@ -145,7 +138,6 @@ protected:
 
     QString language;
     test::HomeFakes fakes;
-    std::unique_ptr<QQuickView> view;
     QuickUiHost *host = nullptr;
     std::unique_ptr<HomePageState> state;
 };

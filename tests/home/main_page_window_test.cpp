@@ -14,6 +14,7 @@
 #include "settings/appearance_settings.h"
 #include "ui/quick_ui_host.h"
 
+#include "support/quick_window.h"
 #include "support/run_sync.h"
 
 #include <QDir>
@@ -33,24 +34,19 @@ Q_IMPORT_QML_PLUGIN(Tavin_HomePlugin)
 namespace tavin {
 namespace {
 
-class MainPageWindow : public ::testing::Test {
+class MainPageWindow : public ::testing::Test, protected test::QuickWindow {
 protected:
     static void SetUpTestSuite()
     {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
         registerHomeRoutes();
     }
 
     void SetUp() override
     {
-        view = std::make_unique<QQuickView>();
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        create(true);
         installAppIconProvider(*view->engine(), icons);
-        view->setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_HOME_TEST_QML "/MainPageWindow.qml")));
-        ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(setSource(QStringLiteral(TAVIN_HOME_TEST_QML "/MainPageWindow.qml")));
+        ASSERT_TRUE(show());
         host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
         ASSERT_NE(host, nullptr);
     }
@@ -74,7 +70,6 @@ protected:
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
 
-    std::unique_ptr<QQuickView> view;
     QuickUiHost *host = nullptr;
     AppIconCache icons;
     // The states the main page makes get the process's services over this window's host.

@@ -1,5 +1,6 @@
 // The navigation host in a real window (Xvfb): route layers, input barriers,
 // results, snack bars and the banner. Also run on the software scene graph.
+#include "support/manual_clock.h"
 #include "support/qt_printers.h"
 #include "support/run_sync.h"
 #include "ui/quick_ui_host.h"
@@ -262,17 +263,15 @@ TEST_F(HostWindow, TheBannerSitsAtTheTopOfTheGateUntilHidden)
 
 TEST(SnackRepeatFilter, DropsTheSameTextWithinTwentySeconds)
 {
-    struct MovableClock : Clock {
-        QDateTime at = QDateTime::fromSecsSinceEpoch(1000000, Qt::UTC);
-        QDateTime now() const override { return at; }
-    } clock;
+    using namespace std::chrono_literals;
+    test::ManualClock clock;
     SnackRepeatFilter filter(clock);
     EXPECT_TRUE(filter.admit("a"));
-    clock.at = clock.at.addSecs(19);
+    clock.advance(19s);
     EXPECT_FALSE(filter.admit("a"));
     EXPECT_TRUE(filter.admit("b"));
     EXPECT_TRUE(filter.admit("a"));
-    clock.at = clock.at.addSecs(20);
+    clock.advance(20s);
     EXPECT_TRUE(filter.admit("a"));
 }
 

@@ -1,5 +1,6 @@
 // The language choice: a button with the current language's name that opens
 // the shared language menu ("System" first), the current one checked.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings

@@ -2,6 +2,7 @@
 // traffic badge, status, session time, location row, Disconnect) and the
 // location panel (header, location card, speed meter, the Apps and websites
 // panel, the status message). Two columns from 760 wide, else one.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -310,6 +311,7 @@ Rectangle {
                     Repeater {
                         model: 3
                         Rectangle {
+                            id: meterCell
                             required property int index
                             readonly property var latency: page.selected ? page.selected.latencyMs : null
                             Layout.fillWidth: true
@@ -328,12 +330,13 @@ Rectangle {
                                     font.bold: true
                                     font.pixelSize: 16
                                     elide: Text.ElideRight
-                                    text: index === 0
-                                          ? (latency === null ? "..." : latency + " ms")
-                                          : HomeTexts.looks.mbps(index === 1 ? page.trafficStats.downloadMbps
-                                                                             : page.trafficStats.uploadMbps)
-                                    color: index === 0 ? HomeLooks.pingColor(latency)
-                                                       : index === 1 ? ThemePalette.downloadRate : ThemePalette.uploadRate
+                                    text: meterCell.index === 0
+                                          ? (meterCell.latency === null ? "..." : meterCell.latency + " ms")
+                                          : HomeTexts.looks.mbps(meterCell.index === 1 ? page.trafficStats.downloadMbps
+                                                                                       : page.trafficStats.uploadMbps)
+                                    color: meterCell.index === 0 ? HomeLooks.pingColor(meterCell.latency)
+                                                                 : meterCell.index === 1 ? ThemePalette.downloadRate
+                                                                                         : ThemePalette.uploadRate
                                 }
                                 Label {
                                     Layout.fillWidth: true
@@ -341,7 +344,7 @@ Rectangle {
                                     font.pixelSize: 12
                                     color: ThemePalette.homeCaption
                                     elide: Text.ElideRight
-                                    text: [HomeTexts.ping, HomeTexts.download, HomeTexts.upload][index]
+                                    text: [HomeTexts.ping, HomeTexts.download, HomeTexts.upload][meterCell.index]
                                 }
                             }
                         }

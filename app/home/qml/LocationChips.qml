@@ -1,4 +1,5 @@
 // The chips of a location (5G, Gaming, Not connectable), wrapped 6 apart.
+pragma ComponentBehavior: Bound
 import QtQuick
 
 Flow {

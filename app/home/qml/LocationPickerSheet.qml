@@ -1,5 +1,6 @@
 // The location picker, opened by HomePageState as the sheet "home.locations":
 // closes with the picked location's id.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts

@@ -67,7 +67,7 @@ TEST(SessionKeyring, SignInStoresTheSessionAndAFreshStartRestoresIt)
         later.enqueue(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)));
         BackendApi api(later.endpoint(), defaultSecureValueStore());
         XrayConnectionService xray(api);
-        FixedClock clock(kNowMs);
+        ManualClock clock(kNowMs);
         DeviceRegistrationService registration;
         SessionController controller(SessionControllerServices{api, xray, SettingsStore::instance(), clock, registration});
         std::vector<AuthGateStatus> statuses;
@@ -105,7 +105,7 @@ TEST(SessionKeyring, SignInStoresTheSessionAndAFreshStartRestoresIt)
     TestBackendServer server;
     BackendApi api(server.endpoint(), defaultSecureValueStore());
     XrayConnectionService xray(api);
-    FixedClock clock(kNowMs);
+    ManualClock clock(kNowMs);
     DeviceRegistrationService registration;
     SessionController controller(SessionControllerServices{api, xray, SettingsStore::instance(), clock, registration});
     runSync(controller.restoreSession());

@@ -54,12 +54,6 @@ public:
     QStringList checked;
 };
 
-class MovableClock : public Clock {
-public:
-    QDateTime now() const override { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC); }
-    qint64 ms = kNowMs;
-};
-
 enum class StopFailure { none, whenStarting, whileRunning };
 
 struct GateRig {
@@ -105,7 +99,7 @@ struct GateRig {
     CountingPolicy policy;
     AppLifecycleSource lifecycle;
     ScriptedUiHost ui;
-    MovableClock clock;
+    ManualClock clock{kNowMs};
     int stops = 0;
     StopFailure stopFailure = StopFailure::none;
     bool testBinding = false;

@@ -6,7 +6,7 @@
 #include "accounts/sign_in_flows_rig.h"
 #include "support/shown_texts.h"
 #include "support/qt_printers.h"
-#include "support/quick_item_checks.h"
+#include "support/quick_window.h"
 
 #include "accounts/sign_in/auth_gate_flows.h"
 #include "accounts/device_limit/device_limit_dialog_state.h"
@@ -46,20 +46,13 @@ public:
     std::optional<QString> savePath;
 };
 
-class FlowsWindow : public ::testing::TestWithParam<const char *> {
+class FlowsWindow : public ::testing::TestWithParam<const char *>, protected test::QuickWindow {
 protected:
-    static void SetUpTestSuite() { QQuickStyle::setStyle(QStringLiteral("Material")); }
-
     void SetUp() override
     {
         language = QString::fromLatin1(GetParam());
         AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
-        view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_ACCOUNTS_TEST_QML "/FlowsWindow.qml")));
-        ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(load(QStringLiteral(TAVIN_ACCOUNTS_TEST_QML "/FlowsWindow.qml")));
         host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
         ASSERT_NE(host, nullptr);
         ensureSignInFlowRoutes();
@@ -129,7 +122,6 @@ protected:
     }
 
     QString language;
-    std::unique_ptr<QQuickView> view;
     QuickUiHost *host = nullptr;
 };
 

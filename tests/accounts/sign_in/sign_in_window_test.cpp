@@ -13,6 +13,7 @@
 #include "support/control_checks.h"
 #include "support/quick_item_checks.h"
 #include "support/shown_texts.h"
+#include "support/quick_window.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -66,7 +67,7 @@ public:
     QCoro::Task<GoogleAccount> signIn() override { co_return {}; }
 };
 
-class GateWindow : public ::testing::Test {
+class GateWindow : public ::testing::Test, protected test::QuickWindow {
 protected:
     static void SetUpTestSuite()
     {
@@ -103,15 +104,12 @@ protected:
         if (beforeGate)
             beforeGate();
 
-        view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_ACCOUNTS_TEST_QML "/GateWindow.qml")));
-        ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
+        create();
+        ASSERT_TRUE(setSource(QStringLiteral(TAVIN_ACCOUNTS_TEST_QML "/GateWindow.qml")));
         auto *host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
         ASSERT_NE(host, nullptr);
         windowUi.attach(host);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(show());
         auto *gateItem = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("authGate"));
         ASSERT_NE(gateItem, nullptr);
         gate = gateItem->property("gateState").value<AuthGateState *>();
@@ -181,7 +179,6 @@ protected:
     AppLifecycleSource lifecycle;
     DeferredUiHost<QuickUiHost> windowUi;
     std::optional<ScopedScreenServices<AuthGateServices>> gateServices;
-    std::unique_ptr<QQuickView> view;
     AuthGateState *gate = nullptr;
 };
 

@@ -1,7 +1,7 @@
 // Traffic sampling over a counter tree in a temporary directory laid out like
 // /sys/class/net, with a hand-moved clock.
 
-#include "connection/health/manual_clock.h"
+#include "support/manual_clock.h"
 
 #include "connection/health/traffic_statistics_service.h"
 

@@ -2,7 +2,7 @@
 // namespace (unshare -C -m -n) with its own sysfs.
 
 #include "connection/fake_helper_environment.h"
-#include "connection/health/manual_clock.h"
+#include "support/manual_clock.h"
 #include "support/run_sync.h"
 
 #include "connection/health/traffic_statistics_service.h"

@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "support/fixed_clock.h"
+#include "support/manual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ TEST(Utf8LineSplitterTest, SplitsAtEveryLineEndAcrossChunks)
 TEST(TempConfigFileTest, CreatesOwnerOnlyFileAndNeverFollowsAPlantedName)
 {
     QTemporaryDir dir;
-    const FixedClock clock(1700000000000);
+    const ManualClock clock(1700000000000);
     const QString planted = dir.path() + QStringLiteral("/tavin_vpn_linux_config_1700000000000.json");
     const QString victim = dir.path() + QStringLiteral("/victim");
     ASSERT_EQ(::symlink(victim.toLocal8Bit().constData(), planted.toLocal8Bit().constData()), 0);

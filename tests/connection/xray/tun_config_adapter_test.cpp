@@ -6,7 +6,7 @@
 
 #include "support/qt_printers.h"
 
-#include "support/fixed_clock.h"
+#include "support/manual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 using namespace tavin;
-using tavin::test::FixedClock;
+using tavin::test::ManualClock;
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST(TunAdaptation, DeviceNameAndAddresses)
 {
     EXPECT_EQ(tunInterfaceNameAt(1700000000042), "vara42");
     EXPECT_EQ(tunInterfaceNameAt(1700000000000), "vara0");
-    EXPECT_EQ(newTunInterfaceName(FixedClock(1234567899999)), "vara9999");
+    EXPECT_EQ(newTunInterfaceName(ManualClock(1234567899999)), "vara9999");
 
     const struct {
         const char *name, *v4, *v6;
@@ -79,7 +79,7 @@ TEST(TunAdaptation, TemplateGetsTunInboundRuleAndFourFreeDistinctPorts)
 {
     Json config = baseXrayConfig();
     hardenXrayDns(config);
-    const FixedClock clock(1700000001234);
+    const ManualClock clock(1700000001234);
     const auto name = adaptConfigForTun(config, {&clock});
     ASSERT_EQ(name, "vara1234");
 
@@ -112,7 +112,7 @@ TEST(TunAdaptation, TemplateGetsTunInboundRuleAndFourFreeDistinctPorts)
     EXPECT_EQ(config["outbounds"].size(), 3u);
 
     // A second adaptation patches the TUN inbound and adds nothing.
-    const FixedClock later(1700000000007);
+    const ManualClock later(1700000000007);
     ASSERT_EQ(adaptConfigForTun(config, {&later}), "vara7");
     EXPECT_EQ(config["inbounds"].size(), 5u);
     EXPECT_EQ(config["routing"]["rules"].size(), 5u);

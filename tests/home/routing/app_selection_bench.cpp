@@ -9,7 +9,7 @@
 #include "home/routing/routing_service_adapters.h"
 
 #include "connection/apps/synthetic_app_tree.h"
-#include "home/routing/routing_home_stubs.h"
+#include "home/home_fakes.h"
 #include "support/run_sync.h"
 #include "support/scripted_ui_host.h"
 
@@ -60,7 +60,7 @@ int main(int argc, char **argv)
     QTemporaryDir root;
     bench::buildSyntheticTree(root.path(), entries);
     DiscoveryAppCatalog catalog(InstalledAppDiscovery(AppDiscoveryRoots::standard(std::nullopt, root.path())));
-    RoutingHomeStubs stubs;
+    HomeFakes stubs;
     ScriptedUiHost ui;
     NoStoredRouting routing;
     HomePageState home(stubs.services(ui, routing, catalog));

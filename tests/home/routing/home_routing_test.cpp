@@ -13,7 +13,7 @@
 
 #include "frame/frame_test_support.h"
 #include "home/routing/app_tree.h"
-#include "home/routing/routing_home_stubs.h"
+#include "home/home_fakes.h"
 #include "support/run_sync.h"
 #include "support/scripted_ui_host.h"
 #include "support/wait_until.h"
@@ -58,8 +58,8 @@ protected:
 
     QStringList snacks() const { return ui.snackTexts(); }
 
-    RoutingHomeStubs stubs;
-    StubSession &session = stubs.session;
+    HomeFakes stubs;
+    FakeSession &session = stubs.session;
     ScriptedUiHost ui;
     StoreRoutingSettings routing{SettingsStore::instance()};
     QTemporaryDir tree;
@@ -212,7 +212,7 @@ TEST_F(HomeRoutingTest, BusyOrConnectedRefusesEveryRoutingEdit)
     const QByteArray before = preferencesFileText();
 
     // A connect in flight (its session check held) before the busy flag is set.
-    session.hold = SharedResult<>::create();
+    session.backgroundHold = SharedResult<>::create();
     auto connecting = home->connect(false);
     EXPECT_TRUE(home->routingLocked());
     EXPECT_FALSE(home->connecting());
@@ -220,7 +220,7 @@ TEST_F(HomeRoutingTest, BusyOrConnectedRefusesEveryRoutingEdit)
     runSync(home->setAppBypassMode(AppBypassMode::vpnOnlySelected));
     runSync(home->chooseApps());
     EXPECT_TRUE(home->property("routing").value<RoutingPanelView>().locked);
-    session.hold->complete();
+    session.backgroundHold->complete();
     runSync(std::move(connecting));
     ASSERT_TRUE(home->connected());
 
@@ -261,12 +261,12 @@ TEST_F(HomeRoutingTest, TheLockFollowsAFailedConnectAtEveryChange)
     QList<bool> shown;
     QObject::connect(home.get(), &HomePageState::routingChanged, home.get(),
                      [&] { shown << home->property("routing").value<RoutingPanelView>().locked; });
-    stubs.engine.failure = QStringLiteral("Не найден libXray.so для Linux helper.");
-    session.hold = SharedResult<>::create();
+    stubs.engine.connectError = std::make_exception_ptr(StateError(QStringLiteral("Не найден libXray.so для Linux helper.")));
+    session.backgroundHold = SharedResult<>::create();
     auto connecting = home->connect(false);
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_TRUE(shown.last());
-    session.hold->complete();
+    session.backgroundHold->complete();
     runSync(std::move(connecting));
 
     EXPECT_FALSE(home->connected());

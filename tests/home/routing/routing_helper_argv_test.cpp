@@ -12,7 +12,7 @@
 
 #include "connection/fake_helper_environment.h"
 #include "frame/frame_test_support.h"
-#include "home/routing/routing_home_stubs.h"
+#include "home/home_fakes.h"
 #include "support/run_sync.h"
 #include "support/scripted_ui_host.h"
 
@@ -28,7 +28,7 @@ TEST(RoutingHelperArguments, TheNextConnectCarriesTheStoredChoices)
                             "bypass_domains", "bypass_countries"})
         PreferencesStore::instance().remove(QString::fromLatin1(key));
 
-    RoutingHomeStubs stubs;
+    HomeFakes stubs;
     ScriptedUiHost ui;
     StoreRoutingSettings routing(SettingsStore::instance());
     DiscoveryAppCatalog apps(InstalledAppDiscovery(AppDiscoveryRoots::standard(std::nullopt, QStringLiteral("/nonexistent"))));

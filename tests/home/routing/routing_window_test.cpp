@@ -14,7 +14,8 @@
 
 #include "frame/frame_test_support.h"
 #include "home/routing/app_tree.h"
-#include "home/routing/routing_home_stubs.h"
+#include "home/home_fakes.h"
+#include "support/quick_window.h"
 #include "support/shown_texts.h"
 #include "support/run_sync.h"
 
@@ -86,10 +87,8 @@ QQuickItem *itemWith(QQuickItem *root, const char *name)
     return nullptr;
 }
 
-class RoutingWindow : public ::testing::TestWithParam<const char *> {
+class RoutingWindow : public ::testing::TestWithParam<const char *>, protected test::QuickWindow {
 protected:
-    static void SetUpTestSuite() { QQuickStyle::setStyle(QStringLiteral("Material")); }
-
     void SetUp() override
     {
         TAVIN_REQUIRE_HARNESS();
@@ -114,8 +113,7 @@ protected:
 
         AppearanceSettings::instance().publishLocale(normalizeAppLanguage(QString::fromLatin1(GetParam())));
         registerRoutingRoutes();
-        view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        create();
         installAppIconProvider(*view->engine(), icons);
     }
 
@@ -130,15 +128,13 @@ protected:
     {
         // The home needs the window's host, the window the home: set it once both exist.
         view->rootContext()->setContextProperty(QStringLiteral("homeState"), nullptr);
-        view->setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_ROUTING_TEST_QML "/RoutingWindow.qml")));
-        ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
+        ASSERT_TRUE(setSource(QStringLiteral(TAVIN_ROUTING_TEST_QML "/RoutingWindow.qml")));
         ASSERT_NE(host(), nullptr);
         HomeServices services = stubs.services(*host(), routing, *catalog);
         services.appIcons = &icons;
         home = std::make_unique<HomePageState>(services);
         view->rootContext()->setContextProperty(QStringLiteral("homeState"), home.get());
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QuickWindow::show());
         ASSERT_TRUE(QTest::qWaitFor([&] { return home->routing().installedAppsLoaded; }, 5000));
     }
 
@@ -164,12 +160,11 @@ protected:
         flick->setProperty("contentY", toEnd ? end : 0.0);
     }
 
-    RoutingHomeStubs stubs;
+    HomeFakes stubs;
     AppIconCache icons;
     StoreRoutingSettings routing{SettingsStore::instance()};
     QTemporaryDir tree;
     std::unique_ptr<FlakyThirdPage> catalog;
-    std::unique_ptr<QQuickView> view;
     std::unique_ptr<HomePageState> home;
 };
 
@@ -279,8 +274,7 @@ TEST_P(RoutingWindow, ALiveLanguageSwitchReadsAsAFreshStart)
         quick->pop();
         EXPECT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
         home.reset();
-        view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        create();
         installAppIconProvider(*view->engine(), icons);
         return out;
     };
@@ -304,7 +298,7 @@ TEST_P(RoutingLockWindow, FailedConnectUnlocksAndTheSheetRefusesAWideRule)
     show();
     home->toggleAppRoutingSection();
     home->toggleExceptionsSection();
-    stubs.engine.failure = QStringLiteral("Не найден libXray.so для Linux helper.");
+    stubs.engine.connectError = std::make_exception_ptr(StateError(QStringLiteral("Не найден libXray.so для Linux helper.")));
     runSync(home->connect(false));
     ASSERT_FALSE(home->connected());
     auto *choose = itemNamed(view->contentItem(), QStringLiteral("chooseApps"));

@@ -1,5 +1,6 @@
 // Route "device_limit": the account's other devices, one of which is removed
 // to finish the refused sign-in. A tap outside does not close it.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material

@@ -3,6 +3,7 @@
 // `words`, so typing never fights a text binding. A word never holds a blank:
 // Space or Tab ends the word and the cursor moves on to the next cell, while
 // a pasted phrase is one edit that the form spreads over the cells.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material

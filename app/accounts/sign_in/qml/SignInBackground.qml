@@ -1,4 +1,5 @@
 // Behind the sign-in screen: a dark red diagonal gradient with two tilted soft glows.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tavin.Settings
 import QtQuick.Shapes
@@ -42,25 +43,27 @@ Item {
 
     // Both glows keep clear of the window's corners.
     Glow {
+        id: upperGlow
         x: background.width * 0.2
         y: background.height * 0.22 - height / 2
         width: background.width * 0.9
         height: width
         transform: [
-            Scale { origin.x: width / 2; origin.y: height / 2; yScale: 0.45 },
-            Rotation { origin.x: width / 2; origin.y: height / 2; angle: -20 }
+            Scale { origin.x: upperGlow.width / 2; origin.y: upperGlow.height / 2; yScale: 0.45 },
+            Rotation { origin.x: upperGlow.width / 2; origin.y: upperGlow.height / 2; angle: -20 }
         ]
         tint: Qt.rgba(0.86, 0.15, 0.15, 0.30)
     }
 
     Glow {
+        id: lowerGlow
         x: background.width * 0.0
         y: background.height * 0.74 - height / 2
         width: background.width * 0.85
         height: width
         transform: [
-            Scale { origin.x: width / 2; origin.y: height / 2; yScale: 0.45 },
-            Rotation { origin.x: width / 2; origin.y: height / 2; angle: -22 }
+            Scale { origin.x: lowerGlow.width / 2; origin.y: lowerGlow.height / 2; yScale: 0.45 },
+            Rotation { origin.x: lowerGlow.width / 2; origin.y: lowerGlow.height / 2; angle: -22 }
         ]
         tint: Qt.rgba(0.95, 0.35, 0.25, 0.16)
     }

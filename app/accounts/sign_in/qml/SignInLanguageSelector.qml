@@ -1,6 +1,7 @@
 // The language choice of the sign-in screen: a pill with the language icon,
 // the effective language code and an arrow; the shared language menu lists
 // "System" and the four languages, a check mark before the current entry.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings

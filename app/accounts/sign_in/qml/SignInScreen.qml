@@ -1,6 +1,7 @@
 // The sign-in screen: language choice, header, and one card with the flow
 // toggle, the sign-in-with buttons, the method chips, the method's fields and
 // the submit button. Everything it shows and does is the gate state's.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material

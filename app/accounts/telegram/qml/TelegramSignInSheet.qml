@@ -1,5 +1,6 @@
 // Route "telegram_sign_in": the Telegram sign-in sheet, a page of its own
 // with a title bar (close button as a full-screen dialog, else back).
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -359,6 +360,7 @@ Rectangle {
                         model: [SignInTexts.tgStep1, SignInTexts.tgStep2, SignInTexts.tgStep3, SignInTexts.tgStep4]
 
                         RowLayout {
+                            id: stepRow
                             required property int index
                             required property string modelData
                             Layout.fillWidth: true
@@ -373,7 +375,7 @@ Rectangle {
 
                                 Label {
                                     anchors.centerIn: parent
-                                    text: index + 1
+                                    text: stepRow.index + 1
                                     font.pixelSize: 12
                                     font.weight: Font.Bold
                                     color: ThemePalette.onPrimaryContainer
@@ -381,7 +383,7 @@ Rectangle {
                             }
                             Label {
                                 Layout.fillWidth: true
-                                text: modelData
+                                text: stepRow.modelData
                                 font.pixelSize: 14
                                 wrapMode: Text.Wrap
                                 color: ThemePalette.onSurface

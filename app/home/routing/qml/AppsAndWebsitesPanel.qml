@@ -2,6 +2,7 @@
 // the Exceptions sheet) and VPN by app. Every value comes from the home
 // state's `routing` value (RoutingPanelView); taps go to its actions, which
 // refuse while the connection is up or being made.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -106,6 +107,7 @@ ColumnLayout {
                     Repeater {
                         model: panel.r.regions || []
                         RegionOptionTile {
+                            required property var modelData
                             objectName: "homeRegion_" + modelData.code
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
@@ -216,6 +218,7 @@ ColumnLayout {
             Repeater {
                 model: [{ mode: 1, text: panel.r.everythingExcept || "" }, { mode: 2, text: panel.r.onlySelected || "" }]
                 Chip {
+                    required property var modelData
                     objectName: "modeChip_" + modelData.mode
                     chosen: panel.r.mode === modelData.mode
                     Layout.fillWidth: true
@@ -252,6 +255,7 @@ ColumnLayout {
         Repeater {
             model: panel.r.selectedApps || []
             SelectedAppTile {
+                required property var modelData
                 Layout.fillWidth: true
                 app: modelData
                 onRemoveClicked: panel.home.tapRemoveSelectedApp(modelData.id)

@@ -1,6 +1,7 @@
 // The Exceptions sheet: quick services, regions, domains and IP rules on the
 // sheet state's working copies. Cancel, a tap outside or a drag down close it
 // without a result; Save closes it with the state's result.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -137,6 +138,7 @@ Item {
                         Repeater {
                             model: root.sheet ? root.sheet.serviceTiles : []
                             QuickServiceTile {
+                                required property var modelData
                                 objectName: "service_" + modelData.id
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
@@ -160,6 +162,7 @@ Item {
                 Repeater {
                     model: root.sheet ? root.sheet.regionTiles : []
                     RegionOptionTile {
+                        required property var modelData
                         objectName: "sheetRegion_" + modelData.code
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1

@@ -5,7 +5,8 @@ import Tavin.Settings
 
 Rectangle {
     objectName: "focusRing"
-    property Item control: parent
+    // Any control with `visualFocus` (a Control or an AbstractButton).
+    property var control: parent
 
     anchors.fill: parent
     color: "transparent"

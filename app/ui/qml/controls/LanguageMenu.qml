@@ -1,6 +1,7 @@
 // The list of languages both language selectors open: an opaque box of
 // painted rows, a check mark before the current one. A choice closes it
 // and then reports the code; Escape or a press outside closes it too.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -58,11 +59,11 @@ Popup {
                 text: modelData.name
                 Accessible.role: Accessible.MenuItem
                 Accessible.checked: current
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
+                Keys.onReturnPressed: entry.clicked()
+                Keys.onEnterPressed: entry.clicked()
                 onClicked: {
                     menu.close()
-                    menu.chosen(modelData.code)
+                    menu.chosen(entry.modelData.code)
                 }
 
                 background: Rectangle {

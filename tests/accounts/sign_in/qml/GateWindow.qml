@@ -1,17 +1,12 @@
-// The shell's look around the authentication gate: dark Material theme,
-// mirrored in Arabic, the navigation host with the gate as its first page.
+// The shell's look around the authentication gate: the navigation host with
+// the gate as its first page.
 import QtQuick
-import QtQuick.Controls
 import Tavin.Settings
-import Tavin.Ui
 import Tavin.Accounts
+import Tavin.Test
 
-ThemeRoot {
+TestRoot {
     id: root
-    width: 530
-    height: 810
-
-    property alias host: nav.host
 
     Component {
         id: mainPageStandIn
@@ -21,11 +16,7 @@ ThemeRoot {
         }
     }
 
-    NavigationHost {
-        id: nav
-        anchors.fill: parent
-        initialItem: AuthGate {
-            mainPage: mainPageStandIn
-        }
+    initialItem: AuthGate {
+        mainPage: mainPageStandIn
     }
 }
