@@ -13,8 +13,8 @@ AbstractButton {
     property real cornerRadius: 20
 
     horizontalPadding: 12
-    implicitWidth: Math.max(64, chipLabel.implicitWidth + leftPadding + rightPadding)
-    implicitHeight: Math.max(40, chipLabel.implicitHeight + 16)
+    implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(40, implicitContentHeight + 16)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.RadioButton
@@ -24,7 +24,6 @@ AbstractButton {
     Keys.onEnterPressed: if (enabled) clicked()
 
     contentItem: Text {
-        id: chipLabel
         text: chip.text
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

@@ -27,7 +27,7 @@ Popup {
     // No fade or scale: a half-transparent menu would show the page through.
     enter: Transition {}
     exit: Transition {}
-    implicitWidth: Math.max(180, list.implicitWidth + leftPadding + rightPadding)
+    implicitWidth: Math.max(180, implicitContentWidth + leftPadding + rightPadding)
 
     background: Rectangle {
         radius: 8
@@ -36,7 +36,6 @@ Popup {
     }
 
     contentItem: ColumnLayout {
-        id: list
         spacing: 0
         LayoutMirroring.enabled: menu.rightToLeft
         LayoutMirroring.childrenInherit: true
@@ -53,7 +52,7 @@ Popup {
                 objectName: "languageMenuEntry" + index
                 Layout.fillWidth: true
                 implicitHeight: 44
-                implicitWidth: entryRow.implicitWidth + 24
+                implicitWidth: implicitContentWidth + 24
                 hoverEnabled: true
                 focusPolicy: Qt.StrongFocus
                 text: modelData.name
@@ -81,7 +80,6 @@ Popup {
 
                 contentItem: Item {
                     RowLayout {
-                        id: entryRow
                         anchors.fill: parent
                         anchors.leftMargin: 12
                         anchors.rightMargin: 12
