@@ -7,7 +7,7 @@
 #include "accounts/sign_in/post_auth_handoff_state.h"
 #include "settings/appearance_settings.h"
 #include "core/screen_services.h"
-#include "ui/deferred_ui_host.h"
+#include "support/deferred_ui_host.h"
 #include "ui/quick_ui_host.h"
 
 #include "support/control_checks.h"
