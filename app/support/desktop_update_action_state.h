@@ -59,6 +59,8 @@ public:
     QString buttonText() const;
     // Full-size and busy only: the phase text.
     QString statusLine() const;
+    // The idle text, for a language switch.
+    void setLabel(const QString &label);
 
     // The press; a press while busy or disabled does nothing. Ends without
     // touching anything once this object is gone.
