@@ -10,6 +10,8 @@
 #include "support/support_texts.h"
 #include "ui/ui_host.h"
 
+#include <QQmlEngine>
+
 namespace tavin {
 
 namespace {
@@ -159,10 +161,8 @@ QString ClientVersionGateState::updateLabel() const
 void ClientVersionGateState::rebuildUpdateAction()
 {
     // A press under way runs to its end on the old action, which it owns no view of.
-    if (m_updateAction) {
-        m_updateAction->setParent(nullptr);
+    if (m_updateAction)
         m_updateAction->deleteLater();
-    }
     m_updateAction = nullptr;
     m_updateActionLink.clear();
     if (m_view != View::app) {
@@ -175,6 +175,8 @@ void ClientVersionGateState::rebuildUpdateAction()
         inputs.platform = m_services.platform;
         inputs.ui = m_services.ui;
         m_updateAction = new DesktopUpdateActionState(std::move(inputs), this);
+        // The gate deletes it, never the QML engine (a press may outlive the view).
+        QQmlEngine::setObjectOwnership(m_updateAction, QQmlEngine::CppOwnership);
     }
     emit updateActionChanged();
 }

@@ -57,6 +57,7 @@ protected:
     {
         TestHttpsServer::trustTestCaByDefault();
         registerSupportRoutes();
+        registerRoute(QStringLiteral("test.page"), QUrl::fromLocalFile(QStringLiteral(TAVIN_SUPPORT_TEST_QML "/PlainPage.qml")));
     }
     void SetUp() override { AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language())); }
     void TearDown() override
@@ -80,6 +81,8 @@ protected:
         deferred.attach(host());
         state = findGateState();
         ASSERT_NE(state, nullptr);
+        // The refresh the gate forces when it opens (unscripted: it fails open).
+        runSync(policy.refresh(false));
     }
     ClientVersionGateState *findGateState() const { return view->rootObject()->findChild<ClientVersionGateState *>(); }
     void publish(const GetClientVersionPolicyResponse &response)
@@ -94,7 +97,9 @@ protected:
     ClientVersionPolicyService policy{{&api, [] { return QString(); }, &Clock::system(), [] { return false; }}};
     AppLifecycleSource lifecycle;
     DeferredUiHost<QuickUiHost> deferred;
-    TestHttpsServer downloads;
+    // Lives to the end of the process: the stalled download is never ended
+    // under a later test.
+    TestHttpsServer &downloads = *new TestHttpsServer;
     ScopedScreenServices<ClientVersionGateServices> services{[this] {
         ClientVersionGateServices s;
         s.policy = &policy;
@@ -103,7 +108,7 @@ protected:
         s.openLink = [](QString) -> QCoro::Task<bool> { co_return true; };
         s.sendReport = []() -> QCoro::Task<> { co_return; };
         LinuxSelfUpdateOptions options;
-        options.limits.artifactStallTimeout = 60s;
+        options.limits.artifactStallTimeout = 600s;
         s.platform = linuxSelfUpdatePlatform(options);
         s.ui = &deferred;
         s.lifecycle = &lifecycle;
@@ -119,7 +124,8 @@ TEST_P(GateWindow, RequiredScreenBannerAndTheBusyButton)
     ASSERT_NE(find("standInApplication"), nullptr);
 
     // Blocked with a support link, signed in; a page that was open goes.
-    host()->open(support_routes::chat);
+    host()->open(QStringLiteral("test.page"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("plainPage") != nullptr; }, 3000));
     publish(decided(usermanager::CLIENT_VERSION_POLICY_DECISION_BLOCKED, QStringLiteral("https://example.com/dl"),
                     "https://example.com/help"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("updateRequiredScreen") != nullptr; }, 3000));

@@ -34,7 +34,7 @@ Rectangle {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             text: notice.text.trim()
-            wrapMode: Text.WrapAnywhere
+            wrapMode: Text.Wrap
             font.pixelSize: 14
             color: ThemePalette.onErrorContainer
         }

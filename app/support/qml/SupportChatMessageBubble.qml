@@ -13,11 +13,12 @@ Item {
     // The end edge is the left one when the layout is mirrored.
     readonly property bool atRight: own !== LayoutMirroring.enabled
 
-    objectName: own ? "ownBubble" : "supportBubble"
+    objectName: "chatMessage"
     implicitHeight: bubble.height
 
     Rectangle {
         id: bubble
+        objectName: row.own ? "ownBubble" : "supportBubble"
         x: row.atRight ? row.width - width : 0
         width: Math.min(Math.min(620, row.width * 0.82), text.implicitWidth + 28)
         height: text.height + 20
