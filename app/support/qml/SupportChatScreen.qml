@@ -1,6 +1,7 @@
 // Route "support.chat": the conversation with support. The state joins when
 // the page opens and ends the chat when the page goes. The list is a Column in
 // a Flickable (bubbles of any height, scrolled to the end after every change).
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -12,14 +13,14 @@ Rectangle {
     id: screen
     objectName: "supportChatScreen"
 
-    property QtObject route: null
+    property var route: null
     readonly property alias state: chat
 
     color: ThemePalette.background
 
     SupportChatScreenState {
         id: chat
-        onChanged: Qt.callLater(screen.scrollToEnd)
+        onChanged: scrollSoon.restart()
         onMessageAccepted: input.clear()
     }
 
@@ -31,6 +32,13 @@ Rectangle {
             return
         scroll.to = end
         scroll.restart()
+    }
+
+    // After the next frame's layout: the list has its new height.
+    Timer {
+        id: scrollSoon
+        interval: 0
+        onTriggered: screen.scrollToEnd()
     }
 
     NumberAnimation {
@@ -135,10 +143,11 @@ Rectangle {
                         model: list.visible ? chat.messages : []
 
                         SupportChatMessageBubble {
+                            id: bubble
                             required property var modelData
                             width: bubbles.width
-                            body: modelData.body
-                            own: modelData.own
+                            body: bubble.modelData.body
+                            own: bubble.modelData.own
                         }
                     }
                 }

@@ -2,6 +2,7 @@
 // the description, working hours, tips, the chat and Telegram buttons and one
 // card per contact. `info` is a support info map (title, description,
 // workingHours, quickActions, contacts).
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -33,16 +34,20 @@ ColumnLayout {
 
     // Keeps a control that takes keyboard focus inside the scrolling page around the panel.
     function reveal(item) {
+        const scroll = "contentY"
         let page = panel.parent
-        while (page && (page.contentY === undefined || page.contentItem === undefined))
+        // The nearest Flickable: the item with a scroll position.
+        while (page && page[scroll] === undefined)
             page = page.parent
         if (!page)
             return
-        const top = item.mapToItem(page.contentItem, 0, 0).y
-        if (top + item.height > page.contentY + page.height)
-            page.contentY = Math.min(page.contentHeight - page.height, top + item.height - page.height + 16)
-        else if (top < page.contentY)
-            page.contentY = Math.max(0, top - 16)
+        const height = "contentHeight"
+        // Where the item lies in the page's visible area.
+        const top = item.mapToItem(page, 0, 0).y
+        if (top + item.height > page.height)
+            page[scroll] = Math.min(page[height] - page.height, page[scroll] + top + item.height - page.height + 16)
+        else if (top < 0)
+            page[scroll] = Math.max(0, page[scroll] + top - 16)
     }
     spacing: 10
 
@@ -117,10 +122,11 @@ ColumnLayout {
         model: panel.tips
 
         Label {
+            id: tip
             required property string modelData
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
-            text: "•  " + modelData.trim()
+            text: "•  " + tip.modelData.trim()
             wrapMode: Text.Wrap
             font.pixelSize: 13
             color: ThemePalette.onSurfaceVariant
@@ -158,8 +164,8 @@ ColumnLayout {
             id: contactCard
             required property var modelData
             Layout.fillWidth: true
-            contact: modelData
-            onOpen: panel.openContact(modelData)
+            contact: contactCard.modelData
+            onOpen: panel.openContact(contactCard.modelData)
             onCopy: function (text) { panel.copyContact(text) }
             onFocusEntered: panel.reveal(contactCard)
         }
