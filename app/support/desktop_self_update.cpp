@@ -143,6 +143,9 @@ struct GetHandlers {
 // One GET on a manager of its own: https at every hop, no content coding,
 // chunks handed over as they arrive. `total` limits the whole transfer,
 // `idle` the time without data.
+// What a download may hold in memory ahead of its consumer.
+constexpr qint64 kReadAheadBytes = 4 * 1024 * 1024;
+
 QCoro::Task<> httpsGet(QUrl url, const DesktopSelfUpdateLimits &limits, std::optional<std::chrono::milliseconds> total,
                        std::chrono::milliseconds idle, QString failureText, GetHandlers handlers)
 {
@@ -154,6 +157,9 @@ QCoro::Task<> httpsGet(QUrl url, const DesktopSelfUpdateLimits &limits, std::opt
     request.setRawHeader("Accept-Encoding", "identity");
     request.setTransferTimeout(static_cast<int>(idle.count()));
     QNetworkReply *reply = manager->get(request);
+    // QNAM's network thread would otherwise keep reading ahead of the hashing
+    // and writing here: memory would grow with the download.
+    reply->setReadBufferSize(kReadAheadBytes);
     auto state = std::make_shared<GetState>();
     ReplyCloser closer{manager, reply, state};
     auto fail = [reply, state](std::exception_ptr error) {

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QSslConfiguration>
 
 #include <cstdio>
 
@@ -35,11 +37,10 @@ qint64 statusKib(const char *field)
 
 } // namespace
 
-int main(int argc, char **argv)
+// --serve <bytes>: the HTTPS server alone (its own process, so that its
+// buffers are not counted); prints "port=<n>" and the test CA, then serves.
+int serve(qint64 size)
 {
-    QCoreApplication app(argc, argv);
-    const qint64 size = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1024LL * 1024 * 1024;
-    TestHttpsServer::trustTestCaByDefault();
     TestHttpsServer server;
     HttpsReply artifact = HttpsReply::streamed(size);
     // The digest of what the server will stream.
@@ -48,8 +49,7 @@ int main(int argc, char **argv)
     while (block.size() < 1 << 20)
         block += artifact.pattern;
     block.truncate((1 << 20) - (1 << 20) % artifact.pattern.size());
-    qint64 left = size;
-    while (left > 0) {
+    for (qint64 left = size; left > 0;) {
         const qint64 n = std::min<qint64>(left, block.size());
         hash.addData(QByteArrayView(block.constData(), n));
         left -= n;
@@ -61,6 +61,33 @@ int main(int argc, char **argv)
                                    {"sizeBytes", double(size)}}}}}};
     server.setReply("/desktop-update.json", HttpsReply::page(QJsonDocument(manifest).toJson()));
     server.setReply("/tavin.deb", artifact);
+    std::printf("port=%d\n%s", server.port(), TestHttpsServer::caCertificates().first().toPem().constData());
+    std::printf("end\n");
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const qint64 size = argc > 2 ? QByteArray(argv[2]).toLongLong()
+                        : argc > 1 && QByteArray(argv[1]) != "--serve" ? QByteArray(argv[1]).toLongLong()
+                                                                        : 1024LL * 1024 * 1024;
+    if (argc > 1 && QByteArray(argv[1]) == "--serve")
+        return serve(size);
+
+    QProcess server;
+    server.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve"), QString::number(size)});
+    QByteArray head;
+    while (!head.contains("end\n") && server.waitForReadyRead(120000))
+        head += server.readAllStandardOutput();
+    const int port = head.mid(5, head.indexOf('\n') - 5).toInt();
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> roots = config.caCertificates();
+    roots += QSslCertificate::fromData(head.mid(head.indexOf('\n') + 1));
+    config.setCaCertificates(roots);
+    QSslConfiguration::setDefaultConfiguration(config);
+    const QString manifestLink = QStringLiteral("https://localhost:%1/desktop-update.json").arg(port);
 
     DesktopSelfUpdatePlatform platform = linuxSelfUpdatePlatform();
     QString installed;
@@ -71,10 +98,11 @@ int main(int argc, char **argv)
     const qint64 startKib = statusKib("VmRSS:");
     QElapsedTimer timer;
     timer.start();
-    const DesktopSelfUpdateResult result =
-        runSync(runDesktopSelfUpdate(platform, server.url("/desktop-update.json").toString(), {}));
+    const DesktopSelfUpdateResult result = runSync(runDesktopSelfUpdate(platform, manifestLink, {}));
     const double seconds = timer.nsecsElapsed() / 1e9;
     const qint64 peakKib = statusKib("VmHWM:");
+    server.kill();
+    server.waitForFinished();
     if (!installed.isEmpty())
         QDir(QFileInfo(installed).absolutePath()).removeRecursively();
     std::printf("outcome=%s seconds=%.2f rss_growth_mib=%.1f\n",
