@@ -17,6 +17,8 @@ using namespace security_texts;
 AccountSecuritySectionState::AccountSecuritySectionState(AccountSecuritySectionServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services))
 {
+    connect(m_services.controller, &AccountSecurityController::stateChanged, this,
+            &AccountSecuritySectionState::accountChanged);
     const QString login = m_services.controller->state().login.value_or(QString()).trimmed();
     if (!login.isEmpty())
         m_login = login;
@@ -223,7 +225,7 @@ QCoro::Task<> AccountSecuritySectionState::linkTelegram()
         if (!self || !isShown() || !linked)
             co_return;
         spawnLogged(m_services.session->refreshSession(), QStringLiteral("Session refresh after Telegram link"));
-        showMessage(telegramLinked.current());
+        showMessage(security_texts::telegramLinked.current());
     });
 }
 

@@ -41,7 +41,11 @@ class AccountSecuritySectionState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("opened by showAccountSecuritySheet")
-    Q_PROPERTY(tavin::AccountSecurityController *controller READ controller CONSTANT)
+    // The controller's state, as the section shows it.
+    Q_PROPERTY(bool telegramLinked READ telegramLinked NOTIFY accountChanged)
+    Q_PROPERTY(QString verifiedEmail READ verifiedEmail NOTIFY accountChanged)
+    Q_PROPERTY(bool passwordConfigured READ passwordConfigured NOTIFY accountChanged)
+    Q_PROPERTY(bool fresh READ fresh NOTIFY accountChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY fieldsChanged)
     Q_PROPERTY(QString emailCode READ emailCode WRITE setEmailCode NOTIFY fieldsChanged)
     Q_PROPERTY(QString login READ login WRITE setLogin NOTIFY fieldsChanged)
@@ -57,6 +61,10 @@ public:
     ~AccountSecuritySectionState() override;
 
     AccountSecurityController *controller() const { return m_services.controller; }
+    bool telegramLinked() const { return m_services.controller->telegramLinked(); }
+    QString verifiedEmail() const { return m_services.controller->email(); }
+    bool passwordConfigured() const { return m_services.controller->passwordConfigured(); }
+    bool fresh() const { return m_services.controller->isFresh(); }
     const QString &email() const { return m_email; }
     const QString &emailCode() const { return m_emailCode; }
     const QString &login() const { return m_login; }
@@ -93,6 +101,7 @@ public:
     QCoro::Task<std::optional<QString>> completeTelegramLink(TelegramAuthChallenge challenge);
 
 signals:
+    void accountChanged();
     void fieldsChanged();
     void flagsChanged();
 

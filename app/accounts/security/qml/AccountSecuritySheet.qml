@@ -15,7 +15,6 @@ Item {
 
     property QtObject route: null
     property AccountSecuritySectionState section: null
-    readonly property AccountSecurityController security: section ? section.controller : null
 
     implicitHeight: column.implicitHeight + 32
 
@@ -61,7 +60,7 @@ Item {
             Rectangle {
                 id: statusCard
                 objectName: "security_status_card"
-                readonly property bool fresh: root.security !== null && root.security.fresh
+                readonly property bool fresh: root.section !== null && root.section.fresh
                 Layout.fillWidth: true
                 implicitHeight: statusRow.implicitHeight + 28
                 radius: 16
@@ -98,7 +97,7 @@ Item {
             }
 
             AccountSecurityRow {
-                readonly property bool linked: root.security !== null && root.security.telegramLinked
+                readonly property bool linked: root.section !== null && root.section.telegramLinked
                 title: SecurityTexts.telegramTitle
                 keyName: "telegram"
                 glyph: "telegram"
@@ -110,7 +109,7 @@ Item {
             }
 
             AccountSecurityRow {
-                readonly property string address: root.security ? root.security.email : ""
+                readonly property string address: root.section ? root.section.verifiedEmail : ""
                 title: SecurityTexts.emailTitle
                 keyName: "email"
                 glyph: "mail"
@@ -153,7 +152,7 @@ Item {
 
             AccountSecurityRow {
                 id: loginRow
-                readonly property bool configured: root.security !== null && root.security.passwordConfigured
+                readonly property bool configured: root.section !== null && root.section.passwordConfigured
                 title: SecurityTexts.loginTitle
                 keyName: "login"
                 glyph: "password"
