@@ -233,6 +233,8 @@ QCoro::Task<std::optional<QString>> AccountSecuritySectionState::completeTelegra
 {
     const QPointer<AccountSecuritySectionState> self(this);
     const QPointer<AccountSecurityController> controller(m_services.controller);
+    if (!controller)
+        co_return couldNotLinkTelegram.current();
     AccountActionResult result;
     try {
         result = co_await controller->linkTelegram(std::move(challenge));

@@ -2,6 +2,7 @@
 // their requests, the result mapping and the section's handlers, against the
 // TLS test server.
 #include "accounts/security/security_test_rig.h"
+#include "accounts/sign_in_flows_rig.h"
 
 #include "accounts/security/security_texts.h"
 
@@ -182,7 +183,10 @@ TEST(AccountSecuritySection, ConfirmedReauthenticationOpensTheWindowAndTheAction
     EXPECT_EQ(rig.snackTexts().last(), security_texts::emailConfirmed.current());
     EXPECT_EQ(section->emailCode(), QString(" 654321 ")) << "the code field stays";
 
-    rig.monotonic.now += 10min;
+    rig.monotonic.now += 9min + 59s;
+    runSync(section->confirmEmail());
+    EXPECT_EQ(rig.reauthShown, 1) << "9:59 after the confirmation: no sheet";
+    rig.monotonic.now += 1s;
     runSync(section->confirmEmail());
     EXPECT_EQ(rig.reauthShown, 2) << "10:00 after the confirmation asks again";
 }
@@ -264,4 +268,46 @@ TEST(AccountSecuritySection, TheLinkCallbackReportsRefusalsToTheTelegramSheet)
     EXPECT_EQ(runSync(section->completeTelegramLink(challenge)), std::nullopt);
     EXPECT_TRUE(rig.controller.telegramLinked());
     EXPECT_EQ(rig.hostRefreshes, 1);
+}
+
+TEST(AccountSecuritySection, LinkingTelegramLinksTheConfirmedChallengeThenRefreshesTheSession)
+{
+    SecurityRig rig;
+    rig.h.signInToAuthorized();
+    rig.confirmNow();
+    rig.ui.hold(QString::fromLatin1(kTelegramSheetRoute));
+    rig.h.server.setFallback(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)));
+    rig.h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-1")));
+    rig.h.server.setFallback(paths::getChallenge,
+                             ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_CONFIRMED)));
+    rig.h.server.enqueue(paths::linkTelegram,
+                         ScriptedAnswer::reply(answered<usermanager::LinkTelegramAccountResponse>(true)));
+    const size_t snapshotsBefore = rig.h.calls(paths::snapshot);
+
+    AccountSecuritySectionServices services{&rig.controller, &rig.h.controller, &rig.ui,
+                                            [&]() -> QCoro::Task<> {
+                                                ++rig.hostRefreshes;
+                                                co_return;
+                                            }};
+    services.reauth.clock = &rig.h.clock;
+    services.reauth.telegramPollPeriod = 40ms;
+    services.reauth.openUrl = [](QUrl) -> QCoro::Task<bool> { co_return true; };
+    AccountSecuritySectionState section(std::move(services));
+    section.attach(RouteHandle(99, SharedResult<RouteResult>::create()));
+    runSync(section.linkTelegram());
+
+    const auto &pushed = rig.ui.opened.at(0);
+    EXPECT_EQ(pushed.name, QString::fromLatin1(kTelegramSheetRoute));
+    EXPECT_FALSE(pushed.options.fullScreenDialog);
+    const auto link =
+        requestOf<usermanager::LinkTelegramAccountRequest>(callsOf(rig.h.server, paths::linkTelegram).at(0));
+    EXPECT_EQ(link.challenge_id(), "c-1");
+    EXPECT_EQ(link.challenge_secret(), "secret-c-1");
+    EXPECT_EQ(rig.h.calls(paths::exchangeChallenge), 0u) << "linking never signs in";
+    EXPECT_TRUE(rig.controller.telegramLinked());
+    EXPECT_EQ(rig.hostRefreshes, 1);
+    EXPECT_EQ(rig.snackTexts().last(), security_texts::telegramLinked.current());
+    EXPECT_TRUE(runSync(eventually([&] { return rig.h.calls(paths::snapshot) > snapshotsBefore; })))
+        << "a session refresh follows";
+    EXPECT_FALSE(section.linkingTelegram());
 }
