@@ -9,6 +9,7 @@
 #include "accounts/sign_in/auth_gate_services.h"
 
 #include "backend/backend_error_localization.h"
+#include "settings/appearance_settings.h"
 #include "core/async.h"
 
 #include <QClipboard>
@@ -53,6 +54,8 @@ ReauthSheetState::ReauthSheetState(ReauthSheetServices services, AccountSecurity
     : QObject(parent), m_services(std::move(services)), m_account(std::move(account)),
       m_login(m_account.login.value_or(QString()))
 {
+    // A text of the table reads in the new language.
+    onLanguageChange(this, [this] { emit errorTextChanged(); });
 }
 
 ReauthSheetState::~ReauthSheetState() { dispose(); }

@@ -4,6 +4,7 @@
 #include "accounts/security/security_test_rig.h"
 #include "support/quick_item_checks.h"
 #include "support/quick_window.h"
+#include "support/shown_texts.h"
 
 #include "accounts/security/security_texts.h"
 #include "settings/appearance_settings.h"
@@ -129,6 +130,39 @@ TEST_P(SecurityWindow, TheReauthenticationDialogByMethod)
         EXPECT_FALSE(runSync(std::move(dialog))) << c.name;
         drainEvents();
     }
+}
+
+TEST_P(SecurityWindow, ALiveLanguageSwitchMatchesAFreshStart)
+{
+    SecurityRig rig;
+    rig.h.signInToAuthorized();
+    const auto texts = [&](bool switchLive) {
+        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(switchLive ? QStringLiteral("en") : language));
+        AccountSecurityState state;
+        state.telegramLinked = true;
+        state.email = QString("a@b.com");
+        auto sheet = showAccountSecuritySheet(*host, rig.h.controller, rig.controller, {});
+        // The unavailable method fails its confirmation with a text of the table.
+        auto dialog = showReauthSheet(ReauthSheetServices{&rig.h.controller, host}, AccountSecurityState{});
+        EXPECT_TRUE(runSync(eventually([&] { return find("reauthSheet") != nullptr; })));
+        auto *reauth = qobject_cast<ReauthSheetState *>(find("reauthSheet")->property("sheet").value<QObject *>());
+        runSync(reauth->confirm());
+        QTest::qWait(200);
+        if (switchLive) {
+            AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
+            QTest::qWait(200);
+        }
+        const QStringList shown = shownTexts(find("accountSecuritySheet")) + shownTexts(find("reauthSheet"));
+        host->clearToRoot();
+        EXPECT_FALSE(runSync(std::move(dialog)));
+        runSync(std::move(sheet));
+        drainEvents();
+        return shown;
+    };
+    const QStringList switched = texts(true);
+    const QStringList fresh = texts(false);
+    EXPECT_TRUE(fresh.join(u'\n').contains(security_texts::couldNotConfirm.current()));
+    EXPECT_EQ(switched.join(u'\n').toStdString(), fresh.join(u'\n').toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SecurityWindow, ::testing::Values("en", "ru", "zh", "ar"));
