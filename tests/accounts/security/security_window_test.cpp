@@ -8,6 +8,7 @@
 
 #include "accounts/security/security_texts.h"
 #include "settings/appearance_settings.h"
+#include "settings/settings_store.h"
 #include "ui/quick_ui_host.h"
 
 #include <QQuickItem>
@@ -130,6 +131,19 @@ TEST_P(SecurityWindow, TheReauthenticationDialogByMethod)
         EXPECT_FALSE(runSync(std::move(dialog))) << c.name;
         drainEvents();
     }
+
+    // A session restored from a recovery-phrase sign-in: the phrase, its import and paste.
+    runSync(SettingsStore::instance().saveAuthMethod(QString("seed_phrase")));
+    rig.h.server.enqueue(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)));
+    runSync(rig.h.controller.restoreSession());
+    auto dialog = showReauthSheet(ReauthSheetServices{&rig.h.controller, host}, AccountSecurityState{});
+    ASSERT_TRUE(runSync(eventually([&] { return find("reauthSheet") != nullptr; })));
+    EXPECT_TRUE(find("security_reauth_seed_field")->isVisible());
+    EXPECT_TRUE(find("security_reauth_seed_import_button")->isEnabled());
+    EXPECT_TRUE(find("security_reauth_seed_paste_button")->isEnabled());
+    shot(QStringLiteral("reauth_seedPhrase_") + language);
+    click(QStringLiteral("security_reauth_cancel_button"));
+    EXPECT_FALSE(runSync(std::move(dialog)));
 }
 
 TEST_P(SecurityWindow, ALiveLanguageSwitchMatchesAFreshStart)
