@@ -340,9 +340,7 @@ DiagnosticProbeOperations DiagnosticProbeOptions::defaultOperations()
         return tavin::measureTcpConnect(std::move(host), port, limit);
     };
     ops.lookupHost = [](QString host) { return tavin::lookupHost(std::move(host)); };
-    ops.lookupEgressIdentity = [](std::chrono::milliseconds timeout) {
-        return lookupEgressIdentityAt(defaultEgressHost(), timeout);
-    };
+    ops.lookupEgressIdentity = &lookupEgressIdentityAt;
     ops.vpnRunning = []() { return LinuxVpnService::instance().running(); };
     return ops;
 }
@@ -802,7 +800,7 @@ QCoro::Task<DiagnosticProbeResult> DiagnosticProbeService::probeEgressIdentity(c
     std::optional<EgressIdentityResult> identity;
     std::exception_ptr failure;
     try {
-        identity = co_await withTimeout(m_options.operations.lookupEgressIdentity(limit), limit,
+        identity = co_await withTimeout(m_options.operations.lookupEgressIdentity(m_options.egressHost, limit), limit,
                                         QStringLiteral("Egress lookup timed out"));
     } catch (...) {
         failure = std::current_exception();

@@ -189,7 +189,7 @@ struct DiagnosticProbeOperations {
     std::function<QCoro::Task<HttpStatusResponse>(QUrl, std::chrono::milliseconds)> sendHeadRequest;
     std::function<QCoro::Task<TcpConnectResult>(QString, int, std::chrono::milliseconds)> measureTcpConnect;
     std::function<QCoro::Task<QHostInfo>(QString)> lookupHost;
-    std::function<QCoro::Task<EgressIdentityResult>(std::chrono::milliseconds)> lookupEgressIdentity;
+    std::function<QCoro::Task<EgressIdentityResult>(QString, std::chrono::milliseconds)> lookupEgressIdentity;
     std::function<bool()> vpnRunning;
 };
 

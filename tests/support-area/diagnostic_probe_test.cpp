@@ -81,7 +81,7 @@ struct World {
             calls << QStringLiteral("head %1 %2").arg(url.toString()).arg(timeout.count());
             co_return HttpStatusResponse{204};
         };
-        ops.lookupEgressIdentity = [this](std::chrono::milliseconds) -> QCoro::Task<EgressIdentityResult> {
+        ops.lookupEgressIdentity = [this](QString, std::chrono::milliseconds) -> QCoro::Task<EgressIdentityResult> {
             calls << "egress";
             co_return EgressIdentityResult{true, "http_status", "unknown", "2xx"};
         };
