@@ -21,8 +21,9 @@ QString spelled(QString pattern)
     return pattern;
 }
 
-// `\s` stands for the set inside a class, `\S` for its complement outside one.
-QRegularExpression compile(const QString &pattern, bool caseInsensitive)
+} // namespace
+
+QRegularExpression DebugReportRedactor::compilePattern(const QString &pattern, bool caseInsensitive)
 {
     QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption;
     if (caseInsensitive)
@@ -32,6 +33,8 @@ QRegularExpression compile(const QString &pattern, bool caseInsensitive)
     Q_ASSERT_X(expression.isValid(), "DebugReportRedactor", qPrintable(expression.errorString()));
     return expression;
 }
+
+namespace {
 
 QString telegramHosts()
 {
@@ -52,7 +55,7 @@ const std::vector<DebugReportRedactor::Pattern> &DebugReportRedactor::patterns()
     static const std::vector<Pattern> all = [] {
         std::vector<Pattern> out;
         auto add = [&out](const QString &pattern, bool caseInsensitive, const char *replacement) {
-            out.push_back({compile(pattern, caseInsensitive), QString::fromLatin1(replacement)});
+            out.push_back({compilePattern(pattern, caseInsensitive), QString::fromLatin1(replacement)});
         };
         // 1. A private-key block, as short as possible.
         add(QStringLiteral("-----BEGIN [A-Z ]*PRIVATE KEY-----(?s:.*?)-----END [A-Z ]*PRIVATE KEY-----"), true,

@@ -39,6 +39,10 @@ public:
     // ("diagnostics.payload_sensitive_data") and nothing is built.
     static usermanager::UploadDiagnosticReportRequest buildUploadRequest(const Json &report);
 
+    // Compiles a pattern in which `\s` inside a class and `\S` outside one
+    // stand for the patterns' white-space set (ECMAScript's, spelled out).
+    static QRegularExpression compilePattern(const QString &pattern, bool caseInsensitive);
+
     struct Pattern {
         QRegularExpression expression;
         QString replacement;
