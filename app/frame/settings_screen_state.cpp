@@ -72,6 +72,8 @@ SettingsScreenState::SettingsScreenState(QObject *parent)
 SettingsScreenState::SettingsScreenState(SettingsScreenServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services))
 {
+    m_diagnostics = new DiagnosticsSendState(m_services.ui, m_services.reports, [this] { return shown(); }, this);
+    connect(m_diagnostics, &DiagnosticsSendState::changed, this, &SettingsScreenState::reportChanged);
     // Texts follow the application language while the screen is shown.
     connect(&AppearanceSettings::instance(), &AppearanceSettings::localeChanged, this, [this]() {
         emit textsChanged();
@@ -352,8 +354,8 @@ void SettingsScreenState::onLocaleChanged(const QString &code)
         m_supportLanguage = language;
 }
 
-void SettingsScreenState::sendDiagnosticsReport() {}
-void SettingsScreenState::cancelDiagnosticsReport() {}
+void SettingsScreenState::sendDiagnosticsReport() { m_diagnostics->send(); }
+void SettingsScreenState::cancelDiagnosticsReport() { m_diagnostics->cancel(); }
 void SettingsScreenState::openBugReport() {}
 void SettingsScreenState::openSupportTelegram() {}
 void SettingsScreenState::openSupportChat() {}

@@ -7,6 +7,7 @@
 
 #include "frame/autostart_service.h"
 #include "settings/app_localizations.h"
+#include "support/diagnostics_send_state.h"
 #include "ui/ui_host.h"
 
 #include <QObject>
@@ -56,6 +57,8 @@ struct SettingsScreenServices {
     SettingsScreenLanguage *language = nullptr;
     // The start-at-login entry, made when the screen starts.
     std::function<std::shared_ptr<AutostartService>()> makeAutostart;
+    // Null: the process-wide report service.
+    DebugReportService *reports = nullptr;
 };
 
 // The process's stores and language over the window's host, and the running
@@ -89,7 +92,7 @@ class SettingsScreenState : public QObject {
     Q_PROPERTY(bool bugReportSending READ bugReportSending NOTIFY reportChanged)
     Q_PROPERTY(bool supportLoading READ supportLoading NOTIFY supportChanged)
     Q_PROPERTY(bool supportLinkBusy READ supportLinkBusy NOTIFY supportChanged)
-    // The report and bug report actions exist once the support area plugs them in.
+    // The report actions exist once a report service is installed.
     Q_PROPERTY(bool reportActionsAvailable READ reportActionsAvailable CONSTANT)
 
 public:
@@ -144,13 +147,15 @@ public:
     QVariantList languageOptions() const;
     bool rightToLeft() const { return l().isRightToLeft(); }
     QString supportSectionTitle() const;
-    bool reportSending() const { return m_reportSending; }
-    double reportProgress() const { return m_reportProgress; }
-    QString reportStageText() const { return m_reportStageText.value_or(QString()); }
+    bool reportSending() const { return m_diagnostics->sending(); }
+    bool reportCancelRequested() const { return m_diagnostics->cancelRequested(); }
+    double reportProgress() const { return m_diagnostics->progress(); }
+    QString reportStageText() const { return m_diagnostics->stageText(); }
+    DiagnosticsSendState &diagnostics() { return *m_diagnostics; }
     bool bugReportSending() const { return m_bugReportSending; }
     bool supportLoading() const { return m_supportLoading; }
     bool supportLinkBusy() const { return m_supportLinkBusy; }
-    bool reportActionsAvailable() const { return false; }
+    bool reportActionsAvailable() const { return m_diagnostics->available(); }
 
     // The kept bug report draft.
     QString bugReportDraftTitle() const { return m_bugReportDraftTitle; }
@@ -192,10 +197,7 @@ private:
     quint64 m_leakGeneration = 0;
     quint64 m_languageGeneration = 0;
 
-    bool m_reportSending = false;
-    bool m_reportCancelled = false;
-    double m_reportProgress = 0;
-    std::optional<QString> m_reportStageText;
+    DiagnosticsSendState *m_diagnostics = nullptr;
     bool m_bugReportSending = false;
     QString m_bugReportDraftTitle;
     QString m_bugReportDraftDescription;

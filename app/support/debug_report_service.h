@@ -71,6 +71,7 @@ struct SendReportHooks {
 class DebugReportService {
 public:
     explicit DebugReportService(DebugReportServiceOptions options);
+    virtual ~DebugReportService() = default;
 
     // The application's one, over the sources the frame hands in; none
     // before installProcessWide.
@@ -79,7 +80,7 @@ public:
 
     // The redacted report; probes only with a manifest. Fails only with the
     // cancellation of a probe checkpoint.
-    QCoro::Task<Json> buildReport(std::optional<usermanager::GetDiagnosticProbeManifestResponse> manifest = std::nullopt,
+    virtual QCoro::Task<Json> buildReport(std::optional<usermanager::GetDiagnosticProbeManifestResponse> manifest = std::nullopt,
                                   ThrowIfCancelled throwIfCancelled = {});
 
     // Manifest, report with probes, checked upload. Fails with
