@@ -14,6 +14,7 @@ Q_IMPORT_QML_PLUGIN(Tavin_AccountsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_FramePlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_BillingPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_SupportPlugin)
 
 namespace {
 

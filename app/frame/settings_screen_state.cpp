@@ -5,7 +5,13 @@
 #include "settings/appearance_settings.h"
 #include "settings/frame_texts.h"
 #include "settings/settings_store.h"
+#include "settings/link_launcher.h"
+#include "support/support_routes.h"
+#include "support/support_texts.h"
 #include "ui/ui_routes.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace tavin {
 
@@ -61,6 +67,12 @@ SettingsScreenServices processSettingsScreenServices(UiHost *ui)
     s.makeAutostart = [] {
         return std::make_shared<AutostartService>(AutostartDesktopEntry::forRunningApplication());
     };
+    static BackendSupportRepository support;
+    s.support = &support;
+    s.copyText = [](QString text) {
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            clipboard->setText(text);
+    };
     return s;
 }
 
@@ -74,6 +86,8 @@ SettingsScreenState::SettingsScreenState(SettingsScreenServices services, QObjec
 {
     m_diagnostics = new DiagnosticsSendState(m_services.ui, m_services.reports, [this] { return shown(); }, this);
     connect(m_diagnostics, &DiagnosticsSendState::changed, this, &SettingsScreenState::reportChanged);
+    if (!m_services.openLink)
+        m_services.openLink = [](QUrl link) { return openUriExternally(std::move(link)); };
     // Texts follow the application language while the screen is shown.
     connect(&AppearanceSettings::instance(), &AppearanceSettings::localeChanged, this, [this]() {
         emit textsChanged();
@@ -334,8 +348,8 @@ QVariantList SettingsScreenState::languageOptions() const
 
 QString SettingsScreenState::supportSectionTitle() const
 {
-    if (m_supportInfoTitle && !m_supportInfoTitle->trimmed().isEmpty())
-        return *m_supportInfoTitle;
+    if (m_supportInfo && !m_supportInfo->title.trimmed().isEmpty())
+        return m_supportInfo->title;
     return ft::supportTitle.in(l());
 }
 
@@ -343,23 +357,123 @@ QString SettingsScreenState::effectiveLanguageCode() const
 {
     if (m_chosenLocale)
         return languageCodeOf(*m_chosenLocale);
-    return l().localeName();
+    return l().localeName().replace(QLatin1Char('_'), QLatin1Char('-')).section(QLatin1Char('-'), 0, 0).toLower();
 }
 
-// The support area fills these in; until then they only remember what they were given.
 void SettingsScreenState::onLocaleChanged(const QString &code)
 {
-    const QString language = code.trimmed().section(QLatin1Char('-'), 0, 0).toLower();
-    if (!language.isEmpty() && m_supportLanguage != language)
-        m_supportLanguage = language;
+    const QString language = code.trimmed().toLower().section(QLatin1Char('-'), 0, 0);
+    if (language.isEmpty() || m_supportLanguage == language)
+        return;
+    m_supportLanguage = language;
+    spawnLogged(loadSupportInfo(language), QStringLiteral("Support info load"));
+}
+
+QCoro::Task<> SettingsScreenState::loadSupportInfo(QString languageCode)
+{
+    QPointer<SettingsScreenState> self(this);
+    if (shown()) {
+        m_supportLoading = true;
+        emit supportChanged();
+    }
+    SupportRepository *repository = m_services.support;
+    std::optional<SupportInfo> info;
+    if (repository) {
+        // Any failure is replaced by the built-in contacts, without a message.
+        auto outcome = co_await outcomeOf(repository->getSupportInfo(languageCode));
+        if (!self)
+            co_return;
+        if (outcome.value)
+            info = std::move(*outcome.value);
+        else
+            logError(QStringLiteral("⚠️ Support info unavailable, showing the built-in contacts: "), outcome.failure);
+    }
+    if (!info)
+        info = fallbackSupportInfo(languageCode);
+    // A newer request for another language is running: its answer wins.
+    if (!shown() || m_supportLanguage != languageCode)
+        co_return;
+    m_supportInfo = std::move(info);
+    m_supportLoading = false;
+    emit supportChanged();
+    emit textsChanged();
+}
+
+void SettingsScreenState::copyContact(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    if (m_services.copyText)
+        m_services.copyText(trimmed);
+    if (shown() && m_services.ui)
+        m_services.ui->showSnack(support_texts::contactCopied.in(l()), SnackOptions::seconds(4));
+}
+
+void SettingsScreenState::openContact(const QVariant &contact)
+{
+    spawnLogged(openContactTask(SupportContact::fromMap(contact.toMap())), QStringLiteral("Open support contact"));
+}
+
+QCoro::Task<> SettingsScreenState::openContactTask(SupportContact contact)
+{
+    QPointer<SettingsScreenState> self(this);
+    const QString link = contact.url.trimmed();
+    if (!link.isEmpty()) {
+        const QUrl url(link, QUrl::StrictMode);
+        if (url.isValid()) {
+            const bool opened = co_await m_services.openLink(url);
+            if (!self || opened)
+                co_return;
+        }
+    }
+    copyContact(contact.value.isEmpty() ? link : contact.value);
+}
+
+void SettingsScreenState::openSupportTelegram()
+{
+    spawnLogged(openSupportTelegramTask(), QStringLiteral("Open support Telegram"));
+}
+
+QCoro::Task<> SettingsScreenState::openSupportTelegramTask()
+{
+    if (m_supportLinkBusy)
+        co_return;
+    QPointer<SettingsScreenState> self(this);
+    m_supportLinkBusy = true;
+    emit supportChanged();
+    bool failed = false;
+    try {
+        if (!m_services.support)
+            throw SupportRequestException(QString());
+        const QUrl link = co_await m_services.support->createSupportTelegramLink();
+        if (!self)
+            co_return;
+        const bool opened = co_await m_services.openLink(link);
+        if (!self)
+            co_return;
+        if (!opened)
+            copyContact(link.toString());
+    } catch (...) {
+        failed = true;
+        logError(QStringLiteral("⚠️ Support Telegram link failed: "), std::current_exception());
+    }
+    if (!self || !shown())
+        co_return;
+    if (failed && m_services.ui)
+        m_services.ui->showSnack(support_texts::contactsUnavailable.in(l()), SnackOptions::seconds(4));
+    m_supportLinkBusy = false;
+    emit supportChanged();
+}
+
+void SettingsScreenState::openSupportChat()
+{
+    if (m_services.ui)
+        m_services.ui->open(support_routes::chat);
 }
 
 void SettingsScreenState::sendDiagnosticsReport() { m_diagnostics->send(); }
 void SettingsScreenState::cancelDiagnosticsReport() { m_diagnostics->cancel(); }
 void SettingsScreenState::openBugReport() {}
-void SettingsScreenState::openSupportTelegram() {}
-void SettingsScreenState::openSupportChat() {}
-void SettingsScreenState::openContact(const QVariant &) {}
-void SettingsScreenState::copyContact(const QString &) {}
 
 } // namespace tavin

@@ -8,6 +8,7 @@
 #include "frame/autostart_service.h"
 #include "settings/app_localizations.h"
 #include "support/diagnostics_send_state.h"
+#include "support/support_info.h"
 #include "ui/ui_host.h"
 
 #include <QObject>
@@ -59,6 +60,12 @@ struct SettingsScreenServices {
     std::function<std::shared_ptr<AutostartService>()> makeAutostart;
     // Null: the process-wide report service.
     DebugReportService *reports = nullptr;
+    // The support section: its backend calls (without: the built-in contacts
+    // only), the clipboard, and the way out to links (the launcher's
+    // allow-list; openUriExternally when empty).
+    SupportRepository *support = nullptr;
+    std::function<void(QString)> copyText;
+    std::function<QCoro::Task<bool>(QUrl)> openLink;
 };
 
 // The process's stores and language over the window's host, and the running
@@ -92,6 +99,9 @@ class SettingsScreenState : public QObject {
     Q_PROPERTY(bool bugReportSending READ bugReportSending NOTIFY reportChanged)
     Q_PROPERTY(bool supportLoading READ supportLoading NOTIFY supportChanged)
     Q_PROPERTY(bool supportLinkBusy READ supportLinkBusy NOTIFY supportChanged)
+    // The support info as a map (title, description, workingHours,
+    // quickActions, contacts), null while none is held.
+    Q_PROPERTY(QVariant supportInfo READ supportInfoMap NOTIFY supportChanged)
     // The report actions exist once a report service is installed.
     Q_PROPERTY(bool reportActionsAvailable READ reportActionsAvailable CONSTANT)
 
@@ -120,8 +130,12 @@ public:
     QCoro::Task<> toggleKillSwitchTask(bool enabled);
     QCoro::Task<> openAccount(bool openTopUp, bool openAccountSecurity);
 
-    // The support area's operations; they do nothing until it plugs in.
+    // The support section: the info in the screen's language, the contacts'
+    // Copy and Open, the Telegram support bot and the chat.
     Q_INVOKABLE void onLocaleChanged(const QString &code);
+    QCoro::Task<> loadSupportInfo(QString languageCode);
+    QCoro::Task<> openContactTask(SupportContact contact);
+    QCoro::Task<> openSupportTelegramTask();
     Q_INVOKABLE QString effectiveLanguageCode() const;
     Q_INVOKABLE void sendDiagnosticsReport();
     Q_INVOKABLE void cancelDiagnosticsReport();
@@ -155,6 +169,9 @@ public:
     bool bugReportSending() const { return m_bugReportSending; }
     bool supportLoading() const { return m_supportLoading; }
     bool supportLinkBusy() const { return m_supportLinkBusy; }
+    const std::optional<SupportInfo> &supportInfo() const { return m_supportInfo; }
+    QVariant supportInfoMap() const { return m_supportInfo ? QVariant(m_supportInfo->toMap()) : QVariant(); }
+    const std::optional<QString> &supportLanguage() const { return m_supportLanguage; }
     bool reportActionsAvailable() const { return m_diagnostics->available(); }
 
     // The kept bug report draft.
@@ -205,7 +222,7 @@ private:
     bool m_supportLoading = false;
     bool m_supportLinkBusy = false;
     std::optional<QString> m_supportLanguage;
-    std::optional<QString> m_supportInfoTitle;
+    std::optional<SupportInfo> m_supportInfo;
 };
 
 } // namespace tavin

@@ -1,6 +1,8 @@
 #include "vpn_app_state.h"
 
+#include "accounts/session/session_controller.h"
 #include "accounts/sign_in/auth_gate_services.h"
+#include "backend/client_version_policy_service.h"
 #include "core/logger.h"
 #include "core/screen_services.h"
 #include "frame/settings_screen_state.h"
@@ -8,6 +10,10 @@
 #include "home/main_page_state.h"
 #include "settings/app_localizations.h"
 #include "settings/link_launcher.h"
+#include "support/client_version_gate_state.h"
+#include "support/debug_report_service.h"
+#include "support/support_chat_screen_state.h"
+#include "support/support_routes.h"
 #include "ui/quick_ui_host.h"
 #include "ui/ui_routes.h"
 
@@ -22,7 +28,33 @@ struct VpnAppState::ScreenServiceProviders {
     ScopedScreenServices<AuthGateServices> gate;
     ScopedScreenServices<HomeServices> home;
     ScopedScreenServices<SettingsScreenServices> settings;
+    ScopedScreenServices<ClientVersionGateServices> versionGate;
+    ScopedScreenServices<SupportChatServices> supportChat;
 };
+
+namespace {
+
+// The version gate over the process's policy service and session, and the
+// process's diagnostics report (without progress or cancellation).
+ClientVersionGateServices processVersionGateServices(UiHost *ui)
+{
+    ClientVersionGateServices s;
+    s.policy = &ClientVersionPolicyService::instance();
+    s.signedIn = [] { return SessionController::instance().isSignedIn(); };
+    s.logout = [] { spawnLogged(SessionController::instance().logout(), QStringLiteral("Log out")); };
+    s.platform = linuxSelfUpdatePlatform();
+    s.sendReport = []() -> QCoro::Task<> {
+        DebugReportService *reports = DebugReportService::processWide();
+        if (!reports)
+            throw StateError(QStringLiteral("No diagnostics report service"));
+        co_await reports->sendReport();
+    };
+    s.ui = ui;
+    s.lifecycle = AppLifecycleSource::application();
+    return s;
+}
+
+} // namespace
 
 QCoro::Task<> onWindowReady(WindowManager &windows, std::chrono::milliseconds topPulse)
 {
@@ -365,6 +397,7 @@ void registerFrameRoutes()
 {
     registerRoute(ui_routes::settings, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Frame/SettingsScreen.qml")));
     registerHomeRoutes();
+    registerSupportRoutes();
     // Until the billing screens fill it.
     if (!registeredRoute(ui_routes::account))
         registerRoute(ui_routes::account, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Ui/AccountPlaceholderPage.qml")));
@@ -405,6 +438,8 @@ void VpnAppState::provideScreenServices()
         ScopedScreenServices<AuthGateServices>([ui] { return AuthGateServices::process(ui); }),
         ScopedScreenServices<HomeServices>([ui, icons] { return processHomeServices(ui, icons); }),
         ScopedScreenServices<SettingsScreenServices>([ui] { return processSettingsScreenServices(ui); }),
+        ScopedScreenServices<ClientVersionGateServices>([ui] { return processVersionGateServices(ui); }),
+        ScopedScreenServices<SupportChatServices>([] { return SupportChatServices{}; }),
     });
 }
 

@@ -44,6 +44,14 @@ QString DesktopUpdateActionState::buttonText() const
     return m_busy ? desktopUpdateProgressLabel(m_inputs.compact, m_progress) : m_inputs.label;
 }
 
+void DesktopUpdateActionState::setLabel(const QString &label)
+{
+    if (m_inputs.label == label)
+        return;
+    m_inputs.label = label;
+    emit changed();
+}
+
 QString DesktopUpdateActionState::statusLine() const
 {
     if (m_inputs.compact || !m_busy)

@@ -8,6 +8,7 @@
 #include "support/desktop_self_update.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 
 #include <functional>
@@ -43,6 +44,8 @@ class DesktopUpdateActionState : public QObject {
     Q_PROPERTY(QString buttonText READ buttonText NOTIFY changed)
     Q_PROPERTY(QString statusLine READ statusLine NOTIFY changed)
     Q_PROPERTY(bool compact READ compact CONSTANT)
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the version gate's state")
 
 public:
     explicit DesktopUpdateActionState(DesktopUpdateActionInputs inputs, QObject *parent = nullptr);
@@ -56,6 +59,8 @@ public:
     QString buttonText() const;
     // Full-size and busy only: the phase text.
     QString statusLine() const;
+    // The idle text, for a language switch.
+    void setLabel(const QString &label);
 
     // The press; a press while busy or disabled does nothing. Ends without
     // touching anything once this object is gone.

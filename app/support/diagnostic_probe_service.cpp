@@ -346,7 +346,7 @@ DiagnosticProbeOperations DiagnosticProbeOptions::defaultOperations()
 }
 
 QString DiagnosticProbeOptions::defaultBackendHost() { return QString::fromLatin1(build::backendHost); }
-QString DiagnosticProbeOptions::defaultEgressHost() { return QString::fromLatin1(build::egressLookupHost); }
+QString DiagnosticProbeOptions::defaultEgressHost() { return QString::fromLatin1(support_build::egressLookupHost); }
 
 // ---- The service ----
 

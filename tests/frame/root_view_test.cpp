@@ -24,6 +24,7 @@
 
 Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_SupportPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_FramePlugin)
 
 using namespace tavin;

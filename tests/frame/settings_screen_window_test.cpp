@@ -25,6 +25,7 @@
 
 Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_SupportPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_FramePlugin)
 
 namespace tavin {

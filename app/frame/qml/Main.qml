@@ -7,6 +7,7 @@ import Tavin.Settings
 import Tavin.Ui
 import Tavin.Accounts
 import Tavin.Home
+import Tavin.Support
 import Tavin.Frame
 
 ApplicationWindow {
@@ -30,6 +31,16 @@ ApplicationWindow {
         MainPage {}
     }
 
+    // The application below the version gate, made anew whenever the gate's
+    // choice of view changes.
+    Component {
+        id: authGate
+
+        AuthGate {
+            mainPage: mainPage
+        }
+    }
+
     // Arabic lays the shell out right to left; painted items opt out themselves.
     ThemeRoot {
         anchors.fill: parent
@@ -42,14 +53,8 @@ ApplicationWindow {
             Component.onCompleted: window.appState.setNavigator(navigation.stack)
 
             initialItem: ClientVersionGate {
-                openLink: function (url) { window.appState.openLink(url) }
-                platform: "linux"
                 host: navigation.host
-
-                AuthGate {
-                    anchors.fill: parent
-                    mainPage: mainPage
-                }
+                authGate: authGate
             }
         }
     }

@@ -6,6 +6,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tavin.Settings
 import Tavin.Ui
+import Tavin.Support
 import Tavin.Frame
 
 Rectangle {
@@ -15,7 +16,6 @@ Rectangle {
     property QtObject route: null
     // Filled by the areas that own them.
     property Component devicesPanel: null
-    property Component supportContactsPanel: null
     readonly property alias state: settings
 
     color: ThemePalette.background
@@ -157,15 +157,19 @@ Rectangle {
                 SettingsSectionCard {
                     objectName: "supportContactsSection"
                     Layout.fillWidth: true
-                    visible: screen.supportContactsPanel !== null
                     title: settings.supportSectionTitle
                     subtitle: SettingsTexts.supportContactsSubtitle
                     iconName: "support"
 
-                    Loader {
+                    SupportContactsPanel {
                         Layout.fillWidth: true
-                        active: screen.supportContactsPanel !== null
-                        sourceComponent: screen.supportContactsPanel
+                        loading: settings.supportLoading && settings.supportInfo === undefined
+                        info: settings.supportInfo === undefined ? null : settings.supportInfo
+                        linkBusy: settings.supportLinkBusy
+                        onOpenSupportTelegram: settings.openSupportTelegram()
+                        onOpenSupportChat: settings.openSupportChat()
+                        onOpenContact: function (contact) { settings.openContact(contact) }
+                        onCopyContact: function (text) { settings.copyContact(text) }
                     }
                 }
 
@@ -226,5 +230,14 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // A diagnostics run covers the whole screen until it ends or is cancelled.
+    DiagnosticReportProgressSheet {
+        anchors.fill: parent
+        visible: settings.reportSending
+        progress: settings.reportProgress
+        stageText: settings.reportStageText
+        onCancelRequested: settings.cancelDiagnosticsReport()
     }
 }

@@ -1,0 +1,42 @@
+// The chat's failure: an icon in the accent colour and the wrapped text on a
+// red-tinted panel.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+
+Rectangle {
+    id: notice
+
+    property string text
+
+    objectName: "supportChatError"
+    implicitHeight: row.implicitHeight + 24
+    radius: 14
+    color: ThemePalette.errorContainer
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 10
+
+        SymbolIcon {
+            Layout.alignment: Qt.AlignTop
+            name: "warning"
+            size: 20
+            color: ThemePalette.seed
+        }
+
+        Label {
+            objectName: "supportChatErrorText"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
+            text: notice.text.trim()
+            wrapMode: Text.Wrap
+            font.pixelSize: 14
+            color: ThemePalette.onErrorContainer
+        }
+    }
+}

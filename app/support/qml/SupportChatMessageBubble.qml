@@ -1,0 +1,40 @@
+// One message: the user's own at the end edge on the accent colour, support's
+// at the start edge on a neutral surface; only the body, at most 620 wide.
+import QtQuick
+import QtQuick.Controls
+import Tavin.Settings
+
+Item {
+    id: row
+
+    property string body
+    property bool own: false
+
+    // The end edge is the left one when the layout is mirrored.
+    readonly property bool atRight: own !== LayoutMirroring.enabled
+
+    objectName: "chatMessage"
+    implicitHeight: bubble.height
+
+    Rectangle {
+        id: bubble
+        objectName: row.own ? "ownBubble" : "supportBubble"
+        x: row.atRight ? row.width - width : 0
+        width: Math.min(Math.min(620, row.width * 0.82), text.implicitWidth + 28)
+        height: text.height + 20
+        radius: 16
+        color: row.own ? ThemePalette.seed : ThemePalette.surfaceContainerHigh
+
+        Label {
+            id: text
+            x: 14
+            y: 10
+            width: bubble.width - 28
+            text: row.body
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
+            font.pixelSize: 15
+            color: row.own ? "white" : ThemePalette.onSurface
+        }
+    }
+}

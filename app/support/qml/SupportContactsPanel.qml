@@ -1,0 +1,149 @@
+// The support section's contents: a loading line, the unavailable line, or
+// the description, working hours, tips, the chat and Telegram buttons and one
+// card per contact. `info` is a support info map (title, description,
+// workingHours, quickActions, contacts).
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+import Tavin.Support
+
+ColumnLayout {
+    id: panel
+
+    property bool loading: false
+    property var info: null
+    property bool linkBusy: false
+
+    signal openSupportTelegram()
+    signal openSupportChat()
+    signal openContact(var contact)
+    signal copyContact(string text)
+
+    readonly property bool hasInfo: info !== null && info !== undefined
+    readonly property var contacts: hasInfo && info.contacts ? info.contacts : []
+    readonly property bool hasSupportBot: contacts.some(function (c) {
+        return String(c.kind).toLowerCase() === "telegram_support_bot"
+    })
+    readonly property var tips: hasInfo && info.quickActions
+                                ? info.quickActions.filter(function (t) { return String(t).trim() !== "" }) : []
+
+    objectName: "supportContactsPanel"
+    spacing: 10
+
+    RowLayout {
+        objectName: "supportContactsLoading"
+        visible: panel.loading && !panel.hasInfo
+        spacing: 10
+
+        Spinner {
+            size: 20
+            running: parent.visible
+        }
+
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
+            text: SupportTexts.loadingContacts
+            wrapMode: Text.Wrap
+            font.pixelSize: 14
+            color: ThemePalette.onSurfaceVariant
+        }
+    }
+
+    Label {
+        objectName: "supportContactsUnavailable"
+        Layout.fillWidth: true
+        visible: !panel.loading && !panel.hasInfo
+        horizontalAlignment: Text.AlignLeft
+        text: SupportTexts.contactsUnavailable
+        wrapMode: Text.Wrap
+        font.pixelSize: 14
+        color: ThemePalette.onSurfaceVariant
+    }
+
+    Label {
+        objectName: "supportDescription"
+        Layout.fillWidth: true
+        visible: panel.hasInfo && text.trim() !== ""
+        horizontalAlignment: Text.AlignLeft
+        text: panel.hasInfo ? panel.info.description : ""
+        wrapMode: Text.Wrap
+        font.pixelSize: 14
+        lineHeight: 1.15
+        color: ThemePalette.onSurface
+    }
+
+    RowLayout {
+        objectName: "supportWorkingHours"
+        Layout.fillWidth: true
+        visible: panel.hasInfo && hoursLabel.text.trim() !== ""
+        spacing: 8
+
+        SymbolIcon {
+            Layout.alignment: Qt.AlignTop
+            name: "timer"
+            size: 18
+            color: ThemePalette.onSurfaceVariant
+        }
+
+        Label {
+            id: hoursLabel
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
+            text: panel.hasInfo ? panel.info.workingHours : ""
+            wrapMode: Text.Wrap
+            font.pixelSize: 14
+            color: ThemePalette.onSurfaceVariant
+        }
+    }
+
+    Repeater {
+        model: panel.tips
+
+        Label {
+            required property string modelData
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
+            text: "•  " + modelData.trim()
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            color: ThemePalette.onSurfaceVariant
+        }
+    }
+
+    ActionButton {
+        objectName: "openSupportChatButton"
+        Layout.fillWidth: true
+        Layout.topMargin: 4
+        visible: panel.hasInfo
+        text: SupportTexts.openInAppChat
+        glyph: "support"
+        onClicked: panel.openSupportChat()
+    }
+
+    ActionButton {
+        objectName: "openSupportTelegramButton"
+        Layout.fillWidth: true
+        visible: panel.hasInfo && panel.hasSupportBot
+        kind: "tonal"
+        text: panel.linkBusy ? SupportTexts.preparingSecureLink : SupportTexts.openLinkedTelegram
+        glyph: "send"
+        busy: panel.linkBusy
+        enabled: !panel.linkBusy
+        onClicked: panel.openSupportTelegram()
+    }
+
+    Repeater {
+        model: panel.hasInfo ? panel.contacts : []
+
+        SupportContactCard {
+            required property var modelData
+            Layout.fillWidth: true
+            contact: modelData
+            onOpen: panel.openContact(modelData)
+            onCopy: function (text) { panel.copyContact(text) }
+        }
+    }
+}

@@ -1,0 +1,14 @@
+#include "support/support_routes.h"
+
+#include "ui/quick_ui_host.h"
+
+#include <QUrl>
+
+namespace tavin {
+
+void registerSupportRoutes()
+{
+    registerRoute(support_routes::chat, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Support/SupportChatScreen.qml")));
+}
+
+} // namespace tavin

@@ -1,0 +1,60 @@
+#pragma once
+
+// Texts of the support area: the version gate's titles and bodies, the
+// support contacts panel and card, and the support chat screen.
+
+#include "settings/shared_texts.h"
+#include "settings/texts.h"
+
+namespace tavin::support_texts {
+
+// Version gate: title and body by mode, when the policy has none of its own.
+inline constexpr Tr4 softUpdateTitle{"Update available", "Доступно обновление", "有可用更新", "تحديث متاح"};
+inline constexpr Tr4 softUpdateBody{"Update Tavin VPN to get the latest improvements.",
+                                    "Обновите Tavin VPN, чтобы получить последние улучшения.",
+                                    "更新 Tavin VPN 以获得最新改进。",
+                                    "حدّث Tavin VPN للحصول على أحدث التحسينات."};
+inline constexpr Tr4 updateRequiredTitle{"Update required", "Требуется обновление", "需要更新", "التحديث مطلوب"};
+inline constexpr Tr4 updateRequiredBody{"This version is no longer supported. Update Tavin VPN to continue.",
+                                        "Эта версия больше не поддерживается. Обновите Tavin VPN, чтобы продолжить.",
+                                        "此版本已不再受支持。请更新 Tavin VPN 以继续使用。",
+                                        "لم يعد هذا الإصدار مدعومًا. حدّث Tavin VPN للمتابعة."};
+inline constexpr Tr4 blockedTitle{"Version blocked", "Версия заблокирована", "版本已被停用", "الإصدار محظور"};
+inline constexpr Tr4 blockedBody{"This Tavin VPN build has been disabled. Install the current version.",
+                                 "Эта сборка Tavin VPN отключена. Установите актуальную версию.",
+                                 "此 Tavin VPN 版本已被停用。请安装当前版本。",
+                                 "تم تعطيل إصدار Tavin VPN هذا. ثبّت الإصدار الحالي."};
+
+// Support contacts panel and card.
+inline constexpr Tr4 loadingContacts{"Loading support contacts", "Загружаем контакты поддержки", "正在加载支持联系方式",
+                                     "جارٍ تحميل جهات اتصال الدعم"};
+inline constexpr Tr4 contactsUnavailable{"Support contacts are temporarily unavailable.",
+                                         "Контакты поддержки временно недоступны.", "支持联系方式暂时不可用。",
+                                         "جهات اتصال الدعم غير متاحة مؤقتًا."};
+inline constexpr Tr4 openInAppChat{"Open in-app chat", "Открыть чат в приложении", "打开应用内聊天",
+                                   "فتح الدردشة داخل التطبيق"};
+inline constexpr Tr4 openLinkedTelegram{"Open linked Telegram support", "Открыть поддержку в Telegram",
+                                        "打开已关联的 Telegram 支持", "فتح دعم Telegram المرتبط"};
+inline constexpr Tr4 preparingSecureLink{"Preparing secure link", "Готовим защищённую ссылку", "正在准备安全链接",
+                                         "جارٍ تجهيز رابط آمن"};
+// Tooltips of a contact's two buttons.
+inline constexpr Tr4 copy{"Copy", "Копировать", "复制", "نسخ"};
+inline constexpr Tr4 open{"Open", "Открыть", "打开", "فتح"};
+inline constexpr Tr4 contactCopied{"Contact copied", "Контакт скопирован", "联系方式已复制", "تم نسخ جهة الاتصال"};
+
+// Support chat screen.
+inline constexpr Tr4 chatTitle{"Support chat", "Чат поддержки", "支持聊天", "دردشة الدعم"};
+inline constexpr Tr4 refreshChat{"Refresh chat", "Обновить чат", "刷新聊天", "تحديث الدردشة"};
+inline constexpr Tr4 back{"Back", "Назад", "返回", "رجوع"};
+inline constexpr Tr4 writeToSupport{"Write to support", "Напишите в поддержку", "联系支持团队", "راسل الدعم"};
+inline constexpr Tr4 chatIntro{
+    "Describe the issue. The same dialog is available to support admins and your linked Telegram chat.",
+    "Опишите проблему. Этот же диалог видят администраторы поддержки и ваш привязанный чат в Telegram.",
+    "请描述问题。支持管理员和您关联的 Telegram 聊天可以看到同一对话。",
+    "صِف المشكلة. تظهر المحادثة نفسها لمشرفي الدعم ولدردشة Telegram المرتبطة بحسابك."};
+inline constexpr Tr4 messageHint{"Message to support", "Сообщение в поддержку", "发送给支持团队的消息",
+                                 "رسالة إلى الدعم"};
+// The send button's tooltip.
+inline constexpr Tr4 send{"Send", "Отправить", "发送", "إرسال"};
+
+} // namespace tavin::support_texts
