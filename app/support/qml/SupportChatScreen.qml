@@ -227,6 +227,10 @@ Rectangle {
                         id: input
                         objectName: "supportChatInput"
                         placeholderText: SupportTexts.messageHint
+                        leftPadding: 14
+                        rightPadding: 14
+                        topPadding: 12
+                        bottomPadding: 12
                         wrapMode: TextEdit.Wrap
                         font.pixelSize: 15
                         color: ThemePalette.onSurface

@@ -1,5 +1,6 @@
 // One contact: an icon for its kind, the label and the value (or the link),
-// Copy and Open; a tap anywhere else opens it too.
+// Copy and Open; a tap anywhere else opens it too. The card's own button lies
+// under the row, so the two small buttons are not inside it.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -7,35 +8,50 @@ import Tavin.Settings
 import Tavin.Ui
 import Tavin.Support
 
-AbstractButton {
+Item {
     id: card
 
     property var contact: ({})
 
     signal open()
     signal copy(string text)
+    // Keyboard focus came to the card or one of its buttons.
+    signal focusEntered()
 
     readonly property string kind: String(contact.kind || "").toLowerCase()
     readonly property string shownValue: contact.value ? String(contact.value) : String(contact.url || "")
+    readonly property bool focusInside: body.activeFocus || copyButton.activeFocus || openButton.activeFocus
 
-    objectName: "supportContactCard"
     implicitHeight: Math.max(64, row.implicitHeight + 20)
-    hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
-    Accessible.role: Accessible.Button
-    Accessible.name: String(contact.label || "")
-    onClicked: card.open()
-    Keys.onReturnPressed: card.open()
-    Keys.onEnterPressed: card.open()
+    onFocusInsideChanged: if (focusInside) focusEntered()
 
-    background: Rectangle {
-        radius: 14
-        color: card.hovered ? ThemePalette.surfaceContainerHigh : ThemePalette.surfaceVariant
-        border.color: Qt.rgba(1, 1, 1, 0.06)
+    AbstractButton {
+        id: body
+        objectName: "supportContactCard"
+        anchors.fill: parent
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: String(card.contact.label || "")
+        onClicked: card.open()
+        Keys.onReturnPressed: card.open()
+        Keys.onEnterPressed: card.open()
+
+        background: Rectangle {
+            radius: 14
+            color: body.hovered ? ThemePalette.surfaceContainerHigh : ThemePalette.surfaceVariant
+            border.color: Qt.rgba(1, 1, 1, 0.06)
+        }
+
+        FocusRing {
+            control: body
+            radius: 14
+        }
     }
 
-    contentItem: RowLayout {
+    RowLayout {
         id: row
+        anchors.fill: parent
         spacing: 12
 
         Rectangle {
@@ -82,17 +98,19 @@ AbstractButton {
         }
 
         IconButton {
+            id: copyButton
             objectName: "supportContactCopy"
-            character: "⧉"
+            character: "❐"
             glyphSize: 20
             tooltip: SupportTexts.copy
             onClicked: card.copy(card.shownValue)
         }
 
         IconButton {
+            id: openButton
             objectName: "supportContactOpen"
             Layout.rightMargin: 4
-            character: card.mirrored ? "↖" : "↗"
+            character: card.LayoutMirroring.enabled ? "↖" : "↗"
             glyphSize: 20
             tooltip: SupportTexts.open
             onClicked: card.open()

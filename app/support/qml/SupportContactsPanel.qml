@@ -30,6 +30,20 @@ ColumnLayout {
                                 ? info.quickActions.filter(function (t) { return String(t).trim() !== "" }) : []
 
     objectName: "supportContactsPanel"
+
+    // Keeps a control that takes keyboard focus inside the scrolling page around the panel.
+    function reveal(item) {
+        let page = panel.parent
+        while (page && (page.contentY === undefined || page.contentItem === undefined))
+            page = page.parent
+        if (!page)
+            return
+        const top = item.mapToItem(page.contentItem, 0, 0).y
+        if (top + item.height > page.contentY + page.height)
+            page.contentY = Math.min(page.contentHeight - page.height, top + item.height - page.height + 16)
+        else if (top < page.contentY)
+            page.contentY = Math.max(0, top - 16)
+    }
     spacing: 10
 
     RowLayout {
@@ -121,6 +135,7 @@ ColumnLayout {
         text: SupportTexts.openInAppChat
         glyph: "support"
         onClicked: panel.openSupportChat()
+        onActiveFocusChanged: if (activeFocus) panel.reveal(this)
     }
 
     ActionButton {
@@ -133,17 +148,20 @@ ColumnLayout {
         busy: panel.linkBusy
         enabled: !panel.linkBusy
         onClicked: panel.openSupportTelegram()
+        onActiveFocusChanged: if (activeFocus) panel.reveal(this)
     }
 
     Repeater {
         model: panel.hasInfo ? panel.contacts : []
 
         SupportContactCard {
+            id: contactCard
             required property var modelData
             Layout.fillWidth: true
             contact: modelData
             onOpen: panel.openContact(modelData)
             onCopy: function (text) { panel.copyContact(text) }
+            onFocusEntered: panel.reveal(contactCard)
         }
     }
 }
