@@ -108,13 +108,15 @@ Rectangle {
 
                 Rectangle {
                     id: fill
+                    objectName: "diagnosticReportFill"
                     height: parent.height
                     radius: parent.radius
                     color: ThemePalette.primary
-                    x: sheet.indeterminate ? track.width * sweep.position - width : 0
+                    // The bar fills from the reading start: the right in Arabic.
+                    readonly property real start: sheet.indeterminate ? track.width * sweep.position - width : 0
+                    x: sheet.LayoutMirroring.enabled ? track.width - start - width : start
                     width: sheet.indeterminate ? track.width * 0.35
                                                : track.width * Math.min(1, sheet.progress)
-                    LayoutMirroring.enabled: false
                 }
 
                 QtObject {
