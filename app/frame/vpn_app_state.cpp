@@ -11,6 +11,7 @@
 #include "settings/app_localizations.h"
 #include "settings/link_launcher.h"
 #include "support/client_version_gate_state.h"
+#include "support/debug_report_service.h"
 #include "support/support_chat_screen_state.h"
 #include "support/support_routes.h"
 #include "ui/quick_ui_host.h"
@@ -33,8 +34,8 @@ struct VpnAppState::ScreenServiceProviders {
 
 namespace {
 
-// The version gate over the process's policy service and session; the
-// diagnostics report is plugged in by the diagnostics area.
+// The version gate over the process's policy service and session, and the
+// process's diagnostics report (without progress or cancellation).
 ClientVersionGateServices processVersionGateServices(UiHost *ui)
 {
     ClientVersionGateServices s;
@@ -42,6 +43,12 @@ ClientVersionGateServices processVersionGateServices(UiHost *ui)
     s.signedIn = [] { return SessionController::instance().isSignedIn(); };
     s.logout = [] { spawnLogged(SessionController::instance().logout(), QStringLiteral("Log out")); };
     s.platform = linuxSelfUpdatePlatform();
+    s.sendReport = []() -> QCoro::Task<> {
+        DebugReportService *reports = DebugReportService::processWide();
+        if (!reports)
+            throw StateError(QStringLiteral("No diagnostics report service"));
+        co_await reports->sendReport();
+    };
     s.ui = ui;
     s.lifecycle = AppLifecycleSource::application();
     return s;
