@@ -1,6 +1,8 @@
 #include "vpn_app_state.h"
 
 #include "accounts/sign_in/auth_gate_services.h"
+#include "billing/account_screen_state.h"
+#include "billing/subscription_plans_sheet.h"
 #include "core/logger.h"
 #include "core/screen_services.h"
 #include "frame/settings_screen_state.h"
@@ -22,6 +24,7 @@ struct VpnAppState::ScreenServiceProviders {
     ScopedScreenServices<AuthGateServices> gate;
     ScopedScreenServices<HomeServices> home;
     ScopedScreenServices<SettingsScreenServices> settings;
+    ScopedScreenServices<AccountScreenServices> account;
 };
 
 QCoro::Task<> onWindowReady(WindowManager &windows, std::chrono::milliseconds topPulse)
@@ -365,9 +368,7 @@ void registerFrameRoutes()
 {
     registerRoute(ui_routes::settings, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Frame/SettingsScreen.qml")));
     registerHomeRoutes();
-    // Until the billing screens fill it.
-    if (!registeredRoute(ui_routes::account))
-        registerRoute(ui_routes::account, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Ui/AccountPlaceholderPage.qml")));
+    registerAccountRoutes();
 }
 
 bool VpnAppState::build(QQmlApplicationEngine &engine)
@@ -405,6 +406,7 @@ void VpnAppState::provideScreenServices()
         ScopedScreenServices<AuthGateServices>([ui] { return AuthGateServices::process(ui); }),
         ScopedScreenServices<HomeServices>([ui, icons] { return processHomeServices(ui, icons); }),
         ScopedScreenServices<SettingsScreenServices>([ui] { return processSettingsScreenServices(ui); }),
+        ScopedScreenServices<AccountScreenServices>([ui] { return AccountScreenServices::process(ui); }),
     });
 }
 
