@@ -116,7 +116,6 @@ Rectangle {
                 ActionButton {
                     objectName: "accountTopUpButton"
                     Layout.fillWidth: true
-                    glyph: "autorenew"
                     text: SubscriptionTexts.topUpAccount
                     onClicked: screen.topUp()
                 }
