@@ -13,7 +13,7 @@ Rectangle {
     id: page
     objectName: "accountPage"
 
-    property QtObject route: null
+    property RouteContext route: null
     property bool openTopUp: false
     property bool openAccountSecurity: false
 

@@ -3,6 +3,8 @@ import QtQuick
 import Tavin.Ui
 
 SectionCard {
+    id: card
+
     default property alias content: slot.data
     property real padding: 16
 
@@ -11,6 +13,6 @@ SectionCard {
     Item {
         id: slot
         anchors.fill: parent
-        anchors.margins: parent.padding
+        anchors.margins: card.padding
     }
 }

@@ -9,7 +9,7 @@ import Tavin.Billing
 Item {
     id: root
 
-    property QtObject route: null
+    property RouteContext route: null
     property QtObject securityController: null
 
     LayoutMirroring.enabled: AppTexts.rightToLeft

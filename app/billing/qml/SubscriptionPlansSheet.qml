@@ -12,7 +12,7 @@ import Tavin.Billing
 Item {
     id: root
 
-    property QtObject route: null
+    property RouteContext route: null
     property SubscriptionPlansSheetState sheet: null
 
     LayoutMirroring.enabled: AppTexts.rightToLeft
