@@ -208,6 +208,61 @@ TEST_F(HostWindow, ASheetFollowsADragDownAndGoesPastAQuarterOfItsHeight)
     EXPECT_FALSE(result->value.has_value());
 }
 
+TEST_F(HostWindow, AResizableSheetOpensAtItsHeightAndIsDraggedWithinItsBounds)
+{
+    auto sheet = host->open("color", fill("#ff0000"), RouteOptions::resizableSheet());
+    auto result = watched(sheet);
+    grab();
+    auto *panel = host->contentOf(sheet)->parentItem()->parentItem();
+    const auto height = [&] { return panel->property("sheetHeight").toDouble(); };
+    EXPECT_NEAR(height(), 810 * 0.88, 1);
+
+    const auto drag = [&](int distance) {
+        const int handleY = int(810 - height()) + 14;
+        const int step = distance > 0 ? 10 : -10;
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(265, handleY));
+        for (int dy = step; std::abs(dy) <= std::abs(distance); dy += step)
+            QTest::mouseMove(view.get(), QPoint(265, handleY + dy), 5);
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(265, handleY + distance));
+        QTest::qWait(250);
+    };
+    // Up past the maximum stops at 95 %; down to just above the minimum stays open there.
+    drag(-200);
+    EXPECT_NEAR(height(), 810 * 0.95, 1);
+    drag(int(810 * (0.95 - 0.74)));
+    EXPECT_FALSE(result->done);
+    EXPECT_NEAR(height(), 810 * 0.74, 12);
+    // Well below the minimum: dismissed.
+    drag(300);
+    ASSERT_TRUE(waitFor([&] { return result->done; }));
+    EXPECT_FALSE(result->value.has_value());
+}
+
+TEST_F(HostWindow, ARouteMadeNonDismissibleWhileOpenIgnoresEscapeOutsideTapsAndDrags)
+{
+    auto sheet = host->open("color", fill("#ff0000"), RouteOptions::resizableSheet());
+    auto result = watched(sheet);
+    grab();
+    host->setDismissible(sheet, false);
+    EXPECT_FALSE(host->escapePressed());
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    click(265, 40);
+    const int handleY = int(810 * 0.12) + 14;
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(265, handleY));
+    for (int dy = 10; dy <= 500; dy += 10)
+        QTest::mouseMove(view.get(), QPoint(265, handleY + dy), 5);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(265, handleY + 500));
+    QTest::qWait(300);
+    EXPECT_FALSE(result->done);
+    EXPECT_EQ(host->routeCount(), 1);
+
+    // Dismissible again: an outside tap dismisses.
+    host->setDismissible(sheet, true);
+    click(265, 40);
+    ASSERT_TRUE(waitFor([&] { return result->done; }));
+    EXPECT_FALSE(result->value.has_value());
+}
+
 TEST_F(HostWindow, SnackBarsQueueOrReplaceTheOneShown)
 {
     host->showSnack("first", SnackOptions::seconds(2));
