@@ -86,6 +86,16 @@ protected:
 
     void click(int x, int y) { QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(x, y)); }
 
+    // A mouse drag from (265, fromY) by `distance` (negative: up) in 10 px moves.
+    void dragVertically(int fromY, int distance)
+    {
+        const int step = distance > 0 ? 10 : -10;
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(265, fromY));
+        for (int dy = step; std::abs(dy) <= std::abs(distance); dy += step)
+            QTest::mouseMove(view.get(), QPoint(265, fromY + dy), 5);
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(265, fromY + distance));
+    }
+
     std::unique_ptr<QQuickView> view;
     QuickUiHost *host = nullptr;
 };
@@ -193,12 +203,7 @@ TEST_F(HostWindow, ASheetFollowsADragDownAndGoesPastAQuarterOfItsHeight)
     grab();
     // A short drag springs back.
     const int handleY = 405 + 14;
-    auto drag = [&](int distance) {
-        QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(265, handleY));
-        for (int dy = 10; dy <= distance; dy += 10)
-            QTest::mouseMove(view.get(), QPoint(265, handleY + dy), 5);
-        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(265, handleY + distance));
-    };
+    auto drag = [&](int distance) { dragVertically(handleY, distance); };
     drag(60);
     QTest::qWait(300);
     EXPECT_FALSE(result->done);
@@ -218,12 +223,7 @@ TEST_F(HostWindow, AResizableSheetOpensAtItsHeightAndIsDraggedWithinItsBounds)
     EXPECT_NEAR(height(), 810 * 0.88, 1);
 
     const auto drag = [&](int distance) {
-        const int handleY = int(810 - height()) + 14;
-        const int step = distance > 0 ? 10 : -10;
-        QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(265, handleY));
-        for (int dy = step; std::abs(dy) <= std::abs(distance); dy += step)
-            QTest::mouseMove(view.get(), QPoint(265, handleY + dy), 5);
-        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(265, handleY + distance));
+        dragVertically(int(810 - height()) + 14, distance);
         QTest::qWait(250);
     };
     // Up past the maximum stops at 95 %; down to just above the minimum stays open there.
@@ -247,11 +247,7 @@ TEST_F(HostWindow, ARouteMadeNonDismissibleWhileOpenIgnoresEscapeOutsideTapsAndD
     EXPECT_FALSE(host->escapePressed());
     QTest::keyClick(view.get(), Qt::Key_Escape);
     click(265, 40);
-    const int handleY = int(810 * 0.12) + 14;
-    QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(265, handleY));
-    for (int dy = 10; dy <= 500; dy += 10)
-        QTest::mouseMove(view.get(), QPoint(265, handleY + dy), 5);
-    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(265, handleY + 500));
+    dragVertically(int(810 * 0.12) + 14, 500);
     QTest::qWait(300);
     EXPECT_FALSE(result->done);
     EXPECT_EQ(host->routeCount(), 1);
