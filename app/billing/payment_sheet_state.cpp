@@ -155,11 +155,12 @@ void PaymentSheetState::setAmountField(const QString &text)
 
 void PaymentSheetState::setStep(Step step)
 {
-    if (m_step != step) {
-        m_step = step;
-        emit stepChanged();
-    }
+    const bool changed = m_step != step;
+    m_step = step;
+    // The view first: a listener of the step reads the step's texts.
     refreshView();
+    if (changed)
+        emit stepChanged();
 }
 
 PaymentSheetState::Kind PaymentSheetState::kind() const
@@ -396,10 +397,14 @@ QCoro::Task<> PaymentSheetState::payFromBalance()
     m_ownQrCode.clear();
     setStep(Step::loading);
 
-    QCoro::Task<bool> purchase = m_sheet.onPayFromBalance ? m_sheet.onPayFromBalance()
-                                                          : m_sheet.onPayPlanFromBalance(*m_sheet.plan);
+    std::function<QCoro::Task<bool>()> purchase = m_sheet.onPayFromBalance;
+    if (!purchase) {
+        const SubscriptionPlan plan = *m_sheet.plan;
+        const auto payPlan = m_sheet.onPayPlanFromBalance;
+        purchase = [payPlan, plan] { return payPlan(plan); };
+    }
     QPointer<PaymentSheetState> self(this);
-    Outcome<bool> outcome = co_await outcomeOf(std::move(purchase));
+    Outcome<bool> outcome = co_await outcomeOf(purchase());
     if (!self || !m_shown)
         co_return;
     if (outcome.failure) {
@@ -421,8 +426,11 @@ QCoro::Task<bool> PaymentSheetState::openPaymentLink(QString url, bool telegramS
         co_return false;
     if (telegramStars) {
         const QUrl native = telegramWebLinkToNative(parsed).value_or(parsed);
-        if (isOpenablePaymentLink(native) && co_await open(native))
-            co_return true;
+        if (isOpenablePaymentLink(native)) {
+            const bool opened = co_await open(native);
+            if (opened)
+                co_return true;
+        }
         // No handler for the native form: the link as received.
         if (native == parsed || !isOpenablePaymentLink(parsed))
             co_return false;
@@ -457,7 +465,12 @@ QCoro::Task<> PaymentSheetState::openPaymentLinkOnce()
 QCoro::Task<> PaymentSheetState::openLinkAfterNextFrame()
 {
     QPointer<PaymentSheetState> self(this);
-    co_await (m_nextFrame ? m_nextFrame() : windowNextFrame(m_window));
+    if (m_nextFrame) {
+        const NextFrame nextFrame = m_nextFrame;
+        co_await nextFrame();
+    } else {
+        co_await windowNextFrame(m_window);
+    }
     if (!self || !m_shown)
         co_return;
     co_await openPaymentLinkOnce();
