@@ -262,7 +262,7 @@ QCoro::Task<> AccountScreenState::openAccountSecuritySheet()
     UiHost *ui = m_ui;
     const RouteResult closed =
         co_await ui->openAndWait(plans_routes::accountSecurity, properties,
-                                 RouteOptions::fixedSheet(sheet_heights::standard));
+                                 RouteOptions::resizableSheet());
     Q_UNUSED(closed)
 }
 

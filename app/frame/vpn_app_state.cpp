@@ -2,6 +2,7 @@
 
 #include "accounts/sign_in/auth_gate_services.h"
 #include "billing/account_screen_state.h"
+#include "billing/billing_routes.h"
 #include "billing/subscription_plans_sheet.h"
 #include "core/logger.h"
 #include "core/screen_services.h"
@@ -369,6 +370,7 @@ void registerFrameRoutes()
     registerRoute(ui_routes::settings, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Frame/SettingsScreen.qml")));
     registerHomeRoutes();
     registerAccountRoutes();
+    registerBillingRoutes();
 }
 
 bool VpnAppState::build(QQmlApplicationEngine &engine)
