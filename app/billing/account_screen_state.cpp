@@ -401,8 +401,13 @@ QCoro::Task<> AccountScreenState::openPlansSheet()
     sheet.telegramLinked = telegramAvailable();
     sheet.channelRewardClaimed = m_session.channelRewardClaimed();
     sheet.onClaimChannelReward = [self] { return claimOf(self); };
-    // The plans sheet is closed first (it runs onClose itself before this).
-    sheet.onLinkTelegram = [self] { return openSecurityOf(self); };
+    // Linking closes the plans sheet first, then opens account security.
+    const auto closePlans = std::make_shared<std::function<void()>>();
+    sheet.onLinkTelegram = [self, closePlans] {
+        if (*closePlans)
+            (*closePlans)();
+        return openSecurityOf(self);
+    };
     sheet.onPlanSelected = [self](SubscriptionPlan plan) { return paymentAfterPick(self, std::move(plan)); };
 
     SessionController *session = &m_session;
@@ -415,7 +420,9 @@ QCoro::Task<> AccountScreenState::openPlansSheet()
             self->setPlans(plans);
     };
     UiHost &ui = *m_ui;
-    co_await showSubscriptionPlansSheet(ui, std::move(sheet), std::move(reloads));
+    const auto keepCloser = [closePlans](SubscriptionPlansSheetState *state) { *closePlans = state->sheet().onClose; };
+    co_await showSubscriptionPlansSheet(ui, std::move(sheet), std::move(reloads), keepCloser);
+    *closePlans = nullptr;
     if (self && isShown())
         co_await refresh(true);
 }

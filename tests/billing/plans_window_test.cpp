@@ -6,6 +6,7 @@
 #include "billing/billing_harness.h"
 
 #include "billing/account_screen_state.h"
+#include "billing/billing_routes.h"
 #include "billing/plans_routes.h"
 #include "billing/subscription_plans_sheet.h"
 
@@ -52,6 +53,7 @@ protected:
         language = QString::fromLatin1(GetParam());
         AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
         registerAccountRoutes();
+        registerBillingRoutes();
         ASSERT_TRUE(load(QStringLiteral(TAVIN_BILLING_TEST_QML "/BillingWindow.qml"), true));
         host = rootObject<QuickUiHost>("host");
         ASSERT_NE(host, nullptr);
@@ -162,8 +164,16 @@ TEST_P(BillingWindow, TheAccountPageActiveAndInactive)
     shot(shotName("account_inactive"));
     host->close(page);
     test::drainEvents();
+
+    // As the tray's "Top up" opens it: the page, then the payment sheet over it.
+    host->open(ui_routes::account, {{QStringLiteral("openTopUp"), true}});
+    ASSERT_TRUE(test::waitUntil([&] { return host->routeCount() == 2; }));
+    EXPECT_NE(find("subscriptionSection"), nullptr);
+    host->clearToRoot();
+    test::drainEvents();
     // The page's loads end before the server goes.
     test::runSync(h.payments.loadAccount());
+    test::runSync(h.payments.loadPaymentMethods());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, BillingWindow, ::testing::Values("en", "ru", "zh", "ar"));
