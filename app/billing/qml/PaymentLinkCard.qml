@@ -33,7 +33,8 @@ AbstractButton {
     contentItem: Item {
         Rectangle {
             id: iconBox
-            x: 12
+            anchors.left: parent.left
+            anchors.leftMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             width: 48
             height: 48

@@ -11,7 +11,7 @@ AbstractButton {
 
     property string title
     property string subtitle
-    property string icon
+    property string glyph
     property color iconColor: PaymentPalette.card
     property color iconBackground: Qt.rgba(iconColor.r, iconColor.g, iconColor.b, dark ? 0.1 : 0.14)
     property bool dark: true
@@ -48,7 +48,7 @@ AbstractButton {
                 color: tile.iconBackground
                 SymbolIcon {
                     anchors.centerIn: parent
-                    name: tile.icon
+                    name: tile.glyph
                     size: 24
                     color: tile.iconColor
                 }
