@@ -1,6 +1,7 @@
 #include "vpn_app_state.h"
 
 #include "accounts/sign_in/auth_gate_services.h"
+#include "billing/billing_routes.h"
 #include "core/logger.h"
 #include "core/screen_services.h"
 #include "frame/settings_screen_state.h"
@@ -365,6 +366,7 @@ void registerFrameRoutes()
 {
     registerRoute(ui_routes::settings, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Frame/SettingsScreen.qml")));
     registerHomeRoutes();
+    registerBillingRoutes();
     // Until the billing screens fill it.
     if (!registeredRoute(ui_routes::account))
         registerRoute(ui_routes::account, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Ui/AccountPlaceholderPage.qml")));
