@@ -98,6 +98,18 @@ protected:
         return content ? qobject_cast<PaymentSheetState *>(content->property("sheet").value<QObject *>()) : nullptr;
     }
 
+    // A sheet of an account with Telegram, on the Telegram Stars form.
+    PaymentSheetState *openStarsForm()
+    {
+        PaymentSheet config;
+        config.telegramAvailable = true;
+        PaymentSheetState *sheet = open(config);
+        if (!sheet)
+            return nullptr;
+        click("payment_method_telegram_stars");
+        return waitUntil([&] { return sheet->step() == PaymentSheetState::Step::form; }, 2000) ? sheet : nullptr;
+    }
+
     QTemporaryDir work;
     QStringList mimeDefaults;
     PaymentPeer peer;
@@ -110,12 +122,8 @@ TEST_F(LinkLaunch, AStarsInvoiceReachesTelegramOnceAndACardPageOnlyOnItsTap)
     const QString tg = installHandler("tg");
     const QString https = installHandler("https");
     LogCapture log;
-    PaymentSheet config;
-    config.telegramAvailable = true;
-    PaymentSheetState *sheet = open(config);
+    PaymentSheetState *sheet = openStarsForm();
     ASSERT_NE(sheet, nullptr);
-    click("payment_method_telegram_stars");
-    ASSERT_TRUE(waitUntil([&] { return sheet->step() == PaymentSheetState::Step::form; }, 2000));
 
     peer.server.enqueue(kInit, deposit("https://t.me/$inv-slug"));
     runSync(sheet->submit());
@@ -157,12 +165,8 @@ TEST_F(LinkLaunch, AStarsInvoiceReachesTelegramOnceAndACardPageOnlyOnItsTap)
 TEST_F(LinkLaunch, WithoutATelegramHandlerTheInvoiceOpensOnTheWeb)
 {
     const QString https = installHandler("https");
-    PaymentSheet config;
-    config.telegramAvailable = true;
-    PaymentSheetState *sheet = open(config);
+    PaymentSheetState *sheet = openStarsForm();
     ASSERT_NE(sheet, nullptr);
-    click("payment_method_telegram_stars");
-    ASSERT_TRUE(waitUntil([&] { return sheet->step() == PaymentSheetState::Step::form; }, 2000));
     peer.server.enqueue(kInit, deposit("https://t.me/$web-slug"));
     runSync(sheet->submit());
     ASSERT_TRUE(waitUntil([&] { return recorded(https).size() == 1; }, 10000)) << "the https handler did not run";
