@@ -124,14 +124,17 @@ void PaymentSheetState::prepare()
     connect(m_payments, &PaymentController::cryptoCurrenciesChanged, this,
             &PaymentSheetState::onCryptoCurrenciesChanged);
     connect(m_payments, &PaymentController::paymentMethodsChanged, this, &PaymentSheetState::refreshView);
-    onLanguageChange(this, [this] { refreshView(); });
+    m_languageConnection = onLanguageChange(this, [this] { refreshView(); });
     refreshView();
 }
 
 void PaymentSheetState::dispose()
 {
     m_shown = false;
+    // Until its deferred deletion the state may outlive the controller: it
+    // reads nothing from it any more.
     disconnect(m_payments, nullptr, this, nullptr);
+    disconnect(m_languageConnection);
 }
 
 QQuickWindow *PaymentSheetState::window() const { return m_window.data(); }
@@ -479,6 +482,8 @@ QCoro::Task<> PaymentSheetState::openLinkAfterNextFrame()
 
 void PaymentSheetState::refreshView()
 {
+    if (!m_shown)
+        return;
     const AppLocalizations &l = currentAppLocalizations();
     const Kind sheetKind = kind();
     const QString sum = amount();

@@ -144,6 +144,7 @@ private:
     NextFrame m_nextFrame;
     QPointer<QQuickWindow> m_window;
     bool m_shown = true;
+    QMetaObject::Connection m_languageConnection;
 
     QString m_amountField = QStringLiteral("500");
     QString m_method = QStringLiteral("card");

@@ -6,7 +6,7 @@
 #include "support/qt_printers.h"
 #include "support/sample_traffic_package.h"
 #include "support/scripted_ui_host.h"
-#include "backend/session_test_support.h"
+#include "billing/payment_sheet_peer.h"
 
 #include "billing/billing_failures.h"
 #include "billing/billing_routes.h"
@@ -29,79 +29,8 @@ namespace {
 
 const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 
-const std::string kGw = "/paymentgateway.PaymentGateway/";
-const std::string kMethods = kGw + "ListPaymentMethods";
-const std::string kAccount = kGw + "GetMyAccount";
-const std::string kDeposits = kGw + "ListMyDeposits";
-const std::string kFiat = kGw + "InitFiatDeposit";
-const std::string kCrypto = kGw + "InitCryptoDeposit";
-const std::string kInit = kGw + "InitDeposit";
-
-template <typename M>
-ScriptedAnswer ok(M message)
-{
-    message.set_success(true);
-    return ScriptedAnswer::reply(message);
-}
-
-ScriptedAnswer deposit(const char *url, const char *qr = "")
-{
-    InitDepositResponse response;
-    response.set_deposit_id("d-1");
-    response.set_payment_url(url);
-    response.set_qr_code(qr);
-    return ok(response);
-}
-
-ScriptedAnswer refused(const char *message)
-{
-    InitDepositResponse response;
-    response.set_success(false);
-    response.set_message(message);
-    return ScriptedAnswer::reply(response);
-}
-
-PaymentMethodInfo methodInfo(const char *kind, std::vector<const char *> currencies, bool active = true,
-                             const char *name = "")
-{
-    PaymentMethodInfo info;
-    info.set_provider("p");
-    info.set_kind(kind);
-    info.set_display_name(name);
-    for (const char *c : currencies)
-        info.add_currencies(c);
-    info.set_active(active);
-    return info;
-}
-
-SubscriptionPlan planOf(std::int64_t price)
-{
-    SubscriptionPlan plan;
-    plan.id = "plan-m1";
-    plan.name = "Monthly";
-    plan.price = price;
-    return plan;
-}
-
-struct Env {
-    Env()
-    {
-        runSync(AppearanceSettings::instance().setLocale(QString("en")));
-        server.setFallback(kAccount, ok(GetMyAccountResponse()));
-        server.setFallback(kDeposits, ok(ListMyDepositsResponse()));
-        server.setFallback(kMethods, ok(ListPaymentMethodsResponse()));
-    }
-
-    void offer(std::vector<PaymentMethodInfo> methods)
-    {
-        ListPaymentMethodsResponse response;
-        for (auto &m : methods)
-            *response.add_methods() = m;
-        server.enqueue(kMethods, ok(response));
-        runSync(controller.loadPaymentMethods());
-    }
-
-    // A state with links going to `opened` (true unless `refuse` matches a link's scheme).
+// A state with links going to `opened` (true unless the scheme is refused).
+struct Env : PaymentPeer {
     std::unique_ptr<PaymentSheetState> sheet(PaymentSheet config = {})
     {
         auto state = std::make_unique<PaymentSheetState>(std::move(config), controller);
@@ -114,11 +43,6 @@ struct Env {
         return state;
     }
 
-    TestBackendServer server;
-    BackendApi api{server.endpoint(), signedInStore()};
-    PaymentGatewayService gateway{api};
-    quint64 session = 1;
-    PaymentController controller{std::make_shared<GatewayPaymentRepository>(gateway), [this] { return session; }};
     QStringList opened;
     QStringList refusedSchemes;
 };

@@ -30,60 +30,62 @@ AbstractButton {
         FocusRing { control: card }
     }
 
-    contentItem: Item {
-        Rectangle {
-            id: iconBox
-            x: 12
-            anchors.verticalCenter: parent.verticalCenter
-            width: 48
-            height: 48
-            radius: 12
-            color: Qt.rgba(PaymentPalette.card.r, PaymentPalette.card.g, PaymentPalette.card.b, card.dark ? 0.1 : 0.14)
-            SymbolIcon {
-                anchors.centerIn: parent
-                name: "shield"
-                size: 24
-                color: PaymentPalette.card
-            }
-        }
-        Column {
-            id: texts
-            anchors.left: iconBox.right
-            anchors.leftMargin: 12
-            anchors.right: trailing.left
-            anchors.rightMargin: 12
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
-            Label {
-                width: parent.width
-                horizontalAlignment: Text.AlignLeft
-                text: PaymentTexts.openSecurePayment
-                font.pixelSize: 16
-                font.weight: Font.DemiBold
-                color: card.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
-                wrapMode: Text.Wrap
-            }
-            Label {
-                objectName: "paymentLinkHost"
-                width: parent.width
-                horizontalAlignment: Text.AlignLeft
-                text: card.host
-                font.pixelSize: 13
-                color: card.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
-                wrapMode: Text.WrapAnywhere
-                maximumLineCount: 2
-                elide: Text.ElideRight
-            }
-        }
+    // The content as the button's own children: ids inside a deferred contentItem are not allowed.
+    contentItem: null
+
+    Rectangle {
+        id: iconBox
+        anchors.left: parent.left
+        anchors.leftMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        width: 48
+        height: 48
+        radius: 12
+        color: Qt.rgba(PaymentPalette.card.r, PaymentPalette.card.g, PaymentPalette.card.b, card.dark ? 0.1 : 0.14)
         SymbolIcon {
-            id: trailing
-            anchors.right: parent.right
-            anchors.rightMargin: 12
-            anchors.verticalCenter: parent.verticalCenter
-            name: "open_in_new"
-            size: 22
-            mirrored: AppTexts.rightToLeft
-            color: ThemePalette.onSurfaceVariant
+            anchors.centerIn: parent
+            name: "shield"
+            size: 24
+            color: PaymentPalette.card
         }
+    }
+    Column {
+        id: texts
+        anchors.left: iconBox.right
+        anchors.leftMargin: 12
+        anchors.right: trailing.left
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignLeft
+            text: PaymentTexts.openSecurePayment
+            font.pixelSize: 16
+            font.weight: Font.DemiBold
+            color: card.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+            wrapMode: Text.Wrap
+        }
+        Label {
+            objectName: "paymentLinkHost"
+            width: parent.width
+            horizontalAlignment: Text.AlignLeft
+            text: card.host
+            font.pixelSize: 13
+            color: card.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
+            wrapMode: Text.WrapAnywhere
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+    }
+    SymbolIcon {
+        id: trailing
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        name: "open_in_new"
+        size: 22
+        mirrored: AppTexts.rightToLeft
+        color: ThemePalette.onSurfaceVariant
     }
 }

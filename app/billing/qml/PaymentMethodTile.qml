@@ -11,7 +11,7 @@ AbstractButton {
 
     property string title
     property string subtitle
-    property string icon
+    property string glyph
     property color iconColor: PaymentPalette.card
     property color iconBackground: Qt.rgba(iconColor.r, iconColor.g, iconColor.b, dark ? 0.1 : 0.14)
     property bool dark: true
@@ -32,58 +32,59 @@ AbstractButton {
         FocusRing { control: tile }
     }
 
-    contentItem: Item {
-        Row {
-            id: row
-            anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
-            spacing: 12
+    // The content as the button's own children: ids inside a deferred contentItem are not allowed.
+    contentItem: null
 
-            Rectangle {
-                width: 48
-                height: 48
-                radius: 12
-                anchors.verticalCenter: parent.verticalCenter
-                color: tile.iconBackground
-                SymbolIcon {
-                    anchors.centerIn: parent
-                    name: tile.icon
-                    size: 24
-                    color: tile.iconColor
-                }
-            }
+    Row {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 12
 
-            Column {
-                width: row.width - 48 - 24 - row.spacing * 2
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 2
-                Label {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignLeft
-                    text: tile.title
-                    font.pixelSize: 16
-                    font.weight: Font.DemiBold
-                    color: tile.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
-                    wrapMode: Text.Wrap
-                }
-                Label {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignLeft
-                    text: tile.subtitle
-                    font.pixelSize: 13
-                    color: tile.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
-                    wrapMode: Text.Wrap
-                }
-            }
-
+        Rectangle {
+            width: 48
+            height: 48
+            radius: 12
+            anchors.verticalCenter: parent.verticalCenter
+            color: tile.iconBackground
             SymbolIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                name: "chevron_right"
+                anchors.centerIn: parent
+                name: tile.glyph
                 size: 24
-                mirrored: AppTexts.rightToLeft
-                color: ThemePalette.onSurfaceVariant
+                color: tile.iconColor
             }
+        }
+
+        Column {
+            width: row.width - 48 - 24 - row.spacing * 2
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            Label {
+                width: parent.width
+                horizontalAlignment: Text.AlignLeft
+                text: tile.title
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+                color: tile.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+                wrapMode: Text.Wrap
+            }
+            Label {
+                width: parent.width
+                horizontalAlignment: Text.AlignLeft
+                text: tile.subtitle
+                font.pixelSize: 13
+                color: tile.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
+                wrapMode: Text.Wrap
+            }
+        }
+
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "chevron_right"
+            size: 24
+            mirrored: AppTexts.rightToLeft
+            color: ThemePalette.onSurfaceVariant
         }
     }
 }

@@ -70,6 +70,7 @@ Item {
         }
     }
 
+
     Flickable {
         id: flick
         anchors.fill: parent
@@ -108,57 +109,60 @@ Item {
 
                     Repeater {
                         model: root.sheet.view.methods
-                        delegate: Loader {
+                        // A tile, the locked Stars tile or a note: the one the entry names is shown.
+                        delegate: Item {
                             id: entry
                             required property var modelData
+                            readonly property string kind: modelData.entry
                             width: root.contentWidth
-                            sourceComponent: modelData.entry === "tile" ? tileComponent
-                                             : modelData.entry === "locked" ? lockedComponent : noteComponent
+                            height: kind === "tile" ? tile.implicitHeight
+                                    : kind === "locked" ? locked.implicitHeight : note.implicitHeight
 
-                            Component {
-                                id: tileComponent
-                                PaymentMethodTile {
-                                    objectName: entry.modelData.id
-                                    title: entry.modelData.title
-                                    subtitle: entry.modelData.subtitle
-                                    icon: entry.modelData.glyph
-                                    iconColor: PaymentPalette.accent(entry.modelData.accent)
-                                    dark: root.dark
-                                    onClicked: {
-                                        if (entry.modelData.action === "balance")
-                                            root.sheet.tapBalance()
-                                        else
-                                            root.sheet.chooseMethod(entry.modelData.action)
-                                    }
+                            PaymentMethodTile {
+                                id: tile
+                                visible: entry.kind === "tile"
+                                width: parent.width
+                                objectName: visible ? entry.modelData.id : ""
+                                title: visible ? entry.modelData.title : ""
+                                subtitle: visible ? entry.modelData.subtitle : ""
+                                glyph: visible ? entry.modelData.glyph : ""
+                                iconColor: PaymentPalette.accent(visible ? entry.modelData.accent : "")
+                                dark: root.dark
+                                onClicked: {
+                                    if (entry.modelData.action === "balance")
+                                        root.sheet.tapBalance()
+                                    else
+                                        root.sheet.chooseMethod(entry.modelData.action)
                                 }
                             }
-                            Component {
-                                id: lockedComponent
-                                TelegramStarsLockedTile {
-                                    dark: root.dark
-                                    onLinkTelegram: root.sheet.linkTelegram()
-                                }
+                            TelegramStarsLockedTile {
+                                id: locked
+                                visible: entry.kind === "locked"
+                                width: parent.width
+                                named: visible
+                                dark: root.dark
+                                onLinkTelegram: root.sheet.linkTelegram()
                             }
-                            Component {
-                                id: noteComponent
-                                Rectangle {
-                                    objectName: "methodNote"
-                                    implicitHeight: noteText.implicitHeight + 24
-                                    radius: 16
-                                    color: "transparent"
-                                    border.width: 1
-                                    border.color: ThemePalette.outline
-                                    Label {
-                                        id: noteText
-                                        anchors.fill: parent
-                                        anchors.margins: 12
-                                        horizontalAlignment: Text.AlignLeft
-                                        verticalAlignment: Text.AlignVCenter
-                                        wrapMode: Text.Wrap
-                                        text: entry.modelData.title
-                                        font.pixelSize: 14
-                                        color: ThemePalette.onSurfaceVariant
-                                    }
+                            Rectangle {
+                                id: note
+                                visible: entry.kind === "note"
+                                objectName: visible ? "methodNote" : ""
+                                width: parent.width
+                                implicitHeight: noteText.implicitHeight + 24
+                                radius: 16
+                                color: "transparent"
+                                border.width: 1
+                                border.color: ThemePalette.outline
+                                Label {
+                                    id: noteText
+                                    anchors.fill: parent
+                                    anchors.margins: 12
+                                    horizontalAlignment: Text.AlignLeft
+                                    verticalAlignment: Text.AlignVCenter
+                                    wrapMode: Text.Wrap
+                                    text: note.visible ? entry.modelData.title : ""
+                                    font.pixelSize: 14
+                                    color: ThemePalette.onSurfaceVariant
                                 }
                             }
                         }

@@ -1,6 +1,7 @@
 // Telegram Stars while no Telegram account is linked: not a button itself,
 // it offers the way to link one. From 430 wide the button stands beside the
-// texts, else below them across the width.
+// texts, else below them across the width (one line, elided only when even
+// the full width is too narrow).
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
@@ -9,10 +10,14 @@ import Tavin.Billing
 
 Rectangle {
     id: tile
-    objectName: "payment_method_telegram_stars_locked"
+    // Carries its identifiers only where it is shown (a list entry holds every kind).
+    property bool named: true
+    objectName: named ? "payment_method_telegram_stars_locked" : ""
 
     property bool dark: true
-    readonly property bool wide: width >= 430
+    // Beside the texts from 430 wide, as long as the whole label fits there
+    // next to at least 140 of text; else below them.
+    readonly property bool wide: width >= 430 && button.implicitWidth <= width - 48 - 48 - 140
 
     signal linkTelegram()
 
@@ -24,7 +29,8 @@ Rectangle {
 
     Rectangle {
         id: iconBox
-        x: 12
+        anchors.left: parent.left
+        anchors.leftMargin: 12
         y: 12
         width: 48
         height: 48
@@ -67,12 +73,13 @@ Rectangle {
 
     ActionButton {
         id: button
-        objectName: "telegram_stars_link_prompt_button"
+        objectName: tile.named ? "telegram_stars_link_prompt_button" : ""
         kind: "tonal"
         small: true
         text: PaymentTexts.openAccountSecurity
         maximumLineCount: 1
-        x: tile.wide ? parent.width - width - 12 : 12
+        // Anchors mirror in Arabic; this position is mirrored by hand.
+        x: tile.wide !== tile.LayoutMirroring.enabled ? parent.width - width - 12 : 12
         y: tile.wide ? 12 + (48 - height) / 2 : Math.max(texts.y + texts.implicitHeight, 60) + 12
         width: tile.wide ? Math.min(implicitWidth, parent.width / 2) : parent.width - 24
         onClicked: tile.linkTelegram()
