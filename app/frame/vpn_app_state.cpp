@@ -3,6 +3,9 @@
 #include "accounts/session/session_controller.h"
 #include "accounts/sign_in/auth_gate_services.h"
 #include "backend/client_version_policy_service.h"
+#include "billing/account_screen_state.h"
+#include "billing/billing_routes.h"
+#include "billing/subscription_plans_sheet.h"
 #include "core/logger.h"
 #include "core/screen_services.h"
 #include "frame/settings_screen_state.h"
@@ -30,6 +33,7 @@ struct VpnAppState::ScreenServiceProviders {
     ScopedScreenServices<SettingsScreenServices> settings;
     ScopedScreenServices<ClientVersionGateServices> versionGate;
     ScopedScreenServices<SupportChatServices> supportChat;
+    ScopedScreenServices<AccountScreenServices> account;
 };
 
 namespace {
@@ -398,9 +402,8 @@ void registerFrameRoutes()
     registerRoute(ui_routes::settings, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Frame/SettingsScreen.qml")));
     registerHomeRoutes();
     registerSupportRoutes();
-    // Until the billing screens fill it.
-    if (!registeredRoute(ui_routes::account))
-        registerRoute(ui_routes::account, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Ui/AccountPlaceholderPage.qml")));
+    registerAccountRoutes();
+    registerBillingRoutes();
 }
 
 bool VpnAppState::build(QQmlApplicationEngine &engine)
@@ -440,6 +443,7 @@ void VpnAppState::provideScreenServices()
         ScopedScreenServices<SettingsScreenServices>([ui] { return processSettingsScreenServices(ui); }),
         ScopedScreenServices<ClientVersionGateServices>([ui] { return processVersionGateServices(ui); }),
         ScopedScreenServices<SupportChatServices>([] { return SupportChatServices{}; }),
+        ScopedScreenServices<AccountScreenServices>([ui] { return AccountScreenServices::process(ui); }),
     });
 }
 

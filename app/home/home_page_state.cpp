@@ -805,8 +805,13 @@ QCoro::Task<> HomePageState::promptSubscription()
 QCoro::Task<> HomePageState::openPlansSheet()
 {
     QPointer<HomePageState> self(this);
-    auto open = m_services.seams.billing.openPlansSheet;
-    Outcome<void> closed = co_await outcomeOf(open());
+    Outcome<void> closed;
+    if (m_services.billing) {
+        closed = co_await outcomeOf(openBillingPlansSheet());
+    } else {
+        auto open = m_services.seams.billing.openPlansSheet;
+        closed = co_await outcomeOf(open());
+    }
     // Closed: the next prompt may open it again.
     if (self)
         m_plansPromptShown = false;

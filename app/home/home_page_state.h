@@ -225,6 +225,27 @@ private:
     // The plans sheet as a prompt: at most one at a time, until it has closed.
     QCoro::Task<> promptSubscription();
     QCoro::Task<> openPlansSheet();
+
+public:
+    // --- billing (home_page_billing.cpp): the plans sheet and the payment for a plan ---
+    // The plans sheet over HomeBilling; completes when it has closed.
+    QCoro::Task<> openBillingPlansSheet();
+    // The version gate, then the payment sheet, then the refresh after it.
+    QCoro::Task<> openPaymentForPlan(SubscriptionPlan plan);
+    QCoro::Task<bool> payPlanFromBalance(SubscriptionPlan plan);
+    // True when granted or issued before.
+    QCoro::Task<bool> claimChannelReward();
+    // Closes the plans sheet, then the account page at account security.
+    QCoro::Task<> openTelegramLinkForChannelReward();
+    QCoro::Task<> showTelegramRequiredNotice();
+    bool isTelegramLinked();
+    // Never fails.
+    QCoro::Task<> refreshPaymentData();
+    QCoro::Task<> refreshAfterPayment();
+
+private:
+    // Closes the open plans sheet's own route (empty while none is open).
+    std::function<void()> m_closePlansSheet;
     // The account screen ("account"), at the top-up or not.
     RouteHandle openAccountScreen(bool openTopUp);
     QCoro::Task<bool> checkFeatureAllowed(QString feature, QString fallback, bool showMessage);

@@ -58,6 +58,14 @@ void RouteContext::dismiss()
         m_host->dismissRoute(m_id);
 }
 
+void RouteContext::setDismissible(bool dismissible)
+{
+    if (m_options.dismissible == dismissible)
+        return;
+    m_options.dismissible = dismissible;
+    emit dismissibleChanged();
+}
+
 QuickUiHost::QuickUiHost(QObject *parent) : QObject(parent)
 {
     m_snackTimer.setSingleShot(true);
@@ -128,7 +136,7 @@ RouteHandle QuickUiHost::open(const QString &name, const QVariantMap &properties
     frame->setProperty("kind", kindNumber(options.kind));
     frame->setProperty("heightFraction", options.heightFraction);
     frame->setProperty("maxHeightFraction", options.maxHeightFraction);
-    frame->setProperty("dismissible", options.dismissible);
+    frame->setProperty("minHeightFraction", options.minHeightFraction);
     frame->setProperty("route", QVariant::fromValue<QObject *>(context));
     frame->setParentItem(m_layer);
     frame->setZ(m_nextZ++);
@@ -153,7 +161,7 @@ RouteHandle QuickUiHost::open(const QString &name, const QVariantMap &properties
     contentComponent.completeCreate();
     frame->setProperty("content", QVariant::fromValue<QObject *>(content));
 
-    m_routes.push_back(Route{id, name, options, handle.sharedResult(), frame, content});
+    m_routes.push_back(Route{id, name, options, handle.sharedResult(), frame, content, context});
     emit routesChanged();
     return handle;
 }
@@ -184,6 +192,17 @@ void QuickUiHost::removeRoute(const RouteHandle &route)
 {
     if (!route.isRoot())
         finish(route.id(), std::nullopt);
+}
+
+void QuickUiHost::setDismissible(const RouteHandle &route, bool dismissible)
+{
+    const int index = indexOf(route.id());
+    if (index < 0)
+        return;
+    Route &entry = m_routes[size_t(index)];
+    entry.options.dismissible = dismissible;
+    if (entry.context)
+        entry.context->setDismissible(dismissible);
 }
 
 void QuickUiHost::closeRoute(quint64 id, const QVariant &value) { finish(id, RouteResult(value)); }

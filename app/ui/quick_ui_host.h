@@ -36,7 +36,7 @@ class RouteContext : public QObject {
     QML_UNCREATABLE("made by the host")
     Q_PROPERTY(QString name READ name CONSTANT)
     Q_PROPERTY(bool fullScreenDialog READ fullScreenDialog CONSTANT)
-    Q_PROPERTY(bool dismissible READ dismissible CONSTANT)
+    Q_PROPERTY(bool dismissible READ dismissible NOTIFY dismissibleChanged)
 
 public:
     RouteContext(class QuickUiHost *host, quint64 id, QString name, RouteOptions options, QObject *parent);
@@ -48,6 +48,11 @@ public:
 
     Q_INVOKABLE void close(const QVariant &value = {});
     Q_INVOKABLE void dismiss();
+
+    void setDismissible(bool dismissible);
+
+signals:
+    void dismissibleChanged();
 
 private:
     QPointer<QuickUiHost> m_host;
@@ -79,6 +84,7 @@ public:
                      const RouteOptions &options = RouteOptions::page()) override;
     void close(const RouteHandle &route, const QVariant &value = {}) override;
     void removeRoute(const RouteHandle &route) override;
+    void setDismissible(const RouteHandle &route, bool dismissible) override;
     void pop() override;
     void clearToRoot() override;
     bool isTopRoute(const RouteHandle &route) const override;
@@ -128,6 +134,7 @@ private:
         std::shared_ptr<SharedResult<RouteResult>> result;
         QPointer<QQuickItem> frame;
         QPointer<QQuickItem> content;
+        QPointer<RouteContext> context;
     };
     struct Snack {
         QString text;
