@@ -694,10 +694,30 @@ QCoro::Task<> HomePageState::scheduleAutoReconnect(QString reason)
     co_await scheduler->schedule(enabled, reason, home_texts::couldNotRestore.in(lang()), std::move(callbacks));
 }
 
-void HomePageState::startSessionTimer() { m_sessionTimer.start(); }
+void HomePageState::startSessionTimer()
+{
+    m_sessionTiming = true;
+    m_sessionTimer.stop();
+    if (m_shown)
+        m_sessionTimer.start();
+}
+
+void HomePageState::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    // A tick while off screen would add nothing: no timer runs then.
+    if (shown && m_sessionTiming)
+        m_sessionTimer.start();
+    else
+        m_sessionTimer.stop();
+    emit shownChanged();
+}
 
 void HomePageState::stopSessionTimer()
 {
+    m_sessionTiming = false;
     m_sessionTimer.stop();
     assign(this, m_sessionSeconds, 0, &HomePageState::sessionSecondsChanged);
 }

@@ -64,6 +64,7 @@ public:
     services.timings.engineConnectLimit = 300ms;
     services.timings.minimumConnecting = 60ms;
     services.timings.minimumDisconnecting = 120ms;
+    services.timings.sessionTick = sessionTick;
     // Reconnect delays a hundred times shorter.
     services.reconnectTimers = [this](std::chrono::milliseconds d,
                                       std::function<void()> cb) {
@@ -91,6 +92,7 @@ public:
   // Keeps the plans sheet open until completed.
   std::shared_ptr<SharedResult<>> plansHold;
   std::vector<std::chrono::milliseconds> delays;
+  std::chrono::milliseconds sessionTick = 1000ms;
 };
 
 TEST_F(HomePageStateTest, ConnectGoesThroughEveryStepAndKeepsTheMinimumPhase) {
@@ -136,6 +138,36 @@ TEST_F(HomePageStateTest, ConnectGoesThroughEveryStepAndKeepsTheMinimumPhase) {
   EXPECT_TRUE(state->connected());
   EXPECT_EQ(routes.calls, 1);
   EXPECT_EQ(engine.configs.size(), 2u);
+}
+
+// Off screen (hidden, minimised, under a page) the session clock has nothing
+// to show and no timer runs; back on screen it counts on from where it was.
+TEST_F(HomePageStateTest, TheSessionClockRunsOnlyWhileTheScreenIsShown) {
+  sessionTick = 10ms;
+  auto state = make();
+  test::runSync(state->connect());
+  ASSERT_TRUE(test::waitUntil([&] { return state->sessionSeconds() >= 2; }));
+  state->setShown(false);
+  EXPECT_FALSE(state->sessionTimerTicking());
+  const int seconds = state->sessionSeconds();
+  state->setShown(true);
+  EXPECT_TRUE(state->sessionTimerTicking());
+  ASSERT_TRUE(test::waitUntil([&] { return state->sessionSeconds() > seconds; }));
+
+  // A connect while off screen starts counting once shown.
+  test::runSync(state->disconnect());
+  EXPECT_EQ(state->sessionSeconds(), 0);
+  state->setShown(false);
+  test::runSync(state->connect());
+  EXPECT_FALSE(state->sessionTimerTicking());
+  state->setShown(true);
+  EXPECT_TRUE(state->sessionTimerTicking());
+  // Disconnected, showing the screen again starts nothing.
+  test::runSync(state->disconnect());
+  state->setShown(false);
+  state->setShown(true);
+  EXPECT_FALSE(state->sessionTimerTicking());
+  EXPECT_EQ(state->sessionSeconds(), 0);
 }
 
 TEST_F(HomePageStateTest, EachFailedCheckEndsWithItsMessage) {
