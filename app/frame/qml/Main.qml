@@ -6,7 +6,6 @@ import QtQuick.Controls.Material
 import Tavin.Settings
 import Tavin.Ui
 import Tavin.Accounts
-import Tavin.Home
 import Tavin.Frame
 
 ApplicationWindow {
@@ -23,11 +22,16 @@ ApplicationWindow {
     Material.theme: Material.Dark
     Material.background: ThemePalette.background
 
-    // The signed-in page the gate shows after its hand-off.
+    // The signed-in page the gate shows after its hand-off. Named by its
+    // address, so its QML is not compiled for the first frame (the shell
+    // compiles it in the background once that frame is shown).
     Component {
         id: mainPage
 
-        MainPage {}
+        Loader {
+            objectName: "mainPageLoader"
+            source: "qrc:/qt/qml/Tavin/Home/MainPage.qml"
+        }
     }
 
     // Arabic lays the shell out right to left; painted items opt out themselves.
