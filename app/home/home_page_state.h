@@ -47,7 +47,8 @@ class HomePageState : public QObject {
     Q_PROPERTY(bool connectInFlight READ connectInFlight NOTIFY connectInFlightChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
     Q_PROPERTY(int sessionSeconds READ sessionSeconds NOTIFY sessionSecondsChanged)
-    // The screen is on screen (the page binds it): the session timer ticks only then.
+    // The screen is on screen (the page binds it): the session timer and the
+    // traffic sampler run only then.
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(bool connectionUnstable READ connectionUnstable NOTIFY connectionUnstableChanged)
     Q_PROPERTY(bool locationsLoading READ locationsLoading NOTIFY locationsLoadingChanged)
@@ -244,6 +245,7 @@ private:
     QCoro::Task<> stopEngineAfterLimit();
     void cancelAutoReconnect();
     void startTrafficStats();
+    void stopTrafficStats();
     void startSessionTimer();
     void stopSessionTimer();
     void startHealthMonitor(const QString &host, int port);
@@ -288,6 +290,8 @@ private:
     // Between startSessionTimer and stopSessionTimer; the timer itself runs only while shown.
     bool m_sessionTiming = false;
     bool m_shown = true;
+    // Between startTrafficStats and stopTrafficStats; the sampler runs only while shown.
+    bool m_trafficWanted = false;
 
     bool m_connected = false;
     bool m_connecting = false;

@@ -9,18 +9,19 @@ namespace tavin {
 qreal BirdMascot::defaultFrameRate(BirdVisualState state)
 {
     // Enough for each state's fastest motion: 8 px up and down every 800 ms
-    // while connecting needs 30; connected (6 px every 2 s, at most 2 px a
-    // frame) and the rest (1 to 2 px every 4 s) do with 10. 30 and 10 keep
-    // the frames of several items together.
+    // while connecting needs 30; connected (6 px every 2 s) moves at most
+    // 2 px a frame at 10; at rest (1 to 2 px every 4 s) 5 moves it less than
+    // half a pixel a frame. 30, 10 and 5 keep the frames of several items together.
     switch (state) {
     case BirdVisualState::connecting:
         return 30;
     case BirdVisualState::connected:
+        return 10;
     case BirdVisualState::mini:
     case BirdVisualState::idle:
         break;
     }
-    return 10;
+    return 5;
 }
 
 void paintBirdFrame(QPainter &painter, BirdVisualState state, qreal phase, const QSizeF &size)

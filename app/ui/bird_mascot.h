@@ -60,7 +60,7 @@ public:
 
     // Space the canvas keeps around the box on every side for the bob.
     static qreal bleed(qreal size);
-    // Frames a second for a state: 30 connecting, else 10.
+    // Frames a second for a state: 30 connecting, 10 connected, else 5.
     static qreal defaultFrameRate(BirdVisualState state);
 
 signals:

@@ -113,7 +113,7 @@ bool FrameTicker::ensureAnimation()
 void FrameTicker::onFrame()
 {
     // Every ticker counts its frames on one process-wide clock, so items at
-    // 30, 20 or 10 frames a second all tick on the same display frames and
+    // 30, 10 or 5 frames a second all tick on the same display frames and
     // the window renders at the highest of their rates, not at their sum.
     static const QElapsedTimer shared = [] {
         QElapsedTimer timer;

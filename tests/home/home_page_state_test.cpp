@@ -140,18 +140,24 @@ TEST_F(HomePageStateTest, ConnectGoesThroughEveryStepAndKeepsTheMinimumPhase) {
   EXPECT_EQ(engine.configs.size(), 2u);
 }
 
-// Off screen (hidden, minimised, under a page) the session clock has nothing
-// to show and no timer runs; back on screen it counts on from where it was.
-TEST_F(HomePageStateTest, TheSessionClockRunsOnlyWhileTheScreenIsShown) {
+// Off screen (hidden, minimised, under a page) the session clock and the
+// speed meter have nothing to show: no timer runs and the traffic sampler
+// pauses; back on screen the clock counts on from where it was.
+TEST_F(HomePageStateTest, TheSessionClockAndSamplerRunOnlyWhileTheScreenIsShown) {
   sessionTick = 10ms;
   auto state = make();
   test::runSync(state->connect());
   ASSERT_TRUE(test::waitUntil([&] { return state->sessionSeconds() >= 2; }));
+  EXPECT_EQ(monitors.trafficName, QStringLiteral("tavin0"));
   state->setShown(false);
   EXPECT_FALSE(state->sessionTimerTicking());
+  EXPECT_TRUE(monitors.trafficName.isEmpty());
+  // The health monitor is no clock of the screen: it keeps watching the tunnel.
+  EXPECT_FALSE(monitors.healthTarget.isEmpty());
   const int seconds = state->sessionSeconds();
   state->setShown(true);
   EXPECT_TRUE(state->sessionTimerTicking());
+  EXPECT_EQ(monitors.trafficName, QStringLiteral("tavin0"));
   ASSERT_TRUE(test::waitUntil([&] { return state->sessionSeconds() > seconds; }));
 
   // A connect while off screen starts counting once shown.
@@ -160,13 +166,16 @@ TEST_F(HomePageStateTest, TheSessionClockRunsOnlyWhileTheScreenIsShown) {
   state->setShown(false);
   test::runSync(state->connect());
   EXPECT_FALSE(state->sessionTimerTicking());
+  EXPECT_TRUE(monitors.trafficName.isEmpty());
   state->setShown(true);
   EXPECT_TRUE(state->sessionTimerTicking());
+  EXPECT_EQ(monitors.trafficName, QStringLiteral("tavin0"));
   // Disconnected, showing the screen again starts nothing.
   test::runSync(state->disconnect());
   state->setShown(false);
   state->setShown(true);
   EXPECT_FALSE(state->sessionTimerTicking());
+  EXPECT_TRUE(monitors.trafficName.isEmpty());
   EXPECT_EQ(state->sessionSeconds(), 0);
 }
 
