@@ -189,16 +189,11 @@ QCoro::Task<> RecoveryPhraseFlowState::importRecoveryBackup()
         co_return;
     m_hooks.setBusy(true);
     RecoveryBackupService service(m_dialogs, m_backupIterations);
-    std::optional<QString> phrase;
-    bool failed = false;
-    try {
-        phrase = co_await service.importBackup(*password);
-    } catch (...) {
-        failed = true;
-    }
+    const Outcome<std::optional<QString>> imported = co_await outcomeOf(service.importBackup(*password));
     if (!self || !isShown())
         co_return;
-    if (failed) {
+    const std::optional<QString> phrase = imported.value.value_or(std::nullopt);
+    if (imported.failure) {
         m_hooks.showMessage(bkOpenFailed.current(), true);
     } else if (!phrase || phrase->isEmpty()) {
         m_hooks.showMessage(bkNotSelected.current(), true);

@@ -57,11 +57,24 @@ AccountSecurityState AccountSecurityState::copyWith(const Changes &changes) cons
         next.login = changes.login;
     if (changes.passwordConfigured)
         next.passwordConfigured = *changes.passwordConfigured;
-    if (changes.clearConfirmedAt)
+    if (changes.clearConfirmedAt) {
         next.confirmedAt.reset();
-    else if (changes.confirmedAt)
-        next.confirmedAt = changes.confirmedAt;
+        next.confirmedTick.reset();
+    } else {
+        if (changes.confirmedAt)
+            next.confirmedAt = changes.confirmedAt;
+        if (changes.confirmedTick)
+            next.confirmedTick = changes.confirmedTick;
+    }
     return next;
+}
+
+bool AccountSecurityState::isFresh(std::chrono::milliseconds now) const
+{
+    using namespace std::chrono;
+    if (!confirmedAt || !confirmedTick)
+        return false;
+    return duration_cast<minutes>(now - *confirmedTick) < minutes(10);
 }
 
 } // namespace tavin

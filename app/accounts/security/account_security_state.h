@@ -4,6 +4,7 @@
 #include <QMetaType>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace tavin {
@@ -19,6 +20,13 @@ struct AccountSecurityState {
     std::optional<QString> login;
     bool passwordConfigured = false;
     std::optional<QDateTime> confirmedAt;
+    // The same moment on the monotonic clock: freshness is measured on it, so
+    // setting the wall clock back never keeps a confirmation open.
+    std::optional<std::chrono::milliseconds> confirmedTick;
+
+    // Confirmed less than 10 whole minutes before `now` on the monotonic clock
+    // (9:59 is fresh, 10:00 is not).
+    bool isFresh(std::chrono::milliseconds now) const;
 
     // The state the session's profile, sign-in method and identity tell; never confirmed.
     static AccountSecurityState fromSession(const SessionController &session);
@@ -29,7 +37,8 @@ struct AccountSecurityState {
         std::optional<QString> login = std::nullopt;
         std::optional<bool> passwordConfigured = std::nullopt;
         std::optional<QDateTime> confirmedAt = std::nullopt;
-        // Clears confirmedAt (a given time replaces it instead).
+        std::optional<std::chrono::milliseconds> confirmedTick = std::nullopt;
+        // Clears confirmedAt and its tick (a given time replaces it instead).
         bool clearConfirmedAt = false;
     };
     // The given fields replaced, the others kept.

@@ -379,11 +379,8 @@ AccountRefreshResult SessionController::applyClientAppSnapshot(const GetClientAp
 QCoro::Task<AccountRefreshResult> SessionController::applyAccountProfile(quint64 generation,
                                                                          GetSelfInfoResponse selfInfo)
 {
-    std::optional<GetMeResponse> profile;
-    try {
-        profile.emplace(co_await m_authRepository.getMe());
-    } catch (...) {
-    }
+    // Without the profile the self info alone decides.
+    std::optional<GetMeResponse> profile = (co_await outcomeOf(m_authRepository.getMe())).value;
     if (generation != m_requestGeneration)
         co_return kStale;
     const bool selfActive = selfInfoHasActiveSubscription(selfInfo, nowSeconds());

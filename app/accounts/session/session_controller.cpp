@@ -224,16 +224,14 @@ QCoro::Task<> SessionController::signOutCleanup(std::shared_ptr<SharedResult<>> 
 {
     if (previous)
         co_await previous->wait();
-    std::exception_ptr failure;
-    try {
-        spawnLogged(m_deviceRegistration.unregisterDevice(), QStringLiteral("Device unregistration"));
-        co_await m_authRepository.clearSession();
-        co_await m_identityStore.saveIdentity(std::nullopt);
-        co_await m_identityStore.saveAuthMethod(std::nullopt);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
+    spawnLogged(m_deviceRegistration.unregisterDevice(), QStringLiteral("Device unregistration"));
+    // The steps in turn; the first failure ends them.
+    const auto clearStored = [](AuthRepository &auth, SessionIdentityStore &identity) -> QCoro::Task<> {
+        co_await auth.clearSession();
+        co_await identity.saveIdentity(std::nullopt);
+        co_await identity.saveAuthMethod(std::nullopt);
+    };
+    if (const std::exception_ptr failure = (co_await outcomeOf(clearStored(m_authRepository, m_identityStore))).failure)
         logError(QStringLiteral("⚠️ Failed to clear auth session during logout: "), failure);
 }
 
@@ -471,11 +469,8 @@ QCoro::Task<bool> SessionController::resolveDeviceLimit(QString removeDeviceId)
 
 QCoro::Task<QList<SubscriptionPlan>> SessionController::loadSubscriptionPlans()
 {
-    std::optional<ListSubscriptionsResponse> response;
-    try {
-        response.emplace(co_await m_authRepository.listSubscriptions());
-    } catch (...) {
-    }
+    // Without an answer the kept value stands.
+    std::optional<ListSubscriptionsResponse> response = (co_await outcomeOf(m_authRepository.listSubscriptions())).value;
     if (!response)
         co_return QList<SubscriptionPlan>(m_offeredPlans); // a copy: QCoro moves from a plain lvalue
     if (!response->success())
@@ -489,11 +484,7 @@ QCoro::Task<QList<SubscriptionPlan>> SessionController::loadSubscriptionPlans()
 
 QCoro::Task<> SessionController::reloadPlansForNoSubscription(quint64 generation)
 {
-    std::optional<ListSubscriptionsResponse> response;
-    try {
-        response.emplace(co_await m_authRepository.listSubscriptions());
-    } catch (...) {
-    }
+    std::optional<ListSubscriptionsResponse> response = (co_await outcomeOf(m_authRepository.listSubscriptions())).value;
     if (generation != m_requestGeneration)
         co_return;
     if (!response) {
@@ -512,11 +503,8 @@ QCoro::Task<> SessionController::reloadPlansForNoSubscription(quint64 generation
 
 QCoro::Task<SessionController::DeviceLimit> SessionController::loadAccountDevices()
 {
-    std::optional<ListAccountDevicesResponse> response;
-    try {
-        response.emplace(co_await m_authRepository.listAccountDevices());
-    } catch (...) {
-    }
+    // Without an answer the kept value stands.
+    std::optional<ListAccountDevicesResponse> response = (co_await outcomeOf(m_authRepository.listAccountDevices())).value;
     if (response && response->success() && response->has_device_limit_state()) {
         auto state = std::make_shared<const DeviceLimitState>(response->device_limit_state());
         setDeviceLimitState(state);

@@ -168,6 +168,21 @@ public:
     // The label stored after a sign-in.
     static QString displayIdentity(const QString &identity, const usermanager::AuthenticateResponse &response);
 
+    // ---- Re-authentication (session_reauth.cpp) ----
+    // A signed-in user confirms the sign-in again before an account change.
+    // The generation is noted, not moved on: running checks stay current. An
+    // answer after a sign-out or another sign-in stores nothing and counts as
+    // not confirmed; every failure restores the noted status and leaves its
+    // text in lastError. Never raises.
+    QCoro::Task<bool> reauthenticate(QString method, QString identity, usermanager::AuthenticateRequest request);
+    QCoro::Task<bool> reauthenticateWithEmailCode(QString code, QString email);
+    QCoro::Task<bool> reauthenticateWithLoginPassword(QString login, QString password);
+    QCoro::Task<bool> reauthenticateWithSeedPhrase(QString phrase);
+    // Awaits the platform's credential first (none: false).
+    QCoro::Task<bool> reauthenticateWithApple();
+    // Leaves cancelledByUser alone; texts from the Telegram sign-in table.
+    QCoro::Task<bool> reauthenticateWithTelegram(TelegramAuthChallenge challenge);
+
     // ---- Apple and Google (session_controller_sso.cpp) ----
     // Both probes never fail; a failing platform answer counts as "not available".
     QCoro::Task<bool> isAppleSignInAvailable();
@@ -288,6 +303,11 @@ private:
     QCoro::Task<bool> loadPlansIfNoneStillCurrent(quint64 generation);
     QCoro::Task<bool> finishSignIn(quint64 generation, QString method, QString identity,
                                    usermanager::AuthenticateResponse response);
+    // The common end of a re-authentication: the answer (or failure) of the
+    // call noted at `generation` with the status seen before it.
+    QCoro::Task<bool> finishReauthentication(quint64 generation, AuthGateStatus noted, QString method,
+                                             QString identity, Outcome<usermanager::AuthenticateResponse> outcome,
+                                             QString (*failureText)(std::exception_ptr));
 
     // Billing steps.
     // Signed out: sign-out and the built "unauthorized" answer; else the call

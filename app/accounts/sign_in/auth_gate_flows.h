@@ -1,6 +1,6 @@
 #pragma once
 
-// The authentication gate with its sign-in flows: the Telegram sheet, the
+// The authentication gate with its sign-in form's flows: the Telegram sheet, the
 // recovery-phrase flow (backupOpenFilter) and their services
 // (AuthGateServices::flows, auth_gate_services.h).
 

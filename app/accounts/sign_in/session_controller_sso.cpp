@@ -41,17 +41,35 @@ QCoro::Task<std::optional<AppleSignInCredential>> SessionController::requestAppl
     co_return std::nullopt;
 }
 
+namespace {
+
+usermanager::AuthenticateRequest appleAuthenticateRequest(const AppleSignInCredential &credential)
+{
+    return buildAuthenticateRequest({.method = usermanager::AUTH_METHOD_SSO,
+                                     .ssoProvider = QStringLiteral("apple"),
+                                     .ssoSubject = credential.userIdentifier.value_or(QString()),
+                                     .ssoIdentityToken = credential.identityToken,
+                                     .ssoNonce = credential.nonce});
+}
+
+} // namespace
+
 QCoro::Task<bool> SessionController::authenticateWithApple(QString method)
 {
     const std::optional<AppleSignInCredential> credential = co_await requestAppleCredential();
     if (!credential)
         co_return false;
-    const auto request = buildAuthenticateRequest({.method = usermanager::AUTH_METHOD_SSO,
-                                                   .ssoProvider = QStringLiteral("apple"),
-                                                   .ssoSubject = credential->userIdentifier.value_or(QString()),
-                                                   .ssoIdentityToken = credential->identityToken,
-                                                   .ssoNonce = credential->nonce});
-    co_return co_await authenticate(std::move(method), appleIdentityLabel(*credential), request);
+    co_return co_await authenticate(std::move(method), appleIdentityLabel(*credential),
+                                    appleAuthenticateRequest(*credential));
+}
+
+QCoro::Task<bool> SessionController::reauthenticateWithApple()
+{
+    const std::optional<AppleSignInCredential> credential = co_await requestAppleCredential();
+    if (!credential)
+        co_return false;
+    co_return co_await reauthenticate(QString::fromLatin1(auth_method_labels::appleSso),
+                                      appleIdentityLabel(*credential), appleAuthenticateRequest(*credential));
 }
 
 QCoro::Task<bool> SessionController::signInWithApple()

@@ -122,12 +122,9 @@ AppleSignIn::AppleSignIn(std::shared_ptr<AppleSignInPlatform> platform, SecureRa
 QCoro::Task<bool> AppleSignIn::isAvailable()
 {
     auto platform = m_platform;
-    try {
-        const std::optional<bool> answer = co_await platform->isAvailable();
-        co_return answer.value_or(false);
-    } catch (...) {
-        co_return false;
-    }
+    // No answer and a failure both mean unavailable.
+    const Outcome<std::optional<bool>> answer = co_await outcomeOf(platform->isAvailable());
+    co_return answer.value && answer.value->value_or(false);
 }
 
 QCoro::Task<AppleSignInCredential> AppleSignIn::fetchCredential()
@@ -164,19 +161,17 @@ QCoro::Task<> GoogleSignIn::initialize()
 
 QCoro::Task<bool> GoogleSignIn::isAvailable()
 {
-    auto platform = m_platform;
-    std::exception_ptr failure;
-    try {
+    const auto probe = [](GoogleSignIn *google, std::shared_ptr<GoogleSignInPlatform> platform) -> QCoro::Task<bool> {
         if (!(co_await platform->supportsSignIn()))
             co_return false;
-        co_await initialize();
+        co_await google->initialize();
         co_return co_await platform->canSignIn();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (isNotImplemented(failure))
+    };
+    const Outcome<bool> available = co_await outcomeOf(probe(this, m_platform));
+    // Not implemented: the initialisation is not kept.
+    if (available.failure && isNotImplemented(available.failure))
         m_init.reset();
-    co_return false;
+    co_return available.value.value_or(false);
 }
 
 QCoro::Task<GoogleAccount> GoogleSignIn::signIn()

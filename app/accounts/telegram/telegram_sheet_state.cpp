@@ -232,11 +232,9 @@ QCoro::Task<> TelegramSignInSheetState::pollOnce()
     const QPointer<TelegramSignInSheetState> self(this);
     const quint64 generation = m_challengeGeneration;
     setFlag(m_polling, true);
-    std::optional<TelegramAuthChallenge> updated;
-    try {
-        updated = co_await session().pollTelegramChallenge(*m_challenge);
-    } catch (...) {
-    }
+    // A failed poll shows as interrupted.
+    const std::optional<TelegramAuthChallenge> updated =
+        (co_await outcomeOf(session().pollTelegramChallenge(*m_challenge))).value;
     if (!self)
         co_return;
     // The answer belongs to a challenge that "New request" replaced meanwhile.
@@ -340,22 +338,23 @@ QCoro::Task<> TelegramSignInSheetState::openTelegram()
     setErrorText(std::nullopt);
     setInfoText(tgInfoOpening);
     const std::function<QCoro::Task<bool>(QUrl)> open = linkOpener(m_services);
-    bool opened = false;
-    std::exception_ptr failure;
-    try {
+    // The links in turn until one opens; a failure ends the loop.
+    const auto openFirst = [](std::function<QCoro::Task<bool>(QUrl)> open, QList<QUrl> links,
+                              QPointer<TelegramSignInSheetState> self) -> QCoro::Task<bool> {
         for (const QUrl &link : links) {
-            opened = co_await open(link);
-            if (opened || !self)
+            if (co_await open(link))
+                co_return true;
+            if (!self)
                 break;
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+        co_return false;
+    };
+    const Outcome<bool> opened = co_await outcomeOf(openFirst(open, links, self));
     if (!self || !isShown())
         co_return;
-    if (failure)
-        setErrorText(localizeTelegramSignInError(failure));
-    else if (!opened)
+    if (opened.failure)
+        setErrorText(localizeTelegramSignInError(opened.failure));
+    else if (!*opened.value)
         setErrorText(tgErrorNotOpened);
     setFlag(m_openingTelegram, false);
 }
@@ -371,15 +370,15 @@ QCoro::Task<> TelegramSignInSheetState::openFreeProxy()
     if (!resolve)
         resolve = [](QUrl shortLink) { return resolveFreeProxyLink(std::move(shortLink)); };
     const std::function<QCoro::Task<bool>(QUrl)> open = linkOpener(m_services);
-    std::exception_ptr failure;
-    try {
-        const QUrl link = co_await resolve(m_options.freeProxyShortLink);
-        const bool opened = co_await open(link);
-        if (!opened)
+    // Resolved, then opened; either failing is the proxy's error.
+    const auto resolveAndOpen = [](std::function<QCoro::Task<QUrl>(QUrl)> resolve,
+                                   std::function<QCoro::Task<bool>(QUrl)> open, QUrl shortLink) -> QCoro::Task<> {
+        const QUrl link = co_await resolve(std::move(shortLink));
+        if (!(co_await open(link)))
             throw AppException(tgErrorProxy.current());
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    };
+    const std::exception_ptr failure =
+        (co_await outcomeOf(resolveAndOpen(resolve, open, m_options.freeProxyShortLink))).failure;
     if (!self || !isShown())
         co_return;
     if (failure)
@@ -402,10 +401,7 @@ void TelegramSignInSheetState::dispose()
     SessionController &controller = session();
     const TelegramAuthChallenge challenge = *m_challenge;
     spawnLogged([](SessionController &c, TelegramAuthChallenge pending) -> QCoro::Task<> {
-        try {
-            co_await c.cancelTelegramChallenge(std::move(pending));
-        } catch (...) {
-        }
+        co_await outcomeOf(c.cancelTelegramChallenge(std::move(pending)));
     }(controller, challenge),
                 QStringLiteral("Telegram challenge cancel"));
 }

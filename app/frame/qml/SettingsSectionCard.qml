@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Tavin.Settings
 import Tavin.Ui
 
-Rectangle {
+SectionCard {
     id: card
 
     property string title
@@ -13,9 +13,6 @@ Rectangle {
     property string iconName
     default property alias child: body.data
 
-    radius: 20
-    color: ThemePalette.surfaceContainer
-    border.color: Qt.rgba(1, 1, 1, 0.06)
     implicitHeight: column.implicitHeight + 32
 
     ColumnLayout {

@@ -75,39 +75,39 @@ struct PanelRig {
 TEST(RecoveryPanel, CellsClipboardAndNewPhrase)
 {
     PanelRig rig(nullptr);
-    AuthGateState &gate = *rig.gate;
+    SignInFormState &form = rig.gate->form();
     // A pasted phrase spreads from its cell; words past the last cell are dropped.
-    gate.recoveryWordChanged(4, kPhrase);
-    EXPECT_EQ(gate.recoveryWords().mid(4), kPhrase.split(' ').mid(0, 8));
-    EXPECT_TRUE(gate.recoveryWords().at(0).isEmpty());
-    gate.recoveryWordChanged(0, QStringLiteral("Lens"));
-    EXPECT_EQ(gate.recoveryWords().at(0), QString("Lens"));
-    EXPECT_FALSE(gate.checkRecoveryPhrase(gate.collectRecoveryPhrase()));
+    form.recoveryWordChanged(4, kPhrase);
+    EXPECT_EQ(form.recoveryWords().mid(4), kPhrase.split(' ').mid(0, 8));
+    EXPECT_TRUE(form.recoveryWords().at(0).isEmpty());
+    form.recoveryWordChanged(0, QStringLiteral("Lens"));
+    EXPECT_EQ(form.recoveryWords().at(0), QString("Lens"));
+    EXPECT_FALSE(form.checkRecoveryPhrase(form.collectRecoveryPhrase()));
     EXPECT_EQ(rig.ui.snackTexts().last(), rpInvalid.current());
 
     // Copy puts the numbered form on the clipboard, marked as a secret; paste reads it back.
-    gate.applyRecoveryPhrase(kPhrase);
-    gate.copyRecoveryPhrase();
+    form.applyRecoveryPhrase(kPhrase);
+    form.copyRecoveryPhrase();
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->text(), formatRecoveryPhraseForDisplay(kPhrase));
     EXPECT_EQ(data->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
     EXPECT_EQ(rig.ui.snackTexts().last(), rpCopied.current());
-    gate.applyRecoveryPhrase(QString());
-    EXPECT_EQ(gate.recoveryWords(), QStringList(12, QString()));
-    gate.pasteRecoveryPhrase();
-    EXPECT_EQ(gate.recoveryWords(), kPhrase.split(' '));
-    EXPECT_TRUE(gate.checkRecoveryPhrase(gate.collectRecoveryPhrase()));
+    form.applyRecoveryPhrase(QString());
+    EXPECT_EQ(form.recoveryWords(), QStringList(12, QString()));
+    form.pasteRecoveryPhrase();
+    EXPECT_EQ(form.recoveryWords(), kPhrase.split(' '));
+    EXPECT_TRUE(form.checkRecoveryPhrase(form.collectRecoveryPhrase()));
     // Blank clipboard text changes nothing.
     QGuiApplication::clipboard()->setText(QStringLiteral("   "));
-    gate.pasteRecoveryPhrase();
-    EXPECT_EQ(gate.recoveryWords(), kPhrase.split(' '));
+    form.pasteRecoveryPhrase();
+    EXPECT_EQ(form.recoveryWords(), kPhrase.split(' '));
 
-    gate.setPhraseSaved(true);
-    gate.regenerateRecoveryPhrase();
-    EXPECT_FALSE(gate.phraseSaved());
-    EXPECT_NE(gate.recoveryWords(), kPhrase.split(' '));
-    EXPECT_TRUE(isValidRecoveryPhrase(gate.collectRecoveryPhrase()));
+    form.setPhraseSaved(true);
+    form.regenerateRecoveryPhrase();
+    EXPECT_FALSE(form.phraseSaved());
+    EXPECT_NE(form.recoveryWords(), kPhrase.split(' '));
+    EXPECT_TRUE(isValidRecoveryPhrase(form.collectRecoveryPhrase()));
 }
 
 TEST(RecoveryPanel, ExportAndImportThroughScriptedDialogs)
@@ -115,12 +115,12 @@ TEST(RecoveryPanel, ExportAndImportThroughScriptedDialogs)
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     PanelRig rig(&dialogs);
-    AuthGateState &gate = *rig.gate;
-    gate.applyRecoveryPhrase(kPhrase);
+    SignInFormState &form = rig.gate->form();
+    form.applyRecoveryPhrase(kPhrase);
     const QString path = dir.filePath("backup.tavinbak");
 
     // Password dialog closed: nothing happens, nothing is asked of the dialogs.
-    runSync(gate.exportRecoveryBackup());
+    runSync(form.exportRecoveryBackup());
     EXPECT_EQ(rig.ui.openedNames(), QStringList{kBackupPasswordRoute});
     EXPECT_EQ(rig.ui.opened.at(0).options.kind, RouteKind::dialog);
     EXPECT_TRUE(rig.ui.opened.at(0).options.dismissible);
@@ -129,16 +129,16 @@ TEST(RecoveryPanel, ExportAndImportThroughScriptedDialogs)
 
     // Save dialog closed: silent.
     rig.answerPassword(QStringLiteral("  correct horse  "));
-    runSync(gate.exportRecoveryBackup());
+    runSync(form.exportRecoveryBackup());
     EXPECT_EQ(dialogs.suggested, QStringLiteral("tavin-vpn-recovery.tavinbak"));
     EXPECT_TRUE(rig.ui.snacks.empty());
-    EXPECT_FALSE(gate.phraseSaved());
+    EXPECT_FALSE(form.phraseSaved());
 
     dialogs.savePath = path;
-    runSync(gate.exportRecoveryBackup());
-    EXPECT_EQ(gate.savedBackupPath(), path);
-    EXPECT_TRUE(gate.phraseSaved());
-    EXPECT_FALSE(gate.busy());
+    runSync(form.exportRecoveryBackup());
+    EXPECT_EQ(form.savedBackupPath(), path);
+    EXPECT_TRUE(form.phraseSaved());
+    EXPECT_FALSE(form.busy());
     EXPECT_EQ(rig.ui.snackTexts().last(), rpSavedPath.current() + path);
     EXPECT_EQ(decryptRecoveryBackup(QStringLiteral("correct horse"), [&] {
         QFile file(path);
@@ -148,9 +148,9 @@ TEST(RecoveryPanel, ExportAndImportThroughScriptedDialogs)
               kPhrase);
 
     // A method change forgets the saved path and the confirmation.
-    gate.clearRecoveryConfirmation();
-    EXPECT_FALSE(gate.savedBackupPath());
-    EXPECT_FALSE(gate.phraseSaved());
+    form.clearRecoveryConfirmation();
+    EXPECT_FALSE(form.savedBackupPath());
+    EXPECT_FALSE(form.phraseSaved());
 
     struct Row {
         QString password;
@@ -166,13 +166,13 @@ TEST(RecoveryPanel, ExportAndImportThroughScriptedDialogs)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.password.toStdString() + " " + row.file.value_or("none").toStdString());
-        gate.applyRecoveryPhrase(QString());
+        form.applyRecoveryPhrase(QString());
         rig.answerPassword(row.password);
         dialogs.openPath = row.file;
-        runSync(gate.importRecoveryBackup());
+        runSync(form.importRecoveryBackup());
         EXPECT_EQ(rig.ui.snackTexts().last(), row.message->current());
-        EXPECT_EQ(gate.recoveryWords(), row.applied ? kPhrase.split(' ') : QStringList(12, QString()));
-        EXPECT_FALSE(gate.busy());
+        EXPECT_EQ(form.recoveryWords(), row.applied ? kPhrase.split(' ') : QStringList(12, QString()));
+        EXPECT_FALSE(form.busy());
     }
     EXPECT_EQ(dialogs.filter, QStringLiteral("Tavin encrypted recovery backup (*.tavinbak *.json)"));
     EXPECT_TRUE(rig.ui.opened.back().properties.value("forImport").toBool());
@@ -208,43 +208,43 @@ TEST(RecoveryPanel, AnExportThroughTheRealDialogSignsInAgainWithTheSamePhrase)
 {
     QTemporaryDir dir;
     PanelRig rig(nullptr);
-    AuthGateState &gate = *rig.gate;
+    SignInFormState &form = rig.gate->form();
     rig.h.server.setFallback(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)));
     rig.h.server.setFallback(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
     rig.answerPassword(QStringLiteral("correct horse battery"));
-    gate.regenerateRecoveryPhrase();
-    const QString phrase = gate.collectRecoveryPhrase();
+    form.regenerateRecoveryPhrase();
+    const QString phrase = form.collectRecoveryPhrase();
     const QString path = dir.filePath("my-key.tavinbak");
 
-    gate.exportRecoveryBackupAction();
+    form.exportRecoveryBackupAction();
     QFileDialog *save = openFileDialog(QStringLiteral("backupSaveDialog"));
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_TRUE(save->isModal());
-    EXPECT_TRUE(gate.busy());
+    EXPECT_TRUE(form.busy());
     QTest::qWait(300);
     QDir().mkpath(QStringLiteral(TAVIN_ARTIFACTS_DIR));
     save->grab().save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/backup_save_dialog.png"));
     typeFileName(save, path);
-    ASSERT_TRUE(waitUntil([&] { return gate.savedBackupPath().has_value(); }, 10000));
-    EXPECT_EQ(gate.savedBackupPath(), path);
-    EXPECT_TRUE(gate.phraseSaved());
+    ASSERT_TRUE(waitUntil([&] { return form.savedBackupPath().has_value(); }, 10000));
+    EXPECT_EQ(form.savedBackupPath(), path);
+    EXPECT_TRUE(form.phraseSaved());
 
     // Registration with the phrase, sign-out, then the sign-in form imports the file.
     rig.h.server.enqueue(paths::authenticate, ScriptedAnswer::reply(signedInAnswer("access-1", "refresh-1", "1")));
     ASSERT_TRUE(runSync(rig.h.controller.registerWithSeedPhrase(phrase)));
     runSync(rig.h.controller.logout());
-    gate.applyRecoveryPhrase(QString());
+    form.applyRecoveryPhrase(QString());
 
-    gate.importRecoveryBackupAction();
+    form.importRecoveryBackupAction();
     QFileDialog *open = openFileDialog(QStringLiteral("backupOpenDialog"));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(open->nameFilters(), QStringList{"Tavin encrypted recovery backup (*.tavinbak *.json)"});
     typeFileName(open, path);
-    ASSERT_TRUE(waitUntil([&] { return !gate.busy(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !form.busy(); }, 10000));
     EXPECT_EQ(rig.ui.snackTexts().last(), bkImported.current());
-    const QString imported = gate.collectRecoveryPhrase();
+    const QString imported = form.collectRecoveryPhrase();
     EXPECT_EQ(imported, phrase);
 
     rig.h.server.enqueue(paths::authenticate, ScriptedAnswer::reply(signedInAnswer("access-2", "refresh-2", "1")));

@@ -16,8 +16,8 @@ namespace {
 const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 
 using View = AuthGateState::View;
-using Flow = AuthGateState::Flow;
-using Method = AuthGateState::Method;
+using Flow = SignInFormState::Flow;
+using Method = SignInFormState::Method;
 
 const QString kGeneric = QStringLiteral("Could not complete the action. Try again.");
 
@@ -56,12 +56,12 @@ struct FormRig : GateRig {
 TEST(SignInForm, EmailCodeSignInSendsTheTrimmedFieldsAndReachesTheMainPage)
 {
     FormRig rig;
-    rig.gate->setEmail(" neo@example.org ");
-    rig.gate->setEmailCode(" 123456 ");
+    rig.form().setEmail(" neo@example.org ");
+    rig.form().setEmailCode(" 123456 ");
     rig.answerSignIn();
     std::vector<bool> busy;
-    QObject::connect(rig.gate.get(), &AuthGateState::busyChanged, [&] { busy.push_back(rig.gate->busy()); });
-    runSync(rig.gate->submit());
+    QObject::connect(&rig.form(), &SignInFormState::busyChanged, [&] { busy.push_back(rig.form().busy()); });
+    runSync(rig.form().submit());
 
     const auto request = onlyAuthenticate(rig);
     EXPECT_EQ(request.method(), usermanager::AUTH_METHOD_EMAIL_CODE);
@@ -79,24 +79,24 @@ TEST(SignInForm, EmailCodeSignInSendsTheTrimmedFieldsAndReachesTheMainPage)
 TEST(SignInForm, RefusalReturnsToTheFormAsTypedWithTheGenericMessage)
 {
     FormRig rig;
-    rig.gate->selectMethod(Method::LoginPassword);
-    rig.gate->setLogin(" neo ");
-    rig.gate->setPassword(" secret pass ");
+    rig.form().selectMethod(Method::LoginPassword);
+    rig.form().setLogin(" neo ");
+    rig.form().setPassword(" secret pass ");
     usermanager::AuthenticateResponse refused;
     refused.set_success(false);
     refused.set_error_code("invalid_credentials");
     rig.h.server.enqueue(paths::authenticate, ScriptedAnswer::reply(refused));
-    runSync(rig.gate->submit());
+    runSync(rig.form().submit());
 
     const auto request = onlyAuthenticate(rig);
     EXPECT_EQ(request.method(), usermanager::AUTH_METHOD_LOGIN_PASSWORD);
     EXPECT_EQ(request.login(), "neo");
     EXPECT_EQ(request.password(), " secret pass ");
     EXPECT_EQ(rig.views, (std::vector{View::SignIn, View::Progress, View::SignIn}));
-    EXPECT_EQ(rig.gate->login(), " neo ");
-    EXPECT_EQ(rig.gate->password(), " secret pass ");
-    EXPECT_EQ(rig.gate->selectedMethod(), Method::LoginPassword);
-    EXPECT_FALSE(rig.gate->busy());
+    EXPECT_EQ(rig.form().login(), " neo ");
+    EXPECT_EQ(rig.form().password(), " secret pass ");
+    EXPECT_EQ(rig.form().selectedMethod(), Method::LoginPassword);
+    EXPECT_FALSE(rig.form().busy());
     EXPECT_EQ(rig.ui.snackTexts(), QStringList{kGeneric});
     EXPECT_TRUE(rig.ui.snacks[0].options.duration == std::chrono::milliseconds(4000));
 }
@@ -104,24 +104,24 @@ TEST(SignInForm, RefusalReturnsToTheFormAsTypedWithTheGenericMessage)
 TEST(SignInForm, LoginRegistrationWithEmailSendsTheCodeFirstThenRegistersWithBoth)
 {
     FormRig rig;
-    rig.gate->selectFlow(Flow::Registration);
-    rig.gate->selectMethod(Method::LoginPassword);
-    rig.gate->setLogin("neo");
-    rig.gate->setPassword("pass-word-1");
-    rig.gate->setConfirmPassword("pass-word-1");
-    rig.gate->setOptionalEmail(" neo@example.org ");
+    rig.form().selectFlow(Flow::Registration);
+    rig.form().selectMethod(Method::LoginPassword);
+    rig.form().setLogin("neo");
+    rig.form().setPassword("pass-word-1");
+    rig.form().setConfirmPassword("pass-word-1");
+    rig.form().setOptionalEmail(" neo@example.org ");
 
     rig.answerCodeRequest();
-    runSync(rig.gate->submit());
+    runSync(rig.form().submit());
     ASSERT_EQ(rig.h.calls(paths::requestEmailCode), 1u);
     EXPECT_EQ(rig.h.calls(paths::authenticate), 0u);
-    EXPECT_TRUE(rig.gate->registrationCodeSent());
+    EXPECT_TRUE(rig.form().registrationCodeSent());
     EXPECT_EQ(rig.ui.snackTexts(), (QStringList{"Code sent to email", kGeneric}));
-    EXPECT_FALSE(rig.gate->busy());
+    EXPECT_FALSE(rig.form().busy());
 
-    rig.gate->setRegistrationCode(" 654321 ");
+    rig.form().setRegistrationCode(" 654321 ");
     rig.answerSignIn();
-    runSync(rig.gate->submit());
+    runSync(rig.form().submit());
     const auto request = onlyAuthenticate(rig);
     EXPECT_EQ(request.method(), usermanager::AUTH_METHOD_LOGIN_PASSWORD);
     EXPECT_EQ(request.login(), "neo");
@@ -135,12 +135,12 @@ TEST(SignInForm, LocalChecksStopBeforeTheBackend)
 {
     struct Row {
         const char *name;
-        std::function<void(AuthGateState &)> fill;
+        std::function<void(SignInFormState &)> fill;
         QStringList snacks;
     };
     const std::vector<Row> rows = {
         {"passwords differ",
-         [](AuthGateState &g) {
+         [](SignInFormState &g) {
              g.selectFlow(Flow::Registration);
              g.selectMethod(Method::LoginPassword);
              g.setPassword("pass-word-1");
@@ -148,13 +148,13 @@ TEST(SignInForm, LocalChecksStopBeforeTheBackend)
          },
          {"Passwords do not match", kGeneric}},
         {"phrase not confirmed",
-         [](AuthGateState &g) {
+         [](SignInFormState &g) {
              g.selectFlow(Flow::Registration);
              g.selectMethod(Method::SeedPhrase);
          },
          {"Confirm that you saved the recovery phrase", kGeneric}},
         {"phrase of 11 words",
-         [](AuthGateState &g) {
+         [](SignInFormState &g) {
              g.selectMethod(Method::SeedPhrase);
              g.applyRecoveryPhrase("abandon ability able about above absent absorb abstract absurd abuse access");
          },
@@ -163,12 +163,12 @@ TEST(SignInForm, LocalChecksStopBeforeTheBackend)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         FormRig rig;
-        row.fill(*rig.gate);
-        runSync(rig.gate->submit());
+        row.fill(rig.form());
+        runSync(rig.form().submit());
         EXPECT_EQ(rig.h.calls(paths::authenticate), 0u);
         EXPECT_EQ(rig.h.calls(paths::requestEmailCode), 0u);
         EXPECT_EQ(rig.ui.snackTexts(), row.snacks);
-        EXPECT_FALSE(rig.gate->busy());
+        EXPECT_FALSE(rig.form().busy());
         for (const auto &snack : rig.ui.snacks)
             EXPECT_TRUE(snack.options.duration == std::chrono::milliseconds(4000));
     }
@@ -177,25 +177,25 @@ TEST(SignInForm, LocalChecksStopBeforeTheBackend)
 TEST(SignInForm, RecoveryPhraseRegistrationGetsANewPhraseOnEveryEntryAndSendsItOnceConfirmed)
 {
     FormRig rig;
-    rig.gate->selectFlow(Flow::Registration);
-    rig.gate->selectMethod(Method::SeedPhrase);
-    const QString first = rig.gate->recoveryWords().join(' ');
+    rig.form().selectFlow(Flow::Registration);
+    rig.form().selectMethod(Method::SeedPhrase);
+    const QString first = rig.form().recoveryWords().join(' ');
     EXPECT_TRUE(isValidRecoveryPhrase(first));
 
-    rig.gate->setPhraseSaved(true);
-    rig.gate->selectMethod(Method::SeedPhrase);
-    EXPECT_NE(rig.gate->recoveryWords().join(' '), first);
-    EXPECT_FALSE(rig.gate->phraseSaved());
+    rig.form().setPhraseSaved(true);
+    rig.form().selectMethod(Method::SeedPhrase);
+    EXPECT_NE(rig.form().recoveryWords().join(' '), first);
+    EXPECT_FALSE(rig.form().phraseSaved());
 
     // Signing in with the method empties the cells.
-    rig.gate->selectFlow(Flow::Login);
-    EXPECT_EQ(rig.gate->recoveryWords(), QStringList(12, QString()));
+    rig.form().selectFlow(Flow::Login);
+    EXPECT_EQ(rig.form().recoveryWords(), QStringList(12, QString()));
 
-    rig.gate->selectFlow(Flow::Registration);
-    const QString phrase = rig.gate->recoveryWords().join(' ');
-    rig.gate->setPhraseSaved(true);
+    rig.form().selectFlow(Flow::Registration);
+    const QString phrase = rig.form().recoveryWords().join(' ');
+    rig.form().setPhraseSaved(true);
     rig.answerSignIn();
-    runSync(rig.gate->submit());
+    runSync(rig.form().submit());
     const auto request = onlyAuthenticate(rig);
     EXPECT_EQ(request.method(), usermanager::AUTH_METHOD_SEED_PHRASE);
     EXPECT_EQ(QString::fromStdString(request.seed_phrase()), phrase);
@@ -204,20 +204,20 @@ TEST(SignInForm, RecoveryPhraseRegistrationGetsANewPhraseOnEveryEntryAndSendsItO
 TEST(SignInForm, FlowAndMethodChangesResetTheSentFlagsButNotTheCooldown)
 {
     FormRig rig;
-    rig.gate->setEmail("neo@example.org");
+    rig.form().setEmail("neo@example.org");
     rig.answerCodeRequest();
-    runSync(rig.gate->sendEmailCode(false));
-    ASSERT_TRUE(rig.gate->codeSent());
+    runSync(rig.form().sendEmailCode(false));
+    ASSERT_TRUE(rig.form().codeSent());
     QStringList keys;
-    QObject::connect(rig.gate.get(), &AuthGateState::fieldsKeyChanged, [&] { keys << rig.gate->fieldsKey(); });
+    QObject::connect(&rig.form(), &SignInFormState::fieldsKeyChanged, [&] { keys << rig.form().fieldsKey(); });
 
-    rig.gate->selectMethod(Method::LoginPassword);
-    rig.gate->selectMethod(Method::EmailOtp);
-    EXPECT_FALSE(rig.gate->codeSent());
-    EXPECT_EQ(rig.gate->resendSecondsLeft(), 119);
+    rig.form().selectMethod(Method::LoginPassword);
+    rig.form().selectMethod(Method::EmailOtp);
+    EXPECT_FALSE(rig.form().codeSent());
+    EXPECT_EQ(rig.form().resendSecondsLeft(), 119);
     rig.clock.ms += 120'000;
-    EXPECT_EQ(rig.gate->emailCodeButtonLabel(), "Get code");
-    rig.gate->selectFlow(Flow::Registration);
+    EXPECT_EQ(rig.form().emailCodeButtonLabel(), "Get code");
+    rig.form().selectFlow(Flow::Registration);
     EXPECT_EQ(keys, (QStringList{"login-loginPassword", "login-emailOtp", "register-emailOtp"}));
 }
 
@@ -226,27 +226,27 @@ TEST(SignInForm, PolicyDecidesTheChipsAndButtons)
     FormRig rig;
     const auto methods = [&] {
         QList<Method> list;
-        for (const QVariant &m : rig.gate->allowedMethods())
+        for (const QVariant &m : rig.form().allowedMethods())
             list << Method(m.toInt());
         return list;
     };
     EXPECT_EQ(methods(), (QList{Method::EmailOtp, Method::LoginPassword, Method::SeedPhrase}));
-    EXPECT_TRUE(rig.gate->telegramVisible());
-    EXPECT_FALSE(rig.gate->appleVisible());
-    EXPECT_FALSE(rig.gate->googleVisible());
+    EXPECT_TRUE(rig.form().telegramVisible());
+    EXPECT_FALSE(rig.form().appleVisible());
+    EXPECT_FALSE(rig.form().googleVisible());
 
     rig.policy.disable({"email_otp_auth_v1", "telegram_auth_challenge_v1"});
     EXPECT_EQ(methods(), (QList{Method::LoginPassword, Method::SeedPhrase}));
-    EXPECT_FALSE(rig.gate->telegramVisible());
+    EXPECT_FALSE(rig.form().telegramVisible());
     // The next allowed method is chosen after the chips were rebuilt.
-    EXPECT_EQ(rig.gate->selectedMethod(), Method::EmailOtp);
+    EXPECT_EQ(rig.form().selectedMethod(), Method::EmailOtp);
     drainEvents();
-    EXPECT_EQ(rig.gate->selectedMethod(), Method::LoginPassword);
+    EXPECT_EQ(rig.form().selectedMethod(), Method::LoginPassword);
 
     rig.policy.disable({"email_otp_auth_v1", "login_password_auth_v1", "seed_phrase_auth_v1"});
     drainEvents();
     EXPECT_TRUE(methods().isEmpty());
-    EXPECT_EQ(rig.gate->selectedMethod(), Method::LoginPassword);
+    EXPECT_EQ(rig.form().selectedMethod(), Method::LoginPassword);
 }
 
 TEST(SignInForm, RefusalAtPressShowsThePolicyMessageAndCallsNothing)
@@ -256,16 +256,16 @@ TEST(SignInForm, RefusalAtPressShowsThePolicyMessageAndCallsNothing)
         FormRig rig;
         rig.policy.refuse = true;
         rig.policy.message = message;
-        rig.gate->setEmail("neo@example.org");
-        runSync(rig.gate->sendEmailCode(false));
+        rig.form().setEmail("neo@example.org");
+        runSync(rig.form().sendEmailCode(false));
         const QString shown =
             message.isEmpty() ? QStringLiteral("This version is no longer supported. Update Tavin VPN to continue.") : message;
         EXPECT_EQ(rig.ui.snackTexts(), QStringList{shown});
-        runSync(rig.gate->onTelegramPressed());
+        runSync(rig.form().onTelegramPressed());
         EXPECT_EQ(rig.ui.snackTexts(), (QStringList{shown, shown}));
         EXPECT_TRUE(rig.ui.opened.empty());
         EXPECT_EQ(rig.h.calls(paths::requestEmailCode), 0u);
-        EXPECT_FALSE(rig.gate->busy());
+        EXPECT_FALSE(rig.form().busy());
     }
 }
 
@@ -273,11 +273,11 @@ TEST(SignInForm, AFailingStepLeavesTheButtonsEnabled)
 {
     FormRig rig;
     rig.policy.checkFails = true;
-    rig.gate->setEmail("neo@example.org");
-    rig.gate->setEmailCode("123456");
-    rig.gate->submitForm();
+    rig.form().setEmail("neo@example.org");
+    rig.form().setEmailCode("123456");
+    rig.form().submitForm();
     ASSERT_TRUE(waitUntil([&] { return !rig.ui.snacks.empty(); }, 3000));
-    EXPECT_FALSE(rig.gate->busy());
+    EXPECT_FALSE(rig.form().busy());
     EXPECT_EQ(rig.ui.snackTexts(), QStringList{kGeneric});
     EXPECT_EQ(rig.h.calls(paths::authenticate), 0u);
     EXPECT_EQ(rig.gate->view(), View::SignIn);
@@ -286,10 +286,10 @@ TEST(SignInForm, AFailingStepLeavesTheButtonsEnabled)
 TEST(SignInForm, TelegramOpensItsSheetAndSaysSoWhenItEndsWithoutASession)
 {
     FormRig rig;
-    rig.gate->selectFlow(Flow::Registration);
+    rig.form().selectFlow(Flow::Registration);
     const QString sheet = QString::fromLatin1(kTelegramSheetRoute);
     rig.ui.hold(sheet);
-    rig.gate->telegramPressed();
+    rig.form().telegramPressed();
     ASSERT_TRUE(waitUntil([&] { return rig.ui.openCount() == 1; }, 3000));
     const auto &route = rig.ui.opened.back();
     EXPECT_EQ(route.name, sheet);
@@ -297,17 +297,17 @@ TEST(SignInForm, TelegramOpensItsSheetAndSaysSoWhenItEndsWithoutASession)
     auto *state = qobject_cast<TelegramSignInSheetState *>(route.properties.value("sheet").value<QObject *>());
     ASSERT_NE(state, nullptr);
     EXPECT_TRUE(state->isRegistration());
-    EXPECT_TRUE(rig.gate->busy());
+    EXPECT_TRUE(rig.form().busy());
 
     // Busy: a second press, or any other button, does nothing.
-    runSync(rig.gate->onTelegramPressed());
-    runSync(rig.gate->onGooglePressed());
+    runSync(rig.form().onTelegramPressed());
+    runSync(rig.form().onGooglePressed());
     EXPECT_EQ(rig.ui.opened.size(), 1u);
     EXPECT_EQ(rig.policy.checked, QStringList{"telegram_auth_challenge_v1"});
 
     ASSERT_TRUE(rig.ui.completeHeld(sheet, std::nullopt));
     ASSERT_TRUE(waitUntil([&] { return !rig.ui.snacks.empty(); }, 3000));
-    EXPECT_FALSE(rig.gate->busy());
+    EXPECT_FALSE(rig.form().busy());
     EXPECT_EQ(rig.ui.snackTexts(), QStringList{"Could not sign in with Telegram. Try again."});
 }
 
@@ -329,27 +329,27 @@ TEST(SignInForm, AppleButtonFollowsTheProbeAndShowsTheSessionReason)
 {
     auto apple = std::make_shared<ScriptedApple>();
     FormRig rig({std::make_shared<AppleSignIn>(apple), {}});
-    EXPECT_TRUE(rig.gate->appleAvailable());
-    EXPECT_TRUE(rig.gate->appleVisible());
-    EXPECT_FALSE(rig.gate->googleVisible());
+    EXPECT_TRUE(rig.form().appleAvailable());
+    EXPECT_TRUE(rig.form().appleVisible());
+    EXPECT_FALSE(rig.form().googleVisible());
     rig.policy.disable({"apple_sso_auth_v1"});
-    EXPECT_FALSE(rig.gate->appleVisible());
+    EXPECT_FALSE(rig.form().appleVisible());
     rig.policy.disable({});
 
     // Cancelled: nothing is said.
     apple->failure = std::make_exception_ptr(AppleAuthorizationError("canceled", "The user canceled."));
-    runSync(rig.gate->onApplePressed());
+    runSync(rig.form().onApplePressed());
     EXPECT_TRUE(rig.ui.snacks.empty());
 
     // The backend refuses: its reason, else the button's own text.
     apple->failure = nullptr;
     rig.h.server.enqueue(paths::authenticate, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
-    runSync(rig.gate->onApplePressed());
+    runSync(rig.form().onApplePressed());
     ASSERT_EQ(rig.ui.snacks.size(), 1u);
     EXPECT_EQ(rig.ui.snackTexts()[0], rig.h.controller.lastError().value_or(QString()));
     EXPECT_FALSE(rig.ui.snackTexts()[0].isEmpty());
-    EXPECT_EQ(rig.gate->ssoFailureText("fallback"), rig.ui.snackTexts()[0]);
-    EXPECT_FALSE(rig.gate->busy());
+    EXPECT_EQ(rig.form().ssoFailureText("fallback"), rig.ui.snackTexts()[0]);
+    EXPECT_FALSE(rig.form().busy());
     EXPECT_EQ(rig.gate->view(), View::SignIn);
 }
 

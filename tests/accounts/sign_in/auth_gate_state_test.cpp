@@ -194,47 +194,47 @@ TEST(AuthGateState, EmailCodeRequestStartsTheCooldownAndRefusesASecondRequest)
     GateRig rig(signedOutStore());
     rig.start();
     ASSERT_TRUE(waitUntil([&] { return rig.gate->view() == View::SignIn; }, 5000));
-    EXPECT_EQ(rig.gate->emailCodeButtonLabel(), "Get code");
+    EXPECT_EQ(rig.form().emailCodeButtonLabel(), "Get code");
 
     // No address: nothing is sent, nothing is said.
-    rig.gate->setEmail("   ");
-    runSync(rig.gate->sendEmailCode(false));
+    rig.form().setEmail("   ");
+    runSync(rig.form().sendEmailCode(false));
     EXPECT_EQ(rig.h.calls(paths::requestEmailCode), 0u);
     EXPECT_TRUE(rig.ui.snacks.empty());
 
     usermanager::RequestEmailCodeResponse sent;
     sent.set_success(true);
     rig.h.server.enqueue(paths::requestEmailCode, ScriptedAnswer::reply(sent));
-    rig.gate->setEmail(" neo@example.org ");
+    rig.form().setEmail(" neo@example.org ");
     std::vector<bool> busy;
-    QObject::connect(rig.gate.get(), &AuthGateState::busyChanged, [&] { busy.push_back(rig.gate->busy()); });
-    runSync(rig.gate->sendEmailCode(false));
+    QObject::connect(&rig.form(), &SignInFormState::busyChanged, [&] { busy.push_back(rig.form().busy()); });
+    runSync(rig.form().sendEmailCode(false));
     const auto calls = callsOf(rig.h.server, paths::requestEmailCode);
     ASSERT_EQ(calls.size(), 1u);
     usermanager::RequestEmailCodeRequest request;
     ASSERT_TRUE(request.ParseFromString(calls[0].requestBytes));
     EXPECT_EQ(request.email(), "neo@example.org");
     EXPECT_EQ(busy, (std::vector{true, false}));
-    EXPECT_TRUE(rig.gate->codeSent());
-    EXPECT_FALSE(rig.gate->registrationCodeSent());
+    EXPECT_TRUE(rig.form().codeSent());
+    EXPECT_FALSE(rig.form().registrationCodeSent());
     EXPECT_EQ(rig.ui.snackTexts(), QStringList{"Code sent to email"});
 
     rig.clock.ms += 1;
-    EXPECT_EQ(rig.gate->resendSecondsLeft(), 119);
-    EXPECT_EQ(rig.gate->emailCodeButtonLabel(), "Retry in 1:59");
+    EXPECT_EQ(rig.form().resendSecondsLeft(), 119);
+    EXPECT_EQ(rig.form().emailCodeButtonLabel(), "Retry in 1:59");
     rig.clock.ms += 54'000;
-    EXPECT_EQ(rig.gate->emailCodeButtonLabel(), "Retry in 1:05");
+    EXPECT_EQ(rig.form().emailCodeButtonLabel(), "Retry in 1:05");
 
     // During the cool-down a request is refused without a call.
-    runSync(rig.gate->sendEmailCode(false));
+    runSync(rig.form().sendEmailCode(false));
     EXPECT_EQ(rig.h.calls(paths::requestEmailCode), 1u);
     EXPECT_EQ(rig.ui.snackTexts().last(), "Resend will be available in 1:05");
 
     // Less than a second left: the next tick ends the cool-down.
     rig.clock.ms += 65'000;
-    EXPECT_EQ(rig.gate->resendSecondsLeft(), 0);
-    ASSERT_TRUE(waitUntil([&] { return !rig.gate->resendDeadline(); }, 3000));
-    EXPECT_EQ(rig.gate->emailCodeButtonLabel(), "Send code again");
+    EXPECT_EQ(rig.form().resendSecondsLeft(), 0);
+    ASSERT_TRUE(waitUntil([&] { return !rig.form().resendDeadline(); }, 3000));
+    EXPECT_EQ(rig.form().emailCodeButtonLabel(), "Send code again");
 }
 
 TEST(AuthGateState, RefusedEmailCodeRequestSaysSoAndFreesTheButton)
@@ -243,12 +243,12 @@ TEST(AuthGateState, RefusedEmailCodeRequestSaysSoAndFreesTheButton)
     rig.start();
     ASSERT_TRUE(waitUntil([&] { return rig.gate->view() == View::SignIn; }, 5000));
     rig.h.server.enqueue(paths::requestEmailCode, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
-    rig.gate->setOptionalEmail("neo@example.org");
-    runSync(rig.gate->sendEmailCode(true));
+    rig.form().setOptionalEmail("neo@example.org");
+    runSync(rig.form().sendEmailCode(true));
     EXPECT_EQ(rig.h.calls(paths::requestEmailCode), 1u);
-    EXPECT_FALSE(rig.gate->busy());
-    EXPECT_FALSE(rig.gate->codeSent());
-    EXPECT_FALSE(rig.gate->resendDeadline());
+    EXPECT_FALSE(rig.form().busy());
+    EXPECT_FALSE(rig.form().codeSent());
+    EXPECT_FALSE(rig.form().resendDeadline());
     EXPECT_EQ(rig.ui.snackTexts(), QStringList{"Could not send the code. Try again."});
 }
 

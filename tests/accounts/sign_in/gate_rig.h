@@ -92,6 +92,7 @@ struct GateRig {
             throw std::runtime_error("disconnect failed");
     }
 
+    SignInFormState &form() const { return gate->form(); }
     size_t checks() const { return h.calls(paths::snapshot); }
     void resume(Qt::ApplicationState state = Qt::ApplicationActive) { emit lifecycle.stateChanged(state); }
 

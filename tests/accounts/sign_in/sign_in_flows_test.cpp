@@ -329,7 +329,7 @@ usermanager::AuthenticateResponse limitRefusal(const std::string &ticket)
 
 QCoro::Task<> runDialog(std::optional<bool> *out, AuthGateState *gate)
 {
-    *out = co_await gate->showDeviceLimitDialogIfPending();
+    *out = co_await gate->form().showDeviceLimitDialogIfPending();
 }
 
 struct LimitRig {
@@ -447,7 +447,7 @@ TEST(DeviceLimitDialog, FailuresStayInTheDialogAndCancelKeepsTheRecord)
 
 QCoro::Task<> runGateSheet(std::optional<bool> *out, AuthGateState *gate, bool registering)
 {
-    *out = co_await gate->openTelegramSheet(registering);
+    *out = co_await gate->form().openTelegramSheet(registering);
 }
 
 TEST(DeviceLimitDialog, TheGateOpensTheTelegramSheetOverItsOwnSessionAndHost)

@@ -318,11 +318,11 @@ TEST_P(RecoveryWindow, PanelsAndThePasswordDialogs)
     QQmlEngine::setObjectOwnership(&gate, QQmlEngine::CppOwnership);
     view->rootObject()->setProperty("gateState", QVariant::fromValue<QObject *>(&gate));
     view->rootObject()->setProperty("registering", true);
-    gate.applyRecoveryPhrase(QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse "
-                                            "access accident"));
+    gate.form().applyRecoveryPhrase(
+        QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse access accident"));
 
     // Export: the password dialog, whose button waits for 8 characters.
-    gate.exportRecoveryBackupAction();
+    gate.form().exportRecoveryBackupAction();
     ASSERT_TRUE(waitUntil([&] { return find("backupPasswordDialog") != nullptr; }, 3000));
     QQuickItem *field = find("backupPasswordField");
     ASSERT_NE(field, nullptr);
@@ -336,14 +336,14 @@ TEST_P(RecoveryWindow, PanelsAndThePasswordDialogs)
     EXPECT_TRUE(find("backupPasswordConfirm")->isEnabled());
     shot(QStringLiteral("backup_password_export"));
     QTest::keyClick(view.get(), Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return gate.savedBackupPath().has_value(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return gate.form().savedBackupPath().has_value(); }, 10000));
     EXPECT_EQ(host->routeCount(), 0);
-    EXPECT_TRUE(gate.phraseSaved());
+    EXPECT_TRUE(gate.form().phraseSaved());
     // Enter confirmed with the trimmed text.
-    QFile saved(*gate.savedBackupPath());
+    QFile saved(*gate.form().savedBackupPath());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(decryptRecoveryBackup(QStringLiteral("12345678"), QString::fromUtf8(saved.readAll())),
-              gate.collectRecoveryPhrase());
+              gate.form().collectRecoveryPhrase());
     ASSERT_TRUE(waitUntil([&] { return !host->snackVisible(); }, 6000));
     EXPECT_TRUE(find("seedSavedPath")->isVisible());
     EXPECT_EQ(find("seedRegisterGrid")->property("columns").toInt(), 3);
@@ -351,18 +351,18 @@ TEST_P(RecoveryWindow, PanelsAndThePasswordDialogs)
 
     // Sign-in: some cells typed, then the import's password dialog, closed by a tap outside.
     view->rootObject()->setProperty("registering", false);
-    gate.applyRecoveryPhrase(QStringLiteral("zoo"));
-    gate.recoveryWordChanged(0, QStringLiteral("abandon ability able about above absent absorb"));
+    gate.form().applyRecoveryPhrase(QStringLiteral("zoo"));
+    gate.form().recoveryWordChanged(0, QStringLiteral("abandon ability able about above absent absorb"));
     EXPECT_EQ(find("seed_word_2")->property("text").toString(), QString("ability"));
     shot(QStringLiteral("recovery_signin"));
-    gate.importRecoveryBackupAction();
+    gate.form().importRecoveryBackupAction();
     ASSERT_TRUE(waitUntil([&] { return find("backupPasswordDialog") != nullptr; }, 3000));
     typeText("secret-password");
     shot(QStringLiteral("backup_password_import"));
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(6, 6));
     ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 0; }, 3000));
     drainEvents();
-    EXPECT_FALSE(gate.busy());
+    EXPECT_FALSE(gate.form().busy());
     EXPECT_FALSE(host->snackVisible());
 
     // Below 360 px the grid has two columns.
@@ -385,7 +385,7 @@ TEST_P(RecoveryWindow, TypingTheKeyWordByWordFillsCellAfterCell)
     QQmlEngine::setObjectOwnership(&gate, QQmlEngine::CppOwnership);
     view->rootObject()->setProperty("gateState", QVariant::fromValue<QObject *>(&gate));
     view->rootObject()->setProperty("registering", false);
-    gate.applyRecoveryPhrase(QString());
+    gate.form().applyRecoveryPhrase(QString());
     // The sign-in grid's own cells (the registration grid has cells of the same names).
     QQuickItem *grid = find("seedSignInGrid");
     ASSERT_NE(grid, nullptr);
@@ -404,7 +404,7 @@ TEST_P(RecoveryWindow, TypingTheKeyWordByWordFillsCellAfterCell)
     EXPECT_EQ(cellText(4), QString("date"));
     EXPECT_EQ(cellText(5), QString());
     EXPECT_TRUE(cell(5)->hasActiveFocus());
-    EXPECT_EQ(gate.collectRecoveryPhrase(), QString("apple banana cherry date"));
+    EXPECT_EQ(gate.form().collectRecoveryPhrase(), QString("apple banana cherry date"));
     // Back to a filled cell: the cursor lands after its word, a blank moves on again.
     QTest::keyClick(view.get(), Qt::Key_Backtab);
     EXPECT_TRUE(cell(4)->hasActiveFocus());
@@ -426,7 +426,7 @@ TEST_P(RecoveryWindow, TypingTheKeyWordByWordFillsCellAfterCell)
     typeText(" ");
     EXPECT_TRUE(cell(12)->hasActiveFocus());
     EXPECT_EQ(cellText(12), QString("three"));
-    EXPECT_EQ(gate.collectRecoveryPhrase(), QString("apple banana cherry dates one two three"));
+    EXPECT_EQ(gate.form().collectRecoveryPhrase(), QString("apple banana cherry dates one two three"));
     view->rootObject()->setProperty("gateState", QVariant::fromValue<QObject *>(nullptr));
 }
 

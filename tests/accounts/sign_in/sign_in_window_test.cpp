@@ -38,8 +38,8 @@ const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment
 const bool g_wallClockAnimations = qputenv("QSG_RENDER_LOOP", "basic");
 
 using View = AuthGateState::View;
-using Flow = AuthGateState::Flow;
-using Method = AuthGateState::Method;
+using Flow = SignInFormState::Flow;
+using Method = SignInFormState::Method;
 
 QString shotPath(const QString &name)
 {
@@ -210,8 +210,8 @@ TEST_P(SignInScreenShots, EveryFlowAndMethodShowsItsWholeTexts)
                  {Flow::Registration, Method::LoginPassword, "register_password"},
                  {Flow::Registration, Method::SeedPhrase, "register_key"}};
     for (const auto &look : looks) {
-        gate->selectFlow(look.flow);
-        gate->selectMethod(look.method);
+        gate->form().selectFlow(look.flow);
+        gate->form().selectMethod(look.method);
         QTest::qWait(350);
         const QString name = QStringLiteral("sign_in_%1_%2").arg(QString::fromLatin1(look.name), language);
         saveScrolled(name);
@@ -315,8 +315,8 @@ TEST_F(GateWindow, ALiveLanguageSwitchReadsAsAFreshStart)
     const auto readAll = [&] {
         std::vector<QStringList> texts;
         for (const auto &look : looks) {
-            gate->selectFlow(look.flow);
-            gate->selectMethod(look.method);
+            gate->form().selectFlow(look.flow);
+            gate->form().selectMethod(look.method);
             QTest::qWait(350);
             // The registration phrase is drawn afresh for each gate: its words are no text of the screen.
             QStringList shown = shownTexts(find("signInScreen"));
@@ -353,11 +353,11 @@ TEST_F(GateWindow, ChoosingALanguageFollowsIt)
     open(QStringLiteral("en"));
     ASSERT_TRUE(waitUntil([&] { return find("auth_language_selector") != nullptr; }, 5000));
     QTest::qWait(450);
-    gate->chooseLanguage(QStringLiteral("ru"));
+    gate->form().chooseLanguage(QStringLiteral("ru"));
     ASSERT_TRUE(waitUntil([&] { return AppearanceSettings::instance().localeCode() == "ru"; }, 2000));
     EXPECT_EQ(find("languageCode")->property("text").toString(), "RU");
     EXPECT_EQ(find("signInTitle")->property("text").toString(), "Тавин VPN");
-    gate->chooseLanguage(QString());
+    gate->form().chooseLanguage(QString());
     ASSERT_TRUE(waitUntil([&] { return AppearanceSettings::instance().localeCode().isEmpty(); }, 2000));
     EXPECT_EQ(find("languageCode")->property("text").toString(),
               currentAppLocalizations().localeName().toUpper());
@@ -417,9 +417,9 @@ TEST_F(GateWindow, EmailSignInThroughTheHandOffToTheMainPage)
         sent.set_success(true);
         harness->server.enqueue(paths::requestEmailCode, ScriptedAnswer::reply(sent));
         type(QStringLiteral("emailField"), QStringLiteral("neo@example.org"));
-        EXPECT_EQ(gate->email(), "neo@example.org");
+        EXPECT_EQ(gate->form().email(), "neo@example.org");
         click(find("emailCodeButton"));
-        ASSERT_TRUE(waitUntil([&] { return gate->codeSent(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return gate->form().codeSent(); }, 5000));
         usermanager::RequestEmailCodeRequest codeRequest;
         ASSERT_TRUE(codeRequest.ParseFromString(callsOf(harness->server, paths::requestEmailCode).at(0).requestBytes));
         EXPECT_EQ(codeRequest.email(), "neo@example.org");
@@ -473,10 +473,10 @@ TEST_F(GateWindow, HandOffTextInRussianAndArabic)
         open(QString::fromLatin1(language));
         ASSERT_TRUE(waitUntil([&] { return gate->view() == View::SignIn; }, 5000));
         harness->server.enqueue(paths::authenticate, ScriptedAnswer::reply(signedInAnswer("a-1", "r-1", "42")));
-        gate->selectMethod(Method::LoginPassword);
-        gate->setLogin("neo");
-        gate->setPassword("pass-word-1");
-        gate->submitForm();
+        gate->form().selectMethod(Method::LoginPassword);
+        gate->form().setLogin("neo");
+        gate->form().setPassword("pass-word-1");
+        gate->form().submitForm();
         ASSERT_TRUE(waitUntil([&] { return find("postAuthHandoff") != nullptr; }, 5000));
         QTest::qWait(700);
         save(QStringLiteral("handoff_%1").arg(QString::fromLatin1(language)));
@@ -493,21 +493,21 @@ TEST_F(GateWindow, AppleAndGoogleButtonsOverScriptedPlatforms)
         open(QString::fromLatin1(language), signedOutStore(),
              {std::make_shared<AppleSignIn>(apple),
               std::make_shared<GoogleSignIn>(std::make_shared<ScriptedGoogle>(), QStringLiteral("client"))});
-        ASSERT_TRUE(waitUntil([&] { return gate->appleVisible() && gate->googleVisible(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return gate->form().appleVisible() && gate->form().googleVisible(); }, 5000));
         QTest::qWait(450);
         for (const char *button : {"telegram_sign_in_button", "apple_sign_in_button", "google_sign_in_button"}) {
             ASSERT_NE(find(QString::fromLatin1(button)), nullptr) << button;
             EXPECT_TRUE(find(QString::fromLatin1(button))->isVisible()) << button;
         }
         saveScrolled(QStringLiteral("sign_in_providers_%1").arg(QString::fromLatin1(language)));
-        gate->selectFlow(Flow::Registration);
+        gate->form().selectFlow(Flow::Registration);
         QTest::qWait(300);
         saveScrolled(QStringLiteral("sign_in_providers_register_%1").arg(QString::fromLatin1(language)));
         expectNothingCut(find("signInScreen"), QStringLiteral("providers"));
 
         // While the Apple dialog is open every button is disabled; the Google mark turns grey.
-        gate->applePressed();
-        ASSERT_TRUE(waitUntil([&] { return gate->busy(); }, 3000));
+        gate->form().applePressed();
+        ASSERT_TRUE(waitUntil([&] { return gate->form().busy(); }, 3000));
         auto *google = find(QStringLiteral("googleMarkPainter"));
         ASSERT_NE(google, nullptr);
         EXPECT_TRUE(google->property("disabled").toBool());
@@ -515,7 +515,7 @@ TEST_F(GateWindow, AppleAndGoogleButtonsOverScriptedPlatforms)
         QTest::qWait(200);
         saveScrolled(QStringLiteral("sign_in_providers_busy_%1").arg(QString::fromLatin1(language)));
         apple->answer->fail(std::make_exception_ptr(AppleAuthorizationError("canceled", "The user canceled.")));
-        ASSERT_TRUE(waitUntil([&] { return !gate->busy(); }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return !gate->form().busy(); }, 3000));
         EXPECT_TRUE(find("apple_sign_in_button")->isEnabled());
         view.reset();
         harness.reset();

@@ -12,9 +12,9 @@ import Tavin.Accounts
 ColumnLayout {
     id: panel
 
-    property AuthGateState gateState: null
+    property SignInFormState form: null
     property bool registering: false
-    readonly property bool idle: gateState && !gateState.busy
+    readonly property bool idle: form && !form.busy
 
     spacing: 12
 
@@ -48,7 +48,7 @@ ColumnLayout {
                 objectName: "seedRegisterGrid"
                 Layout.fillWidth: true
                 readOnly: true
-                words: panel.gateState ? panel.gateState.recoveryWords : []
+                words: panel.form ? panel.form.recoveryWords : []
             }
             // Latin words and numbers: always left to right, also in Arabic.
             TextEdit {
@@ -57,7 +57,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 readOnly: true
                 selectByMouse: true
-                text: panel.gateState ? panel.gateState.recoveryPhraseDisplay : ""
+                text: panel.form ? panel.form.recoveryPhraseDisplay : ""
                 color: ThemePalette.onSurfaceVariant
                 selectionColor: ThemePalette.seed
                 font.family: "monospace"
@@ -76,7 +76,7 @@ ColumnLayout {
                     objectName: "seed_clipboard_copy_button"
                     text: SignInTexts.rpCopy
                     enabled: panel.idle
-                    onClicked: panel.gateState.copyRecoveryPhrase()
+                    onClicked: panel.form.copyRecoveryPhrase()
                 }
                 ActionButton {
                     kind: "tonal"
@@ -85,7 +85,7 @@ ColumnLayout {
                     objectName: "seedNewPhraseButton"
                     text: SignInTexts.rpNewPhrase
                     enabled: panel.idle
-                    onClicked: panel.gateState.regenerateRecoveryPhrase()
+                    onClicked: panel.form.regenerateRecoveryPhrase()
                 }
                 ActionButton {
                     kind: "tonal"
@@ -94,15 +94,15 @@ ColumnLayout {
                     objectName: "seed_backup_save_button"
                     text: SignInTexts.rpExport
                     enabled: panel.idle
-                    onClicked: panel.gateState.exportRecoveryBackupAction()
+                    onClicked: panel.form.exportRecoveryBackupAction()
                 }
             }
             Label {
                 objectName: "seedSavedPath"
                 Layout.fillWidth: true
-                visible: panel.gateState && panel.gateState.savedBackupPath !== ""
+                visible: panel.form && panel.form.savedBackupPath !== ""
                 // The path isolated, so a right-to-left text keeps its slashes in place.
-                text: SignInTexts.rpSavedPath + "\u2066" + (panel.gateState ? panel.gateState.savedBackupPath : "") + "\u2069"
+                text: SignInTexts.rpSavedPath + "\u2066" + (panel.form ? panel.form.savedBackupPath : "") + "\u2069"
                 font.pixelSize: 12
                 wrapMode: Text.WrapAnywhere
                 color: ThemePalette.onSurfaceVariant
@@ -115,8 +115,8 @@ ColumnLayout {
                 rightPadding: 0
                 text: SignInTexts.rpSavedCheckbox
                 font.capitalization: Font.MixedCase
-                checked: panel.gateState ? panel.gateState.phraseSaved : false
-                onToggled: panel.gateState.phraseSaved = checked
+                checked: panel.form ? panel.form.phraseSaved : false
+                onToggled: panel.form.phraseSaved = checked
             }
         }
     }
@@ -135,8 +135,8 @@ ColumnLayout {
         objectName: "seedSignInGrid"
         visible: !panel.registering
         Layout.fillWidth: true
-        words: panel.gateState ? panel.gateState.recoveryWords : []
-        onWordEdited: function (index, text) { panel.gateState.recoveryWordChanged(index, text) }
+        words: panel.form ? panel.form.recoveryWords : []
+        onWordEdited: function (index, text) { panel.form.recoveryWordChanged(index, text) }
     }
     Flow {
         visible: !panel.registering
@@ -150,7 +150,7 @@ ColumnLayout {
             objectName: "seed_backup_import_button"
             text: SignInTexts.rpImport
             enabled: panel.idle
-            onClicked: panel.gateState.importRecoveryBackupAction()
+            onClicked: panel.form.importRecoveryBackupAction()
         }
         ActionButton {
             kind: "tonal"
@@ -159,7 +159,7 @@ ColumnLayout {
             objectName: "seed_clipboard_paste_button"
             text: SignInTexts.rpPaste
             enabled: panel.idle
-            onClicked: panel.gateState.pasteRecoveryPhrase()
+            onClicked: panel.form.pasteRecoveryPhrase()
         }
     }
     Label {

@@ -92,7 +92,7 @@ Rectangle {
         id: signInView
 
         SignInScreen {
-            gateState: authGateState
+            form: authGateState.form
         }
     }
 

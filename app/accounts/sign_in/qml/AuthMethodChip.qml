@@ -12,8 +12,8 @@ AbstractButton {
     property bool selected: false
     property bool compact: false
 
-    implicitWidth: Math.max(80, labelText.implicitWidth + 24)
-    implicitHeight: Math.max(compact ? 38 : 42, labelText.implicitHeight + 12)
+    implicitWidth: Math.max(80, implicitContentWidth + 24)
+    implicitHeight: Math.max(compact ? 38 : 42, implicitContentHeight + 12)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Keys.onReturnPressed: clicked()
@@ -22,7 +22,7 @@ AbstractButton {
     Accessible.name: label
     Accessible.checked: selected
 
-    background: Rectangle {
+    background: ControlFace {
         radius: 12
         color: chip.selected ? Qt.rgba(ThemePalette.seed.r, ThemePalette.seed.g, ThemePalette.seed.b, 0.28)
                              : (chip.hovered ? Qt.rgba(1, 1, 1, 0.07) : Qt.rgba(1, 1, 1, 0.03))
@@ -32,15 +32,9 @@ AbstractButton {
 
         Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.OutQuad } }
         Behavior on border.color { ColorAnimation { duration: 180; easing.type: Easing.OutQuad } }
-
-        FocusRing {
-            control: chip
-            radius: parent.radius
-        }
     }
 
     contentItem: Text {
-        id: labelText
         text: chip.label
         color: chip.selected ? ThemePalette.onSurface : ThemePalette.onSurfaceVariant
         font.pixelSize: chip.compact ? 13 : 14

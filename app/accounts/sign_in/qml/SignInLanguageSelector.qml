@@ -31,15 +31,10 @@ AbstractButton {
         { code: "ar", name: "العربية" }
     ]
 
-    background: Rectangle {
+    background: ControlFace {
         radius: height / 2
         color: selector.down ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(1, 1, 1, selector.hovered ? 0.10 : 0.06)
         border.color: Qt.rgba(1, 1, 1, 0.14)
-
-        FocusRing {
-            control: selector
-            radius: parent.radius
-        }
     }
 
     contentItem: Item {

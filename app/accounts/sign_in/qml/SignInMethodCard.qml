@@ -14,16 +14,16 @@ Rectangle {
 
     readonly property string title: {
         switch (method) {
-        case AuthGateState.EmailOtp: return SignInTexts.emailCardTitle
-        case AuthGateState.LoginPassword:
+        case SignInFormState.EmailOtp: return SignInTexts.emailCardTitle
+        case SignInFormState.LoginPassword:
             return registering ? SignInTexts.passwordRegisterCardTitle : SignInTexts.passwordLoginCardTitle
         default: return registering ? SignInTexts.seedRegisterCardTitle : SignInTexts.seedLoginCardTitle
         }
     }
     readonly property string text: {
         switch (method) {
-        case AuthGateState.EmailOtp: return SignInTexts.emailCardText
-        case AuthGateState.LoginPassword:
+        case SignInFormState.EmailOtp: return SignInTexts.emailCardText
+        case SignInFormState.LoginPassword:
             return registering ? SignInTexts.passwordRegisterCardText : SignInTexts.passwordLoginCardText
         default: return registering ? SignInTexts.seedRegisterCardText : SignInTexts.seedLoginCardText
         }
@@ -53,8 +53,8 @@ Rectangle {
                 width: 22
                 height: 22
                 color: ThemePalette.onPrimaryContainer
-                name: card.method === AuthGateState.EmailOtp ? "mail"
-                    : card.method === AuthGateState.LoginPassword ? "password" : "key"
+                name: card.method === SignInFormState.EmailOtp ? "mail"
+                    : card.method === SignInFormState.LoginPassword ? "password" : "key"
             }
         }
 

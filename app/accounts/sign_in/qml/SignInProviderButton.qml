@@ -27,23 +27,13 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: title
 
-    background: Rectangle {
+    background: ControlFace {
         radius: 16
         color: button.enabled ? button.backgroundColor : button.disabledColor
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, button.enabled ? 0.10 : 0.06)
-
-        Rectangle {
-            anchors.fill: parent
-            radius: parent.radius
-            color: "white"
-            opacity: button.down ? 0.12 : (button.hovered ? 0.05 : 0)
-        }
-
-        FocusRing {
-            control: button
-            radius: parent.radius
-        }
+        hoverVeil: 0.05
+        pressVeil: 0.12
     }
 
     contentItem: RowLayout {

@@ -1,6 +1,6 @@
 // The sign-in screen: language choice, header, and one card with the flow
 // toggle, the sign-in-with buttons, the method chips, the method's fields and
-// the submit button. Everything it shows and does is the gate state's.
+// the submit button. Everything it shows and does is the sign-in form state's.
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
@@ -14,14 +14,14 @@ Item {
     id: screen
     objectName: "signInScreen"
 
-    required property AuthGateState gateState
-    readonly property bool registering: gateState.flow === AuthGateState.Registration
-    readonly property int method: gateState.selectedMethod
+    required property SignInFormState form
+    readonly property bool registering: form.flow === SignInFormState.Registration
+    readonly property int method: form.selectedMethod
 
     function methodLabel(m) {
         switch (m) {
-        case AuthGateState.EmailOtp: return SignInTexts.chipEmail
-        case AuthGateState.LoginPassword: return SignInTexts.chipPassword
+        case SignInFormState.EmailOtp: return SignInTexts.chipEmail
+        case SignInFormState.LoginPassword: return SignInTexts.chipPassword
         default: return SignInTexts.chipKey
         }
     }
@@ -33,7 +33,7 @@ Item {
     HomeParticleField {
         anchors.fill: parent
         count: 12
-        visible: !screen.gateState.testBinding
+        visible: !screen.form.testBinding
         running: visible
     }
 
@@ -56,7 +56,7 @@ Item {
 
             SignInLanguageSelector {
                 Layout.alignment: Qt.AlignRight
-                onChosen: function (code) { screen.gateState.chooseLanguage(code) }
+                onChosen: function (code) { screen.form.chooseLanguage(code) }
             }
 
             // Header.
@@ -80,7 +80,7 @@ Item {
                         height: 68
                         size: 68
                         visualState: "idle"
-                        running: !screen.gateState.testBinding
+                        running: !screen.form.testBinding
                     }
                 }
 
@@ -151,7 +151,7 @@ Item {
                             Layout.preferredWidth: 1
                             label: SignInTexts.signIn
                             selected: !screen.registering
-                            onClicked: screen.gateState.selectFlow(AuthGateState.Login)
+                            onClicked: screen.form.selectFlow(SignInFormState.Login)
                         }
                         AuthMethodChip {
                             objectName: "flowCreateAccountChip"
@@ -159,7 +159,7 @@ Item {
                             Layout.preferredWidth: 1
                             label: SignInTexts.createAccount
                             selected: screen.registering
-                            onClicked: screen.gateState.selectFlow(AuthGateState.Registration)
+                            onClicked: screen.form.selectFlow(SignInFormState.Registration)
                         }
                     }
 
@@ -168,19 +168,19 @@ Item {
                         id: providers
                         Layout.fillWidth: true
                         spacing: 10
-                        visible: screen.gateState.telegramVisible || screen.gateState.appleVisible
-                                 || screen.gateState.googleVisible
+                        visible: screen.form.telegramVisible || screen.form.appleVisible
+                                 || screen.form.googleVisible
 
                         SignInProviderButton {
                             objectName: "telegram_sign_in_button"
                             Layout.fillWidth: true
-                            visible: screen.gateState.telegramVisible
-                            enabled: !screen.gateState.busy
+                            visible: screen.form.telegramVisible
+                            enabled: !screen.form.busy
                             title: screen.registering ? SignInTexts.telegramRegister : SignInTexts.telegramSignIn
                             subtitle: SignInTexts.telegramSubtitle
                             backgroundColor: ThemePalette.telegramBrand
                             iconTileColor: Qt.rgba(1, 1, 1, 0.18)
-                            onClicked: screen.gateState.telegramPressed()
+                            onClicked: screen.form.telegramPressed()
 
                             SymbolIcon { anchors.centerIn: parent; width: 24; height: 24; name: "telegram"; color: "white" }
                         }
@@ -188,13 +188,13 @@ Item {
                         SignInProviderButton {
                             objectName: "apple_sign_in_button"
                             Layout.fillWidth: true
-                            visible: screen.gateState.appleVisible
-                            enabled: !screen.gateState.busy
+                            visible: screen.form.appleVisible
+                            enabled: !screen.form.busy
                             title: screen.registering ? SignInTexts.appleRegister : SignInTexts.appleSignIn
                             subtitle: SignInTexts.appleSubtitle
                             backgroundColor: ThemePalette.appleBrand
                             iconTileColor: Qt.rgba(1, 1, 1, 0.16)
-                            onClicked: screen.gateState.applePressed()
+                            onClicked: screen.form.applePressed()
 
                             SymbolIcon { anchors.centerIn: parent; width: 24; height: 24; name: "apple"; color: "white" }
                         }
@@ -203,8 +203,8 @@ Item {
                             id: googleButton
                             objectName: "google_sign_in_button"
                             Layout.fillWidth: true
-                            visible: screen.gateState.googleVisible
-                            enabled: !screen.gateState.busy
+                            visible: screen.form.googleVisible
+                            enabled: !screen.form.busy
                             title: screen.registering ? SignInTexts.googleRegister : SignInTexts.googleSignIn
                             subtitle: SignInTexts.googleSubtitle
                             backgroundColor: "white"
@@ -212,7 +212,7 @@ Item {
                             iconTileColor: ThemePalette.lightIconTile
                             titleColor: ThemePalette.onLightSurface
                             subtitleColor: ThemePalette.onLightSurfaceVariant
-                            onClicked: screen.gateState.googlePressed()
+                            onClicked: screen.form.googlePressed()
 
                             GoogleMark { anchors.centerIn: parent; size: 24; disabled: !googleButton.enabled }
                         }
@@ -237,10 +237,10 @@ Item {
                         objectName: "methodChips"
                         Layout.fillWidth: true
                         spacing: 8
-                        visible: screen.gateState.allowedMethods.length > 0
+                        visible: screen.form.allowedMethods.length > 0
 
                         Repeater {
-                            model: screen.gateState.allowedMethods
+                            model: screen.form.allowedMethods
 
                             AuthMethodChip {
                                 required property var modelData
@@ -250,7 +250,7 @@ Item {
                                 compact: true
                                 label: screen.methodLabel(modelData)
                                 selected: modelData === screen.method
-                                onClicked: screen.gateState.selectMethod(modelData)
+                                onClicked: screen.form.selectMethod(modelData)
                             }
                         }
                     }
@@ -258,7 +258,7 @@ Item {
                     SignInInfoNote {
                         objectName: "noMethodNote"
                         Layout.fillWidth: true
-                        visible: screen.gateState.allowedMethods.length === 0
+                        visible: screen.form.allowedMethods.length === 0
                         text: SignInTexts.versionNotSupported
                     }
 
@@ -267,11 +267,11 @@ Item {
                         id: methodSection
                         Layout.fillWidth: true
                         spacing: 12
-                        visible: screen.gateState.allowedMethods.length > 0
+                        visible: screen.form.allowedMethods.length > 0
                         transform: Translate { id: fieldsShift }
 
                         Connections {
-                            target: screen.gateState
+                            target: screen.form
                             function onFieldsKeyChanged() { fieldsSwitch.restart() }
                         }
                         ParallelAnimation {
@@ -290,31 +290,31 @@ Item {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 10
-                            visible: screen.method === AuthGateState.EmailOtp
+                            visible: screen.method === SignInFormState.EmailOtp
 
                             SignInTextField {
                                 objectName: "emailField"
                                 label: SignInTexts.emailField
-                                value: screen.gateState.email
+                                value: screen.form.email
                                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                                onEdited: function (text) { screen.gateState.email = text }
+                                onEdited: function (text) { screen.form.email = text }
                             }
 
                             ActionButton {
                                 objectName: "emailCodeButton"
                                 Layout.fillWidth: true
                                 kind: "tonal"
-                                text: screen.gateState.emailCodeButtonLabel
-                                enabled: !screen.gateState.busy && screen.gateState.resendSecondsLeft < 1
-                                onClicked: screen.gateState.requestEmailCode(false)
+                                text: screen.form.emailCodeButtonLabel
+                                enabled: !screen.form.busy && screen.form.resendSecondsLeft < 1
+                                onClicked: screen.form.requestEmailCode(false)
                             }
 
                             SignInTextField {
                                 objectName: "emailCodeField"
                                 label: SignInTexts.emailCodeField
-                                value: screen.gateState.emailCode
+                                value: screen.form.emailCode
                                 inputMethodHints: Qt.ImhNoPredictiveText
-                                onEdited: function (text) { screen.gateState.emailCode = text }
+                                onEdited: function (text) { screen.form.emailCode = text }
                             }
                         }
 
@@ -322,37 +322,37 @@ Item {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 10
-                            visible: screen.method === AuthGateState.LoginPassword
+                            visible: screen.method === SignInFormState.LoginPassword
 
                             SignInTextField {
                                 objectName: "loginField"
                                 label: screen.registering ? SignInTexts.usernameField : SignInTexts.usernameOrEmailField
-                                value: screen.gateState.login
+                                value: screen.form.login
                                 inputMethodHints: Qt.ImhNoAutoUppercase
-                                onEdited: function (text) { screen.gateState.login = text }
+                                onEdited: function (text) { screen.form.login = text }
                             }
                             SignInTextField {
                                 objectName: "passwordField"
                                 label: SignInTexts.passwordField
                                 secret: true
-                                value: screen.gateState.password
-                                onEdited: function (text) { screen.gateState.password = text }
+                                value: screen.form.password
+                                onEdited: function (text) { screen.form.password = text }
                             }
                             SignInTextField {
                                 objectName: "confirmPasswordField"
                                 visible: screen.registering
                                 label: SignInTexts.confirmPasswordField
                                 secret: true
-                                value: screen.gateState.confirmPassword
-                                onEdited: function (text) { screen.gateState.confirmPassword = text }
+                                value: screen.form.confirmPassword
+                                onEdited: function (text) { screen.form.confirmPassword = text }
                             }
                             SignInTextField {
                                 objectName: "optionalEmailField"
                                 visible: screen.registering
                                 label: SignInTexts.optionalEmailField
-                                value: screen.gateState.optionalEmail
+                                value: screen.form.optionalEmail
                                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                                onEdited: function (text) { screen.gateState.optionalEmail = text }
+                                onEdited: function (text) { screen.form.optionalEmail = text }
                             }
                             Label {
                                 Layout.fillWidth: true
@@ -375,26 +375,26 @@ Item {
                                 kind: "outlined"
                                 glyph: "mail"
                                 glyphSize: 18
-                                text: screen.gateState.emailCodeButtonLabel
-                                enabled: !screen.gateState.busy && screen.gateState.optionalEmail.trim() !== ""
-                                         && screen.gateState.resendSecondsLeft < 1
-                                onClicked: screen.gateState.requestEmailCode(true)
+                                text: screen.form.emailCodeButtonLabel
+                                enabled: !screen.form.busy && screen.form.optionalEmail.trim() !== ""
+                                         && screen.form.resendSecondsLeft < 1
+                                onClicked: screen.form.requestEmailCode(true)
                             }
                             SignInTextField {
                                 objectName: "registrationCodeField"
-                                visible: screen.registering && screen.gateState.registrationCodeSent
+                                visible: screen.registering && screen.form.registrationCodeSent
                                 label: SignInTexts.emailConfirmationCodeField
-                                value: screen.gateState.registrationCode
+                                value: screen.form.registrationCode
                                 inputMethodHints: Qt.ImhNoPredictiveText
-                                onEdited: function (text) { screen.gateState.registrationCode = text }
+                                onEdited: function (text) { screen.form.registrationCode = text }
                             }
                         }
 
                         RecoveryPhrasePanel {
                             objectName: "recoveryPanel"
                             Layout.fillWidth: true
-                            visible: screen.method === AuthGateState.SeedPhrase
-                            gateState: screen.gateState
+                            visible: screen.method === SignInFormState.SeedPhrase
+                            form: screen.form
                             registering: screen.registering
                         }
                     }
@@ -404,11 +404,11 @@ Item {
                         Layout.fillWidth: true
                         Layout.topMargin: 4
                         implicitHeight: 52
-                        visible: screen.gateState.allowedMethods.length > 0
+                        visible: screen.form.allowedMethods.length > 0
                         text: screen.registering ? SignInTexts.createAccount : SignInTexts.signIn
-                        enabled: !screen.gateState.busy
+                        enabled: !screen.form.busy
                         fontSize: 16
-                        onClicked: screen.gateState.submitForm()
+                        onClicked: screen.form.submitForm()
                     }
                 }
             }

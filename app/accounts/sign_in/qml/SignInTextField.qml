@@ -1,11 +1,12 @@
 // A text field of the sign-in form. Typing writes to the state (edited);
 // a change from the state comes back through `value`, never as a binding on
-// `text`, which typing would break.
+// `text`, which typing would break. Its frame is Tavin.Ui's field frame.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tavin.Settings
+import Tavin.Ui
 
 TextField {
     id: field
@@ -20,7 +21,15 @@ TextField {
     echoMode: secret ? TextInput.Password : TextInput.Normal
     font.pixelSize: 15
     selectByMouse: true
+    leftPadding: 12
+    rightPadding: 12
+    topPadding: 12
+    bottomPadding: 12
+    color: ThemePalette.onSurface
     Material.accent: ThemePalette.primary
+    background: FieldFrame {
+        implicitWidth: 120
+    }
     Accessible.name: label
 
     Component.onCompleted: text = value

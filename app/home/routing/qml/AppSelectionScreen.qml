@@ -181,7 +181,8 @@ Item {
                             }
                         }
                     }
-                    background: Rectangle {
+                    background: ControlFace {
+                        radius: 0
                         color: row.down ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
                         Rectangle {
                             anchors.bottom: parent.bottom

@@ -7,7 +7,7 @@ import QtQuick.Layouts
 import Tavin.Settings
 import Tavin.Ui
 
-Rectangle {
+SectionCard {
     id: card
 
     property bool dark: true
@@ -25,7 +25,6 @@ Rectangle {
 
     radius: 18
     color: dark ? ThemePalette.surfaceContainer : ThemePalette.lightSurface
-    border.color: Qt.rgba(1, 1, 1, 0.06)
     implicitHeight: header.implicitHeight + 28 + bodyClip.height
 
     MouseArea {
@@ -49,7 +48,7 @@ Rectangle {
                 implicitWidth: 38
                 implicitHeight: 38
                 radius: 11
-                color: Qt.rgba(0xDC / 255, 0x26 / 255, 0x26 / 255, 0.14)
+                color: Qt.rgba(ThemePalette.seed.r, ThemePalette.seed.g, ThemePalette.seed.b, 0.14)
 
                 GlyphText {
                     anchors.centerIn: parent

@@ -52,7 +52,7 @@ TestRoot {
                     objectName: "recoveryPanel"
                     Layout.fillWidth: true
                     visible: root.gateState !== null
-                    gateState: root.gateState
+                    form: root.gateState ? root.gateState.form : null
                     registering: root.registering
                 }
             }

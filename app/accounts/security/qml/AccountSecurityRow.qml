@@ -1,0 +1,88 @@
+// One row of the security section: a title, a subtitle, an optional action
+// button (key "security_<title>_button") and optional content below.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+
+SectionCard {
+    id: row
+
+    property string title
+    // The English title the button's key is made of.
+    property string keyName
+    property string subtitle
+    property string glyph
+    property string actionText
+    property bool actionEnabled: true
+    property bool actionBusy: false
+    default property alias content: extra.data
+    signal actionClicked()
+
+    Layout.fillWidth: true
+    implicitHeight: column.implicitHeight + 32
+
+    ColumnLayout {
+        id: column
+        x: 16
+        y: 16
+        width: row.width - 32
+        spacing: 12
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+
+            SymbolIcon {
+                Layout.alignment: Qt.AlignTop
+                implicitWidth: 24
+                implicitHeight: 24
+                name: row.glyph
+                color: ThemePalette.primary
+                size: 24
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+
+                Label {
+                    Layout.fillWidth: true
+                    text: row.title
+                    font.pixelSize: 16
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
+                    color: ThemePalette.onSurface
+                    horizontalAlignment: Text.AlignLeft
+                }
+                Label {
+                    objectName: "security_" + row.keyName + "_subtitle"
+                    Layout.fillWidth: true
+                    text: row.subtitle
+                    font.pixelSize: 13
+                    wrapMode: Text.Wrap
+                    color: ThemePalette.onSurfaceVariant
+                    horizontalAlignment: Text.AlignLeft
+                }
+            }
+            ActionButton {
+                objectName: "security_" + row.keyName + "_button"
+                visible: row.actionText !== ""
+                Layout.alignment: Qt.AlignVCenter
+                kind: "tonal"
+                small: true
+                text: row.actionText
+                enabled: row.actionEnabled
+                busy: row.actionBusy
+                onClicked: row.actionClicked()
+            }
+        }
+
+        ColumnLayout {
+            id: extra
+            Layout.fillWidth: true
+            visible: children.length > 0
+            spacing: 12
+        }
+    }
+}

@@ -1,0 +1,33 @@
+// An icon above a centred text: the history's empty or failed state.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+
+ColumnLayout {
+    id: message
+
+    property string glyph
+    property string text
+
+    spacing: 12
+
+    SymbolIcon {
+        Layout.alignment: Qt.AlignHCenter
+        implicitWidth: 40
+        implicitHeight: 40
+        size: 40
+        name: message.glyph
+        color: ThemePalette.onSurfaceVariant
+    }
+    Label {
+        objectName: "transactionsMessageText"
+        Layout.fillWidth: true
+        text: message.text
+        font.pixelSize: 15
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        color: ThemePalette.onSurfaceVariant
+    }
+}

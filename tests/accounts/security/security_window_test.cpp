@@ -1,0 +1,185 @@
+// The account security sheet and the re-authentication dialog in a real
+// window under Xvfb with the real host, in en, ru, zh and ar; screenshots go
+// to build/artifacts/.
+#include "accounts/security/security_test_rig.h"
+#include "support/quick_item_checks.h"
+#include "support/quick_window.h"
+#include "support/shown_texts.h"
+
+#include "accounts/security/security_texts.h"
+#include "settings/appearance_settings.h"
+#include "settings/settings_store.h"
+#include "ui/quick_ui_host.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_AccountsPlugin)
+
+namespace tavin::test {
+namespace {
+
+const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
+
+class SecurityWindow : public ::testing::TestWithParam<const char *>, protected QuickWindow {
+protected:
+    void SetUp() override
+    {
+        language = QString::fromLatin1(GetParam());
+        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
+        ASSERT_TRUE(load(QStringLiteral(TAVIN_SECURITY_TEST_QML "/SecurityWindow.qml")));
+        host = rootObject<QuickUiHost>("host");
+        ASSERT_NE(host, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (host)
+            host->clearToRoot();
+        drainEvents();
+        view.reset();
+        AppearanceSettings::instance().publishLocale(std::nullopt);
+    }
+
+    QString textOf(const QString &name) const
+    {
+        QQuickItem *item = find(name);
+        return item ? item->property("text").toString() : QString();
+    }
+    // The start of the reading direction is on the right in Arabic.
+    bool nearReadingStart(const QString &name) const
+    {
+        const qreal x = centreOf(name).x();
+        const qreal middle = view->width() / 2.0;
+        return language == "ar" ? x > middle : x < middle;
+    }
+
+    QString language;
+    QuickUiHost *host = nullptr;
+};
+
+TEST_P(SecurityWindow, TheSectionStaleThenFresh)
+{
+    AccountSecurityState state;
+    state.email = QString("a@b.com");
+    state.login = QString(" neo ");
+    state.passwordConfigured = true;
+    SecurityRig rig(state);
+    auto sheet = showAccountSecuritySheet(*host, rig.h.controller, rig.controller, {});
+    ASSERT_TRUE(runSync(eventually([&] { return find("accountSecuritySheet") != nullptr; })));
+
+    EXPECT_EQ(textOf("security_status_text"), security_texts::statusStale.current());
+    EXPECT_EQ(textOf("security_password_save_button"), security_texts::updateLoginPassword.current());
+    EXPECT_EQ(textOf("security_telegram_button"), security_texts::linkButton.current());
+    EXPECT_EQ(textOf("security_email_subtitle"), verifiedEmailText(currentAppLocalizations(), "a@b.com"));
+    EXPECT_EQ(textOf("security_login_field"), QString("neo")) << "the login, trimmed";
+    EXPECT_FALSE(find("security_email_code_field")->isVisible());
+    EXPECT_FALSE(nearReadingStart("security_close_button"));
+    shot(QStringLiteral("security_stale_") + language);
+
+    rig.confirmNow();
+    EXPECT_EQ(textOf("security_status_text"), security_texts::statusFresh.current());
+    shot(QStringLiteral("security_fresh_") + language);
+
+    click(QStringLiteral("security_close_button"));
+    EXPECT_TRUE(runSync(eventually([&] { return sheet.isReady(); })));
+}
+
+TEST_P(SecurityWindow, TheReauthenticationDialogByMethod)
+{
+    SecurityRig rig;
+    rig.h.signInToAuthorized();
+    usermanager::RequestEmailCodeResponse sent;
+    sent.set_success(true);
+    rig.h.server.enqueue(paths::requestEmailCode, ScriptedAnswer::reply(sent));
+
+    struct Case {
+        const char *name;
+        AccountSecurityState state;
+    };
+    AccountSecurityState email;
+    email.email = QString("a@b.com");
+    AccountSecurityState password;
+    password.passwordConfigured = true;
+    password.login = QString("neo");
+    const std::vector<Case> cases = {{"email", email}, {"password", password}, {"unavailable", {}}};
+    for (const Case &c : cases) {
+        ReauthSheetServices services{&rig.h.controller, host};
+        auto dialog = showReauthSheet(services, c.state);
+        ASSERT_TRUE(runSync(eventually([&] { return find("reauthSheet") != nullptr; }))) << c.name;
+        if (std::string(c.name) == "email") {
+            // The code goes out once the dialog was on screen.
+            ASSERT_TRUE(runSync(eventually([&] { return rig.h.calls(paths::requestEmailCode) == 1; })));
+            ASSERT_TRUE(runSync(eventually([&] {
+                return textOf("security_reauth_note") == codeSentToText(currentAppLocalizations(), "a@b.com");
+            })));
+        }
+        QQuickItem *submit = find("security_reauth_submit_button");
+        EXPECT_EQ(submit->isVisible(), std::string(c.name) != "unavailable") << c.name;
+        EXPECT_EQ(find("security_reauth_resend_button")->isVisible(), std::string(c.name) == "email") << c.name;
+        shot(QStringLiteral("reauth_%1_").arg(QLatin1String(c.name)) + language);
+
+        // A tap outside does not close it; Cancel does, with false.
+        click(QPointF(4, 4));
+        EXPECT_FALSE(dialog.isReady());
+        click(QStringLiteral("security_reauth_cancel_button"));
+        EXPECT_FALSE(runSync(std::move(dialog))) << c.name;
+        drainEvents();
+    }
+
+    // A session restored from a recovery-phrase sign-in: the phrase, its import and paste.
+    runSync(SettingsStore::instance().saveAuthMethod(QString("seed_phrase")));
+    rig.h.server.enqueue(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)));
+    runSync(rig.h.controller.restoreSession());
+    auto dialog = showReauthSheet(ReauthSheetServices{&rig.h.controller, host}, AccountSecurityState{});
+    ASSERT_TRUE(runSync(eventually([&] { return find("reauthSheet") != nullptr; })));
+    EXPECT_TRUE(find("security_reauth_seed_field")->isVisible());
+    EXPECT_TRUE(find("security_reauth_seed_import_button")->isEnabled());
+    EXPECT_TRUE(find("security_reauth_seed_paste_button")->isEnabled());
+    shot(QStringLiteral("reauth_seedPhrase_") + language);
+    click(QStringLiteral("security_reauth_cancel_button"));
+    EXPECT_FALSE(runSync(std::move(dialog)));
+}
+
+TEST_P(SecurityWindow, ALiveLanguageSwitchMatchesAFreshStart)
+{
+    SecurityRig rig;
+    rig.h.signInToAuthorized();
+    const auto texts = [&](bool switchLive) {
+        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(switchLive ? QStringLiteral("en") : language));
+        AccountSecurityState state;
+        state.telegramLinked = true;
+        state.email = QString("a@b.com");
+        auto sheet = showAccountSecuritySheet(*host, rig.h.controller, rig.controller, {});
+        // The unavailable method fails its confirmation with a text of the table.
+        auto dialog = showReauthSheet(ReauthSheetServices{&rig.h.controller, host}, AccountSecurityState{});
+        EXPECT_TRUE(runSync(eventually([&] { return find("reauthSheet") != nullptr; })));
+        auto *reauth = qobject_cast<ReauthSheetState *>(find("reauthSheet")->property("sheet").value<QObject *>());
+        runSync(reauth->confirm());
+        QTest::qWait(200);
+        if (switchLive) {
+            AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
+            QTest::qWait(200);
+        }
+        const QStringList shown = shownTexts(find("accountSecuritySheet")) + shownTexts(find("reauthSheet"));
+        host->clearToRoot();
+        EXPECT_FALSE(runSync(std::move(dialog)));
+        runSync(std::move(sheet));
+        drainEvents();
+        return shown;
+    };
+    const QStringList switched = texts(true);
+    const QStringList fresh = texts(false);
+    EXPECT_TRUE(fresh.join(u'\n').contains(security_texts::couldNotConfirm.current()));
+    EXPECT_EQ(switched.join(u'\n').toStdString(), fresh.join(u'\n').toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SecurityWindow, ::testing::Values("en", "ru", "zh", "ar"));
+
+} // namespace
+} // namespace tavin::test
