@@ -406,6 +406,11 @@ void registerFrameRoutes()
     registerBillingRoutes();
 }
 
+namespace {
+// Main.qml loads the same file by this address.
+constexpr const char *kMainPageUrl = "qrc:/qt/qml/Tavin/Home/MainPage.qml";
+} // namespace
+
 bool VpnAppState::build(QQmlApplicationEngine &engine)
 {
     m_engine = &engine;
@@ -423,9 +428,14 @@ bool VpnAppState::build(QQmlApplicationEngine &engine)
         return false;
     // Launch time is measured to this line (scripts/bench-app).
     auto first = std::make_shared<QMetaObject::Connection>();
-    *first = connect(window, &QQuickWindow::frameSwapped, this, [first]() {
+    *first = connect(window, &QQuickWindow::frameSwapped, this, [this, first]() {
         QObject::disconnect(*first);
         logLine(QStringLiteral("🖼️ First frame shown"));
+        // Only the gate was compiled for the first frame; the rest follows on
+        // the loader's thread.
+        if (m_engine && !m_mainPageWarmup)
+            m_mainPageWarmup = new QQmlComponent(m_engine, QUrl(QString::fromLatin1(kMainPageUrl)),
+                                                 QQmlComponent::Asynchronous, this);
     });
     m_windows.attach(window);
     return true;

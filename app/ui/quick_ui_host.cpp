@@ -7,6 +7,8 @@
 #include <QQmlEngine>
 #include <QQmlProperty>
 
+#include <algorithm>
+
 namespace tavin {
 
 namespace {
@@ -162,6 +164,7 @@ RouteHandle QuickUiHost::open(const QString &name, const QVariantMap &properties
     frame->setProperty("content", QVariant::fromValue<QObject *>(content));
 
     m_routes.push_back(Route{id, name, options, handle.sharedResult(), frame, content, context});
+    hideCoveredRoutes();
     emit routesChanged();
     return handle;
 }
@@ -178,6 +181,7 @@ void QuickUiHost::finish(quint64 id, RouteResult value)
         route.frame->setParentItem(nullptr);
         route.frame->deleteLater();
     }
+    hideCoveredRoutes();
     emit routesChanged();
     route.result->complete(std::move(value));
 }
@@ -219,6 +223,22 @@ void QuickUiHost::clearToRoot()
 {
     while (!m_routes.empty())
         finish(m_routes.back().id, std::nullopt);
+}
+
+bool QuickUiHost::pageOpen() const
+{
+    return std::any_of(m_routes.cbegin(), m_routes.cend(),
+                       [](const Route &route) { return route.options.kind == RouteKind::page; });
+}
+
+void QuickUiHost::hideCoveredRoutes()
+{
+    bool covered = false;
+    for (auto it = m_routes.rbegin(); it != m_routes.rend(); ++it) {
+        if (it->frame)
+            it->frame->setVisible(!covered);
+        covered = covered || it->options.kind == RouteKind::page;
+    }
 }
 
 bool QuickUiHost::isTopRoute(const RouteHandle &route) const

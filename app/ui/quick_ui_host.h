@@ -66,6 +66,9 @@ class QuickUiHost : public QObject, public UiHost {
     QML_ELEMENT
     Q_PROPERTY(QQuickItem *routeLayer READ routeLayer WRITE setRouteLayer NOTIFY routeLayerChanged)
     Q_PROPERTY(int routeCount READ routeCount NOTIFY routesChanged)
+    // A page route is open: it covers the whole window, so what lies below
+    // (the root stack, routes opened before it) is hidden and stops its clocks.
+    Q_PROPERTY(bool pageOpen READ pageOpen NOTIFY routesChanged)
     Q_PROPERTY(bool snackVisible READ snackVisible NOTIFY snackChanged)
     Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged)
     Q_PROPERTY(bool snackError READ snackError NOTIFY snackChanged)
@@ -96,6 +99,7 @@ public:
     QQuickItem *routeLayer() const { return m_layer; }
     void setRouteLayer(QQuickItem *layer);
     int routeCount() const { return int(m_routes.size()); }
+    bool pageOpen() const;
     // The content item of a route (tests, the frame).
     QQuickItem *contentOf(const RouteHandle &route) const;
 
@@ -143,6 +147,8 @@ private:
     };
 
     void finish(quint64 id, RouteResult value);
+    // Shows the routes from the topmost page up and hides those below it.
+    void hideCoveredRoutes();
     int indexOf(quint64 id) const;
     void showNextSnack();
     void showSnackNow(Snack snack);

@@ -142,6 +142,52 @@ TEST_F(HostWindow, RoutesStackInOpeningOrderAcrossKindsAndBlockInputBelow)
     EXPECT_EQ(gateClicks(), 0);
 }
 
+// A page fills the window: what lies under it is hidden (and so stops its
+// clocks) until the page goes; sheets and dialogs hide nothing.
+TEST_F(HostWindow, APageHidesWhatItCoversUntilItCloses)
+{
+    QQuickItem *gate = view->rootObject()->findChild<QQuickItem *>("gate");
+    ASSERT_NE(gate, nullptr);
+    const RouteHandle sheet = host->open("color", fill("#ff0000"), RouteOptions::fixedSheet(0.88));
+    const RouteHandle dialog = host->open("color", fill("#ff00ff"), RouteOptions::dialog());
+    EXPECT_FALSE(host->pageOpen());
+    EXPECT_TRUE(gate->isVisible());
+    EXPECT_TRUE(host->contentOf(sheet)->isVisible());
+
+    const RouteHandle page = host->open("color", fill("#00ff00"));
+    const RouteHandle above = host->open("color", fill("#ffff00"), RouteOptions::fixedSheet(0.5));
+    EXPECT_TRUE(host->pageOpen());
+    EXPECT_FALSE(gate->isVisible());
+    EXPECT_FALSE(host->contentOf(sheet)->isVisible());
+    EXPECT_FALSE(host->contentOf(dialog)->isVisible());
+    EXPECT_TRUE(host->contentOf(page)->isVisible());
+    EXPECT_TRUE(host->contentOf(above)->isVisible());
+    // Still what the window shows: the page under the top sheet's scrim.
+    const QImage shot = grab();
+    EXPECT_GT(pixel(shot, 265, 150).green(), 80);
+    EXPECT_EQ(pixel(shot, 265, 700), QColor("#ffff00"));
+
+    // The page goes while a sheet above it stays: everything shows again.
+    host->removeRoute(page);
+    EXPECT_FALSE(host->pageOpen());
+    EXPECT_TRUE(gate->isVisible());
+    EXPECT_TRUE(host->contentOf(sheet)->isVisible());
+    EXPECT_TRUE(host->contentOf(dialog)->isVisible());
+    EXPECT_TRUE(host->contentOf(above)->isVisible());
+
+    // Two pages: closing the upper one keeps the lower one's cover.
+    const RouteHandle first = host->open("color", fill("#00ff00"));
+    const RouteHandle second = host->open("color", fill("#0000ff"));
+    EXPECT_FALSE(host->contentOf(first)->isVisible());
+    EXPECT_TRUE(host->contentOf(second)->isVisible());
+    host->pop();
+    EXPECT_TRUE(host->contentOf(first)->isVisible());
+    EXPECT_FALSE(gate->isVisible());
+    EXPECT_FALSE(host->contentOf(above)->isVisible());
+    host->clearToRoot();
+    EXPECT_TRUE(gate->isVisible());
+}
+
 TEST_F(HostWindow, CloseWithAValueCompletesTheAwaiterAndRemovalCountsAsDismissed)
 {
     auto dialog = host->open("color", fill("#ff00ff", true), RouteOptions::dialog(false));
