@@ -221,7 +221,7 @@ TEST_P(HomeWindow, FourConnectStates)
     EXPECT_TRUE(QTest::qWaitFor([&] { return halo->property("ticking").toBool(); }, 2000));
     EXPECT_TRUE(state->sessionTimerTicking());
     // Under a full-window page (the settings, say) nothing of the home ticks either.
-    registerRoute(QStringLiteral("testCoverPage"), QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Ui/AccountPlaceholderPage.qml")));
+    registerRoute(QStringLiteral("testCoverPage"), QUrl::fromLocalFile(QStringLiteral(TAVIN_HOME_TEST_QML "/CoverPage.qml")));
     const RouteHandle cover = host->open(QStringLiteral("testCoverPage"));
     EXPECT_FALSE(halo->property("ticking").toBool());
     EXPECT_FALSE(mascot->property("ticking").toBool());
