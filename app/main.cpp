@@ -3,6 +3,7 @@
 #include "connection/catalog/server_location.h"
 #include "connection/service/linux_vpn_service.h"
 #include "core/logger.h"
+#include "frame/debug_report_sources.h"
 #include "frame/startup.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -41,6 +42,8 @@ tavin::StartupHooks startupHooks()
     tray.disconnect = [] { return LinuxVpnService::instance().disconnect(true); };
     tray.reconnectConnect = [] { return LinuxVpnService::instance().reconnectToLast(); };
     tray.shutdownForQuit = [] { return LinuxVpnService::instance().shutdownForQuit(); };
+    // Without progress or cancellation; the tray keeps one run at a time.
+    tray.sendDiagnostics = [] { return tavin::DebugReportService::processWide()->sendReport(); };
     hooks.tray = std::move(tray);
     return hooks;
 }
@@ -54,5 +57,6 @@ int main(int argc, char **argv)
     tavin::logLine(QStringLiteral("🚀 Starting Tavin VPN..."));
     // Before anything can restore, sign in or sign out the session.
     tavin::installBillingCore();
+    tavin::installDebugReportService();
     return tavin::runTavinVpn(argc, argv, startupHooks());
 }

@@ -1,10 +1,24 @@
 #include "billing/account_screen_state.h"
 
 #include "billing/payment_controller.h"
+#include "billing/money_formats.h"
+#include "billing/plans_routes.h"
+#include "billing/subscription_texts.h"
 
 #include "accounts/session/session_controller.h"
+#include "backend/backend_error_localization.h"
+#include "backend/client_version_policy.h"
+#include "core/logger.h"
+#include "core/screen_services.h"
+#include "settings/appearance_settings.h"
+#include "settings/payment_texts.h"
+#include "settings/screen_hooks.h"
+#include "ui/ui_host.h"
 
+#include <QDateTime>
+#include <QQmlEngine>
 #include <QSet>
+#include <QTimeZone>
 
 namespace tavin {
 
@@ -20,23 +34,118 @@ QCoro::Task<> ignoringFailure(QCoro::Task<T> task)
     }
 }
 
+namespace st = subscription_texts;
+
+const AppLocalizations &lang() { return currentAppLocalizations(); }
+
+QString filled(const Tr4 &row, std::initializer_list<std::pair<const char *, QString>> values)
+{
+    QString text = row.current();
+    for (const auto &[key, value] : values)
+        text.replace(QLatin1String(key), value);
+    return text;
+}
+
+void noteFailure(const QString &line, std::exception_ptr failure)
+{
+    static TaggedLogger log(QStringLiteral("AccountScreen"));
+    log.logError(line, failure);
+}
+
+// The sheets' callbacks outlive neither their screen's checks nor their own
+// closures: each forwards to a coroutine that holds its arguments by value.
+QCoro::Task<> openSecurityOf(QPointer<AccountScreenState> self)
+{
+    if (self && self->isShown())
+        co_await self->openAccountSecuritySheet();
+}
+
+QCoro::Task<bool> payPlanOf(QPointer<AccountScreenState> self, SubscriptionPlan plan)
+{
+    if (!self || !self->isShown())
+        co_return false;
+    const bool paid = co_await self->payPlanFromBalance(std::move(plan));
+    co_return paid;
+}
+
+QCoro::Task<bool> claimOf(QPointer<AccountScreenState> self)
+{
+    if (!self || !self->isShown())
+        co_return false;
+    const bool granted = co_await self->claimChannelReward();
+    co_return granted;
+}
+
 } // namespace
 
+AccountScreenServices AccountScreenServices::process(UiHost *ui)
+{
+    AccountScreenServices services;
+    services.session = &SessionController::instance();
+    services.payments = &PaymentController::instance();
+    services.ui = ui;
+    return services;
+}
+
 AccountScreenState::AccountScreenState(QObject *parent)
-    : AccountScreenState(SessionController::instance(), PaymentController::instance(), parent)
+    : AccountScreenState(ScreenServices<AccountScreenServices>::make(), parent)
 {
 }
 
 AccountScreenState::AccountScreenState(SessionController &session, PaymentController &payments, QObject *parent)
-    : QObject(parent), m_session(session), m_payments(&payments),
-      m_security(std::make_unique<AccountSecurityController>(AccountSecurityState::fromSession(session))),
+    : AccountScreenState(AccountScreenServices{&session, &payments, nullptr, {}, {}}, parent)
+{
+}
+
+AccountScreenState::AccountScreenState(AccountScreenServices services, QObject *parent)
+    : QObject(parent),
+      m_session(services.session ? *services.session : SessionController::instance()),
+      m_payments(services.payments ? services.payments : &PaymentController::instance()),
+      m_ui(services.ui), m_pause(std::move(services.pause)), m_paymentSheet(std::move(services.paymentSheet)),
+      m_security(std::make_unique<AccountSecurityController>(AccountSecurityState::fromSession(m_session))),
       m_plans(subscriptionPlans())
 {
+    if (!m_pause)
+        m_pause = [](std::chrono::milliseconds duration) { return delay(duration); };
+    if (!m_paymentSheet)
+        m_paymentSheet = [](UiHost &ui, PaymentSheet sheet) { return showPaymentSheet(ui, std::move(sheet)); };
+    for (auto signal : {&SessionController::subscriptionIdChanged, &SessionController::subscriptionExpiresAtChanged,
+                        &SessionController::allPlansChanged, &SessionController::offeredPlansChanged})
+        connect(&m_session, signal, this, &AccountScreenState::subscriptionChanged);
+    connect(&m_session, &SessionController::statusChanged, this, &AccountScreenState::subscriptionChanged);
+    connect(&m_session, &SessionController::autoRenewChanged, this, &AccountScreenState::autoRenewChanged);
+    connect(this, &AccountScreenState::plansChanged, this, &AccountScreenState::subscriptionChanged);
+    onLanguageChange(this, [this] { emit subscriptionChanged(); });
 }
 
 AccountScreenState::~AccountScreenState() = default;
 
 void AccountScreenState::dispose() { m_disposed = true; }
+
+void AccountScreenState::setAutoRenewBusy(bool v)
+{
+    if (m_autoRenewBusy == v)
+        return;
+    m_autoRenewBusy = v;
+    emit autoRenewBusyChanged();
+}
+
+void AccountScreenState::snack(const QString &text, std::chrono::milliseconds duration)
+{
+    if (m_ui && isShown())
+        m_ui->showSnack(text, SnackOptions{duration, false, false});
+}
+
+bool AccountScreenState::telegramAvailable() const
+{
+    return m_security->telegramLinked() || m_session.authMethod() == std::optional<QString>(QStringLiteral("telegram"));
+}
+
+QCoro::Task<> AccountScreenState::pause(std::chrono::milliseconds duration)
+{
+    const auto wait = m_pause;
+    co_await wait(duration);
+}
 
 void AccountScreenState::setPromoCodeInput(const QString &text)
 {
@@ -108,6 +217,307 @@ QCoro::Task<> AccountScreenState::refresh(bool force)
     const QList<SubscriptionPlan> loaded = co_await std::move(reload);
     if (shown())
         setPlans(loaded);
+}
+
+// --- opening and the version gate ---
+
+QCoro::Task<> AccountScreenState::start(bool openTopUp, bool openAccountSecurity)
+{
+    const QPointer<AccountScreenState> self(this);
+    co_await refresh(false);
+    if (!self || !isShown() || m_arrivalHandled || (!openTopUp && !openAccountSecurity))
+        co_return;
+    m_arrivalHandled = true;
+    emit arrivalHandledChanged();
+    // After the next frame: the next turn of the event loop.
+    co_await delay(std::chrono::milliseconds(0));
+    if (!self || !isShown())
+        co_return;
+    if (openTopUp)
+        co_await openPaymentSheet();
+    else
+        co_await openAccountSecuritySheet();
+}
+
+QCoro::Task<bool> AccountScreenState::checkFeatureAllowed(QString feature)
+{
+    const QPointer<AccountScreenState> self(this);
+    ClientVersionPolicy &policy = clientVersionPolicy();
+    const bool allowed = co_await policy.isFeatureAllowed(feature);
+    if (allowed || !self || !isShown())
+        co_return allowed;
+    QString text = clientVersionPolicy().userMessage();
+    if (text.isEmpty())
+        text = st::versionNoLongerSupported.current();
+    snack(text, std::chrono::seconds(4));
+    co_return false;
+}
+
+QCoro::Task<> AccountScreenState::openAccountSecuritySheet()
+{
+    if (!m_ui)
+        co_return;
+    const QVariantMap properties{
+        {QStringLiteral("securityController"), QVariant::fromValue(static_cast<QObject *>(m_security.get()))}};
+    UiHost *ui = m_ui;
+    const RouteResult closed =
+        co_await ui->openAndWait(plans_routes::accountSecurity, properties,
+                                 RouteOptions::resizableSheet());
+    Q_UNUSED(closed)
+}
+
+// --- the subscription section ---
+
+bool AccountScreenState::subscriptionActive() const { return m_session.status() == AuthGateStatus::authorized; }
+
+QString AccountScreenState::planText() const
+{
+    const std::optional<QString> &id = m_session.subscriptionId();
+    if (!id || id->isEmpty())
+        return st::noValue.current();
+    const std::optional<SubscriptionPlan> plan = findSubscriptionPlan(id);
+    return planDisplayName(lang(), *id, plan ? plan->name : QString());
+}
+
+QString AccountScreenState::priceText() const
+{
+    const std::optional<SubscriptionPlan> plan = findSubscriptionPlan(m_session.subscriptionId());
+    if (!plan)
+        return st::noValue.current();
+    return filled(st::priceForDays, {{"{price}", formatRubles(QString::number(plan->price))},
+                                     {"{n}", QString::number(plan->durationDays)}});
+}
+
+QString AccountScreenState::validUntilText() const
+{
+    const std::optional<qint64> &expiry = m_session.subscriptionExpiresAt();
+    return expiry ? formatExpiryDate(*expiry) : st::noValue.current();
+}
+
+bool AccountScreenState::autoRenewKnown() const { return m_session.autoRenew().has_value(); }
+
+bool AccountScreenState::autoRenewEnabled() const { return m_session.autoRenew().value_or(false); }
+
+std::optional<SubscriptionPlan>
+AccountScreenState::findSubscriptionPlan(const std::optional<QString> &subscriptionId) const
+{
+    if (!subscriptionId || subscriptionId->isEmpty())
+        return std::nullopt;
+    for (const auto *list : {&m_plans, &m_session.allPlans(), &m_session.offeredPlans()}) {
+        for (const SubscriptionPlan &plan : *list) {
+            if (plan.id == *subscriptionId)
+                return plan;
+        }
+    }
+    return std::nullopt;
+}
+
+QString AccountScreenState::formatExpiryDate(qint64 unixSeconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(unixSeconds * 1000, QTimeZone::utc())
+        .toLocalTime()
+        .toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// --- the payment sheet ---
+
+QCoro::Task<> AccountScreenState::preparePayment(bool includeMethods)
+{
+    PaymentController &payments = *m_payments;
+    auto account = ignoringFailure(payments.loadAccount());
+    if (includeMethods) {
+        auto methods = ignoringFailure(payments.loadPaymentMethods());
+        co_await std::move(methods);
+    }
+    co_await std::move(account);
+}
+
+QCoro::Task<> AccountScreenState::openPaymentSheet(std::optional<SubscriptionPlan> plan)
+{
+    const QPointer<AccountScreenState> self(this);
+    const bool allowed = co_await checkFeatureAllowed(QStringLiteral("payment_v1"));
+    if (!allowed || !self || !isShown() || !m_ui)
+        co_return;
+    spawnLogged(preparePayment(plan.has_value()), QStringLiteral("Preparing the payment"));
+
+    PaymentSheet sheet;
+    sheet.paymentController = m_payments;
+    sheet.plan = plan;
+    sheet.telegramAvailable = m_security->telegramLinked();
+    sheet.onLinkTelegram = [self] { return openSecurityOf(self); };
+    sheet.onPayPlanFromBalance = [self](SubscriptionPlan picked) { return payPlanOf(self, std::move(picked)); };
+    sheet.purpose = QString();
+    sheet.cardEnabled = true;
+    const auto open = m_paymentSheet;
+    UiHost &ui = *m_ui;
+    co_await open(ui, std::move(sheet));
+    if (self && isShown())
+        co_await refresh(true);
+}
+
+QCoro::Task<bool> AccountScreenState::payPlanFromBalance(SubscriptionPlan plan)
+{
+    const QPointer<AccountScreenState> self(this);
+    const auto shown = [&self] { return self && self->isShown(); };
+    const auto failed = [this](const QString &text) {
+        spawnLogged(tapFeedback(), QStringLiteral("Tap feedback"));
+        snack(text, std::chrono::seconds(2));
+    };
+    Outcome<usermanager::PurchaseSubscriptionWithBalanceResponse> answer =
+        co_await outcomeOf(m_session.purchaseSubscriptionWithBalance(plan.id));
+    if (!shown())
+        co_return false;
+    if (answer.failure) {
+        failed(localizePaymentError(answer.failure));
+        co_return false;
+    }
+    const usermanager::PurchaseSubscriptionWithBalanceResponse &response = *answer.value;
+    if (response.insufficient_funds()) {
+        failed(st::notEnoughFunds.current());
+        co_return false;
+    }
+    if (response.success()) {
+        snack(filled(st::paidFromBalance, {{"{name}", planDisplayNameOf(lang(), plan)}}), std::chrono::seconds(2));
+        co_return true;
+    }
+    const auto code = response.has_error_code() ? std::optional<QString>(QString::fromStdString(response.error_code()))
+                                                : std::nullopt;
+    const auto message = response.has_message() ? std::optional<QString>(QString::fromStdString(response.message()))
+                                                : std::nullopt;
+    failed(localizePaymentErrorCode(code, message));
+    co_return false;
+}
+
+// --- the plans sheet ---
+
+QCoro::Task<> AccountScreenState::openPlansSheet()
+{
+    if (!m_ui)
+        co_return;
+    const QPointer<AccountScreenState> self(this);
+    SubscriptionPlansSheet sheet;
+    sheet.plans = pricedPlans(subscriptionPlans());
+    sheet.plansLoading = sheet.plans.isEmpty();
+    sheet.telegramLinked = telegramAvailable();
+    sheet.channelRewardClaimed = m_session.channelRewardClaimed();
+    sheet.onClaimChannelReward = [self] { return claimOf(self); };
+    // Linking closes the plans sheet first, then opens account security.
+    const auto closePlans = std::make_shared<std::function<void()>>();
+    sheet.onLinkTelegram = [self, closePlans] {
+        if (*closePlans)
+            (*closePlans)();
+        return openSecurityOf(self);
+    };
+    sheet.onPlanSelected = [self](SubscriptionPlan plan) { return paymentAfterPick(self, std::move(plan)); };
+
+    SessionController *session = &m_session;
+    PlansSheetReloads reloads;
+    reloads.plans = [session] { return session->loadSubscriptionPlans(); };
+    if (!session->isSignedOut())
+        reloads.channelReward = [session] { return channelRewardAfterReload(session); };
+    reloads.plansApplied = [self](const QList<SubscriptionPlan> &plans) {
+        if (self && self->isShown())
+            self->setPlans(plans);
+    };
+    UiHost &ui = *m_ui;
+    const auto keepCloser = [closePlans](SubscriptionPlansSheetState *state) { *closePlans = state->sheet().onClose; };
+    co_await showSubscriptionPlansSheet(ui, std::move(sheet), std::move(reloads), keepCloser);
+    *closePlans = nullptr;
+    if (self && isShown())
+        co_await refresh(true);
+}
+
+QCoro::Task<> AccountScreenState::paymentAfterPick(QPointer<AccountScreenState> self, SubscriptionPlan plan)
+{
+    if (!self || !self->isShown())
+        co_return;
+    co_await self->pause(planToPaymentPause);
+    if (self && self->isShown())
+        co_await self->openPaymentSheet(std::move(plan));
+}
+
+QCoro::Task<std::optional<bool>> AccountScreenState::channelRewardAfterReload(SessionController *session)
+{
+    const std::optional<bool> loaded = co_await session->loadChannelRewardStatus();
+    Q_UNUSED(loaded)
+    co_return std::optional<bool>(session->channelRewardClaimed());
+}
+
+QCoro::Task<bool> AccountScreenState::claimChannelReward()
+{
+    const QPointer<AccountScreenState> self(this);
+    if (!telegramAvailable()) {
+        snack(st::telegramFirst.current(), std::chrono::seconds(4));
+        co_await openAccountSecuritySheet();
+        co_return false;
+    }
+    Outcome<usermanager::ClaimChannelSubscriptionRewardResponse> answer =
+        co_await outcomeOf(m_session.claimChannelReward());
+    if (!self || !isShown())
+        co_return false;
+    if (answer.failure) {
+        noteFailure(QStringLiteral("⚠️ Channel bonus claim failed: "), answer.failure);
+        spawnLogged(tapFeedback(), QStringLiteral("Tap feedback"));
+        snack(st::bonusFailed.current(), std::chrono::seconds(4));
+        co_return false;
+    }
+    const usermanager::ClaimChannelSubscriptionRewardResponse &response = *answer.value;
+    if (!response.success()) {
+        spawnLogged(tapFeedback(), QStringLiteral("Tap feedback"));
+        snack(localizeChannelRewardError(lang(), QString::fromStdString(response.error_code())),
+              std::chrono::seconds(4));
+        co_return false;
+    }
+    const Tr4 &text = response.extended_existing_subscription() ? st::extendedBy3Days
+                      : response.claimed()                      ? st::trialActivated
+                                                                : st::bonusAlreadyIssued;
+    snack(text.current(), std::chrono::seconds(4));
+    co_await refresh(true);
+    co_return true;
+}
+
+// --- auto-renewal ---
+
+QCoro::Task<> AccountScreenState::toggleAutoRenew(bool enabled)
+{
+    if (m_autoRenewBusy)
+        co_return;
+    const QPointer<AccountScreenState> self(this);
+    setAutoRenewBusy(true);
+    Outcome<void> changed = co_await outcomeOf(m_session.setAutoRenewEnabled(enabled));
+    if (!self || !isShown())
+        co_return;
+    if (changed.failure) {
+        noteFailure(QStringLiteral("⚠️ Auto-renewal change failed: "), changed.failure);
+        spawnLogged(tapFeedback(), QStringLiteral("Tap feedback"));
+        snack(st::autoRenewFailed.current(), std::chrono::seconds(4));
+    } else {
+        snack((enabled ? st::autoRenewOn : st::autoRenewOff).current(), std::chrono::seconds(4));
+    }
+    setAutoRenewBusy(false);
+    // The switch was moved by hand: it reads the session's value again.
+    emit autoRenewChanged();
+}
+
+// --- QML ---
+
+void AccountScreenState::begin(bool openTopUp, bool openAccountSecurity)
+{
+    spawnLogged(start(openTopUp, openAccountSecurity), QStringLiteral("Opening the account screen"));
+}
+
+void AccountScreenState::topUp() { spawnLogged(openPaymentSheet(), QStringLiteral("Account top-up")); }
+
+void AccountScreenState::choosePlan() { spawnLogged(openPlansSheet(), QStringLiteral("Account plans")); }
+
+void AccountScreenState::setAutoRenew(bool enabled)
+{
+    spawnLogged(toggleAutoRenew(enabled), QStringLiteral("Auto-renewal"));
+}
+
+void AccountScreenState::openSecurity()
+{
+    spawnLogged(openAccountSecuritySheet(), QStringLiteral("Account security"));
 }
 
 } // namespace tavin

@@ -6,6 +6,8 @@
 // that the screen is still shown and stops quietly when it is not.
 
 #include "billing/payment_controller.h"
+#include "billing/payment_sheet.h"
+#include "billing/subscription_plans_sheet.h"
 
 #include "accounts/security/account_security_controller.h"
 #include "accounts/session_billing/subscription_plan.h"
@@ -18,11 +20,31 @@
 
 #include <QCoroTask>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavin {
 
 class SessionController;
+class UiHost;
+
+// What the account screen works with. QML makes the screen's state over
+// ScreenServices<AccountScreenServices>, which the frame provides.
+struct AccountScreenServices {
+    // Null: the process-wide ones.
+    SessionController *session = nullptr;
+    PaymentController *payments = nullptr;
+    // Sheets and snack bars; without one nothing opens.
+    UiHost *ui = nullptr;
+    // The wait between a plan pick and the payment sheet; empty: a timer.
+    std::function<QCoro::Task<>(std::chrono::milliseconds)> pause;
+    // The payment sheet's opener; empty: showPaymentSheet.
+    std::function<QCoro::Task<>(UiHost &, PaymentSheet)> paymentSheet;
+
+    static AccountScreenServices process(UiHost *ui);
+};
 
 class AccountScreenState : public QObject {
     Q_OBJECT
@@ -37,11 +59,19 @@ class AccountScreenState : public QObject {
     Q_PROPERTY(QString promoMessage READ promoMessage NOTIFY promoMessageChanged)
     Q_PROPERTY(bool promoMessageIsError READ promoMessageIsError NOTIFY promoMessageIsErrorChanged)
     Q_PROPERTY(QList<tavin::SubscriptionPlan> plans READ plans NOTIFY plansChanged)
+    // The subscription section: active means the gate status is authorized.
+    Q_PROPERTY(bool subscriptionActive READ subscriptionActive NOTIFY subscriptionChanged)
+    Q_PROPERTY(QString planText READ planText NOTIFY subscriptionChanged)
+    Q_PROPERTY(QString priceText READ priceText NOTIFY subscriptionChanged)
+    Q_PROPERTY(QString validUntilText READ validUntilText NOTIFY subscriptionChanged)
+    Q_PROPERTY(bool autoRenewKnown READ autoRenewKnown NOTIFY autoRenewChanged)
+    Q_PROPERTY(bool autoRenewEnabled READ autoRenewEnabled NOTIFY autoRenewChanged)
 
 public:
     // Over the process-wide session and payment controller.
     explicit AccountScreenState(QObject *parent = nullptr);
     AccountScreenState(SessionController &session, PaymentController &payments, QObject *parent = nullptr);
+    explicit AccountScreenState(AccountScreenServices services, QObject *parent = nullptr);
     ~AccountScreenState() override;
 
     PaymentController *paymentController() const { return m_payments; }
@@ -68,6 +98,44 @@ public:
     Q_INVOKABLE void dispose();
     bool isShown() const { return !m_disposed; }
 
+    // --- opening and the version gate ---
+    // After the first frame: the first refresh, then the arrival request once.
+    QCoro::Task<> start(bool openTopUp, bool openAccountSecurity);
+    // The version policy allows the feature; otherwise its message (4 s), false.
+    QCoro::Task<bool> checkFeatureAllowed(QString feature);
+    // Completes when the sheet has closed.
+    QCoro::Task<> openAccountSecuritySheet();
+
+    // --- the subscription section and the purchases ---
+    bool subscriptionActive() const;
+    QString planText() const;
+    QString priceText() const;
+    QString validUntilText() const;
+    bool autoRenewKnown() const;
+    bool autoRenewEnabled() const;
+    // The screen's plans, then the session's all plans, then its offered ones.
+    std::optional<SubscriptionPlan> findSubscriptionPlan(const std::optional<QString> &subscriptionId) const;
+    // dd.MM.yyyy in the local time zone.
+    static QString formatExpiryDate(qint64 unixSeconds);
+    // No plan: a top-up. Completes once closed and refreshed.
+    QCoro::Task<> openPaymentSheet(std::optional<SubscriptionPlan> plan = std::nullopt);
+    // Never fails.
+    QCoro::Task<> preparePayment(bool includeMethods);
+    QCoro::Task<bool> payPlanFromBalance(SubscriptionPlan plan);
+    // Completes once closed and refreshed.
+    QCoro::Task<> openPlansSheet();
+    QCoro::Task<bool> claimChannelReward();
+    QCoro::Task<> toggleAutoRenew(bool enabled);
+    // The time between a plan pick and the payment sheet.
+    static constexpr std::chrono::milliseconds planToPaymentPause{160};
+
+    // QML: the page's buttons.
+    Q_INVOKABLE void begin(bool openTopUp, bool openAccountSecurity);
+    Q_INVOKABLE void topUp();
+    Q_INVOKABLE void choosePlan();
+    Q_INVOKABLE void setAutoRenew(bool enabled);
+    Q_INVOKABLE void openSecurity();
+
 signals:
     void promoCodeInputChanged();
     void arrivalHandledChanged();
@@ -77,12 +145,23 @@ signals:
     void promoMessageChanged();
     void promoMessageIsErrorChanged();
     void plansChanged();
+    void subscriptionChanged();
+    void autoRenewChanged();
 
 private:
     void setPlans(QList<SubscriptionPlan> plans);
+    void setAutoRenewBusy(bool v);
+    void snack(const QString &text, std::chrono::milliseconds duration);
+    bool telegramAvailable() const;
+    QCoro::Task<> pause(std::chrono::milliseconds duration);
+    static QCoro::Task<> paymentAfterPick(QPointer<AccountScreenState> self, SubscriptionPlan plan);
+    static QCoro::Task<std::optional<bool>> channelRewardAfterReload(SessionController *session);
 
     SessionController &m_session;
     PaymentController *m_payments;
+    UiHost *m_ui = nullptr;
+    std::function<QCoro::Task<>(std::chrono::milliseconds)> m_pause;
+    std::function<QCoro::Task<>(UiHost &, PaymentSheet)> m_paymentSheet;
     std::unique_ptr<AccountSecurityController> m_security;
     QString m_promoCodeInput;
     bool m_arrivalHandled = false;

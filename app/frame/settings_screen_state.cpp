@@ -84,6 +84,8 @@ SettingsScreenState::SettingsScreenState(QObject *parent)
 SettingsScreenState::SettingsScreenState(SettingsScreenServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services))
 {
+    m_diagnostics = new DiagnosticsSendState(m_services.ui, m_services.reports, [this] { return shown(); }, this);
+    connect(m_diagnostics, &DiagnosticsSendState::changed, this, &SettingsScreenState::reportChanged);
     if (!m_services.openLink)
         m_services.openLink = [](QUrl link) { return openUriExternally(std::move(link)); };
     // Texts follow the application language while the screen is shown.
@@ -470,8 +472,8 @@ void SettingsScreenState::openSupportChat()
         m_services.ui->open(support_routes::chat);
 }
 
-void SettingsScreenState::sendDiagnosticsReport() {}
-void SettingsScreenState::cancelDiagnosticsReport() {}
+void SettingsScreenState::sendDiagnosticsReport() { m_diagnostics->send(); }
+void SettingsScreenState::cancelDiagnosticsReport() { m_diagnostics->cancel(); }
 void SettingsScreenState::openBugReport() {}
 
 } // namespace tavin

@@ -7,6 +7,7 @@
 
 #include "frame/autostart_service.h"
 #include "settings/app_localizations.h"
+#include "support/diagnostics_send_state.h"
 #include "support/support_info.h"
 #include "ui/ui_host.h"
 
@@ -57,6 +58,8 @@ struct SettingsScreenServices {
     SettingsScreenLanguage *language = nullptr;
     // The start-at-login entry, made when the screen starts.
     std::function<std::shared_ptr<AutostartService>()> makeAutostart;
+    // Null: the process-wide report service.
+    DebugReportService *reports = nullptr;
     // The support section: its backend calls (without: the built-in contacts
     // only), the clipboard, and the way out to links (the launcher's
     // allow-list; openUriExternally when empty).
@@ -99,7 +102,7 @@ class SettingsScreenState : public QObject {
     // The support info as a map (title, description, workingHours,
     // quickActions, contacts), null while none is held.
     Q_PROPERTY(QVariant supportInfo READ supportInfoMap NOTIFY supportChanged)
-    // The report and bug report actions exist once the support area plugs them in.
+    // The report actions exist once a report service is installed.
     Q_PROPERTY(bool reportActionsAvailable READ reportActionsAvailable CONSTANT)
 
 public:
@@ -158,16 +161,18 @@ public:
     QVariantList languageOptions() const;
     bool rightToLeft() const { return l().isRightToLeft(); }
     QString supportSectionTitle() const;
-    bool reportSending() const { return m_reportSending; }
-    double reportProgress() const { return m_reportProgress; }
-    QString reportStageText() const { return m_reportStageText.value_or(QString()); }
+    bool reportSending() const { return m_diagnostics->sending(); }
+    bool reportCancelRequested() const { return m_diagnostics->cancelRequested(); }
+    double reportProgress() const { return m_diagnostics->progress(); }
+    QString reportStageText() const { return m_diagnostics->stageText(); }
+    DiagnosticsSendState &diagnostics() { return *m_diagnostics; }
     bool bugReportSending() const { return m_bugReportSending; }
     bool supportLoading() const { return m_supportLoading; }
     bool supportLinkBusy() const { return m_supportLinkBusy; }
     const std::optional<SupportInfo> &supportInfo() const { return m_supportInfo; }
     QVariant supportInfoMap() const { return m_supportInfo ? QVariant(m_supportInfo->toMap()) : QVariant(); }
     const std::optional<QString> &supportLanguage() const { return m_supportLanguage; }
-    bool reportActionsAvailable() const { return false; }
+    bool reportActionsAvailable() const { return m_diagnostics->available(); }
 
     // The kept bug report draft.
     QString bugReportDraftTitle() const { return m_bugReportDraftTitle; }
@@ -209,10 +214,7 @@ private:
     quint64 m_leakGeneration = 0;
     quint64 m_languageGeneration = 0;
 
-    bool m_reportSending = false;
-    bool m_reportCancelled = false;
-    double m_reportProgress = 0;
-    std::optional<QString> m_reportStageText;
+    DiagnosticsSendState *m_diagnostics = nullptr;
     bool m_bugReportSending = false;
     QString m_bugReportDraftTitle;
     QString m_bugReportDraftDescription;

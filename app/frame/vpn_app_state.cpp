@@ -3,6 +3,9 @@
 #include "accounts/session/session_controller.h"
 #include "accounts/sign_in/auth_gate_services.h"
 #include "backend/client_version_policy_service.h"
+#include "billing/account_screen_state.h"
+#include "billing/billing_routes.h"
+#include "billing/subscription_plans_sheet.h"
 #include "core/logger.h"
 #include "core/screen_services.h"
 #include "frame/settings_screen_state.h"
@@ -11,6 +14,7 @@
 #include "settings/app_localizations.h"
 #include "settings/link_launcher.h"
 #include "support/client_version_gate_state.h"
+#include "support/debug_report_service.h"
 #include "support/support_chat_screen_state.h"
 #include "support/support_routes.h"
 #include "ui/quick_ui_host.h"
@@ -29,12 +33,13 @@ struct VpnAppState::ScreenServiceProviders {
     ScopedScreenServices<SettingsScreenServices> settings;
     ScopedScreenServices<ClientVersionGateServices> versionGate;
     ScopedScreenServices<SupportChatServices> supportChat;
+    ScopedScreenServices<AccountScreenServices> account;
 };
 
 namespace {
 
-// The version gate over the process's policy service and session; the
-// diagnostics report is plugged in by the diagnostics area.
+// The version gate over the process's policy service and session, and the
+// process's diagnostics report (without progress or cancellation).
 ClientVersionGateServices processVersionGateServices(UiHost *ui)
 {
     ClientVersionGateServices s;
@@ -42,6 +47,12 @@ ClientVersionGateServices processVersionGateServices(UiHost *ui)
     s.signedIn = [] { return SessionController::instance().isSignedIn(); };
     s.logout = [] { spawnLogged(SessionController::instance().logout(), QStringLiteral("Log out")); };
     s.platform = linuxSelfUpdatePlatform();
+    s.sendReport = []() -> QCoro::Task<> {
+        DebugReportService *reports = DebugReportService::processWide();
+        if (!reports)
+            throw StateError(QStringLiteral("No diagnostics report service"));
+        co_await reports->sendReport();
+    };
     s.ui = ui;
     s.lifecycle = AppLifecycleSource::application();
     return s;
@@ -391,10 +402,14 @@ void registerFrameRoutes()
     registerRoute(ui_routes::settings, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Frame/SettingsScreen.qml")));
     registerHomeRoutes();
     registerSupportRoutes();
-    // Until the billing screens fill it.
-    if (!registeredRoute(ui_routes::account))
-        registerRoute(ui_routes::account, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Ui/AccountPlaceholderPage.qml")));
+    registerAccountRoutes();
+    registerBillingRoutes();
 }
+
+namespace {
+// Main.qml loads the same file by this address.
+constexpr const char *kMainPageUrl = "qrc:/qt/qml/Tavin/Home/MainPage.qml";
+} // namespace
 
 bool VpnAppState::build(QQmlApplicationEngine &engine)
 {
@@ -413,9 +428,14 @@ bool VpnAppState::build(QQmlApplicationEngine &engine)
         return false;
     // Launch time is measured to this line (scripts/bench-app).
     auto first = std::make_shared<QMetaObject::Connection>();
-    *first = connect(window, &QQuickWindow::frameSwapped, this, [first]() {
+    *first = connect(window, &QQuickWindow::frameSwapped, this, [this, first]() {
         QObject::disconnect(*first);
         logLine(QStringLiteral("🖼️ First frame shown"));
+        // Only the gate was compiled for the first frame; the rest follows on
+        // the loader's thread.
+        if (m_engine && !m_mainPageWarmup)
+            m_mainPageWarmup = new QQmlComponent(m_engine, QUrl(QString::fromLatin1(kMainPageUrl)),
+                                                 QQmlComponent::Asynchronous, this);
     });
     m_windows.attach(window);
     return true;
@@ -433,6 +453,7 @@ void VpnAppState::provideScreenServices()
         ScopedScreenServices<SettingsScreenServices>([ui] { return processSettingsScreenServices(ui); }),
         ScopedScreenServices<ClientVersionGateServices>([ui] { return processVersionGateServices(ui); }),
         ScopedScreenServices<SupportChatServices>([] { return SupportChatServices{}; }),
+        ScopedScreenServices<AccountScreenServices>([ui] { return AccountScreenServices::process(ui); }),
     });
 }
 

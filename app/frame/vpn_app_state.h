@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -176,6 +177,9 @@ private:
     QMetaObject::Connection m_closeConnection;
     QMetaObject::Connection m_localeConnection;
     QPointer<QQmlApplicationEngine> m_engine;
+    // The signed-in page's QML, compiled in the background after the first
+    // frame and kept, so the hand-off creates it without compiling.
+    QPointer<QQmlComponent> m_mainPageWarmup;
 };
 
 

@@ -398,7 +398,7 @@ QCoro::Task<> HomePageState::connectFailed(std::exception_ptr failure, QElapsedT
     if (!self)
         co_return;
     stopSessionTimer();
-    m_services.monitors->stopTraffic();
+    stopTrafficStats();
     if (isSubscriptionRequiredError(failure, lang())) {
         idle(home_texts::disconnected);
         if (!silent)
@@ -552,7 +552,7 @@ QCoro::Task<> HomePageState::disconnect()
         co_await waitMinimumDuration(stopwatch, minimum);
     if (self) {
         stopSessionTimer();
-        m_services.monitors->stopTraffic();
+        stopTrafficStats();
         idle(home_texts::disconnected);
     }
     stopped.take();
@@ -560,6 +560,9 @@ QCoro::Task<> HomePageState::disconnect()
 
 void HomePageState::startTrafficStats()
 {
+    m_trafficWanted = true;
+    if (!m_shown)
+        return;
     HomeEngine *engine = m_services.engine;
     m_services.monitors->startTraffic(engine->running() ? std::optional<QString>(engine->interfaceName())
                                                         : std::nullopt);
@@ -618,7 +621,7 @@ void HomePageState::onConnectionStatus(bool up)
         return;
     }
     stopSessionTimer();
-    m_services.monitors->stopTraffic();
+    stopTrafficStats();
     stopHealthMonitor();
     if (wasConnected && !wasConnecting && !stopRequested)
         spawnLogged(scheduleAutoReconnect(QStringLiteral("status-disconnect")), QStringLiteral("Auto reconnect"));
@@ -694,10 +697,43 @@ QCoro::Task<> HomePageState::scheduleAutoReconnect(QString reason)
     co_await scheduler->schedule(enabled, reason, home_texts::couldNotRestore.in(lang()), std::move(callbacks));
 }
 
-void HomePageState::startSessionTimer() { m_sessionTimer.start(); }
+void HomePageState::startSessionTimer()
+{
+    m_sessionTiming = true;
+    m_sessionTimer.stop();
+    if (m_shown)
+        m_sessionTimer.start();
+}
+
+void HomePageState::stopTrafficStats()
+{
+    m_trafficWanted = false;
+    m_services.monitors->stopTraffic();
+}
+
+void HomePageState::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    // A tick while off screen would add nothing: no timer runs then. The
+    // traffic sampler feeds only the speed meter, so it pauses as well.
+    if (shown && m_sessionTiming)
+        m_sessionTimer.start();
+    else
+        m_sessionTimer.stop();
+    if (m_trafficWanted) {
+        if (shown)
+            startTrafficStats();
+        else
+            m_services.monitors->stopTraffic();
+    }
+    emit shownChanged();
+}
 
 void HomePageState::stopSessionTimer()
 {
+    m_sessionTiming = false;
     m_sessionTimer.stop();
     assign(this, m_sessionSeconds, 0, &HomePageState::sessionSecondsChanged);
 }
@@ -805,8 +841,13 @@ QCoro::Task<> HomePageState::promptSubscription()
 QCoro::Task<> HomePageState::openPlansSheet()
 {
     QPointer<HomePageState> self(this);
-    auto open = m_services.seams.billing.openPlansSheet;
-    Outcome<void> closed = co_await outcomeOf(open());
+    Outcome<void> closed;
+    if (m_services.billing) {
+        closed = co_await outcomeOf(openBillingPlansSheet());
+    } else {
+        auto open = m_services.seams.billing.openPlansSheet;
+        closed = co_await outcomeOf(open());
+    }
     // Closed: the next prompt may open it again.
     if (self)
         m_plansPromptShown = false;

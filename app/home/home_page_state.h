@@ -47,6 +47,9 @@ class HomePageState : public QObject {
     Q_PROPERTY(bool connectInFlight READ connectInFlight NOTIFY connectInFlightChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
     Q_PROPERTY(int sessionSeconds READ sessionSeconds NOTIFY sessionSecondsChanged)
+    // The screen is on screen (the page binds it): the session timer and the
+    // traffic sampler run only then.
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(bool connectionUnstable READ connectionUnstable NOTIFY connectionUnstableChanged)
     Q_PROPERTY(bool locationsLoading READ locationsLoading NOTIFY locationsLoadingChanged)
     Q_PROPERTY(bool autoReconnectEnabled READ autoReconnectEnabled NOTIFY autoReconnectEnabledChanged)
@@ -69,6 +72,10 @@ public:
     bool connectInFlight() const { return m_connectInFlight; }
     QString statusText() const { return m_statusText.text(); }
     int sessionSeconds() const { return m_sessionSeconds; }
+    bool shown() const { return m_shown; }
+    void setShown(bool shown);
+    // The session timer is running (tests).
+    bool sessionTimerTicking() const { return m_sessionTimer.isActive(); }
     bool connectionUnstable() const { return m_connectionUnstable; }
     bool locationsLoading() const { return m_locationsLoading; }
     bool autoReconnectEnabled() const { return m_autoReconnectEnabled; }
@@ -196,6 +203,7 @@ signals:
     void connectInFlightChanged();
     void statusTextChanged();
     void sessionSecondsChanged();
+    void shownChanged();
     void connectionUnstableChanged();
     void locationsLoadingChanged();
     void autoReconnectEnabledChanged();
@@ -225,6 +233,27 @@ private:
     // The plans sheet as a prompt: at most one at a time, until it has closed.
     QCoro::Task<> promptSubscription();
     QCoro::Task<> openPlansSheet();
+
+public:
+    // --- billing (home_page_billing.cpp): the plans sheet and the payment for a plan ---
+    // The plans sheet over HomeBilling; completes when it has closed.
+    QCoro::Task<> openBillingPlansSheet();
+    // The version gate, then the payment sheet, then the refresh after it.
+    QCoro::Task<> openPaymentForPlan(SubscriptionPlan plan);
+    QCoro::Task<bool> payPlanFromBalance(SubscriptionPlan plan);
+    // True when granted or issued before.
+    QCoro::Task<bool> claimChannelReward();
+    // Closes the plans sheet, then the account page at account security.
+    QCoro::Task<> openTelegramLinkForChannelReward();
+    QCoro::Task<> showTelegramRequiredNotice();
+    bool isTelegramLinked();
+    // Never fails.
+    QCoro::Task<> refreshPaymentData();
+    QCoro::Task<> refreshAfterPayment();
+
+private:
+    // Closes the open plans sheet's own route (empty while none is open).
+    std::function<void()> m_closePlansSheet;
     // The account screen ("account"), at the top-up or not.
     RouteHandle openAccountScreen(bool openTopUp);
     QCoro::Task<bool> checkFeatureAllowed(QString feature, QString fallback, bool showMessage);
@@ -237,6 +266,7 @@ private:
     QCoro::Task<> stopEngineAfterLimit();
     void cancelAutoReconnect();
     void startTrafficStats();
+    void stopTrafficStats();
     void startSessionTimer();
     void stopSessionTimer();
     void startHealthMonitor(const QString &host, int port);
@@ -278,6 +308,11 @@ private:
     AutoReconnectScheduler *m_autoReconnect;
     std::unique_ptr<SnackRepeatFilter> m_snackFilter;
     QTimer m_sessionTimer;
+    // Between startSessionTimer and stopSessionTimer; the timer itself runs only while shown.
+    bool m_sessionTiming = false;
+    bool m_shown = true;
+    // Between startTrafficStats and stopTrafficStats; the sampler runs only while shown.
+    bool m_trafficWanted = false;
 
     bool m_connected = false;
     bool m_connecting = false;

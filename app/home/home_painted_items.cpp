@@ -6,21 +6,42 @@ namespace tavin {
 
 namespace {
 // The rings take 1.4 s or more per cycle, so ten frames a second look smooth
-// enough; each frame repaints the whole halo. A divisor of the mascot's rates
-// keeps their frames together.
+// enough. A divisor of the mascot's rates keeps their frames together.
 constexpr qreal kHaloFramesPerSecond = 10;
+// Room for the antialiased edge around a layer's picture.
+constexpr qreal kLayerMargin = 2;
 } // namespace
 
 ConnectButtonHalo::ConnectButtonHalo(QQuickItem *parent)
-    : QQuickPaintedItem(parent), m_clock(connectButtonLook(ConnectionLookFlags{}).pulsePeriodMs), m_ticker(this, kHaloFramesPerSecond)
+    : QQuickItem(parent), m_clock(connectButtonLook(ConnectionLookFlags{}).pulsePeriodMs),
+      m_ticker(this, kHaloFramesPerSecond)
 {
-    setAntialiasing(true);
+    // Back to front: rings, glow, disc. Each draws the current look at rest;
+    // the clock, the glow strength and the disc scale only transform them.
+    for (PaintedLayer *&ring : m_ringLayers) {
+        ring = new PaintedLayer(this, [this](QPainter &painter, const QSizeF &size) {
+            const QList<PulseRing> rings = connectPulseRings(m_flags, 0);
+            const qreal width = rings.isEmpty() ? 2 : rings.first().strokeWidth;
+            ConnectButtonPainter::paintPulseRing(painter, QPointF(size.width() / 2, size.height() / 2),
+                                                 ringDrawScale(), width);
+        });
+    }
+    // The glow keeps the halo's box: what reaches past it was never shown.
+    m_glowLayer = new PaintedLayer(this, [this](QPainter &painter, const QSizeF &size) {
+        ConnectButtonPainter::paintGlow(painter, QPointF(size.width() / 2, size.height() / 2), look().fill);
+    });
+    m_discLayer = new PaintedLayer(this, [this](QPainter &painter, const QSizeF &size) {
+        ConnectButtonPainter::paintDisc(painter, QPointF(size.width() / 2, size.height() / 2), m_flags);
+    });
     connect(&m_ticker, &FrameTicker::tick, this, &ConnectButtonHalo::advance);
     connect(&m_ticker, &FrameTicker::tickingChanged, this, &ConnectButtonHalo::tickingChanged);
+    layoutLayers();
     syncTicker();
 }
 
 void ConnectButtonHalo::syncTicker() { m_ticker.setWanted(m_running && pulsing()); }
+
+qreal ConnectButtonHalo::ringDrawScale() const { return connectPulseRingMaxScale(m_flags); }
 
 void ConnectButtonHalo::setFlag(bool &flag, bool v)
 {
@@ -30,8 +51,12 @@ void ConnectButtonHalo::setFlag(bool &flag, bool v)
     // A running pulse carries on from its value at the new period.
     m_clock.setPeriodMs(pulsePeriod());
     syncTicker();
+    layoutLayers();
+    for (PaintedLayer *ring : m_ringLayers)
+        ring->repaint();
+    m_glowLayer->repaint();
+    m_discLayer->repaint();
     emit lookChanged();
-    update();
 }
 
 void ConnectButtonHalo::setConnected(bool v) { setFlag(m_flags.connected, v); }
@@ -44,7 +69,7 @@ void ConnectButtonHalo::setGlow(qreal v)
         return;
     m_glow = v;
     emit glowChanged();
-    update();
+    applyClock();
 }
 
 void ConnectButtonHalo::setDiscScale(qreal v)
@@ -53,7 +78,7 @@ void ConnectButtonHalo::setDiscScale(qreal v)
         return;
     m_discScale = v;
     emit discScaleChanged();
-    update();
+    applyClock();
 }
 
 void ConnectButtonHalo::setRunning(bool v)
@@ -71,19 +96,44 @@ void ConnectButtonHalo::advance(qreal seconds)
         return;
     m_clock.advance(seconds);
     emit phaseChanged();
-    update();
+    applyClock();
 }
 
-void ConnectButtonHalo::paint(QPainter *painter)
+void ConnectButtonHalo::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    const QPointF centre = boundingRect().center();
-    const ConnectButtonLook current = look();
-    // Rings behind the glow, the glow behind the disc.
-    if (current.pulsing)
-        ConnectButtonPainter::paintPulseRings(*painter, centre, m_flags, m_clock.value());
-    if (m_glow > 0)
-        ConnectButtonPainter::paintGlow(*painter, centre, current.fill, m_glow, m_discScale);
-    ConnectButtonPainter::paintDisc(*painter, centre, m_flags, m_discScale);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        layoutLayers();
+}
+
+void ConnectButtonHalo::layoutLayers()
+{
+    const QPointF centre(width() / 2, height() / 2);
+    const qreal ring = ConnectButtonPainter::pulseDiameter * ringDrawScale() + 2 * kLayerMargin;
+    for (PaintedLayer *layer : m_ringLayers)
+        layer->placeAround(centre, QSizeF(ring, ring));
+    m_glowLayer->placeAround(centre, size());
+    const qreal disc = ConnectButtonPainter::discDiameter + 2 * kLayerMargin;
+    m_discLayer->placeAround(centre, QSizeF(disc, disc));
+    applyClock();
+}
+
+void ConnectButtonHalo::applyClock()
+{
+    const QList<PulseRing> rings = connectPulseRings(m_flags, m_clock.value());
+    const qreal drawn = ringDrawScale();
+    for (qsizetype j = 0; j < qsizetype(m_ringLayers.size()); ++j) {
+        PaintedLayer *layer = m_ringLayers[size_t(j)];
+        layer->setVisible(j < rings.size());
+        if (j < rings.size()) {
+            layer->setScale(rings[j].scale / drawn);
+            layer->setOpacity(rings[j].opacity);
+        }
+    }
+    m_glowLayer->setVisible(m_glow > 0);
+    m_glowLayer->setOpacity(qBound<qreal>(0, m_glow, 1));
+    m_glowLayer->setScale(m_discScale);
+    m_discLayer->setScale(m_discScale);
 }
 
 } // namespace tavin

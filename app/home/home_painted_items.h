@@ -1,21 +1,27 @@
 #pragma once
 
 // The home screen's painted parts: the connect control's disc with its glow
-// and pulse rings (Tavin.Ui's connect-control painters on a pulse clock). Drawn with QPainter (no shader effects), so they
-// look the same on the software scene graph.
+// and pulse rings (Tavin.Ui's connect-control painters on a pulse clock).
+// Drawn with QPainter (no shader effects), so they look the same on the
+// software scene graph. Each part is a layer drawn once per look: the pulse
+// only scales and fades the ring layers, and the disc's press scale and the
+// glow's fade are transforms too.
 
 #include "home/home_screen_labels.h"
 
 #include "ui/connect_button_painter.h"
 #include "ui/frame_ticker.h"
+#include "ui/painted_layer.h"
 
 #include <QPainter>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
+
+#include <array>
 #include <QtQml/qqmlregistration.h>
 
 namespace tavin {
 
-class ConnectButtonHalo : public QQuickPaintedItem {
+class ConnectButtonHalo : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool connected READ connected WRITE setConnected NOTIFY lookChanged)
@@ -59,7 +65,10 @@ public:
     // Moves the pulse on by `seconds` at the current period (what each frame does).
     Q_INVOKABLE void advance(qreal seconds);
 
-    void paint(QPainter *painter) override;
+    // The layers (tests): glow, disc and the ring layers, back to front as drawn.
+    PaintedLayer *glowLayer() const { return m_glowLayer; }
+    PaintedLayer *discLayer() const { return m_discLayer; }
+    const std::array<PaintedLayer *, 4> &ringLayers() const { return m_ringLayers; }
 
 signals:
     void lookChanged();
@@ -69,9 +78,17 @@ signals:
     void phaseChanged();
     void tickingChanged();
 
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
 private:
     void setFlag(bool &flag, bool v);
     void syncTicker();
+    void layoutLayers();
+    // Scale and opacity of every layer for the clock, glow and disc scale.
+    void applyClock();
+    // The largest scale a ring reaches in the current look: its layer is drawn at it.
+    qreal ringDrawScale() const;
 
     ConnectionLookFlags m_flags;
     qreal m_glow = 0;
@@ -79,6 +96,9 @@ private:
     bool m_running = true;
     PhaseClock m_clock;
     FrameTicker m_ticker;
+    std::array<PaintedLayer *, 4> m_ringLayers{};
+    PaintedLayer *m_glowLayer = nullptr;
+    PaintedLayer *m_discLayer = nullptr;
 };
 
 } // namespace tavin

@@ -2,6 +2,7 @@
 
 #include "accounts/session/device_registration_service.h"
 #include "accounts/session/session_controller.h"
+#include "billing/payment_controller.h"
 #include "connection/catalog/route_connection_config.h"
 #include "connection/catalog/server_service.h"
 #include "connection/health/connection_health_monitor.h"
@@ -174,6 +175,10 @@ HomeServices processHomeServices(UiHost *ui, AppIconCache *appIcons)
     static DiscoveryAppCatalog apps;
     services.routingSettings = &routingSettings;
     services.apps = &apps;
+    static const auto billing = homeBillingOver(SessionController::instance(), PaymentController::instance());
+    services.billing = billing.get();
+    HomeBilling *shared = billing.get();
+    services.seams.billing.refreshOnStart = [shared] { return refreshBillingOnStart(*shared); };
     return services;
 }
 

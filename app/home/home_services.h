@@ -168,6 +168,9 @@ struct HomeServices {
     // The icons the window's "appicon" provider draws (none: the home keeps
     // its own, which no provider reads).
     AppIconCache *appIcons = nullptr;
+    // The plans and payment sheets' side of the session (none: the plans
+    // prompt goes to seams.billing.openPlansSheet).
+    HomeBilling *billing = nullptr;
 };
 
 } // namespace tavin

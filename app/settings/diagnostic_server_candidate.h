@@ -34,6 +34,34 @@ struct DiagnosticServerCandidate {
     // under one of these keys throws DiagnosticServerCandidateTypeError.
     static std::optional<DiagnosticServerCandidate> fromStoredJson(const Json &object);
 
+    // One map of the server catalogue: none without an "id". The region falls
+    // back to the name, then the code; the country to the code; the label to
+    // the name, then the code. The endpoint comes from "config": its
+    // "address"/"port", else the first "proxy" outbound's first vnext entry.
+    // No time.
+    static std::optional<DiagnosticServerCandidate> fromServerMap(const Json &server);
+
+    // The first of "diagnosticCapable", "diagnostic_capable",
+    // "diagnosticsEnabled", "diagnostics_enabled" present decides; a boolean
+    // as is, anything else true for "true", "1" or "yes"; none present: false.
+    static bool diagnosticCapableFlag(const Json &server);
+    static std::optional<QString> serverEndpointHost(const Json &server);
+    static std::optional<int> serverEndpointPort(const Json &server);
+
+    // Replaces the texts and the endpoint where a value is given and always
+    // takes the capability; id and time stay.
+    DiagnosticServerCandidate copyWith(std::optional<QString> newCode, std::optional<QString> newRegion,
+                                       std::optional<QString> newCountry, std::optional<QString> newDisplayLabel,
+                                       std::optional<QString> newHost, std::optional<int> newPort,
+                                       bool newDiagnosticCapable) const;
+
+    bool hasEndpoint() const { return host && !host->isEmpty() && port; }
+
+    // What a diagnostics report may carry: id, code, region, country, whether
+    // a label and an endpoint exist, the capability and the time; never the
+    // host, the port or the label itself.
+    Json toReportJson() const;
+
     bool operator==(const DiagnosticServerCandidate &) const = default;
 };
 
@@ -43,6 +71,10 @@ public:
     explicit DiagnosticServerCandidateTypeError(QString message)
         : TypedException(QStringLiteral("TypeError"), std::move(message)) {}
 };
+
+// ISO-8601 in UTC with milliseconds, three more digits only when the
+// microseconds are not zero (QDateTime holds none), and "Z".
+QString isoUtcText(const QDateTime &time);
 
 // Trimmed text form of a scalar JSON value; none when null or empty after trimming.
 std::optional<QString> trimmedTextOrNone(const Json &value);

@@ -1,5 +1,6 @@
 #include "support/support_info.h"
 
+#include "accounts/accounts_build_settings.h"
 #include "accounts/telegram/telegram_links.h"
 #include "backend/backend_api.h"
 #include "backend/user_manager_calls.h"
@@ -77,7 +78,7 @@ SupportInfo fallbackSupportInfo(const QString &languageCode)
     const QString supportEmail = QString::fromUtf8(ru ? support_build::supportEmailRu : support_build::supportEmail);
     const QString cooperationEmail =
         QString::fromUtf8(ru ? support_build::cooperationEmailRu : support_build::cooperationEmail);
-    const QUrl news(QString::fromUtf8(support_build::newsChannelUrl));
+    const QUrl news(QString::fromUtf8(accounts_build::newsChannelUrl));
     const QString newsAddress = QString::fromLatin1(kTelegramWebHost) + news.path();
     const QString bot = QString::fromUtf8(support_build::supportBotName);
 

@@ -1,24 +1,27 @@
 #include "ui/bird_mascot.h"
 
+#include <QQuickWindow>
+
 #include <cmath>
 
 namespace tavin {
 
 qreal BirdMascot::defaultFrameRate(BirdVisualState state)
 {
-    // Enough for each state's fastest motion (8 px up and down every 800 ms
-    // while connecting, 6 px every 2 s when connected, 1 to 2 px every 4 s
-    // else); 30, 20 and 10 keep the frames of several items together.
+    // Enough for each state's fastest motion: 8 px up and down every 800 ms
+    // while connecting needs 30; connected (6 px every 2 s) moves at most
+    // 2 px a frame at 10; at rest (1 to 2 px every 4 s) 5 moves it less than
+    // half a pixel a frame. 30, 10 and 5 keep the frames of several items together.
     switch (state) {
     case BirdVisualState::connecting:
         return 30;
     case BirdVisualState::connected:
-        return 20;
+        return 10;
     case BirdVisualState::mini:
     case BirdVisualState::idle:
         break;
     }
-    return 10;
+    return 5;
 }
 
 void paintBirdFrame(QPainter &painter, BirdVisualState state, qreal phase, const QSizeF &size)
@@ -50,7 +53,8 @@ void BirdMascot::setVisualState(BirdVisualState state)
     m_clock.setPeriodMs(BirdPainter::periodMs(state));
     if (m_frameRate <= 0)
         m_ticker.setFramesPerSecond(defaultFrameRate(state));
-    m_canvas->update();
+    dropFrames();
+    applyPose();
     emit visualStateChanged();
 }
 
@@ -78,7 +82,7 @@ void BirdMascot::setPhase(qreal phase)
     m_clock.setValue(phase);
     if (m_clock.value() == before)
         return;
-    m_canvas->update();
+    applyPose();
     emit phaseChanged();
 }
 
@@ -89,6 +93,8 @@ void BirdMascot::setFrameRate(qreal frameRate)
         return;
     m_frameRate = frameRate;
     m_ticker.setFramesPerSecond(frameRate > 0 ? frameRate : defaultFrameRate(m_state));
+    dropFrames();
+    applyPose();
     emit frameRateChanged();
 }
 
@@ -97,7 +103,7 @@ void BirdMascot::advance(qreal seconds)
     if (seconds <= 0)
         return;
     m_clock.advance(seconds);
-    m_canvas->update();
+    applyPose();
     emit phaseChanged();
 }
 
@@ -120,21 +126,81 @@ void BirdMascot::layoutCanvas()
     // The bird keeps its `size` and sits in the middle of whatever box the
     // layout gives the item.
     const qreal b = bleed(m_size);
-    m_canvas->setPosition(QPointF((width() - m_size) / 2 - b, (height() - m_size) / 2 - b));
+    m_canvasRest = QPointF((width() - m_size) / 2 - b, (height() - m_size) / 2 - b);
     m_canvas->setSize(QSizeF(m_size + 2 * b, m_size + 2 * b));
-    m_canvas->update();
+    dropFrames();
+    applyPose();
+}
+
+void BirdMascot::applyPose()
+{
+    // The canvas is square around the box's centre, so its own scale origin
+    // (the centre) is the pose's.
+    const BirdPose pose = BirdPainter::pose(m_state, m_clock.value());
+    m_canvas->setPosition(m_canvasRest + QPointF(0, pose.offsetY));
+    m_canvas->setScale(pose.scale);
+    m_canvas->showFrame(qRound(m_clock.value() * framesPerCycle()) % framesPerCycle());
+}
+
+void BirdMascot::dropFrames()
+{
+    m_frames.clear();
+    m_framesKey.clear();
+    m_canvas->showFrame(-1);
+}
+
+int BirdMascot::framesPerCycle() const
+{
+    return qMax(1, qRound(periodMs() * m_ticker.framesPerSecond() / 1000.0));
+}
+
+QImage BirdMascot::frameImage(const QSizeF &canvasSize, qreal devicePixelRatio)
+{
+    const int frames = framesPerCycle();
+    const QString key = QStringLiteral("%1/%2/%3x%4@%5")
+                            .arg(int(m_state))
+                            .arg(frames)
+                            .arg(canvasSize.width())
+                            .arg(canvasSize.height())
+                            .arg(devicePixelRatio);
+    if (key != m_framesKey) {
+        m_frames.clear();
+        m_framesKey = key;
+    }
+    const int index = qRound(m_clock.value() * frames) % frames;
+    if (const auto found = m_frames.constFind(index); found != m_frames.constEnd())
+        return *found;
+    QImage image((canvasSize * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const qreal b = bleed(m_size);
+    painter.translate(b, b);
+    BirdPainter::paint(painter, m_state, qreal(index) / frames, QSizeF(m_size, m_size));
+    painter.end();
+    ++m_framesDrawn;
+    m_frames.insert(index, image);
+    return image;
 }
 
 BirdMascotCanvas::BirdMascotCanvas(BirdMascot *mascot) : QQuickPaintedItem(mascot), m_mascot(mascot)
 {
     setAntialiasing(true);
+    setSmooth(true);
+}
+
+void BirdMascotCanvas::showFrame(int index)
+{
+    if (index == m_frame && index >= 0)
+        return;
+    m_frame = index;
+    update();
 }
 
 void BirdMascotCanvas::paint(QPainter *painter)
 {
-    const qreal b = BirdMascot::bleed(m_mascot->size());
-    painter->translate(b, b);
-    paintBirdFrame(*painter, m_mascot->visualState(), m_mascot->phase(), QSizeF(m_mascot->size(), m_mascot->size()));
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1;
+    painter->drawImage(QPointF(0, 0), m_mascot->frameImage(size(), ratio));
 }
 
 } // namespace tavin

@@ -5,6 +5,9 @@
 // clock's value, so the motion carries on at its new speed. The bob may lift
 // the bird past its box (8 px while connecting), so the picture is painted on
 // a child canvas a little larger than the box; the box itself is `size` square.
+// The bob and the breathing scale move and scale the canvas; the flapping
+// wing, tail and sparkles come from one cycle of frames drawn once per state
+// and size, so a tick after the first cycle rasterises nothing.
 //
 // QML: BirdMascot { visualState: "connecting"; size: 80; running: <window shown> }
 // It also stops by itself while it or its window is hidden or minimised.
@@ -12,6 +15,8 @@
 #include "ui/bird_painter.h"
 #include "ui/frame_ticker.h"
 
+#include <QHash>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
@@ -55,7 +60,7 @@ public:
 
     // Space the canvas keeps around the box on every side for the bob.
     static qreal bleed(qreal size);
-    // Frames a second for a state: 30 connecting, 20 connected, else 10.
+    // Frames a second for a state: 30 connecting, 10 connected, else 5.
     static qreal defaultFrameRate(BirdVisualState state);
 
 signals:
@@ -69,8 +74,18 @@ signals:
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
+public:
+    // The cached picture for the clock's value (the frame of the cycle nearest to it).
+    QImage frameImage(const QSizeF &canvasSize, qreal devicePixelRatio);
+    // Frames in one cycle of the current state at the current frame rate.
+    int framesPerCycle() const;
+    // Frames drawn so far (tests: a second cycle draws none).
+    int framesDrawn() const { return m_framesDrawn; }
+
 private:
     void layoutCanvas();
+    void applyPose();
+    void dropFrames();
 
     BirdVisualState m_state = BirdVisualState::idle;
     qreal m_size = 80;
@@ -78,19 +93,27 @@ private:
     PhaseClock m_clock;
     FrameTicker m_ticker;
     BirdMascotCanvas *m_canvas;
+    QPointF m_canvasRest;
+    // One cycle of pictures: index -> image, for m_framesKey (state, size, pixel ratio).
+    QHash<int, QImage> m_frames;
+    QString m_framesKey;
+    int m_framesDrawn = 0;
 };
 
-// The mascot's picture: the posed bird centred in a box of `size`, drawn at
-// (bleed, bleed) of the canvas.
+// The mascot's picture: the bird centred in a box of `size`, drawn at
+// (bleed, bleed) of the canvas; the mascot moves and scales the canvas for the pose.
 class BirdMascotCanvas : public QQuickPaintedItem {
     Q_OBJECT
 
 public:
     explicit BirdMascotCanvas(BirdMascot *mascot);
+    // Repaints when the cycle's frame changes (-1: the look changed, always repaint).
+    void showFrame(int index);
     void paint(QPainter *painter) override;
 
 private:
     BirdMascot *m_mascot;
+    int m_frame = -1;
 };
 
 // Paints one mascot frame (pose and bird) into (0, 0, size).

@@ -45,6 +45,11 @@ QList<PulseRing> connectPulseRings(const ConnectionLookFlags &flags, qreal t)
     return rings;
 }
 
+qreal connectPulseRingMaxScale(const ConnectionLookFlags &flags)
+{
+    return flags.connected && !flags.disconnecting ? 1.55 : 1.2;
+}
+
 void ConnectButtonPainter::paintDisc(QPainter &painter, const QPointF &centre, const ConnectionLookFlags &flags,
                                      qreal scale)
 {
@@ -106,12 +111,22 @@ void ConnectButtonPainter::paintPulseRings(QPainter &painter, const QPointF &cen
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
     for (const PulseRing &ring : connectPulseRings(flags, t)) {
-        // The outline lies inside the scaled circle, as a border does.
-        const qreal radius = pulseDiameter / 2 * ring.scale;
-        const qreal width = ring.strokeWidth * ring.scale;
-        painter.setPen(QPen(QColor(255, 255, 255, qRound(ring.opacity * 255)), width));
-        painter.drawEllipse(centre, radius - width / 2, radius - width / 2);
+        painter.setOpacity(ring.opacity);
+        paintPulseRing(painter, centre, ring.scale, ring.strokeWidth);
     }
+    painter.restore();
+}
+
+void ConnectButtonPainter::paintPulseRing(QPainter &painter, const QPointF &centre, qreal scale, qreal strokeWidth)
+{
+    // The outline lies inside the scaled circle, as a border does.
+    const qreal radius = pulseDiameter / 2 * scale;
+    const qreal width = strokeWidth * scale;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, width));
+    painter.drawEllipse(centre, radius - width / 2, radius - width / 2);
     painter.restore();
 }
 

@@ -40,6 +40,8 @@ ConnectButtonLook connectButtonLook(const ConnectionLookFlags &flags);
 // The rings for the pulse clock value `t` (0..1): four while connected (and
 // not disconnecting), else three; none unless the look is pulsing.
 QList<PulseRing> connectPulseRings(const ConnectionLookFlags &flags, qreal t);
+// The largest scale a pulse ring reaches in this look (1.55 steady, else 1.2).
+qreal connectPulseRingMaxScale(const ConnectionLookFlags &flags);
 
 struct ConnectButtonPainter {
     static constexpr qreal discDiameter = 160;
@@ -54,6 +56,8 @@ struct ConnectButtonPainter {
     static void paintGlow(QPainter &painter, const QPointF &centre, const QColor &fill, qreal strength = 1,
                           qreal discScale = 1);
     static void paintPulseRings(QPainter &painter, const QPointF &centre, const ConnectionLookFlags &flags, qreal t);
+    // One ring at full white and `scale`, as paintPulseRings draws each (a layer fades it).
+    static void paintPulseRing(QPainter &painter, const QPointF &centre, qreal scale, qreal strokeWidth);
     // How far from the centre the glow and the rings reach (size a canvas by it).
     static qreal effectsRadius();
 };

@@ -1,10 +1,8 @@
 #include "ui/frame_ticker.h"
 
 #include <QElapsedTimer>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <cmath>
 
@@ -28,19 +26,73 @@ namespace {
 // short step instead of a jump.
 constexpr qreal kLongestStep = 0.25;
 
-// One compiled FrameAnimation component per engine, kept as the engine's child.
-QQmlComponent *frameAnimationComponent(QQmlEngine *engine)
+// Every ticker counts its frames on one process-wide clock, so items at 30,
+// 10 or 5 frames a second all tick on the same slots.
+const QElapsedTimer &sharedClock()
 {
-    static const QString name = QStringLiteral("tavinFrameAnimationComponent");
-    if (auto *found = engine->findChild<QQmlComponent *>(name, Qt::FindDirectChildrenOnly))
-        return found;
-    auto *component = new QQmlComponent(engine, engine);
-    component->setObjectName(name);
-    component->setData("import QtQuick\nFrameAnimation {}\n", QUrl());
-    return component;
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return clock;
 }
 
 } // namespace
+
+// One timer for every running ticker, at the highest of their rates: all of
+// them step in the same turn of the event loop, so the window renders once
+// for them all, and only when they move. (A frame animation would wake the
+// window on every display frame, moving or not.)
+class FrameDriver : public QObject {
+public:
+    static FrameDriver &instance()
+    {
+        static auto *driver = new FrameDriver;
+        return *driver;
+    }
+
+    void add(FrameTicker *ticker)
+    {
+        if (!m_tickers.contains(ticker))
+            m_tickers.append(ticker);
+        retime();
+    }
+    void remove(FrameTicker *ticker)
+    {
+        m_tickers.removeAll(ticker);
+        retime();
+    }
+    void retime()
+    {
+        qreal fastest = 0;
+        for (FrameTicker *ticker : std::as_const(m_tickers))
+            fastest = qMax(fastest, ticker->framesPerSecond());
+        if (fastest <= 0) {
+            m_timer.stop();
+            return;
+        }
+        const int interval = qMax(1, qRound(1000.0 / fastest));
+        if (!m_timer.isActive() || m_timer.interval() != interval)
+            m_timer.start(interval);
+    }
+
+private:
+    FrameDriver()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const QList<FrameTicker *> tickers = m_tickers;
+            for (FrameTicker *ticker : tickers) {
+                if (m_tickers.contains(ticker))
+                    ticker->onFrame();
+            }
+        });
+    }
+
+    QTimer m_timer;
+    QList<FrameTicker *> m_tickers;
+};
 
 FrameTicker::FrameTicker(QQuickItem *item, qreal framesPerSecond)
     : m_item(item), m_framesPerSecond(framesPerSecond > 0 ? framesPerSecond : 30)
@@ -60,10 +112,15 @@ void FrameTicker::setWanted(bool wanted)
 
 bool FrameTicker::ticking() const { return m_ticking; }
 
+FrameTicker::~FrameTicker() { FrameDriver::instance().remove(this); }
+
 void FrameTicker::setFramesPerSecond(qreal framesPerSecond)
 {
-    if (framesPerSecond > 0)
-        m_framesPerSecond = framesPerSecond;
+    if (framesPerSecond <= 0)
+        return;
+    m_framesPerSecond = framesPerSecond;
+    if (m_ticking)
+        FrameDriver::instance().retime();
 }
 
 void FrameTicker::watchWindow(QQuickWindow *window)
@@ -77,50 +134,25 @@ void FrameTicker::watchWindow(QQuickWindow *window)
 
 void FrameTicker::sync()
 {
+    // Made outside a window (tests paint such items by hand) nothing ticks.
     const bool shown = m_window && m_item->isVisible() && m_window->visibility() != QWindow::Hidden &&
                        m_window->visibility() != QWindow::Minimized;
-    const bool run = m_wanted && shown && ensureAnimation();
-    if (m_animation)
-        m_animation->setProperty("running", run);
-    if (run != m_ticking) {
-        m_ticking = run;
-        m_lastSlot = -1;
-        m_lastTickNs = -1;
-        emit tickingChanged();
-    }
-}
-
-bool FrameTicker::ensureAnimation()
-{
-    if (m_animation)
-        return true;
-    QQmlEngine *engine = qmlEngine(m_item);
-    if (!engine)
-        return false; // made in C++ outside QML: the owner is advanced by hand
-    QQmlComponent *component = frameAnimationComponent(engine);
-    QObject *animation = component->create(engine->rootContext());
-    if (!animation) {
-        qWarning("FrameTicker: %s", qPrintable(component->errorString()));
-        return false;
-    }
-    QQmlEngine::setObjectOwnership(animation, QQmlEngine::CppOwnership);
-    animation->setParent(this);
-    connect(animation, SIGNAL(triggered()), this, SLOT(onFrame()));
-    m_animation = animation;
-    return true;
+    const bool run = m_wanted && shown;
+    if (run == m_ticking)
+        return;
+    m_ticking = run;
+    m_lastSlot = -1;
+    m_lastTickNs = -1;
+    if (run)
+        FrameDriver::instance().add(this);
+    else
+        FrameDriver::instance().remove(this);
+    emit tickingChanged();
 }
 
 void FrameTicker::onFrame()
 {
-    // Every ticker counts its frames on one process-wide clock, so items at
-    // 30, 20 or 10 frames a second all tick on the same display frames and
-    // the window renders at the highest of their rates, not at their sum.
-    static const QElapsedTimer shared = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    const qint64 now = shared.nsecsElapsed();
+    const qint64 now = sharedClock().nsecsElapsed();
     const qint64 slot = now / qint64(1e9 / m_framesPerSecond);
     if (slot == m_lastSlot)
         return;

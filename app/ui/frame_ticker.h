@@ -1,11 +1,11 @@
 #pragma once
 
-// Frame clocks for painted items. A FrameTicker gives its item one
-// FrameAnimation (made in the item's QML engine) that runs only while the
-// owner wants it, the item is visible and its window is shown and not
-// minimised: an animation left running in a hidden window keeps Qt's
-// animation timer, and the process, busy. Ticks are thinned to a frame rate
-// so slow, small motions do not repaint on every display frame.
+// Frame clocks for painted items. A FrameTicker steps its item at a frame
+// rate while the owner wants it, the item is visible and its window is shown
+// and not minimised. All running tickers share one timer at the highest of
+// their rates (and a clock, so their slots line up): the window renders only
+// when something moves, never at the display's rate for a slow motion, and
+// nothing runs while nothing shows.
 
 #include <QObject>
 #include <QPointer>
@@ -35,11 +35,12 @@ class FrameTicker : public QObject {
 
 public:
     FrameTicker(QQuickItem *item, qreal framesPerSecond);
+    ~FrameTicker() override;
 
     // The owner's `running`; ticks need it and a shown item.
     void setWanted(bool wanted);
     bool wanted() const { return m_wanted; }
-    // True while the frame animation runs.
+    // True while the ticker steps its item.
     bool ticking() const;
     qreal framesPerSecond() const { return m_framesPerSecond; }
     void setFramesPerSecond(qreal framesPerSecond);
@@ -50,15 +51,14 @@ signals:
     void tickingChanged();
 
 private:
+    friend class FrameDriver;
     void watchWindow(QQuickWindow *window);
     void sync();
-    bool ensureAnimation();
-    Q_SLOT void onFrame();
+    void onFrame();
 
     QQuickItem *m_item;
     QPointer<QQuickWindow> m_window;
     QMetaObject::Connection m_windowConnection;
-    QPointer<QObject> m_animation;
     bool m_wanted = true;
     bool m_ticking = false;
     qreal m_framesPerSecond;

@@ -6,8 +6,10 @@ namespace tavin {
 
 namespace {
 
-// The particles change slowly (3 to 6 s each way); 10 shares its frames with the mascot's.
-constexpr qreal kParticleFramesPerSecond = 10;
+// The particles change slowly (3 to 6 s each way, a few pixels across): five
+// steps a second are not seen as steps, and 5 shares its frames with the 10
+// and 30 of the other items.
+constexpr qreal kParticleFramesPerSecond = 5;
 
 // Remainder of real numbers, never negative.
 qreal wrap(qreal value, qreal modulus)

@@ -7,6 +7,8 @@
 #include <QQmlEngine>
 #include <QQmlProperty>
 
+#include <algorithm>
+
 namespace tavin {
 
 namespace {
@@ -56,6 +58,14 @@ void RouteContext::dismiss()
 {
     if (m_host)
         m_host->dismissRoute(m_id);
+}
+
+void RouteContext::setDismissible(bool dismissible)
+{
+    if (m_options.dismissible == dismissible)
+        return;
+    m_options.dismissible = dismissible;
+    emit dismissibleChanged();
 }
 
 QuickUiHost::QuickUiHost(QObject *parent) : QObject(parent)
@@ -128,7 +138,7 @@ RouteHandle QuickUiHost::open(const QString &name, const QVariantMap &properties
     frame->setProperty("kind", kindNumber(options.kind));
     frame->setProperty("heightFraction", options.heightFraction);
     frame->setProperty("maxHeightFraction", options.maxHeightFraction);
-    frame->setProperty("dismissible", options.dismissible);
+    frame->setProperty("minHeightFraction", options.minHeightFraction);
     frame->setProperty("route", QVariant::fromValue<QObject *>(context));
     frame->setParentItem(m_layer);
     frame->setZ(m_nextZ++);
@@ -153,7 +163,8 @@ RouteHandle QuickUiHost::open(const QString &name, const QVariantMap &properties
     contentComponent.completeCreate();
     frame->setProperty("content", QVariant::fromValue<QObject *>(content));
 
-    m_routes.push_back(Route{id, name, options, handle.sharedResult(), frame, content});
+    m_routes.push_back(Route{id, name, options, handle.sharedResult(), frame, content, context});
+    hideCoveredRoutes();
     emit routesChanged();
     return handle;
 }
@@ -170,6 +181,7 @@ void QuickUiHost::finish(quint64 id, RouteResult value)
         route.frame->setParentItem(nullptr);
         route.frame->deleteLater();
     }
+    hideCoveredRoutes();
     emit routesChanged();
     route.result->complete(std::move(value));
 }
@@ -186,6 +198,17 @@ void QuickUiHost::removeRoute(const RouteHandle &route)
         finish(route.id(), std::nullopt);
 }
 
+void QuickUiHost::setDismissible(const RouteHandle &route, bool dismissible)
+{
+    const int index = indexOf(route.id());
+    if (index < 0)
+        return;
+    Route &entry = m_routes[size_t(index)];
+    entry.options.dismissible = dismissible;
+    if (entry.context)
+        entry.context->setDismissible(dismissible);
+}
+
 void QuickUiHost::closeRoute(quint64 id, const QVariant &value) { finish(id, RouteResult(value)); }
 
 void QuickUiHost::dismissRoute(quint64 id) { finish(id, std::nullopt); }
@@ -200,6 +223,22 @@ void QuickUiHost::clearToRoot()
 {
     while (!m_routes.empty())
         finish(m_routes.back().id, std::nullopt);
+}
+
+bool QuickUiHost::pageOpen() const
+{
+    return std::any_of(m_routes.cbegin(), m_routes.cend(),
+                       [](const Route &route) { return route.options.kind == RouteKind::page; });
+}
+
+void QuickUiHost::hideCoveredRoutes()
+{
+    bool covered = false;
+    for (auto it = m_routes.rbegin(); it != m_routes.rend(); ++it) {
+        if (it->frame)
+            it->frame->setVisible(!covered);
+        covered = covered || it->options.kind == RouteKind::page;
+    }
 }
 
 bool QuickUiHost::isTopRoute(const RouteHandle &route) const

@@ -36,7 +36,7 @@ class RouteContext : public QObject {
     QML_UNCREATABLE("made by the host")
     Q_PROPERTY(QString name READ name CONSTANT)
     Q_PROPERTY(bool fullScreenDialog READ fullScreenDialog CONSTANT)
-    Q_PROPERTY(bool dismissible READ dismissible CONSTANT)
+    Q_PROPERTY(bool dismissible READ dismissible NOTIFY dismissibleChanged)
 
 public:
     RouteContext(class QuickUiHost *host, quint64 id, QString name, RouteOptions options, QObject *parent);
@@ -48,6 +48,11 @@ public:
 
     Q_INVOKABLE void close(const QVariant &value = {});
     Q_INVOKABLE void dismiss();
+
+    void setDismissible(bool dismissible);
+
+signals:
+    void dismissibleChanged();
 
 private:
     QPointer<QuickUiHost> m_host;
@@ -61,6 +66,9 @@ class QuickUiHost : public QObject, public UiHost {
     QML_ELEMENT
     Q_PROPERTY(QQuickItem *routeLayer READ routeLayer WRITE setRouteLayer NOTIFY routeLayerChanged)
     Q_PROPERTY(int routeCount READ routeCount NOTIFY routesChanged)
+    // A page route is open: it covers the whole window, so what lies below
+    // (the root stack, routes opened before it) is hidden and stops its clocks.
+    Q_PROPERTY(bool pageOpen READ pageOpen NOTIFY routesChanged)
     Q_PROPERTY(bool snackVisible READ snackVisible NOTIFY snackChanged)
     Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged)
     Q_PROPERTY(bool snackError READ snackError NOTIFY snackChanged)
@@ -79,6 +87,7 @@ public:
                      const RouteOptions &options = RouteOptions::page()) override;
     void close(const RouteHandle &route, const QVariant &value = {}) override;
     void removeRoute(const RouteHandle &route) override;
+    void setDismissible(const RouteHandle &route, bool dismissible) override;
     void pop() override;
     void clearToRoot() override;
     bool isTopRoute(const RouteHandle &route) const override;
@@ -90,6 +99,7 @@ public:
     QQuickItem *routeLayer() const { return m_layer; }
     void setRouteLayer(QQuickItem *layer);
     int routeCount() const { return int(m_routes.size()); }
+    bool pageOpen() const;
     // The content item of a route (tests, the frame).
     QQuickItem *contentOf(const RouteHandle &route) const;
 
@@ -128,6 +138,7 @@ private:
         std::shared_ptr<SharedResult<RouteResult>> result;
         QPointer<QQuickItem> frame;
         QPointer<QQuickItem> content;
+        QPointer<RouteContext> context;
     };
     struct Snack {
         QString text;
@@ -136,6 +147,8 @@ private:
     };
 
     void finish(quint64 id, RouteResult value);
+    // Shows the routes from the topmost page up and hides those below it.
+    void hideCoveredRoutes();
     int indexOf(quint64 id) const;
     void showNextSnack();
     void showSnackNow(Snack snack);

@@ -21,7 +21,8 @@ bool paintSymbol(QPainter &painter, const QString &name, const QRectF &box, cons
     const qreal unit = box.width() / 24.0;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    if (mirrored && (name == QLatin1String("arrow_back") || name == QLatin1String("send") || name == QLatin1String("login"))) {
+    if (mirrored && (name == QLatin1String("arrow_back") || name == QLatin1String("send") || name == QLatin1String("login")
+                     || name == QLatin1String("chevron_right") || name == QLatin1String("open_in_new"))) {
         painter.translate(box.center().x() * 2, 0);
         painter.scale(-1, 1);
     }
@@ -182,6 +183,60 @@ bool paintSymbol(QPainter &painter, const QString &name, const QRectF &box, cons
         painter.drawLine(p(b, 12, 13.5), p(b, 12, 9.5));
         painter.drawLine(p(b, 12, 13.5), p(b, 14.8, 15.2));
         painter.drawLine(p(b, 9.5, 3), p(b, 14.5, 3));
+    } else if (name == QLatin1String("card")) {
+        painter.drawRoundedRect(r(b, 3, 5.5, 18, 13), 2 * unit, 2 * unit);
+        painter.drawLine(p(b, 3, 9.5), p(b, 21, 9.5));
+        painter.drawLine(p(b, 6.5, 15), p(b, 10, 15));
+    } else if (name == QLatin1String("wallet")) {
+        painter.drawRoundedRect(r(b, 3, 6, 18, 13), 2 * unit, 2 * unit);
+        painter.drawLine(p(b, 5, 6), p(b, 16, 3.5));
+        painter.drawRoundedRect(r(b, 14, 10.5, 7, 4), unit, unit);
+    } else if (name == QLatin1String("crypto")) {
+        QPainterPath hexagon;
+        for (int i = 0; i < 6; ++i) {
+            const qreal angle = qDegreesToRadians(60.0 * i - 90.0);
+            const QPointF corner = p(b, 12 + 9 * qCos(angle), 12 + 9 * qSin(angle));
+            if (i == 0)
+                hexagon.moveTo(corner);
+            else
+                hexagon.lineTo(corner);
+        }
+        hexagon.closeSubpath();
+        painter.drawPath(hexagon);
+        painter.drawLine(p(b, 10, 8), p(b, 10, 16));
+        painter.drawLine(p(b, 10, 8), p(b, 13.5, 8));
+        painter.drawLine(p(b, 10, 12), p(b, 14, 12));
+        painter.drawLine(p(b, 10, 16), p(b, 14, 16));
+        painter.drawArc(r(b, 11.5, 8, 4, 4), -90 * 16, 180 * 16);
+        painter.drawArc(r(b, 12, 12, 4, 4), -90 * 16, 180 * 16);
+    } else if (name == QLatin1String("star")) {
+        QPainterPath star;
+        for (int i = 0; i < 10; ++i) {
+            const qreal angle = qDegreesToRadians(36.0 * i - 90.0);
+            const qreal radius = i % 2 == 0 ? 9.5 : 4.2;
+            const QPointF corner = p(b, 12 + radius * qCos(angle), 12.5 + radius * qSin(angle));
+            if (i == 0)
+                star.moveTo(corner);
+            else
+                star.lineTo(corner);
+        }
+        star.closeSubpath();
+        painter.drawPath(star);
+    } else if (name == QLatin1String("open_in_new")) {
+        painter.drawLine(p(b, 10, 5), p(b, 5, 5));
+        painter.drawLine(p(b, 5, 5), p(b, 5, 19));
+        painter.drawLine(p(b, 5, 19), p(b, 19, 19));
+        painter.drawLine(p(b, 19, 19), p(b, 19, 14));
+        painter.drawLine(p(b, 11, 13), p(b, 19, 5));
+        painter.drawLine(p(b, 13.5, 5), p(b, 19, 5));
+        painter.drawLine(p(b, 19, 5), p(b, 19, 10.5));
+    } else if (name == QLatin1String("chevron_right")) {
+        painter.drawLine(p(b, 9.5, 6), p(b, 15.5, 12));
+        painter.drawLine(p(b, 15.5, 12), p(b, 9.5, 18));
+    } else if (name == QLatin1String("error")) {
+        painter.drawEllipse(r(b, 3, 3, 18, 18));
+        painter.drawLine(p(b, 12, 7.5), p(b, 12, 13));
+        painter.drawPoint(p(b, 12, 16.5));
     } else {
         known = false;
     }

@@ -26,12 +26,26 @@ enum class RouteKind { page, sheet, dialog };
 // A route's value: what it was closed with, none when it was dismissed or removed.
 using RouteResult = std::optional<QVariant>;
 
+// Sheet heights used by the screens.
+namespace sheet_heights {
+inline constexpr double standard = 0.88;
+inline constexpr double minimum = 0.72;
+inline constexpr double maximum = 0.95;
+inline constexpr double locationPicker = 0.78;
+inline constexpr double exceptions = 0.86;
+inline constexpr double appSelection = 0.82;
+} // namespace sheet_heights
+
 struct RouteOptions {
     RouteKind kind = RouteKind::page;
     // Sheets: a fixed fraction of the window height, or (0) sized to the
     // content up to maxHeightFraction.
     double heightFraction = 0.0;
     double maxHeightFraction = 0.9;
+    // Sheets: above 0, the user drags the height between this and
+    // maxHeightFraction (starting at heightFraction); a drag well below it
+    // dismisses, as on a fixed sheet.
+    double minHeightFraction = 0.0;
     // Sheets: drag down or tap outside; dialogs: tap outside; pages: Escape only.
     bool dismissible = true;
     // Pages: a full-screen dialog page (close button instead of back).
@@ -58,6 +72,17 @@ struct RouteOptions {
         o.maxHeightFraction = maxFraction;
         return o;
     }
+    static RouteOptions resizableSheet(double initial = sheet_heights::standard,
+                                       double minimum = sheet_heights::minimum,
+                                       double maximum = sheet_heights::maximum)
+    {
+        RouteOptions o;
+        o.kind = RouteKind::sheet;
+        o.heightFraction = initial;
+        o.minHeightFraction = minimum;
+        o.maxHeightFraction = maximum;
+        return o;
+    }
     static RouteOptions dialog(bool dismissOnOutsideTap = true)
     {
         RouteOptions o;
@@ -66,16 +91,6 @@ struct RouteOptions {
         return o;
     }
 };
-
-// Sheet heights used by the screens.
-namespace sheet_heights {
-inline constexpr double standard = 0.88;
-inline constexpr double minimum = 0.72;
-inline constexpr double maximum = 0.95;
-inline constexpr double locationPicker = 0.78;
-inline constexpr double exceptions = 0.86;
-inline constexpr double appSelection = 0.82;
-} // namespace sheet_heights
 
 // One opened route. Copies share the result; the root (the gate) is the
 // default-constructed handle.
@@ -144,6 +159,13 @@ public:
     virtual void close(const RouteHandle &route, const QVariant &value = {}) = 0;
     // Removes the route wherever it lies; it completes dismissed.
     virtual void removeRoute(const RouteHandle &route) = 0;
+    // Changes whether the open route can be dismissed (Escape, outside tap,
+    // drag). Hosts that show nothing may ignore it.
+    virtual void setDismissible(const RouteHandle &route, bool dismissible)
+    {
+        Q_UNUSED(route);
+        Q_UNUSED(dismissible);
+    }
     // Dismisses the top route.
     virtual void pop() = 0;
     // Dismisses every route above the gate.

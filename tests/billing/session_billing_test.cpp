@@ -2,7 +2,7 @@
 // and package purchases from the balance, auto renewal and auto top-up,
 // extra seats, the channel bonus, and the account screen's refresh.
 #include "support/private_keyring.h"
-#include "accounts/session_harness.h"
+#include "billing/billing_harness.h"
 
 #include "accounts/session_billing/idempotency_key.h"
 #include "billing/account_screen_state.h"
@@ -38,40 +38,6 @@ const std::string kRewardStatus = kUm + "GetChannelSubscriptionRewardStatus";
 const std::string kReferral = kUm + "GetReferralInfo";
 const std::string kDevices = kUm + "ListAccountDevices";
 const std::string kBuyPackage = "/XrayManager/PurchaseTrafficPackageWithBalance";
-const std::string kAccount = "/paymentgateway.PaymentGateway/GetMyAccount";
-
-template <typename M>
-ScriptedAnswer ok(M message)
-{
-    message.set_success(true);
-    return ScriptedAnswer::reply(message);
-}
-
-// The session harness with the billing core plugged in as at start-up.
-struct BillingHarness {
-    explicit BillingHarness(std::shared_ptr<SecureValueStore> store = signedInStore()) : session(std::move(store))
-    {
-        runSync(AppearanceSettings::instance().setLocale(QString("en")));
-        session.controller.setBillingHooks(billingHooksFor(payments));
-        paymentsAnswerAccount("100.00");
-    }
-
-    void paymentsAnswerAccount(const char *balance)
-    {
-        paymentgateway::GetMyAccountResponse account;
-        account.set_success(true);
-        account.set_balance(balance);
-        session.server.setFallback(kAccount, ok(account));
-    }
-
-    SessionController &controller() { return session.controller; }
-    TestBackendServer &server() { return session.server; }
-
-    SessionHarness session;
-    PaymentGatewayService gateway{session.api};
-    PaymentController payments{std::make_shared<GatewayPaymentRepository>(gateway),
-                               [this] { return session.controller.requestGeneration(); }};
-};
 
 QString keyOf(const RecordedCall &call)
 {

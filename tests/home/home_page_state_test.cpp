@@ -64,6 +64,7 @@ public:
     services.timings.engineConnectLimit = 300ms;
     services.timings.minimumConnecting = 60ms;
     services.timings.minimumDisconnecting = 120ms;
+    services.timings.sessionTick = sessionTick;
     // Reconnect delays a hundred times shorter.
     services.reconnectTimers = [this](std::chrono::milliseconds d,
                                       std::function<void()> cb) {
@@ -91,6 +92,7 @@ public:
   // Keeps the plans sheet open until completed.
   std::shared_ptr<SharedResult<>> plansHold;
   std::vector<std::chrono::milliseconds> delays;
+  std::chrono::milliseconds sessionTick = 1000ms;
 };
 
 TEST_F(HomePageStateTest, ConnectGoesThroughEveryStepAndKeepsTheMinimumPhase) {
@@ -136,6 +138,45 @@ TEST_F(HomePageStateTest, ConnectGoesThroughEveryStepAndKeepsTheMinimumPhase) {
   EXPECT_TRUE(state->connected());
   EXPECT_EQ(routes.calls, 1);
   EXPECT_EQ(engine.configs.size(), 2u);
+}
+
+// Off screen (hidden, minimised, under a page) the session clock and the
+// speed meter have nothing to show: no timer runs and the traffic sampler
+// pauses; back on screen the clock counts on from where it was.
+TEST_F(HomePageStateTest, TheSessionClockAndSamplerRunOnlyWhileTheScreenIsShown) {
+  sessionTick = 10ms;
+  auto state = make();
+  test::runSync(state->connect());
+  ASSERT_TRUE(test::waitUntil([&] { return state->sessionSeconds() >= 2; }));
+  EXPECT_EQ(monitors.trafficName, QStringLiteral("tavin0"));
+  state->setShown(false);
+  EXPECT_FALSE(state->sessionTimerTicking());
+  EXPECT_TRUE(monitors.trafficName.isEmpty());
+  // The health monitor is no clock of the screen: it keeps watching the tunnel.
+  EXPECT_FALSE(monitors.healthTarget.isEmpty());
+  const int seconds = state->sessionSeconds();
+  state->setShown(true);
+  EXPECT_TRUE(state->sessionTimerTicking());
+  EXPECT_EQ(monitors.trafficName, QStringLiteral("tavin0"));
+  ASSERT_TRUE(test::waitUntil([&] { return state->sessionSeconds() > seconds; }));
+
+  // A connect while off screen starts counting once shown.
+  test::runSync(state->disconnect());
+  EXPECT_EQ(state->sessionSeconds(), 0);
+  state->setShown(false);
+  test::runSync(state->connect());
+  EXPECT_FALSE(state->sessionTimerTicking());
+  EXPECT_TRUE(monitors.trafficName.isEmpty());
+  state->setShown(true);
+  EXPECT_TRUE(state->sessionTimerTicking());
+  EXPECT_EQ(monitors.trafficName, QStringLiteral("tavin0"));
+  // Disconnected, showing the screen again starts nothing.
+  test::runSync(state->disconnect());
+  state->setShown(false);
+  state->setShown(true);
+  EXPECT_FALSE(state->sessionTimerTicking());
+  EXPECT_TRUE(monitors.trafficName.isEmpty());
+  EXPECT_EQ(state->sessionSeconds(), 0);
 }
 
 TEST_F(HomePageStateTest, EachFailedCheckEndsWithItsMessage) {

@@ -191,6 +191,21 @@ TEST_P(HomeWindow, FourConnectStates)
     EXPECT_TRUE(find("sessionTime")->isVisible());
     EXPECT_TRUE(find("speedPingMeter")->isVisible());
     EXPECT_TRUE(find("trafficBadge")->isVisible());
+    // A pulse frame moves and fades the ring layers; nothing is drawn again.
+    auto *painted = qobject_cast<ConnectButtonHalo *>(find("connectButtonHalo"));
+    ASSERT_NE(painted, nullptr);
+    const auto drawings = [&] {
+        int n = painted->glowLayer()->paintCount() + painted->discLayer()->paintCount();
+        for (PaintedLayer *ring : painted->ringLayers())
+            n += ring->paintCount();
+        return n;
+    };
+    const int drawn = drawings();
+    const qreal ringScale = painted->ringLayers()[0]->scale();
+    painted->advance(0.35);
+    view->grabWindow();
+    EXPECT_NE(painted->ringLayers()[0]->scale(), ringScale);
+    EXPECT_EQ(drawings(), drawn);
     // The pulse and the mascot tick only while the window is shown.
     QQuickItem *halo = find("connectButtonHalo");
     QQuickItem *mascot = find("connectMascot");
@@ -200,9 +215,26 @@ TEST_P(HomeWindow, FourConnectStates)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !halo->property("ticking").toBool(); }, 2000));
     EXPECT_FALSE(mascot->property("ticking").toBool());
     EXPECT_FALSE(find("homePage")->property("animate").toBool());
+    EXPECT_FALSE(state->sessionTimerTicking());
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return halo->property("ticking").toBool(); }, 2000));
+    EXPECT_TRUE(state->sessionTimerTicking());
+    // Under a full-window page (the settings, say) nothing of the home ticks either.
+    registerRoute(QStringLiteral("testCoverPage"), QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Ui/AccountPlaceholderPage.qml")));
+    const RouteHandle cover = host->open(QStringLiteral("testCoverPage"));
+    EXPECT_FALSE(halo->property("ticking").toBool());
+    EXPECT_FALSE(mascot->property("ticking").toBool());
+    EXPECT_FALSE(state->sessionTimerTicking());
+    host->removeRoute(cover);
+    EXPECT_TRUE(halo->property("ticking").toBool());
+    EXPECT_TRUE(mascot->property("ticking").toBool());
+    EXPECT_TRUE(state->sessionTimerTicking());
+    // A sheet over it leaves the home in view, still moving.
+    const RouteHandle sheet = host->open(QStringLiteral("testCoverPage"), {}, RouteOptions::fixedSheet(0.5));
+    EXPECT_TRUE(halo->property("ticking").toBool());
+    EXPECT_TRUE(state->sessionTimerTicking());
+    host->removeRoute(sheet);
 
     // Disconnecting: red disc, the session time gone at once.
     fakes.engine.disconnectHold = SharedResult<>::create();

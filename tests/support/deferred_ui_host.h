@@ -35,6 +35,11 @@ public:
         if (m_host)
             m_host->removeRoute(route);
     }
+    void setDismissible(const RouteHandle &route, bool dismissible) override
+    {
+        if (m_host)
+            m_host->setDismissible(route, dismissible);
+    }
     void pop() override
     {
         if (m_host)

@@ -65,6 +65,20 @@ public:
     }
     void close(const RouteHandle &route, const QVariant &value = {}) override { finish(route, RouteResult(value)); }
     void removeRoute(const RouteHandle &route) override { finish(route, std::nullopt); }
+    // Records the last value per route id.
+    void setDismissible(const RouteHandle &route, bool dismissible) override { dismissibleById[route.id()] = dismissible; }
+    // True unless the route was made non-dismissible (or opened so).
+    bool isDismissible(const RouteHandle &route) const
+    {
+        const auto it = dismissibleById.constFind(route.id());
+        if (it != dismissibleById.constEnd())
+            return *it;
+        for (const OpenedRoute &entry : opened) {
+            if (entry.handle == route)
+                return entry.options.dismissible;
+        }
+        return true;
+    }
     void pop() override
     {
         if (!m_open.empty())
@@ -109,6 +123,7 @@ public:
     std::vector<BannerSpec> banners;
     bool bannerShown = false;
     int clearToRootCalls = 0;
+    QHash<quint64, bool> dismissibleById;
 
 private:
     struct Answer {

@@ -98,6 +98,21 @@ TEST_F(PaintedItems, DrawTheirPicturesInTheWindow)
     EXPECT_EQ(root->property("gigabytes").value<QObject *>()->property("text").toString(), "12.5 GB");
 }
 
+// The flapping comes from one cycle of frames drawn once: showing two cycles
+// draws each frame of the cycle once, and the bob only moves the picture.
+TEST_F(PaintedItems, TheMascotDrawsOneCycleOfFramesOnce)
+{
+    const int frames = still->framesPerCycle();
+    ASSERT_EQ(frames, 24); // 800 ms at 30 frames a second
+    for (int k = 0; k <= 2 * frames; ++k) {
+        still->setPhase(qreal(k) / frames + 0.01);
+        view->grabWindow();
+    }
+    EXPECT_EQ(still->framesDrawn(), frames);
+    still->setPhase(0.25);
+    EXPECT_EQ(pixel(view->grabWindow(), 73, 50).name(), "#b91c1c");
+}
+
 TEST_F(PaintedItems, StateNamesBindFromQml)
 {
     EXPECT_EQ(still->visualState(), BirdVisualState::connecting);

@@ -5,6 +5,7 @@
 #include "ui/bird_painter.h"
 #include "ui/connect_button_painter.h"
 #include "ui/country_flag.h"
+#include "ui/sweep_band.h"
 #include "ui/hero_background.h"
 #include "ui/home_particle_field.h"
 #include "ui/traffic_formats.h"
@@ -606,4 +607,37 @@ TEST(FormatGigabytes, WritesGibibytesWithTheirDecimals)
 }
 
 } // namespace
+} // namespace tavin
+
+namespace tavin {
+
+// The sweep's band: 35 % of the element's width over its full height, at
+// W * (2a - 1), brightest in its middle, nothing outside the rounded shape.
+TEST(SweepBandPainter, TheBandSpansTheHeightAndTravelsWithThePhase)
+{
+    const QSizeF size(200, 52);
+    EXPECT_EQ(SweepBandPainter::band(size, 400, 0.5), QRectF(0, 0, 70, 52));
+    EXPECT_EQ(SweepBandPainter::band(size, 400, 0.0), QRectF(-400, 0, 70, 52));
+    EXPECT_EQ(SweepBandPainter::band(size, 400, 0.75), QRectF(200, 0, 70, 52));
+
+    // Centred on x = 100: phase a with 400 (2a - 1) = 65.
+    QImage image(200, 52, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    SweepBandPainter::paint(painter, size, 14, 400, (65.0 / 400 + 1) / 2, 0.5);
+    painter.end();
+    for (const int y : {2, 26, 49})
+        EXPECT_GT(qGray(image.pixel(100, y)), 100) << y;
+    EXPECT_LT(qGray(image.pixel(66, 26)), qGray(image.pixel(100, 26)));
+    EXPECT_EQ(qGray(image.pixel(20, 26)), 0);
+    EXPECT_EQ(qGray(image.pixel(180, 26)), 0);
+    // Off the element: nothing.
+    QImage away(200, 52, QImage::Format_ARGB32_Premultiplied);
+    away.fill(Qt::black);
+    QPainter awayPainter(&away);
+    SweepBandPainter::paint(awayPainter, size, 14, 400, 0.0, 0.5);
+    awayPainter.end();
+    EXPECT_EQ(qGray(away.pixel(100, 26)), 0);
+}
+
 } // namespace tavin

@@ -86,6 +86,16 @@ protected:
 
     void click(int x, int y) { QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(x, y)); }
 
+    // A mouse drag from (265, fromY) by `distance` (negative: up) in 10 px moves.
+    void dragVertically(int fromY, int distance)
+    {
+        const int step = distance > 0 ? 10 : -10;
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(265, fromY));
+        for (int dy = step; std::abs(dy) <= std::abs(distance); dy += step)
+            QTest::mouseMove(view.get(), QPoint(265, fromY + dy), 5);
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(265, fromY + distance));
+    }
+
     std::unique_ptr<QQuickView> view;
     QuickUiHost *host = nullptr;
 };
@@ -130,6 +140,52 @@ TEST_F(HostWindow, RoutesStackInOpeningOrderAcrossKindsAndBlockInputBelow)
     EXPECT_EQ(host->contentOf(page)->property("clicks").toInt(), 1);
     EXPECT_EQ(host->contentOf(lowSheet)->property("clicks").toInt(), 0);
     EXPECT_EQ(gateClicks(), 0);
+}
+
+// A page fills the window: what lies under it is hidden (and so stops its
+// clocks) until the page goes; sheets and dialogs hide nothing.
+TEST_F(HostWindow, APageHidesWhatItCoversUntilItCloses)
+{
+    QQuickItem *gate = view->rootObject()->findChild<QQuickItem *>("gate");
+    ASSERT_NE(gate, nullptr);
+    const RouteHandle sheet = host->open("color", fill("#ff0000"), RouteOptions::fixedSheet(0.88));
+    const RouteHandle dialog = host->open("color", fill("#ff00ff"), RouteOptions::dialog());
+    EXPECT_FALSE(host->pageOpen());
+    EXPECT_TRUE(gate->isVisible());
+    EXPECT_TRUE(host->contentOf(sheet)->isVisible());
+
+    const RouteHandle page = host->open("color", fill("#00ff00"));
+    const RouteHandle above = host->open("color", fill("#ffff00"), RouteOptions::fixedSheet(0.5));
+    EXPECT_TRUE(host->pageOpen());
+    EXPECT_FALSE(gate->isVisible());
+    EXPECT_FALSE(host->contentOf(sheet)->isVisible());
+    EXPECT_FALSE(host->contentOf(dialog)->isVisible());
+    EXPECT_TRUE(host->contentOf(page)->isVisible());
+    EXPECT_TRUE(host->contentOf(above)->isVisible());
+    // Still what the window shows: the page under the top sheet's scrim.
+    const QImage shot = grab();
+    EXPECT_GT(pixel(shot, 265, 150).green(), 80);
+    EXPECT_EQ(pixel(shot, 265, 700), QColor("#ffff00"));
+
+    // The page goes while a sheet above it stays: everything shows again.
+    host->removeRoute(page);
+    EXPECT_FALSE(host->pageOpen());
+    EXPECT_TRUE(gate->isVisible());
+    EXPECT_TRUE(host->contentOf(sheet)->isVisible());
+    EXPECT_TRUE(host->contentOf(dialog)->isVisible());
+    EXPECT_TRUE(host->contentOf(above)->isVisible());
+
+    // Two pages: closing the upper one keeps the lower one's cover.
+    const RouteHandle first = host->open("color", fill("#00ff00"));
+    const RouteHandle second = host->open("color", fill("#0000ff"));
+    EXPECT_FALSE(host->contentOf(first)->isVisible());
+    EXPECT_TRUE(host->contentOf(second)->isVisible());
+    host->pop();
+    EXPECT_TRUE(host->contentOf(first)->isVisible());
+    EXPECT_FALSE(gate->isVisible());
+    EXPECT_FALSE(host->contentOf(above)->isVisible());
+    host->clearToRoot();
+    EXPECT_TRUE(gate->isVisible());
 }
 
 TEST_F(HostWindow, CloseWithAValueCompletesTheAwaiterAndRemovalCountsAsDismissed)
@@ -193,17 +249,58 @@ TEST_F(HostWindow, ASheetFollowsADragDownAndGoesPastAQuarterOfItsHeight)
     grab();
     // A short drag springs back.
     const int handleY = 405 + 14;
-    auto drag = [&](int distance) {
-        QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(265, handleY));
-        for (int dy = 10; dy <= distance; dy += 10)
-            QTest::mouseMove(view.get(), QPoint(265, handleY + dy), 5);
-        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(265, handleY + distance));
-    };
+    auto drag = [&](int distance) { dragVertically(handleY, distance); };
     drag(60);
     QTest::qWait(300);
     EXPECT_FALSE(result->done);
     EXPECT_EQ(pixel(grab(), 265, 500), QColor("#ff0000"));
     drag(200);
+    ASSERT_TRUE(waitFor([&] { return result->done; }));
+    EXPECT_FALSE(result->value.has_value());
+}
+
+TEST_F(HostWindow, AResizableSheetOpensAtItsHeightAndIsDraggedWithinItsBounds)
+{
+    auto sheet = host->open("color", fill("#ff0000"), RouteOptions::resizableSheet());
+    auto result = watched(sheet);
+    grab();
+    auto *panel = host->contentOf(sheet)->parentItem()->parentItem();
+    const auto height = [&] { return panel->property("sheetHeight").toDouble(); };
+    EXPECT_NEAR(height(), 810 * 0.88, 1);
+
+    const auto drag = [&](int distance) {
+        dragVertically(int(810 - height()) + 14, distance);
+        QTest::qWait(250);
+    };
+    // Up past the maximum stops at 95 %; down to just above the minimum stays open there.
+    drag(-200);
+    EXPECT_NEAR(height(), 810 * 0.95, 1);
+    drag(int(810 * (0.95 - 0.74)));
+    EXPECT_FALSE(result->done);
+    EXPECT_NEAR(height(), 810 * 0.74, 12);
+    // Well below the minimum: dismissed.
+    drag(300);
+    ASSERT_TRUE(waitFor([&] { return result->done; }));
+    EXPECT_FALSE(result->value.has_value());
+}
+
+TEST_F(HostWindow, ARouteMadeNonDismissibleWhileOpenIgnoresEscapeOutsideTapsAndDrags)
+{
+    auto sheet = host->open("color", fill("#ff0000"), RouteOptions::resizableSheet());
+    auto result = watched(sheet);
+    grab();
+    host->setDismissible(sheet, false);
+    EXPECT_FALSE(host->escapePressed());
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    click(265, 40);
+    dragVertically(int(810 * 0.12) + 14, 500);
+    QTest::qWait(300);
+    EXPECT_FALSE(result->done);
+    EXPECT_EQ(host->routeCount(), 1);
+
+    // Dismissible again: an outside tap dismisses.
+    host->setDismissible(sheet, true);
+    click(265, 40);
     ASSERT_TRUE(waitFor([&] { return result->done; }));
     EXPECT_FALSE(result->value.has_value());
 }
@@ -279,7 +376,8 @@ TEST(SymbolIcon, EveryNamedSymbolPaintsAndMirrorsItsArrows)
 {
     const QStringList names{"arrow_back", "close", "language", "login", "autorenew", "shield", "devices", "support",
                             "bug", "send", "warning", "info", "check", "expand_more", "system_update", "tune", "progress_arc",
-                            "person", "power_off", "telegram", "apple", "mail", "password", "key", "timer"};
+                            "person", "power_off", "telegram", "apple", "mail", "password", "key", "timer",
+                            "card", "wallet", "crypto", "star", "open_in_new", "chevron_right", "error"};
     for (const QString &name : names) {
         QImage image(48, 48, QImage::Format_ARGB32);
         image.fill(Qt::transparent);

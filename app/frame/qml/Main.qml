@@ -6,7 +6,6 @@ import QtQuick.Controls.Material
 import Tavin.Settings
 import Tavin.Ui
 import Tavin.Accounts
-import Tavin.Home
 import Tavin.Support
 import Tavin.Frame
 
@@ -24,11 +23,16 @@ ApplicationWindow {
     Material.theme: Material.Dark
     Material.background: ThemePalette.background
 
-    // The signed-in page the gate shows after its hand-off.
+    // The signed-in page the gate shows after its hand-off. Named by its
+    // address, so its QML is not compiled for the first frame (the shell
+    // compiles it in the background once that frame is shown).
     Component {
         id: mainPage
 
-        MainPage {}
+        Loader {
+            objectName: "mainPageLoader"
+            source: "qrc:/qt/qml/Tavin/Home/MainPage.qml"
+        }
     }
 
     // The application below the version gate, made anew whenever the gate's

@@ -231,4 +231,13 @@ Rectangle {
             }
         }
     }
+
+    // A diagnostics run covers the whole screen until it ends or is cancelled.
+    DiagnosticReportProgressSheet {
+        anchors.fill: parent
+        visible: settings.reportSending
+        progress: settings.reportProgress
+        stageText: settings.reportStageText
+        onCancelRequested: settings.cancelDiagnosticsReport()
+    }
 }

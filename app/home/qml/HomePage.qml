@@ -23,8 +23,10 @@ Rectangle {
     property real topInset: 0
     property real bottomInset: 0
 
-    // Animations run only while the window is on screen.
-    readonly property bool animate: Window.window !== null && Window.visibility !== Window.Hidden
+    // Animations and the session clock run only while the page is on screen:
+    // not hidden (a page route over it hides it too) and its window neither
+    // hidden nor minimised.
+    readonly property bool animate: visible && Window.window !== null && Window.visibility !== Window.Hidden
                                     && Window.visibility !== Window.Minimized
     readonly property bool wide: width >= 760
     readonly property bool connected: home ? home.connected : false
@@ -35,6 +37,13 @@ Rectangle {
                                     ? home.selectedLocationView : null
 
     color: ThemePalette.homeBackground
+
+    Binding {
+        target: page.home
+        property: "shown"
+        value: page.animate
+        when: page.home !== null
+    }
     // Arabic reads right to left; painted items keep their drawing.
     LayoutMirroring.enabled: AppTexts.rightToLeft
     LayoutMirroring.childrenInherit: true

@@ -27,6 +27,8 @@ Item {
         id: stack
         objectName: "navigator"
         anchors.fill: parent
+        // Under an open page nothing of it shows: hidden, its animations and clocks stop.
+        visible: !root.host.pageOpen
     }
 
     Item {

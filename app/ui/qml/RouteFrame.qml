@@ -1,11 +1,14 @@
 // One route of the host's layer: a barrier over everything below it and a
 // panel that holds the route's content. Pages fill the window; sheets rise
 // from the bottom (a fixed fraction of the height, or sized to the content up
-// to a maximum) and follow a drag down; dialogs sit in the middle.
+// to a maximum, or resizable: dragged between a minimum and a maximum) and
+// follow a drag down; dialogs sit in the middle. Dismissal follows the
+// route's `dismissible`, which may change while the route is open.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tavin.Settings
+import Tavin.Ui
 
 Item {
     id: frame
@@ -14,8 +17,9 @@ Item {
     property int kind: 0
     property real heightFraction: 0
     property real maxHeightFraction: 0.9
-    property bool dismissible: true
-    property QtObject route: null
+    property real minHeightFraction: 0
+    property RouteContext route: null
+    readonly property bool dismissible: route ? route.dismissible : true
     property Item content: null
 
     readonly property bool isPage: kind === 0
@@ -23,6 +27,9 @@ Item {
     readonly property bool isDialog: kind === 2
     readonly property int handleHeight: isSheet ? 28 : 0
     property real dragOffset: 0
+    readonly property bool resizable: isSheet && minHeightFraction > 0
+    // A resizable sheet's height as the user left it.
+    property real userFraction: heightFraction
 
     anchors.fill: parent
 
@@ -56,7 +63,8 @@ Item {
         id: panel
         objectName: "routePanel"
 
-        readonly property real sheetHeight: frame.heightFraction > 0
+        readonly property real sheetHeight: frame.resizable ? frame.height * frame.userFraction
+            : frame.heightFraction > 0
             ? frame.height * frame.heightFraction
             : Math.min(frame.height * frame.maxHeightFraction,
                        (frame.content ? frame.content.implicitHeight : 0) + frame.handleHeight)
@@ -102,15 +110,28 @@ Item {
 
             DragHandler {
                 id: sheetDrag
+                property real startFraction: 0
                 target: null
-                enabled: frame.isSheet && frame.dismissible
+                enabled: frame.isSheet && (frame.dismissible || frame.resizable)
                 yAxis.enabled: true
                 xAxis.enabled: false
-                onTranslationChanged: frame.dragOffset = Math.max(0, translation.y)
-                onActiveChanged: {
-                    if (active)
+                onTranslationChanged: {
+                    if (!frame.resizable) {
+                        frame.dragOffset = frame.dismissible ? Math.max(0, translation.y) : 0
                         return
-                    if (frame.dragOffset > panel.sheetHeight * 0.25 && frame.route)
+                    }
+                    const wanted = startFraction - translation.y / frame.height
+                    frame.userFraction = Math.max(frame.minHeightFraction, Math.min(frame.maxHeightFraction, wanted))
+                    // Below the minimum the sheet moves down as a whole, towards dismissal.
+                    frame.dragOffset = frame.dismissible
+                        ? Math.max(0, (frame.minHeightFraction - wanted) * frame.height) : 0
+                }
+                onActiveChanged: {
+                    if (active) {
+                        startFraction = frame.userFraction
+                        return
+                    }
+                    if (frame.dismissible && frame.dragOffset > panel.sheetHeight * 0.25 && frame.route)
                         frame.route.dismiss()
                     else
                         frame.dragOffset = 0

@@ -1,0 +1,19 @@
+#pragma once
+
+// The billing area's route names and their registration.
+
+#include <QLatin1String>
+
+namespace tavin {
+
+namespace billing_routes {
+
+// The payment sheet (PaymentSheet.qml, property `sheet`, a PaymentSheetState).
+inline constexpr QLatin1String payment{"billing.payment"};
+
+} // namespace billing_routes
+
+// Registers the billing sheets with the window's host; the frame calls it.
+void registerBillingRoutes();
+
+} // namespace tavin

@@ -1,0 +1,66 @@
+// One statistics row: an icon, the label taking the free width and the
+// value at the end; a thin divider below on request.
+import QtQuick
+import QtQuick.Controls
+import Tavin.Settings
+import Tavin.Ui
+
+Item {
+    id: row
+
+    property string icon
+    property string label
+    property string value
+    property bool divider: false
+    // Room at the end, to line up with rows that end in a copy button.
+    property bool trailingGap: false
+
+    implicitHeight: Math.max(labelText.implicitHeight, valueText.implicitHeight) + 20 + (divider ? 1 : 0)
+
+    SymbolIcon {
+        id: glyph
+        anchors.left: parent.left
+        anchors.verticalCenter: labelText.verticalCenter
+        name: row.icon
+        size: 20
+        color: ThemePalette.onSurfaceVariant
+    }
+    Label {
+        id: labelText
+        anchors.left: glyph.right
+        anchors.leftMargin: 10
+        anchors.top: parent.top
+        anchors.topMargin: 10
+        width: Math.min(implicitWidth, row.width * 0.45)
+        text: row.label
+        font.pixelSize: 14
+        color: ThemePalette.onSurfaceVariant
+        elide: Text.ElideRight
+    }
+    Label {
+        id: valueText
+        objectName: "infoValue"
+        anchors.left: labelText.right
+        anchors.leftMargin: 12
+        anchors.right: parent.right
+        anchors.rightMargin: row.trailingGap ? 44 : 0
+        anchors.top: parent.top
+        anchors.topMargin: 10
+        text: row.value
+        font.pixelSize: 14
+        font.weight: Font.DemiBold
+        color: ThemePalette.onSurface
+        horizontalAlignment: Text.AlignRight
+        wrapMode: Text.Wrap
+        maximumLineCount: 4
+        elide: Text.ElideRight
+    }
+    Rectangle {
+        visible: row.divider
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: Qt.rgba(1, 1, 1, 0.08)
+    }
+}

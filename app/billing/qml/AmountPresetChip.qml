@@ -1,0 +1,13 @@
+// A preset amount of the form: "<amount> ₽", chosen when the field holds it.
+import QtQuick
+import Tavin.Ui
+
+Chip {
+    property int amount
+    property bool selected: false
+    property bool dark: true
+
+    objectName: "amountPreset" + amount
+    chosen: selected
+    fontSize: 14
+}

@@ -1,0 +1,14 @@
+// A crypto currency of the form, by its code.
+import QtQuick
+import Tavin.Ui
+
+Chip {
+    property string code
+    property bool selected: false
+    property bool dark: true
+
+    objectName: "cryptoCurrency" + code
+    text: code
+    chosen: selected
+    fontSize: 14
+}

@@ -1,0 +1,90 @@
+// One payment method: its icon in a tinted square, the title over the
+// subtitle, and a chevron in the reading direction. The whole row is the button.
+import QtQuick
+import QtQuick.Controls
+import Tavin.Settings
+import Tavin.Ui
+import Tavin.Billing
+
+AbstractButton {
+    id: tile
+
+    property string title
+    property string subtitle
+    property string glyph
+    property color iconColor: PaymentPalette.card
+    property color iconBackground: Qt.rgba(iconColor.r, iconColor.g, iconColor.b, dark ? 0.1 : 0.14)
+    property bool dark: true
+
+    implicitHeight: Math.max(72, row.implicitHeight + 24)
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: title
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
+
+    background: Rectangle {
+        radius: 16
+        color: tile.down ? Qt.rgba(1, 1, 1, 0.08) : tile.hovered ? Qt.rgba(1, 1, 1, 0.04) : "transparent"
+        border.width: 1
+        border.color: ThemePalette.outline
+        FocusRing { control: tile }
+    }
+
+    // The content as the button's own children: ids inside a deferred contentItem are not allowed.
+    contentItem: null
+
+    Row {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 12
+
+        Rectangle {
+            width: 48
+            height: 48
+            radius: 12
+            anchors.verticalCenter: parent.verticalCenter
+            color: tile.iconBackground
+            SymbolIcon {
+                anchors.centerIn: parent
+                name: tile.glyph
+                size: 24
+                color: tile.iconColor
+            }
+        }
+
+        Column {
+            width: row.width - 48 - 24 - row.spacing * 2
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            Label {
+                width: parent.width
+                horizontalAlignment: Text.AlignLeft
+                text: tile.title
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+                color: tile.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+                wrapMode: Text.Wrap
+            }
+            Label {
+                width: parent.width
+                horizontalAlignment: Text.AlignLeft
+                text: tile.subtitle
+                font.pixelSize: 13
+                color: tile.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
+                wrapMode: Text.Wrap
+            }
+        }
+
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "chevron_right"
+            size: 24
+            mirrored: AppTexts.rightToLeft
+            color: ThemePalette.onSurfaceVariant
+        }
+    }
+}

@@ -1,0 +1,444 @@
+// The payment sheet (route "billing.payment"): a header over the content of
+// the current step. A change of step cross-fades the contents over 220 ms
+// while the height follows; the outgoing content takes no input meanwhile.
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Tavin.Settings
+import Tavin.Ui
+import Tavin.Billing
+
+Item {
+    id: root
+    objectName: "paymentSheet"
+
+    property RouteContext route
+    property PaymentSheetState sheet
+
+    readonly property int contentWidth: Math.min(width, 640) - 40
+    readonly property bool dark: true
+
+    // Arabic reads right to left; painted items keep their drawing.
+    LayoutMirroring.enabled: AppTexts.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    Binding {
+        target: root.sheet
+        property: "window"
+        value: root.Window.window
+    }
+
+    // One step's content: shown (and usable) while it is the current step.
+    component StepPane: Column {
+        id: pane
+        property int index
+        readonly property bool current: root.sheet.step === index
+        width: root.contentWidth
+        spacing: 12
+        opacity: current ? 1 : 0
+        visible: opacity > 0
+        enabled: current
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 220
+                easing.type: pane.current ? Easing.OutCubic : Easing.InCubic
+            }
+        }
+    }
+
+    component BodyText: Label {
+        width: root.contentWidth
+        horizontalAlignment: Text.AlignLeft
+        wrapMode: Text.Wrap
+        font.pixelSize: 14
+        color: ThemePalette.onSurfaceVariant
+    }
+
+    component StepIcon: Rectangle {
+        property string glyph
+        property color tint
+        width: 72
+        height: 72
+        radius: 36
+        anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+        color: Qt.rgba(tint.r, tint.g, tint.b, 0.14)
+        SymbolIcon {
+            anchors.centerIn: parent
+            name: parent.glyph
+            size: 36
+            color: parent.tint
+        }
+    }
+
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentHeight: column.height + 24
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: column
+            x: (root.width - root.contentWidth) / 2
+            width: root.contentWidth
+            spacing: 16
+
+            PaymentSheetHeader {
+                width: parent.width
+                title: root.sheet.view.title
+                closable: root.sheet.view.closable
+                onCloseRequested: root.sheet.close()
+            }
+
+            Item {
+                id: steps
+                width: parent.width
+                readonly property Item currentPane: [methodPane, formPane, loadingPane, successPane, errorPane][root.sheet.step]
+                height: currentPane ? currentPane.implicitHeight : 0
+                clip: true
+                Behavior on height {
+                    NumberAnimation { duration: 220; easing.type: Easing.OutCubic }
+                }
+
+                StepPane {
+                    id: methodPane
+                    objectName: "method"
+                    index: 0
+
+                    Repeater {
+                        model: root.sheet.view.methods
+                        // A tile, the locked Stars tile or a note: the one the entry names is shown.
+                        delegate: Item {
+                            id: entry
+                            required property var modelData
+                            readonly property string kind: modelData.entry
+                            width: root.contentWidth
+                            height: kind === "tile" ? tile.implicitHeight
+                                    : kind === "locked" ? locked.implicitHeight : note.implicitHeight
+
+                            PaymentMethodTile {
+                                id: tile
+                                visible: entry.kind === "tile"
+                                width: parent.width
+                                objectName: visible ? entry.modelData.id : ""
+                                title: visible ? entry.modelData.title : ""
+                                subtitle: visible ? entry.modelData.subtitle : ""
+                                glyph: visible ? entry.modelData.glyph : ""
+                                iconColor: PaymentPalette.accent(visible ? entry.modelData.accent : "")
+                                dark: root.dark
+                                onClicked: {
+                                    if (entry.modelData.action === "balance")
+                                        root.sheet.tapBalance()
+                                    else
+                                        root.sheet.chooseMethod(entry.modelData.action)
+                                }
+                            }
+                            TelegramStarsLockedTile {
+                                id: locked
+                                visible: entry.kind === "locked"
+                                width: parent.width
+                                named: visible
+                                dark: root.dark
+                                onLinkTelegram: root.sheet.linkTelegram()
+                            }
+                            Rectangle {
+                                id: note
+                                visible: entry.kind === "note"
+                                objectName: visible ? "methodNote" : ""
+                                width: parent.width
+                                implicitHeight: noteText.implicitHeight + 24
+                                radius: 16
+                                color: "transparent"
+                                border.width: 1
+                                border.color: ThemePalette.outline
+                                Label {
+                                    id: noteText
+                                    anchors.fill: parent
+                                    anchors.margins: 12
+                                    horizontalAlignment: Text.AlignLeft
+                                    verticalAlignment: Text.AlignVCenter
+                                    wrapMode: Text.Wrap
+                                    text: note.visible ? entry.modelData.title : ""
+                                    font.pixelSize: 14
+                                    color: ThemePalette.onSurfaceVariant
+                                }
+                            }
+                        }
+                    }
+                }
+
+                StepPane {
+                    id: formPane
+                    objectName: "form"
+                    index: 1
+
+                    ActionButton {
+                        objectName: "paymentBack"
+                        kind: "text"
+                        small: true
+                        text: PaymentTexts.back
+                        onClicked: root.sheet.back()
+                    }
+
+                    Label {
+                        objectName: "paymentFormLabel"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignLeft
+                        text: root.sheet.view.formLabel
+                        font.pixelSize: 14
+                        font.weight: Font.Medium
+                        color: ThemePalette.onSurface
+                        wrapMode: Text.Wrap
+                    }
+
+                    Rectangle {
+                        objectName: "paymentFixedAmount"
+                        visible: root.sheet.view.fixedAmount
+                        width: parent.width
+                        height: 52
+                        radius: 12
+                        color: ThemePalette.surfaceContainerHigh
+                        Label {
+                            anchors.fill: parent
+                            anchors.leftMargin: 16
+                            anchors.rightMargin: 16
+                            horizontalAlignment: Text.AlignLeft
+                            verticalAlignment: Text.AlignVCenter
+                            text: root.sheet.view.fixedAmountText
+                            font.pixelSize: 18
+                            font.weight: Font.DemiBold
+                            color: ThemePalette.onSurface
+                        }
+                    }
+
+                    TextField {
+                        id: amountInput
+                        objectName: "paymentAmountField"
+                        visible: !root.sheet.view.fixedAmount
+                        width: parent.width
+                        text: root.sheet.amountField
+                        placeholderText: PaymentTexts.enterAmount
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        font.pixelSize: 18
+                        color: ThemePalette.onSurface
+                        placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
+                        horizontalAlignment: Text.AlignLeft
+                        leftPadding: 16
+                        rightPadding: 16
+                        onTextEdited: root.sheet.amountField = text
+                        Keys.onReturnPressed: if (root.sheet.view.submitEnabled) root.sheet.tapSubmit()
+                        background: FieldFrame {
+                            field: amountInput
+                            implicitHeight: 52
+                        }
+                    }
+
+                    Flow {
+                        visible: !root.sheet.view.fixedAmount
+                        width: parent.width
+                        spacing: 8
+                        Repeater {
+                            model: root.sheet.view.presets
+                            delegate: AmountPresetChip {
+                                required property var modelData
+                                amount: modelData.amount
+                                text: modelData.label
+                                selected: modelData.selected
+                                dark: root.dark
+                                onClicked: root.sheet.choosePreset(amount)
+                            }
+                        }
+                    }
+
+                    Label {
+                        visible: root.sheet.view.cryptoShown
+                        width: parent.width
+                        horizontalAlignment: Text.AlignLeft
+                        text: PaymentTexts.paymentCurrency
+                        font.pixelSize: 14
+                        font.weight: Font.Medium
+                        color: ThemePalette.onSurface
+                    }
+
+                    Flow {
+                        id: currencyFlow
+                        visible: root.sheet.view.cryptoShown
+                        width: parent.width
+                        spacing: 8
+                        readonly property real chipWidth: width >= 220 ? (width - 8) / 2 : width
+                        Repeater {
+                            model: root.sheet.view.cryptoChips
+                            delegate: CryptoCurrencyChip {
+                                required property var modelData
+                                width: currencyFlow.chipWidth
+                                code: modelData.code
+                                selected: modelData.selected
+                                dark: root.dark
+                                onClicked: root.sheet.chooseCryptoCurrency(code)
+                            }
+                        }
+                    }
+
+                    Rectangle {
+                        objectName: "starsNotice"
+                        visible: root.sheet.view.starsNoticeShown
+                        width: parent.width
+                        height: noticeText.implicitHeight + 24
+                        radius: 12
+                        color: Qt.rgba(PaymentPalette.stars.r, PaymentPalette.stars.g, PaymentPalette.stars.b, 0.14)
+                        border.width: 1
+                        border.color: Qt.rgba(PaymentPalette.stars.r, PaymentPalette.stars.g, PaymentPalette.stars.b, 0.4)
+                        Label {
+                            id: noticeText
+                            anchors.fill: parent
+                            anchors.margins: 12
+                            horizontalAlignment: Text.AlignLeft
+                            wrapMode: Text.Wrap
+                            text: PaymentTexts.starsNotice
+                            font.pixelSize: 13
+                            color: ThemePalette.onSurface
+                        }
+                    }
+
+                    ActionButton {
+                        objectName: "paymentSubmit"
+                        width: parent.width
+                        height: Math.max(48, implicitHeight)
+                        text: root.sheet.view.submitLabel
+                        enabled: root.sheet.view.submitEnabled
+                        onClicked: root.sheet.tapSubmit()
+                    }
+                }
+
+                StepPane {
+                    id: loadingPane
+                    objectName: "loading"
+                    index: 2
+                    topPadding: 8
+
+                    Item {
+                        width: parent.width
+                        height: 80
+                        Spinner {
+                            anchors.centerIn: parent
+                            size: 76
+                            running: loadingPane.current
+                        }
+                        SymbolIcon {
+                            anchors.centerIn: parent
+                            name: "card"
+                            size: 32
+                            color: PaymentPalette.card
+                        }
+                    }
+                    Label {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: PaymentTexts.processingPayment
+                        font.pixelSize: 18
+                        font.bold: true
+                        color: ThemePalette.onSurface
+                        wrapMode: Text.Wrap
+                    }
+                    BodyText {
+                        objectName: "paymentLoadingLine"
+                        horizontalAlignment: Text.AlignHCenter
+                        text: root.sheet.view.loadingLine
+                    }
+                    BodyText {
+                        visible: root.sheet.view.preparingInvoiceShown
+                        horizontalAlignment: Text.AlignHCenter
+                        text: PaymentTexts.preparingInvoice
+                    }
+                }
+
+                StepPane {
+                    id: successPane
+                    objectName: "success"
+                    index: 3
+                    topPadding: 8
+
+                    StepIcon {
+                        objectName: root.sheet.view.successPending ? "paymentPendingIcon" : "paymentDoneIcon"
+                        glyph: root.sheet.view.successPending ? "timer" : "check"
+                        tint: root.sheet.view.successPending ? PaymentPalette.card : ThemePalette.success
+                    }
+                    Label {
+                        objectName: "paymentSuccessTitle"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: root.sheet.view.successTitle
+                        font.pixelSize: 20
+                        font.bold: true
+                        color: ThemePalette.onSurface
+                        wrapMode: Text.Wrap
+                    }
+                    BodyText {
+                        objectName: "paymentSuccessText"
+                        horizontalAlignment: Text.AlignHCenter
+                        text: root.sheet.view.successText
+                    }
+                    PaymentLinkCard {
+                        visible: root.sheet.view.linkUrl !== ""
+                        width: parent.width
+                        url: root.sheet.view.linkUrl
+                        host: root.sheet.view.linkHost
+                        dark: root.dark
+                        onClicked: root.sheet.tapPaymentLink()
+                    }
+                    ActionButton {
+                        objectName: "paymentDone"
+                        width: parent.width
+                        text: PaymentTexts.done
+                        onClicked: root.sheet.close()
+                    }
+                }
+
+                StepPane {
+                    id: errorPane
+                    objectName: "payment-error-step"
+                    index: 4
+                    topPadding: 8
+
+                    StepIcon {
+                        glyph: "error"
+                        tint: ThemePalette.danger
+                    }
+                    Label {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: PaymentTexts.paymentError
+                        font.pixelSize: 20
+                        font.bold: true
+                        color: ThemePalette.onSurface
+                        wrapMode: Text.Wrap
+                    }
+                    BodyText {
+                        objectName: "paymentErrorText"
+                        horizontalAlignment: Text.AlignHCenter
+                        text: root.sheet.view.errorText
+                    }
+                    Row {
+                        width: parent.width
+                        spacing: 12
+                        ActionButton {
+                            objectName: "paymentTryAgain"
+                            width: (parent.width - parent.spacing) / 2
+                            kind: "tonal"
+                            text: PaymentTexts.tryAgain
+                            onClicked: root.sheet.tryAgain()
+                        }
+                        ActionButton {
+                            objectName: "paymentErrorClose"
+                            width: (parent.width - parent.spacing) / 2
+                            text: PaymentTexts.close
+                            onClicked: root.sheet.close()
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,161 @@
+// One plan of the plans sheet: name and price, the weekly price, two lines
+// of what the plan includes and the button that picks it.
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+import Tavin.Billing
+
+Rectangle {
+    id: card
+
+    property string title
+    property string priceText
+    property string forDaysText
+    property string weeklyText
+    property var lines: []
+    // "blue" or "violet"
+    property string gradientName: "blue"
+    property bool proAccent: false
+    property bool busy: false
+    property string buttonText
+    property string key
+
+    signal choose()
+
+    readonly property color startColor: gradientName === "blue" ? SubscriptionPalette.blueStart
+                                                                : SubscriptionPalette.violetStart
+    readonly property color endColor: gradientName === "blue" ? SubscriptionPalette.blueEnd
+                                                              : SubscriptionPalette.violetEnd
+
+    implicitHeight: content.implicitHeight + 32
+    radius: 20
+    color: ThemePalette.surfaceContainerHigh
+    border.color: Qt.rgba(1, 1, 1, 0.08)
+
+    ColumnLayout {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 16
+        spacing: 10
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+
+            Label {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                text: card.title
+                font.pixelSize: 18
+                font.weight: Font.Bold
+                color: ThemePalette.onSurface
+                wrapMode: Text.Wrap
+                maximumLineCount: 4
+                elide: Text.ElideRight
+            }
+
+            ColumnLayout {
+                Layout.maximumWidth: 130
+                Layout.alignment: Qt.AlignTop
+                spacing: 2
+
+                Label {
+                    objectName: "planPrice"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 34
+                    text: card.priceText
+                    font.pixelSize: 28
+                    font.weight: Font.Bold
+                    color: ThemePalette.onSurface
+                    horizontalAlignment: Text.AlignRight
+                    verticalAlignment: Text.AlignVCenter
+                    fontSizeMode: Text.Fit
+                    minimumPixelSize: 14
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: card.forDaysText
+                    font.pixelSize: 12
+                    color: ThemePalette.onSurfaceVariant
+                    horizontalAlignment: Text.AlignRight
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        Label {
+            objectName: "planWeekly"
+            text: card.weeklyText
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            color: ThemePalette.onSurfaceVariant
+        }
+
+        Repeater {
+            model: card.lines
+
+            RowLayout {
+                id: line
+                required property string modelData
+                Layout.fillWidth: true
+                spacing: 8
+
+                SymbolIcon {
+                    Layout.alignment: Qt.AlignTop
+                    name: "check"
+                    size: 18
+                    color: card.proAccent ? SubscriptionPalette.blueEnd : SubscriptionPalette.violetEnd
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: line.modelData
+                    font.pixelSize: 14
+                    color: ThemePalette.onSurface
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            implicitHeight: 52
+
+            Rectangle {
+                id: buttonFill
+                anchors.fill: parent
+                radius: 14
+                opacity: card.busy ? 0.6 : 1
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: card.startColor }
+                    GradientStop { position: 1; color: card.endColor }
+                }
+
+                ShimmerSweep {
+                    objectName: "planButtonShimmer"
+                    radius: buttonFill.radius
+                }
+            }
+
+            ActionButton {
+                objectName: card.key
+                anchors.fill: parent
+                kind: "text"
+                cornerRadius: 14
+                text: card.buttonText
+                fontWeight: Font.Bold
+                contentColor: "white"
+                enabled: !card.busy
+                onClicked: card.choose()
+            }
+        }
+    }
+}

@@ -1,0 +1,191 @@
+// The plans sheet: a header over a sweeping light, the channel-bonus offer,
+// one card per plan (or the loading ring, or the failure text) and the DNS
+// note. Everything it does goes through its state.
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+import Tavin.Billing
+
+Item {
+    id: root
+
+    property RouteContext route: null
+    property SubscriptionPlansSheetState sheet: null
+
+    LayoutMirroring.enabled: AppTexts.rightToLeft
+    LayoutMirroring.childrenInherit: true
+    implicitHeight: Math.min(760, column.implicitHeight + 24)
+
+    Flickable {
+        id: flick
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width, 460)
+        contentHeight: column.implicitHeight + 24
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            x: 16
+            width: flick.width - 32
+            spacing: 16
+
+            Rectangle {
+                id: header
+                objectName: "plansHeader"
+                Layout.fillWidth: true
+                implicitHeight: headerContent.implicitHeight + 40
+                radius: 20
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: SubscriptionPalette.blueStart }
+                    GradientStop { position: 1; color: SubscriptionPalette.violetStart }
+                }
+
+                ShimmerSweep {
+                    objectName: "plansHeaderShimmer"
+                    period: 2500
+                    peakOpacity: 0.2
+                    radius: header.radius
+                }
+
+                Rectangle {
+                    width: 96
+                    height: 96
+                    radius: 48
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.topMargin: 8
+                    anchors.rightMargin: 8
+                    color: "white"
+                    opacity: 0.08
+                }
+
+                IconButton {
+                    objectName: "plansClose"
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.margins: 4
+                    glyph: "close"
+                    color: "white"
+                    tooltip: SubscriptionTexts.close
+                    onClicked: if (root.sheet) root.sheet.close()
+                }
+
+                ColumnLayout {
+                    id: headerContent
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: 20
+                    anchors.rightMargin: 56
+                    spacing: 8
+
+                    SymbolIcon {
+                        name: "shield"
+                        size: 44
+                        color: "white"
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: SubscriptionTexts.choosePlanTitle
+                        font.pixelSize: 24
+                        font.weight: Font.Bold
+                        color: "white"
+                        wrapMode: Text.Wrap
+                    }
+                    Label {
+                        objectName: "plansSubtitle"
+                        Layout.fillWidth: true
+                        text: root.sheet && root.sheet.offerShown ? SubscriptionTexts.subtitleWithOffer
+                                                                   : SubscriptionTexts.subtitleContinue
+                        font.pixelSize: 14
+                        color: Qt.rgba(1, 1, 1, 0.85)
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+
+            TrialOfferCard {
+                objectName: "trialOffer"
+                Layout.fillWidth: true
+                visible: root.sheet !== null && root.sheet.offerShown
+                telegramLinked: root.sheet !== null && root.sheet.telegramLinked
+                claiming: root.sheet !== null && root.sheet.claiming
+                onOpenChannel: root.sheet.openChannel()
+                onClaim: root.sheet.claim()
+            }
+
+            Spinner {
+                objectName: "plansLoading"
+                Layout.alignment: Qt.AlignHCenter
+                visible: root.sheet !== null && root.sheet.plansEmpty && root.sheet.plansLoading
+                running: visible
+            }
+
+            Rectangle {
+                objectName: "plansFailure"
+                Layout.fillWidth: true
+                visible: root.sheet !== null && root.sheet.plansEmpty && !root.sheet.plansLoading
+                implicitHeight: failureText.implicitHeight + 32
+                radius: 14
+                color: ThemePalette.surfaceContainerHigh
+
+                Label {
+                    id: failureText
+                    anchors.centerIn: parent
+                    width: parent.width - 32
+                    text: SubscriptionTexts.plansLoadFailed
+                    font.pixelSize: 14
+                    color: ThemePalette.onSurfaceVariant
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                visible: root.sheet !== null && !root.sheet.plansEmpty
+
+                Repeater {
+                    model: root.sheet ? root.sheet.cards : []
+
+                    PlanCard {
+                        id: planCard
+                        required property var modelData
+                        required property int index
+                        Layout.fillWidth: true
+                        title: modelData.title
+                        priceText: modelData.priceText
+                        forDaysText: modelData.forDaysText
+                        weeklyText: modelData.weeklyText
+                        lines: modelData.lines
+                        gradientName: modelData.gradient
+                        proAccent: modelData.proAccent
+                        key: modelData.key
+                        buttonText: modelData.buttonText
+                        busy: root.sheet.busy
+                        onChoose: root.sheet.pick(planCard.index)
+                    }
+                }
+            }
+
+            Label {
+                Layout.fillWidth: true
+                Layout.bottomMargin: 8
+                text: SubscriptionTexts.dnsLeakNote
+                font.pixelSize: 12
+                color: ThemePalette.onSurfaceVariant
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+}

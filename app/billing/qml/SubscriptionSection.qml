@@ -1,0 +1,96 @@
+// The account screen's subscription section: status, plan, price, expiry,
+// and while active the auto-renewal switch and the renew button.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+import Tavin.Billing
+
+ColumnLayout {
+    id: section
+
+    property AccountScreenState screen: null
+    readonly property bool active: screen !== null && screen.subscriptionActive
+
+    spacing: 0
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        Label {
+            Layout.fillWidth: true
+            text: SubscriptionTexts.sectionTitle
+            font.pixelSize: 20
+            font.weight: Font.Bold
+            color: ThemePalette.onSurface
+            elide: Text.ElideRight
+        }
+        SubscriptionStatusChip {
+            objectName: "subscriptionStatusChip"
+            active: section.active
+            activeText: SubscriptionTexts.active
+            inactiveText: SubscriptionTexts.inactive
+        }
+    }
+
+    Item { implicitHeight: 12 }
+
+    AccountInfoRow {
+        objectName: "subscriptionPlanRow"
+        Layout.fillWidth: true
+        icon: "shield"
+        label: SubscriptionTexts.plan
+        value: section.screen ? section.screen.planText : ""
+        divider: true
+    }
+    AccountInfoRow {
+        objectName: "subscriptionPriceRow"
+        Layout.fillWidth: true
+        icon: "tune"
+        label: SubscriptionTexts.price
+        value: section.screen ? section.screen.priceText : ""
+        divider: true
+    }
+    AccountInfoRow {
+        objectName: "subscriptionExpiryRow"
+        Layout.fillWidth: true
+        icon: "timer"
+        label: SubscriptionTexts.validUntil
+        value: section.screen ? section.screen.validUntilText : ""
+    }
+
+    Item {
+        visible: section.active
+        implicitHeight: 12
+    }
+    AutoRenewRow {
+        objectName: "autoRenewRow"
+        Layout.fillWidth: true
+        visible: section.active
+        title: SubscriptionTexts.autoRenewal
+        loadingText: SubscriptionTexts.loadingStatus
+        enabledText: SubscriptionTexts.renewsAutomatically
+        disabledText: SubscriptionTexts.manualRenewal
+        value: section.screen !== null && section.screen.autoRenewEnabled
+        loaded: section.screen !== null && section.screen.autoRenewKnown
+        busy: section.screen !== null && section.screen.autoRenewBusy
+        onChanged: function (value) { section.screen.setAutoRenew(value) }
+    }
+    Item {
+        visible: section.active
+        implicitHeight: 16
+    }
+    ActionButton {
+        objectName: "renewSubscriptionButton"
+        Layout.fillWidth: true
+        visible: section.active
+        implicitHeight: 50
+        accent: SubscriptionPalette.renew
+        cornerRadius: 14
+        fontWeight: Font.Bold
+        text: SubscriptionTexts.renewSubscription
+        onClicked: section.screen.choosePlan()
+    }
+}

@@ -1,0 +1,42 @@
+// A pill with an icon and the subscription's status in the status colour.
+import QtQuick
+import QtQuick.Controls
+import Tavin.Ui
+import Tavin.Billing
+
+Rectangle {
+    id: chip
+
+    property bool active: false
+    property bool dark: true
+    property string activeText
+    property string inactiveText
+
+    readonly property color tone: active ? SubscriptionPalette.statusActive : SubscriptionPalette.statusInactive
+
+    implicitWidth: row.implicitWidth + 20
+    implicitHeight: 28
+    radius: height / 2
+    color: Qt.rgba(tone.r, tone.g, tone.b, dark ? 0.18 : 0.12)
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 6
+
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: chip.active ? "check" : "info"
+            size: 14
+            color: chip.tone
+        }
+        Label {
+            objectName: "statusChipText"
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.active ? chip.activeText : chip.inactiveText
+            font.pixelSize: 12
+            font.weight: Font.Black
+            color: chip.tone
+        }
+    }
+}

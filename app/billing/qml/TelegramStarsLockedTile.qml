@@ -1,0 +1,87 @@
+// Telegram Stars while no Telegram account is linked: not a button itself,
+// it offers the way to link one. From 430 wide the button stands beside the
+// texts, else below them across the width (one line, elided only when even
+// the full width is too narrow).
+import QtQuick
+import QtQuick.Controls
+import Tavin.Settings
+import Tavin.Ui
+import Tavin.Billing
+
+Rectangle {
+    id: tile
+    // Carries its identifiers only where it is shown (a list entry holds every kind).
+    property bool named: true
+    objectName: named ? "payment_method_telegram_stars_locked" : ""
+
+    property bool dark: true
+    // Beside the texts from 430 wide, as long as the whole label fits there
+    // next to at least 140 of text; else below them.
+    readonly property bool wide: width >= 430 && button.implicitWidth <= width - 48 - 48 - 140
+
+    signal linkTelegram()
+
+    implicitHeight: (wide ? Math.max(texts.implicitHeight, 48) : texts.implicitHeight + 12 + button.implicitHeight) + 24
+    radius: 16
+    color: "transparent"
+    border.width: 1
+    border.color: ThemePalette.outline
+
+    Rectangle {
+        id: iconBox
+        anchors.left: parent.left
+        anchors.leftMargin: 12
+        y: 12
+        width: 48
+        height: 48
+        radius: 12
+        color: Qt.rgba(PaymentPalette.stars.r, PaymentPalette.stars.g, PaymentPalette.stars.b, tile.dark ? 0.1 : 0.14)
+        SymbolIcon {
+            anchors.centerIn: parent
+            name: "star"
+            size: 24
+            color: PaymentPalette.stars
+        }
+    }
+
+    Column {
+        id: texts
+        anchors.left: iconBox.right
+        anchors.leftMargin: 12
+        anchors.right: tile.wide ? button.left : parent.right
+        anchors.rightMargin: 12
+        y: 12 + Math.max(0, (48 - implicitHeight) / 2)
+        spacing: 2
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignLeft
+            text: PaymentTexts.telegramStars
+            font.pixelSize: 16
+            font.weight: Font.DemiBold
+            color: tile.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+            wrapMode: Text.Wrap
+        }
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignLeft
+            text: PaymentTexts.telegramMustBeLinked
+            font.pixelSize: 13
+            color: tile.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
+            wrapMode: Text.Wrap
+        }
+    }
+
+    ActionButton {
+        id: button
+        objectName: tile.named ? "telegram_stars_link_prompt_button" : ""
+        kind: "tonal"
+        small: true
+        text: PaymentTexts.openAccountSecurity
+        maximumLineCount: 1
+        // Anchors mirror in Arabic; this position is mirrored by hand.
+        x: tile.wide !== tile.LayoutMirroring.enabled ? parent.width - width - 12 : 12
+        y: tile.wide ? 12 + (48 - height) / 2 : Math.max(texts.y + texts.implicitHeight, 60) + 12
+        width: tile.wide ? Math.min(implicitWidth, parent.width / 2) : parent.width - 24
+        onClicked: tile.linkTelegram()
+    }
+}

@@ -1,0 +1,92 @@
+// The offer of the 3-day channel bonus: open the news channel, then claim
+// the days (or link Telegram first).
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+import Tavin.Billing
+
+Rectangle {
+    id: offer
+
+    property bool telegramLinked: false
+    property bool claiming: false
+
+    signal openChannel()
+    signal claim()
+
+    readonly property color accent: telegramLinked ? SubscriptionPalette.blueEnd : SubscriptionPalette.violetEnd
+
+    implicitHeight: content.implicitHeight + 32
+    radius: 20
+    color: ThemePalette.surfaceContainerHigh
+    border.width: 1.5
+    border.color: accent
+
+    ColumnLayout {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 16
+        spacing: 12
+
+        RowLayout {
+            spacing: 12
+
+            Rectangle {
+                implicitWidth: 40
+                implicitHeight: 40
+                radius: 12
+                color: Qt.rgba(offer.accent.r, offer.accent.g, offer.accent.b, 0.18)
+                border.color: offer.accent
+
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    name: "timer"
+                    size: 22
+                    color: offer.accent
+                }
+            }
+            Label {
+                text: SubscriptionTexts.offerTitle
+                font.pixelSize: 18
+                font.weight: Font.Bold
+                color: ThemePalette.onSurface
+            }
+        }
+
+        Label {
+            Layout.fillWidth: true
+            text: SubscriptionTexts.offerText
+            font.pixelSize: 14
+            color: ThemePalette.onSurfaceVariant
+            wrapMode: Text.Wrap
+        }
+
+        Flow {
+            Layout.fillWidth: true
+            spacing: 10
+
+            ActionButton {
+                objectName: "offerOpenChannel"
+                kind: "outlined"
+                small: true
+                glyph: "send"
+                text: SubscriptionTexts.openChannel
+                onClicked: offer.openChannel()
+            }
+            ActionButton {
+                objectName: "offerClaim"
+                small: true
+                accent: offer.accent
+                glyph: "telegram"
+                busy: offer.claiming
+                enabled: !offer.claiming
+                text: offer.telegramLinked ? SubscriptionTexts.getFreeDays : SubscriptionTexts.linkTelegram
+                onClicked: offer.claim()
+            }
+        }
+    }
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+// Texts of the plans sheet, the account screen's subscription section and
+// the purchase messages around them. Rows with a value are templates
+// ("{n}", "{price}", "{name}") filled where they are used; an amount inside a
+// sentence is isolated (U+2066…U+2069) so Arabic keeps it whole.
+
+#include "settings/backend_error_texts.h"
+#include "settings/shared_texts.h"
+#include "settings/texts.h"
+
+namespace tavin::subscription_texts {
+
+// --- the plans sheet ---
+inline constexpr Tr4 choosePlanTitle{"Choose a plan", "Выберите тариф", "选择套餐", "اختر خطة"};
+inline constexpr Tr4 subtitleWithOffer{"Connect without limits and get 3 days free",
+                                       "Подключайтесь без ограничений и получите 3 дня бесплатно",
+                                       "无限制连接，并免费获得 3 天", "اتصل بلا حدود واحصل على 3 أيام مجانًا"};
+inline constexpr Tr4 subtitleContinue{"Choose a plan to continue access", "Выберите тариф, чтобы продолжить доступ",
+                                      "选择套餐以继续使用", "اختر خطة لمتابعة الوصول"};
+inline constexpr Tr4 plansLoadFailed{"Could not load plans. Try again.",
+                                     "Не удалось загрузить тарифы. Попробуйте ещё раз.", "无法加载套餐，请重试。",
+                                     "تعذّر تحميل الخطط. حاول مرة أخرى."};
+inline constexpr Tr4 dnsLeakNote{"DNS leak protection is included with every plan.",
+                                 "Защита от утечек DNS входит в каждый тариф.", "每个套餐均包含 DNS 泄漏防护。",
+                                 "الحماية من تسرّب DNS مضمّنة في كل خطة."};
+// {n}: a number of days.
+inline constexpr Tr4 daysCount{"{n} days", "{n} дн.", "{n} 天", "{n} يومًا"};
+// {days}: daysCount.
+inline constexpr Tr4 accessFor{"Access for {days}", "Доступ на {days}", "使用期 {days}", "وصول لمدة {days}"};
+// {n}: gigabytes.
+inline constexpr Tr4 builtInTraffic{"Built-in traffic package: {n} GB Tavin 5G",
+                                    "Встроенный пакет трафика: {n} ГБ Tavin 5G", "内含流量包：{n} GB Tavin 5G",
+                                    "باقة بيانات مضمّنة: {n} غيغابايت Tavin 5G"};
+inline constexpr Tr4 noBuiltInTraffic{"Tavin 5G: no built-in traffic package included",
+                                      "Tavin 5G: встроенный пакет трафика не входит",
+                                      "Tavin 5G：不含内置流量包", "Tavin 5G: لا تتضمن باقة بيانات مدمجة"};
+inline constexpr Tr4 trafficNotCharged{"Standard and Gaming modes: traffic is not charged",
+                                       "Режимы «Стандарт» и «Игры»: трафик не тарифицируется",
+                                       "标准与游戏模式：流量不计费", "وضعا «قياسي» و«الألعاب»: لا تُحتسب البيانات"};
+// {price}: whole roubles.
+inline constexpr Tr4 priceRubles{"{price} ₽", "{price} ₽", "{price} ₽", "{price} ₽"};
+// {days}: daysCount.
+inline constexpr Tr4 forDays{"for {days}", "за {days}", "{days}", "مقابل {days}"};
+// {price}: two decimals.
+inline constexpr Tr4 pricePerWeek{"~{price} ₽/week", "~{price} ₽/нед.", "约 {price} ₽/周",
+                                  "~\u2066{price} ₽\u2069/أسبوع"};
+inline constexpr Tr4 choosePlan{"Choose plan", "Выбрать тариф", "选择此套餐", "اختيار الخطة"};
+inline constexpr Tr4 processing{"Processing...", "Обработка...", "处理中...", "جارٍ المعالجة..."};
+inline constexpr Tr4 offerTitle{"3 days free", "3 дня бесплатно", "免费 3 天", "3 أيام مجانًا"};
+inline constexpr Tr4 offerText{"Subscribe to Tavin News, sign in with Telegram, and claim 3 days of test access.",
+                               "Подпишитесь на Tavin News, войдите через Telegram и получите 3 дня тестового доступа.",
+                               "订阅 Tavin News，使用 Telegram 登录，即可领取 3 天试用。",
+                               "اشترك في Tavin News، وسجّل الدخول عبر Telegram، واحصل على 3 أيام وصول تجريبي."};
+inline constexpr Tr4 openChannel{"Open channel", "Открыть канал", "打开频道", "فتح القناة"};
+inline constexpr Tr4 getFreeDays{"Get 3 free days", "Получить 3 дня", "领取 3 天免费", "احصل على 3 أيام مجانية"};
+inline constexpr Tr4 linkTelegram{"Link Telegram", "Привязать Telegram", "绑定 Telegram", "ربط Telegram"};
+inline constexpr const Tr4 &close = shared_texts::close;
+
+// --- the subscription section and the account page ---
+// The section's heading (billing_texts::subscription is a transaction's title).
+inline constexpr Tr4 sectionTitle{"Subscription", "Подписка", "订阅", "الاشتراك"};
+inline constexpr Tr4 active{"Active", "Активна", "有效", "نشط"};
+inline constexpr Tr4 inactive{"Inactive", "Неактивна", "未激活", "غير نشط"};
+inline constexpr Tr4 plan{"Plan", "Тариф", "套餐", "الخطة"};
+inline constexpr Tr4 price{"Price", "Цена", "价格", "السعر"};
+inline constexpr Tr4 validUntil{"Valid until", "Действует до", "有效期至", "صالح حتى"};
+inline constexpr Tr4 noValue{"—", "—", "—", "—"};
+// {price}: roubles; {n}: days.
+inline constexpr Tr4 priceForDays{"{price} ₽ for {n} days", "{price} ₽ за {n} дн.", "{price} ₽ / {n} 天",
+                                  "\u2066{price} ₽\u2069 مقابل {n} يومًا"};
+inline constexpr Tr4 autoRenewal{"Auto-renewal", "Автопродление", "自动续费", "التجديد التلقائي"};
+inline constexpr Tr4 loadingStatus{"Loading status...", "Загрузка статуса...", "正在加载状态...",
+                                   "جارٍ تحميل الحالة..."};
+inline constexpr Tr4 renewsAutomatically{"Subscription will renew automatically", "Подписка продлится автоматически",
+                                         "订阅将自动续费", "سيتجدد الاشتراك تلقائيًا"};
+inline constexpr Tr4 manualRenewal{"Manual renewal", "Ручное продление", "手动续费", "تجديد يدوي"};
+inline constexpr Tr4 renewSubscription{"Renew subscription", "Продлить подписку", "续订", "تجديد الاشتراك"};
+inline constexpr const Tr4 &profile = shared_texts::profile;
+inline constexpr Tr4 subscriptionActive{"Subscription active", "Подписка активна", "订阅有效", "الاشتراك نشط"};
+inline constexpr Tr4 subscriptionInactive{"Subscription inactive", "Подписка неактивна", "订阅未激活",
+                                          "الاشتراك غير نشط"};
+inline constexpr Tr4 buy{"Buy", "Купить", "购买", "شراء"};
+inline constexpr Tr4 topUpAccount{"Top up account", "Пополнить счёт", "充值账户", "شحن الحساب"};
+inline constexpr Tr4 back{"Back", "Назад", "返回", "رجوع"};
+// The account security sheet's heading.
+inline constexpr Tr4 security{"Security", "Безопасность", "安全", "الأمان"};
+
+// --- messages ---
+inline constexpr Tr4 notEnoughFunds{"Not enough funds in the account.", "Недостаточно средств на счёте.",
+                                    "账户余额不足。", "الرصيد في الحساب غير كافٍ."};
+// {name}: the plan's display name.
+inline constexpr Tr4 paidFromBalance{"Subscription {name} paid from balance", "Подписка «{name}» оплачена с баланса",
+                                     "已用余额支付订阅「{name}」", "تم دفع الاشتراك \u2068{name}\u2069 من الرصيد"};
+// The home's message when the balance payment failed (the account screen
+// shows the failure's own text instead).
+inline constexpr Tr4 balancePaymentFailed{"Could not pay for the subscription from the balance.",
+                                          "Не удалось оплатить подписку с баланса.", "无法使用余额支付订阅。",
+                                          "تعذّر دفع الاشتراك من الرصيد."};
+inline constexpr Tr4 telegramFirst{"Link or sign in with Telegram first.",
+                                   "Сначала привяжите Telegram или войдите через него.",
+                                   "请先绑定 Telegram 或使用 Telegram 登录。",
+                                   "اربط Telegram أو سجّل الدخول به أولًا."};
+inline constexpr Tr4 extendedBy3Days{"Subscription extended by 3 days.", "Подписка продлена на 3 дня.",
+                                     "订阅已延长 3 天。", "تم تمديد الاشتراك 3 أيام."};
+inline constexpr Tr4 trialActivated{"Trial bonus activated for 3 days.", "Пробный бонус на 3 дня активирован.",
+                                    "3 天试用奖励已激活。", "تم تفعيل المكافأة التجريبية لمدة 3 أيام."};
+inline constexpr Tr4 bonusAlreadyIssued{"The 3-day channel bonus has already been issued for this account.",
+                                        "Бонус за подписку на канал на 3 дня уже выдан этому аккаунту.",
+                                        "此账户已领取过 3 天频道奖励。",
+                                        "سبق منح مكافأة القناة لمدة 3 أيام لهذا الحساب."};
+inline constexpr Tr4 bonusFailed{"Could not grant the 3-day bonus. Try again in a moment.",
+                                 "Не удалось выдать бонус на 3 дня. Попробуйте чуть позже.",
+                                 "无法发放 3 天奖励，请稍后重试。", "تعذّر منح مكافأة الأيام الثلاثة. حاول بعد قليل."};
+inline constexpr Tr4 autoRenewOn{"Auto-renewal enabled", "Автопродление включено", "已开启自动续费",
+                                 "تم تفعيل التجديد التلقائي"};
+inline constexpr Tr4 autoRenewOff{"Auto-renewal disabled", "Автопродление выключено", "已关闭自动续费",
+                                  "تم إيقاف التجديد التلقائي"};
+inline constexpr Tr4 autoRenewFailed{"Could not change auto-renewal. Try again.",
+                                     "Не удалось изменить автопродление. Попробуйте ещё раз.",
+                                     "无法更改自动续费，请重试。", "تعذّر تغيير التجديد التلقائي. حاول مرة أخرى."};
+inline constexpr const Tr4 &versionNoLongerSupported = versionNoLongerSupportedText;
+
+} // namespace tavin::subscription_texts

@@ -1,0 +1,18 @@
+#pragma once
+
+// The diagnostics report's view of the process's session, payment, policy
+// and VPN singletons, and the process-wide report service over it.
+
+#include "support/debug_report_service.h"
+
+namespace tavin {
+
+class ProcessDebugReportSources : public DebugReportSources {
+public:
+    DebugReportLiveValues current() const override;
+};
+
+// Makes the process-wide DebugReportService (once); run at start-up.
+void installDebugReportService();
+
+} // namespace tavin

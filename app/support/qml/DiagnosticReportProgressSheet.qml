@@ -1,0 +1,157 @@
+// The overlay of a diagnostics run over the settings screen: a nearly opaque
+// backdrop that takes every input, and a centred card with the mascot, the
+// stage, a progress bar (indeterminate at 0) and Cancel.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+import Tavin.Support
+
+Rectangle {
+    id: sheet
+    objectName: "diagnosticReportProgressSheet"
+
+    property bool dark: true
+    property real progress: 0
+    property string stageText: ""
+    signal cancelRequested()
+
+    readonly property bool indeterminate: progress <= 0
+    readonly property int percent: Math.round(Math.max(0, progress) * 100)
+
+    color: Qt.rgba(ThemePalette.background.r, ThemePalette.background.g, ThemePalette.background.b, 0.96)
+
+    // The screen beneath stays untouched while the overlay is shown.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        onWheel: wheel => wheel.accepted = true
+    }
+
+    Rectangle {
+        id: card
+        objectName: "diagnosticReportCard"
+        anchors.centerIn: parent
+        width: Math.min(340, sheet.width - 32)
+        height: column.implicitHeight + 48
+        radius: 20
+        color: ThemePalette.surfaceContainerHigh
+        border.color: ThemePalette.outline
+        border.width: 1
+
+        ColumnLayout {
+            id: column
+            anchors.fill: parent
+            anchors.margins: 24
+            spacing: 12
+
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: 104
+                Layout.preferredHeight: 104
+                radius: 52
+                color: ThemePalette.primaryContainer
+
+                BirdMascot {
+                    anchors.centerIn: parent
+                    width: 82
+                    height: 82
+                    size: 82
+                    visualState: "connecting"
+                    running: sheet.visible
+                }
+            }
+
+            Label {
+                objectName: "diagnosticReportTitle"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: DiagnosticsTexts.preparingReport
+                color: ThemePalette.onSurface
+                font.pixelSize: 20
+                font.weight: Font.DemiBold
+            }
+
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: DiagnosticsTexts.preparingReportBody
+                color: ThemePalette.onSurfaceVariant
+                font.pixelSize: 14
+            }
+
+            Label {
+                objectName: "diagnosticReportStage"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: sheet.stageText.length > 0 ? sheet.stageText : DiagnosticsTexts.stageChecking
+                color: ThemePalette.primary
+                font.pixelSize: 14
+                font.weight: Font.Medium
+            }
+
+            // Painted: plain rectangles look the same on both scene graphs.
+            Rectangle {
+                id: track
+                objectName: "diagnosticReportBar"
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                implicitHeight: 6
+                radius: 3
+                color: ThemePalette.surfaceVariant
+                clip: true
+
+                Rectangle {
+                    id: fill
+                    objectName: "diagnosticReportFill"
+                    height: parent.height
+                    radius: parent.radius
+                    color: ThemePalette.primary
+                    // The bar fills from the reading start: the right in Arabic.
+                    readonly property real start: sheet.indeterminate ? track.width * sweep.position - width : 0
+                    x: sheet.LayoutMirroring.enabled ? track.width - start - width : start
+                    width: sheet.indeterminate ? track.width * 0.35
+                                               : track.width * Math.min(1, sheet.progress)
+                }
+
+                QtObject {
+                    id: sweep
+                    property real position: 0
+                }
+
+                NumberAnimation {
+                    target: sweep
+                    property: "position"
+                    from: 0
+                    to: 1.35
+                    duration: 1200
+                    loops: Animation.Infinite
+                    running: sheet.visible && sheet.indeterminate
+                }
+            }
+
+            Label {
+                objectName: "diagnosticReportPercent"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: sheet.percent + "%"
+                color: ThemePalette.onSurfaceVariant
+                font.pixelSize: 13
+            }
+
+            ActionButton {
+                objectName: "diagnosticReportCancelButton"
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                kind: "tonal"
+                text: DiagnosticsTexts.cancel
+                onClicked: sheet.cancelRequested()
+            }
+        }
+    }
+}

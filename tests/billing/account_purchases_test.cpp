@@ -1,0 +1,245 @@
+// The account screen's subscription section and its purchases against the
+// local TLS test server: the section's texts, the plan pick that opens the
+// payment sheet after the pause, the version gate, paying from the balance,
+// the channel bonus without Telegram and a refused auto-renewal change.
+#include "billing/billing_harness.h"
+
+#include "billing/account_screen_state.h"
+#include "billing/plans_routes.h"
+
+#include "backend/client_version_policy.h"
+#include "support/qt_printers.h"
+#include "support/scripted_ui_host.h"
+#include "support/wait_until.h"
+
+#include <QTimeZone>
+
+#include <cstdlib>
+#include <ctime>
+
+using namespace tavin;
+using namespace tavin::test;
+using namespace std::chrono_literals;
+using namespace usermanager;
+
+namespace {
+
+const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
+
+const std::string kUm = "/usermanager.UserManager/";
+const std::string kPurchase = kUm + "PurchaseSubscriptionWithBalance";
+const std::string kSetAutoRenew = kUm + "SetAutoRenew";
+const std::string kAutoRenewStatus = kUm + "GetAutoRenewStatus";
+const std::string kClaim = kUm + "ClaimChannelSubscriptionReward";
+
+class GatePolicy : public ClientVersionPolicy {
+public:
+    QCoro::Task<> refresh(bool) override { co_return; }
+    QCoro::Task<bool> isFeatureAllowed(QString feature) override
+    {
+        asked << feature;
+        co_return allowed;
+    }
+    bool isFeatureDisabled(const QString &) const override { return !allowed; }
+    QString userMessage() const override { return message; }
+    bool allowed = true;
+    QString message;
+    QStringList asked;
+};
+
+ListSubscriptionsResponse twoPlans()
+{
+    ListSubscriptionsResponse plans;
+    plans.set_success(true);
+    for (auto [id, price, days] : {std::tuple{"sub-month", 299, 30}, std::tuple{"sub-week", 99, 7}}) {
+        auto *plan = plans.add_subscriptions();
+        plan->set_id(id);
+        plan->set_name(id);
+        plan->set_price(price);
+        plan->set_duration_days(days);
+        plan->set_plan_mode("TAVIN_5G");
+        plan->set_billable(true);
+    }
+    return plans;
+}
+
+class AccountPurchasesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setClientVersionPolicy(&policy);
+        h.server().setFallback(paths::listSubscriptions, ScriptedAnswer::reply(twoPlans()));
+        h.server().setFallback(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)));
+        h.session.signInToAuthorized();
+    }
+    void TearDown() override { setClientVersionPolicy(nullptr); }
+
+    std::unique_ptr<AccountScreenState> makeScreen()
+    {
+        AccountScreenServices services{&h.controller(), &h.payments, &ui, {}, {}};
+        services.pause = [this](std::chrono::milliseconds wait) -> QCoro::Task<> {
+            pauses.push_back(wait);
+            co_await pauseDone->wait();
+        };
+        services.paymentSheet = [this](UiHost &, PaymentSheet sheet) -> QCoro::Task<> {
+            sheets.push_back(sheet);
+            if (auto held = sheetOpen)
+                co_await held->wait();
+        };
+        return std::make_unique<AccountScreenState>(std::move(services));
+    }
+
+    BillingHarness h;
+    GatePolicy policy;
+    ScriptedUiHost ui;
+    std::vector<std::chrono::milliseconds> pauses;
+    std::shared_ptr<SharedResult<bool>> pauseDone = SharedResult<bool>::create();
+    std::vector<PaymentSheet> sheets;
+    // Set: the payment sheet stays open.
+    std::shared_ptr<SharedResult<bool>> sheetOpen;
+};
+
+TEST_F(AccountPurchasesTest, TheSectionsTexts)
+{
+    auto screen = makeScreen();
+    EXPECT_TRUE(screen->subscriptionActive());
+    // The session names a plan the lists do not know yet: its built-in name, no price.
+    EXPECT_EQ(screen->planText(), "1 month");
+    EXPECT_EQ(screen->priceText(), "—");
+    EXPECT_EQ(screen->validUntilText(), "—");
+
+    runSync(h.controller().loadSubscriptionPlans());
+    EXPECT_EQ(screen->planText(), "1 month");
+    EXPECT_EQ(screen->priceText(), "299,00 ₽ for 30 days");
+
+    qputenv("TZ", "UTC");
+    tzset();
+    const qint64 fifthOfMarch = QDateTime(QDate(2024, 3, 5), QTime(12, 0), QTimeZone::utc()).toSecsSinceEpoch();
+    EXPECT_EQ(AccountScreenState::formatExpiryDate(fifthOfMarch), "05.03.2024");
+    qputenv("TZ", "Pacific/Kiritimati"); // UTC+14: the next day
+    tzset();
+    EXPECT_EQ(AccountScreenState::formatExpiryDate(fifthOfMarch), "06.03.2024");
+    qunsetenv("TZ");
+    tzset();
+}
+
+TEST_F(AccountPurchasesTest, APlanPickOpensThePaymentSheetAfterThePause)
+{
+    ui.hold(plans_routes::plansSheet);
+    sheetOpen = SharedResult<bool>::create();
+    auto screen = makeScreen();
+    auto plans = screen->openPlansSheet();
+    ASSERT_EQ(ui.openedNames(), QStringList{plans_routes::plansSheet});
+    auto *sheet = qobject_cast<SubscriptionPlansSheetState *>(ui.opened[0].properties["sheet"].value<QObject *>());
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitUntil([&] { return sheet->sheet().plans.size() == 2; }));
+
+    sheet->pick(0);
+    sheet->pick(1);
+    // The plans sheet closed at once and the screen refreshes for it; the
+    // payment waits for the pause.
+    runSync(std::move(plans));
+    EXPECT_EQ(ui.openCount(), 0);
+    ASSERT_EQ(pauses, std::vector<std::chrono::milliseconds>{160ms});
+    drainEvents();
+    EXPECT_TRUE(sheets.empty());
+
+    pauseDone->complete(true);
+    ASSERT_TRUE(waitUntil([&] { return sheets.size() == 1; }));
+    EXPECT_EQ(policy.asked, QStringList{"payment_v1"});
+    ASSERT_TRUE(sheets[0].plan);
+    EXPECT_EQ(sheets[0].plan->id, "sub-month");
+    EXPECT_EQ(sheets[0].paymentController, &h.payments);
+    EXPECT_TRUE(sheets[0].cardEnabled);
+    EXPECT_TRUE(sheets[0].onPayPlanFromBalance);
+    EXPECT_FALSE(sheets[0].onPayFromBalance);
+    EXPECT_FALSE(sheets[0].presetAmount);
+    // The loads the sheet started end before the server goes.
+    runSync(h.payments.loadPaymentMethods());
+    runSync(h.payments.loadAccount());
+}
+
+TEST_F(AccountPurchasesTest, ARefusedPaymentGateOpensNothing)
+{
+    policy.allowed = false;
+    auto screen = makeScreen();
+    runSync(screen->openPaymentSheet());
+    EXPECT_TRUE(sheets.empty());
+    ASSERT_EQ(ui.snackTexts(), QStringList{"This version is no longer supported. Update Tavin VPN to continue."});
+    EXPECT_EQ(ui.snacks[0].options.duration, 4s);
+
+    policy.message = "Update to pay.";
+    runSync(screen->openPaymentSheet());
+    EXPECT_EQ(ui.snackTexts().last(), "Update to pay.");
+    EXPECT_TRUE(sheets.empty());
+}
+
+TEST_F(AccountPurchasesTest, PayingAPlanFromTheBalance)
+{
+    auto screen = makeScreen();
+    SubscriptionPlan plan;
+    plan.id = "sub-month";
+    plan.name = "Month";
+
+    PurchaseSubscriptionWithBalanceResponse poor;
+    poor.set_insufficient_funds(true);
+    h.server().enqueue(kPurchase, ScriptedAnswer::reply(poor));
+    EXPECT_FALSE(runSync(screen->payPlanFromBalance(plan)));
+    h.server().enqueue(kPurchase, ok(PurchaseSubscriptionWithBalanceResponse()));
+    EXPECT_TRUE(runSync(screen->payPlanFromBalance(plan)));
+    EXPECT_EQ(ui.snackTexts(), (QStringList{"Not enough funds in the account.", "Subscription 1 month paid from balance"}));
+    for (const auto &snack : ui.snacks)
+        EXPECT_EQ(snack.options.duration, 2s);
+}
+
+TEST_F(AccountPurchasesTest, TheChannelBonusNeedsTelegram)
+{
+    auto screen = makeScreen();
+    EXPECT_FALSE(runSync(screen->claimChannelReward()));
+    EXPECT_EQ(ui.snackTexts(), QStringList{"Link or sign in with Telegram first."});
+    EXPECT_EQ(ui.openedNames(), QStringList{plans_routes::accountSecurity});
+    EXPECT_EQ(h.session.calls(kClaim), 0u);
+
+    // Linked on the profile: the claim goes ahead and the screen refreshes.
+    auto linked = snapshotAnswer(true);
+    linked.mutable_profile()->set_telegram_linked(true);
+    h.server().setFallback(paths::snapshot, ScriptedAnswer::reply(linked));
+    runSync(h.controller().refreshSession());
+    runSync(screen->refresh(true));
+    ClaimChannelSubscriptionRewardResponse granted;
+    granted.set_claimed(true);
+    h.server().enqueue(kClaim, ok(granted));
+    EXPECT_TRUE(runSync(screen->claimChannelReward()));
+    EXPECT_EQ(h.session.calls(kClaim), 1u);
+    EXPECT_EQ(ui.snackTexts().last(), "Trial bonus activated for 3 days.");
+}
+
+TEST_F(AccountPurchasesTest, ARefusedAutoRenewalChangeKeepsTheHeldValue)
+{
+    GetAutoRenewStatusResponse status;
+    status.set_auto_renew(true);
+    h.server().enqueue(kAutoRenewStatus, ok(status));
+    runSync(h.controller().loadAutoRenewStatus());
+    auto screen = makeScreen();
+    ASSERT_TRUE(screen->autoRenewKnown() && screen->autoRenewEnabled());
+
+    auto hold = std::make_shared<Hold>();
+    SetAutoRenewResponse refused;
+    refused.set_error_code("card_bind_failed");
+    h.server().enqueue(kSetAutoRenew, ScriptedAnswer::reply(refused).heldBy(hold));
+    int announced = 0;
+    QObject::connect(screen.get(), &AccountScreenState::autoRenewChanged, [&] { ++announced; });
+    auto toggle = screen->toggleAutoRenew(false);
+    EXPECT_TRUE(screen->autoRenewBusy());
+    runSync(screen->toggleAutoRenew(true));
+    hold->release();
+    runSync(std::move(toggle));
+    EXPECT_EQ(h.session.calls(kSetAutoRenew), 1u);
+    EXPECT_FALSE(screen->autoRenewBusy());
+    EXPECT_TRUE(screen->autoRenewEnabled());
+    // The switch reads the held value again.
+    EXPECT_GE(announced, 1);
+    ASSERT_EQ(ui.snackTexts(), QStringList{"Could not change auto-renewal. Try again."});
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+// The session harness with the billing core plugged in as at start-up: the
+// payment controller over the gateway of the same TLS test server.
+
+#include "accounts/session_harness.h"
+
+#include "billing/billing_startup.h"
+#include "billing/payment_controller.h"
+#include "billing/payment_repository.h"
+
+#include "backend/payment_gateway_service.h"
+#include "settings/appearance_settings.h"
+
+namespace tavin::test {
+
+inline const std::string kAccount = "/paymentgateway.PaymentGateway/GetMyAccount";
+
+template <typename M>
+inline ScriptedAnswer ok(M message)
+{
+    message.set_success(true);
+    return ScriptedAnswer::reply(message);
+}
+
+struct BillingHarness {
+    explicit BillingHarness(std::shared_ptr<SecureValueStore> store = signedInStore()) : session(std::move(store))
+    {
+        runSync(AppearanceSettings::instance().setLocale(QString("en")));
+        session.controller.setBillingHooks(billingHooksFor(payments));
+        paymentsAnswerAccount("100.00");
+    }
+
+    void paymentsAnswerAccount(const char *balance)
+    {
+        paymentgateway::GetMyAccountResponse account;
+        account.set_success(true);
+        account.set_balance(balance);
+        session.server.setFallback(kAccount, ok(account));
+    }
+
+    SessionController &controller() { return session.controller; }
+    TestBackendServer &server() { return session.server; }
+
+    SessionHarness session;
+    PaymentGatewayService gateway{session.api};
+    PaymentController payments{std::make_shared<GatewayPaymentRepository>(gateway),
+                               [this] { return session.controller.requestGeneration(); }};
+};
+
+} // namespace tavin::test

@@ -1,0 +1,238 @@
+// The payment sheet in a real window under Xvfb with the window's host and
+// the TLS test server, in English, Russian, Chinese and Arabic: every step,
+// the locked Telegram Stars tile, the crypto notes; shots go to
+// build/artifacts/. Links reach a recording launcher here; the desktop's
+// own handlers are in payment_link_launch_test.cpp.
+#include "billing/payment_sheet_peer.h"
+#include "support/qt_printers.h"
+#include "support/quick_window.h"
+#include "support/sample_traffic_package.h"
+#include "support/shown_texts.h"
+
+#include "billing/billing_routes.h"
+#include "billing/payment_sheet.h"
+#include "billing/payment_sheet_state.h"
+
+#include "settings/link_launcher.h"
+#include "ui/quick_ui_host.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_BillingPlugin)
+
+namespace tavin {
+namespace {
+
+using namespace tavin::test;
+
+const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
+
+QCoro::Task<> showAndNote(UiHost *ui, PaymentSheet sheet, bool *closed)
+{
+    co_await showPaymentSheet(*ui, std::move(sheet));
+    *closed = true;
+}
+
+class PaymentWindow : public ::testing::TestWithParam<const char *>, protected QuickWindow {
+protected:
+    void SetUp() override
+    {
+        language = QString::fromLatin1(GetParam());
+        runSync(AppearanceSettings::instance().setLocale(language));
+        registerBillingRoutes();
+        setExternalLauncher([this](const QString &link) {
+            launched << link;
+            return true;
+        });
+        ASSERT_TRUE(load(QStringLiteral(TAVIN_BILLING_TEST_QML "/PaymentWindow.qml")));
+        host = rootObject<QuickUiHost>("host");
+        ASSERT_NE(host, nullptr);
+        peer.offer({methodInfo("crypto", {"BTC", "ETH", "USDT", "XMR"}), methodInfo("stars", {"XTR"})});
+    }
+
+    void TearDown() override
+    {
+        if (shown) {
+            host->clearToRoot();
+            runSync(std::move(*shown));
+        }
+        setExternalLauncher({});
+        runSync(AppearanceSettings::instance().setLocale(QString("en")));
+    }
+
+    // Opens the sheet; `closed` turns true when showPaymentSheet has completed.
+    PaymentSheetState *open(PaymentSheet config)
+    {
+        config.paymentController = &peer.controller;
+        closed = false;
+        shown.emplace(showAndNote(host, std::move(config), &closed));
+        QQuickItem *content = find("paymentSheet");
+        EXPECT_NE(content, nullptr);
+        return content ? qobject_cast<PaymentSheetState *>(content->property("sheet").value<QObject *>()) : nullptr;
+    }
+
+    // The step's content has faded in (its pane fully opaque).
+    bool paneShown(const QString &pane)
+    {
+        return waitUntil([&] {
+            QQuickItem *item = find(pane);
+            return item && item->isVisible() && item->opacity() == 1.0;
+        }, 3000);
+    }
+
+    bool visible(const QString &objectName)
+    {
+        QQuickItem *item = find(objectName);
+        return item && item->isVisible();
+    }
+
+    void shotOf(const QString &step) { shot(QStringLiteral("payment_%1_%2").arg(step, language), 450); }
+
+    QString textOf(const QString &objectName)
+    {
+        QQuickItem *item = find(objectName);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    void closeWith(const QString &button)
+    {
+        click(button);
+        ASSERT_TRUE(waitUntil([&] { return closed; }, 5000));
+        runSync(std::move(*shown));
+        shown.reset();
+    }
+
+    QString language;
+    PaymentPeer peer;
+    QuickUiHost *host = nullptr;
+    QStringList launched;
+    bool closed = false;
+    std::optional<QCoro::Task<>> shown;
+};
+
+TEST_P(PaymentWindow, EveryStepOfACardTopUp)
+{
+    PaymentSheetState *sheet = open({});
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(paneShown("method"));
+    ASSERT_TRUE(visible("payment_method_telegram_stars_locked"));
+    EXPECT_NE(find("telegram_stars_link_prompt_button"), nullptr);
+    shotOf("methods");
+
+    click("payment_method_card");
+    ASSERT_TRUE(paneShown("form"));
+    click("paymentAmountField");
+    QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+    type("1000,50");
+    EXPECT_EQ(sheet->amountField(), "1000,50");
+    EXPECT_EQ(textOf("paymentSubmit"), sheet->view().submitLabel);
+    for (int preset : {100, 300, 500, 1000, 2000})
+        EXPECT_FALSE(find(QStringLiteral("amountPreset%1").arg(preset))->property("chosen").toBool()) << preset;
+    shotOf("form");
+
+    auto hold = std::make_shared<Hold>();
+    peer.server.enqueue(kFiat, deposit("https://pay.example/i/42?token=secret").heldBy(hold));
+    click("paymentSubmit");
+    ASSERT_TRUE(paneShown("loading"));
+    EXPECT_FALSE(visible("paymentSheetClose"));
+    shotOf("loading");
+    // Processing: Escape and a tap outside leave the sheet open.
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    click(QPointF(265, 20));
+    EXPECT_EQ(host->routeCount(), 1);
+    EXPECT_FALSE(closed);
+
+    hold->release();
+    ASSERT_TRUE(paneShown("success"));
+    EXPECT_TRUE(visible("paymentLinkCard"));
+    EXPECT_EQ(textOf("paymentLinkHost"), "pay.example");
+    EXPECT_TRUE(launched.isEmpty());
+    shotOf("pending");
+    click("paymentLinkCard");
+    ASSERT_TRUE(waitUntil([&] { return !launched.isEmpty(); }, 2000));
+    EXPECT_EQ(launched, QStringList({"https://pay.example/i/42?token=secret"}));
+    closeWith("paymentDone");
+    EXPECT_EQ(peer.controller.flowState(), PaymentFlowState::idle);
+}
+
+TEST_P(PaymentWindow, StarsFormErrorAndTryAgainOnAPlan)
+{
+    SubscriptionPlan plan;
+    plan.id = "plan-m1";
+    plan.name = "Monthly";
+    plan.price = 349;
+    PaymentSheet config;
+    config.plan = plan;
+    config.telegramAvailable = true;
+    config.onPayPlanFromBalance = [](SubscriptionPlan) -> QCoro::Task<bool> { co_return false; };
+    PaymentSheetState *sheet = open(config);
+    ASSERT_NE(sheet, nullptr);
+    shotOf("plan_methods");
+    click("payment_method_telegram_stars");
+    ASSERT_TRUE(paneShown("form"));
+    EXPECT_TRUE(visible("starsNotice"));
+    shotOf("stars_form");
+
+    peer.server.enqueue(kInit, refused("Telegram payments are paused"));
+    click("paymentSubmit");
+    ASSERT_TRUE(paneShown("payment-error-step"));
+    shotOf("error");
+    click("paymentTryAgain");
+    ASSERT_TRUE(paneShown("form"));
+    click("paymentBack");
+    ASSERT_TRUE(paneShown("method"));
+    click("payment_method_crypto");
+    ASSERT_TRUE(paneShown("form"));
+    click("cryptoCurrencyXMR");
+    EXPECT_EQ(sheet->cryptoCurrency(), "XMR");
+    shotOf("crypto_form");
+    click("paymentSheetClose");
+    ASSERT_TRUE(waitUntil([&] { return closed; }, 5000));
+}
+
+TEST_P(PaymentWindow, NotesInsteadOfCryptoAndStarsAndASeatPaidFromTheBalance)
+{
+    peer.offer({methodInfo("card", {"RUB"})});
+    PaymentSheet seat;
+    seat.purpose = "extra_device_seat";
+    seat.presetAmount = "150";
+    seat.cardEnabled = false;
+    seat.onPayFromBalance = []() -> QCoro::Task<bool> { co_return true; };
+    PaymentSheetState *sheet = open(seat);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(find("payment_method_card"), nullptr);
+    shotOf("notes");
+    click("subscription_pay_balance");
+    ASSERT_TRUE(paneShown("success"));
+    EXPECT_EQ(textOf("paymentSuccessTitle"), sheet->view().successTitle);
+    EXPECT_FALSE(visible("paymentLinkCard"));
+    shotOf("seat_done");
+    closeWith("paymentDone");
+}
+
+TEST_P(PaymentWindow, ALiveLanguageSwitchShowsWhatAFreshStartShows)
+{
+    const auto textsOfForm = [&]() {
+        PaymentSheetState *sheet = open({});
+        click("payment_method_crypto");
+        EXPECT_TRUE(paneShown("form"));
+        return sheet;
+    };
+    runSync(AppearanceSettings::instance().setLocale(QString(language == "en" ? "ru" : "en")));
+    textsOfForm();
+    runSync(AppearanceSettings::instance().setLocale(language));
+    QTest::qWait(50);
+    const QStringList switched = shownTexts(find("paymentSheet"));
+    closeWith("paymentSheetClose");
+
+    textsOfForm();
+    EXPECT_EQ(switched, shownTexts(find("paymentSheet")));
+    closeWith("paymentSheetClose");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PaymentWindow, ::testing::Values("en", "ru", "zh", "ar"));
+
+} // namespace
+} // namespace tavin

@@ -1,0 +1,78 @@
+// The diagnostics progress overlay in a real window under Xvfb, in en, ru, zh
+// and ar (mirrored), at the start (indeterminate, 0 %) and at 58 %; Cancel by
+// click. Screenshots go to build/artifacts/.
+#include "support/quick_item_checks.h"
+#include "support/quick_window.h"
+
+#include "settings/appearance_settings.h"
+#include "support/diagnostics_send_state.h"
+#include "support/diagnostics_texts.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_SupportPlugin)
+
+using namespace tavin;
+using namespace tavin::test;
+
+namespace {
+
+class DiagnosticsWindow : public ::testing::TestWithParam<const char *>, protected QuickWindow {
+protected:
+    void SetUp() override
+    {
+        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language()));
+        ASSERT_TRUE(load(QStringLiteral(TAVIN_SUPPORT_TEST_QML "/DiagnosticsWindow.qml")));
+    }
+    void TearDown() override
+    {
+        view.reset();
+        AppearanceSettings::instance().publishLocale(std::nullopt);
+    }
+    QString language() const { return QString::fromLatin1(GetParam()); }
+    QString text(const char *name) const { return find(QString::fromLatin1(name))->property("text").toString(); }
+};
+
+} // namespace
+
+TEST_P(DiagnosticsWindow, StartAndMidwayAndCancel)
+{
+    const AppLocalizations &l = currentAppLocalizations();
+    EXPECT_EQ(text("diagnosticReportTitle"), diagnostics_texts::preparingReport.in(l));
+    EXPECT_EQ(text("diagnosticReportStage"), diagnostics_texts::stageChecking.in(l));
+    EXPECT_EQ(text("diagnosticReportPercent"), "0%");
+    EXPECT_TRUE(find("overlay")->property("indeterminate").toBool());
+    shot(QStringLiteral("diagnostics_overlay_0_%1").arg(language()));
+
+    root()->setProperty("progress", 0.58);
+    root()->setProperty("stageText", DiagnosticsSendState::stageFor(0.58, l));
+    EXPECT_EQ(text("diagnosticReportStage"), diagnostics_texts::stageSending.in(l));
+    EXPECT_EQ(text("diagnosticReportPercent"), "58%");
+    EXPECT_FALSE(find("overlay")->property("indeterminate").toBool());
+    shot(QStringLiteral("diagnostics_overlay_58_%1").arg(language()));
+
+    // The card is centred and at most 340 wide; Arabic mirrors the layout.
+    QQuickItem *card = find("diagnosticReportCard");
+    EXPECT_LE(card->width(), 340);
+    EXPECT_EQ(find("diagnosticReportCancelButton")->property("text").toString(), diagnostics_texts::cancel.in(l));
+    // The filled part starts at the reading start: the right edge in Arabic.
+    QQuickItem *fill = find("diagnosticReportFill");
+    QQuickItem *bar = find("diagnosticReportBar");
+    if (language() == "ar")
+        EXPECT_DOUBLE_EQ(fill->x() + fill->width(), bar->width());
+    else
+        EXPECT_DOUBLE_EQ(fill->x(), 0);
+    click("diagnosticReportCancelButton");
+    EXPECT_EQ(root()->property("cancels").toInt(), 1);
+    // Input never reaches the screen beneath.
+    click("beneath");
+    EXPECT_EQ(root()->property("beneathClicks").toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DiagnosticsWindow, ::testing::Values("en", "ru", "zh", "ar"));
