@@ -76,11 +76,16 @@ QCoro::Task<> DesktopUpdateActionState::start()
     setProgress(std::nullopt);
     try {
         if (isSelfUpdateManifestUrl(link)) {
-            const DesktopSelfUpdateResult result =
-                co_await runDesktopSelfUpdate(m_inputs.platform, link, [self](const DesktopSelfUpdateProgress &progress) {
-                    if (self)
-                        self->setProgress(progress);
-                });
+            // The callback and the task are made before the co_await: GCC 12
+            // destroys the callback's temporaries in a co_await expression
+            // twice, which released the QPointer's reference twice (a double
+            // free once the download failed and the button was gone).
+            DesktopSelfUpdateProgressCallback onProgress = [self](const DesktopSelfUpdateProgress &progress) {
+                if (self)
+                    self->setProgress(progress);
+            };
+            QCoro::Task<DesktopSelfUpdateResult> run = runDesktopSelfUpdate(m_inputs.platform, link, std::move(onProgress));
+            const DesktopSelfUpdateResult result = co_await std::move(run);
             if (!self)
                 co_return;
             switch (result.outcome) {

@@ -6,12 +6,14 @@
 #include "test_https_server.h"
 
 #include "support/desktop_self_update.h"
+#include "support/desktop_update_action_state.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -261,6 +263,50 @@ TEST(DesktopSelfUpdate, StalledBodyFails)
     e.serveManifest(artifact(e.server.url("/a.AppImage"), sha256Of(stalled.streamedBytes())));
     EXPECT_EQ(e.run(e.manifestLink()).outcome, DesktopSelfUpdateOutcome::failed);
     EXPECT_TRUE(releaseDirs().isEmpty());
+}
+
+// The update button over a stalled body that times out, and over one whose
+// server goes away mid-body after the button is gone (as the gate drops it):
+// the run ends idle and leaves the heap sound. Each case runs twice: a
+// reference released twice shows as a double free on a later run.
+TEST(DesktopSelfUpdate, StalledOrDroppedDownloadFromTheButtonEndsCleanly)
+{
+    for (int round = 0; round < 2; ++round) {
+        for (const bool drop : {false, true}) {
+            SCOPED_TRACE(drop ? "dropped" : "stalled");
+            removeReleaseDirs();
+            auto server = std::make_unique<TestHttpsServer>();
+            HttpsReply stalled = HttpsReply::streamed(64 * 1024);
+            stalled.stallAfter = 1000;
+            server->setReply("/a.AppImage", stalled);
+            server->setReply("/desktop-update.json",
+                             HttpsReply::page(manifestFor(artifact(server->url("/a.AppImage"), sha256Of(stalled.streamedBytes())))));
+            LinuxSelfUpdateOptions options;
+            options.openerOwner = ::getuid();
+            options.limits.artifactStallTimeout = drop ? 600s : 300ms;
+            DesktopUpdateActionInputs inputs;
+            inputs.updateUrl = server->url("/desktop-update.json").toString();
+            inputs.label = QStringLiteral("Update");
+            inputs.platform = linuxSelfUpdatePlatform(options);
+            auto state = std::make_unique<DesktopUpdateActionState>(std::move(inputs));
+            QPointer<DesktopUpdateActionState> watch(state.get());
+            state->press();
+            ASSERT_TRUE(waitUntil([&] { return state->progress() && state->progress()->receivedBytes == 1000; }));
+            if (drop) {
+                state.reset();
+                server.reset();
+                drainEvents();
+                EXPECT_TRUE(watch.isNull());
+            } else {
+                ASSERT_TRUE(waitUntil([&] { return !state->busy(); }));
+                EXPECT_FALSE(state->progress());
+                state.reset();
+                server.reset();
+            }
+            drainEvents();
+            EXPECT_TRUE(waitUntil([] { return releaseDirs().isEmpty(); }));
+        }
+    }
 }
 
 TEST(DesktopSelfUpdate, MaximumSizeIsInclusive)

@@ -97,9 +97,7 @@ protected:
     ClientVersionPolicyService policy{{&api, [] { return QString(); }, &Clock::system(), [] { return false; }}};
     AppLifecycleSource lifecycle;
     DeferredUiHost<QuickUiHost> deferred;
-    // Lives to the end of the process: the stalled download is never ended
-    // under a later test.
-    TestHttpsServer &downloads = *new TestHttpsServer;
+    TestHttpsServer downloads;
     ScopedScreenServices<ClientVersionGateServices> services{[this] {
         ClientVersionGateServices s;
         s.policy = &policy;
