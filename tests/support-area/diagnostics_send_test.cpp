@@ -5,6 +5,7 @@
 #include "support/private_keyring.h"
 #include "support/qt_printers.h"
 #include "support/scripted_ui_host.h"
+#include "support/wait_until.h"
 
 #include "backend/session_test_support.h"
 
@@ -257,7 +258,8 @@ TEST_F(SendDiagnostics, CancelDuringTheUploadShowsNoSuccess)
     state.cancel();
     hold->release();
     runSync(std::move(run));
-    EXPECT_EQ(server->finishedCalls(), 2);
+    // The server counts a call finished just after its answer has left.
+    EXPECT_TRUE(waitUntil([&] { return server->finishedCalls() == 2; }, 5000));
     EXPECT_EQ(callsTo(*server, kUpload), 1u);
     EXPECT_EQ(ui.snackTexts(), QStringList{"Report collection cancelled"});
 }
