@@ -3,6 +3,7 @@
 // buttons.
 #include "accounts/sign_in/sign_in_form_state.h"
 
+#include "accounts/security/changed_value.h"
 #include "accounts/session/session_controller.h"
 #include "accounts/sign_in/sign_in_texts.h"
 
@@ -48,20 +49,11 @@ const char *nameOf(Method method)
     return "";
 }
 
-template <typename T>
-bool assign(T &field, const T &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
 // Sets the field and emits its change signal when the value changed.
 template <typename T>
 void assignAndNotify(SignInFormState *state, T &field, const T &value, void (SignInFormState::*changed)())
 {
-    if (assign(field, value))
+    if (replaceIfChanged(field, value))
         emit(state->*changed)();
 }
 
@@ -282,7 +274,7 @@ void SignInFormState::resetFormFlags()
 void SignInFormState::selectFlow(Flow flow)
 {
     const QString key = fieldsKey();
-    if (assign(m_flow, flow))
+    if (replaceIfChanged(m_flow, flow))
         emit flowChanged();
     resetFormFlags();
     if (key != fieldsKey())
@@ -292,7 +284,7 @@ void SignInFormState::selectFlow(Flow flow)
 void SignInFormState::selectMethod(Method method)
 {
     const QString key = fieldsKey();
-    if (assign(m_method, method))
+    if (replaceIfChanged(m_method, method))
         emit selectedMethodChanged();
     resetFormFlags();
     if (key != fieldsKey())
