@@ -286,23 +286,20 @@ QCoro::Task<bool> SessionController::finishSignIn(quint64 generation, QString me
 
 QCoro::Task<bool> SessionController::signInWithEmailCode(QString code, QString email)
 {
-    const auto request =
-        buildAuthenticateRequest({.method = AUTH_METHOD_EMAIL_CODE, .email = email, .code = std::move(code)});
-    return authenticate(QString::fromLatin1(auth_method_labels::emailOtp), std::move(email), request);
+    return authenticate(QString::fromLatin1(auth_method_labels::emailOtp), email,
+                        emailCodeRequest(email, std::move(code)));
 }
 
 QCoro::Task<bool> SessionController::registerWithEmailCode(QString code, QString email)
 {
-    const auto request =
-        buildAuthenticateRequest({.method = AUTH_METHOD_EMAIL_CODE, .email = email, .code = std::move(code)});
-    return authenticate(QString::fromLatin1(auth_method_labels::registerEmailOtp), std::move(email), request);
+    return authenticate(QString::fromLatin1(auth_method_labels::registerEmailOtp), email,
+                        emailCodeRequest(email, std::move(code)));
 }
 
 QCoro::Task<bool> SessionController::signInWithLoginPassword(QString login, QString password)
 {
-    const auto request = buildAuthenticateRequest(
-        {.method = AUTH_METHOD_LOGIN_PASSWORD, .login = login, .password = std::move(password)});
-    return authenticate(QString::fromLatin1(auth_method_labels::loginPassword), std::move(login), request);
+    return authenticate(QString::fromLatin1(auth_method_labels::loginPassword), login,
+                        loginPasswordRequest(login, std::move(password)));
 }
 
 QCoro::Task<bool> SessionController::registerWithLoginPassword(std::optional<QString> code,
@@ -319,16 +316,14 @@ QCoro::Task<bool> SessionController::registerWithLoginPassword(std::optional<QSt
 
 QCoro::Task<bool> SessionController::signInWithSeedPhrase(QString phrase)
 {
-    const auto request = buildAuthenticateRequest({.method = AUTH_METHOD_SEED_PHRASE, .seedPhrase = std::move(phrase)});
     return authenticate(QString::fromLatin1(auth_method_labels::seedPhrase),
-                        QString::fromLatin1(auth_method_labels::seedPhrase), request);
+                        QString::fromLatin1(auth_method_labels::seedPhrase), seedPhraseRequest(std::move(phrase)));
 }
 
 QCoro::Task<bool> SessionController::registerWithSeedPhrase(QString phrase)
 {
-    const auto request = buildAuthenticateRequest({.method = AUTH_METHOD_SEED_PHRASE, .seedPhrase = std::move(phrase)});
     return authenticate(QString::fromLatin1(auth_method_labels::registerSeedPhrase),
-                        QString::fromLatin1(auth_method_labels::seedPhrase), request);
+                        QString::fromLatin1(auth_method_labels::seedPhrase), seedPhraseRequest(std::move(phrase)));
 }
 
 QCoro::Task<> SessionController::requestEmailCode(QString email)

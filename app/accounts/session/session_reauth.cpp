@@ -47,23 +47,20 @@ QCoro::Task<bool> SessionController::finishReauthentication(quint64 generation, 
 
 QCoro::Task<bool> SessionController::reauthenticateWithEmailCode(QString code, QString email)
 {
-    const auto request =
-        buildAuthenticateRequest({.method = AUTH_METHOD_EMAIL_CODE, .email = email, .code = std::move(code)});
-    return reauthenticate(QString::fromLatin1(auth_method_labels::emailOtp), std::move(email), request);
+    return reauthenticate(QString::fromLatin1(auth_method_labels::emailOtp), email,
+                          emailCodeRequest(email, std::move(code)));
 }
 
 QCoro::Task<bool> SessionController::reauthenticateWithLoginPassword(QString login, QString password)
 {
-    const auto request = buildAuthenticateRequest(
-        {.method = AUTH_METHOD_LOGIN_PASSWORD, .login = login, .password = std::move(password)});
-    return reauthenticate(QString::fromLatin1(auth_method_labels::loginPassword), std::move(login), request);
+    return reauthenticate(QString::fromLatin1(auth_method_labels::loginPassword), login,
+                          loginPasswordRequest(login, std::move(password)));
 }
 
 QCoro::Task<bool> SessionController::reauthenticateWithSeedPhrase(QString phrase)
 {
-    const auto request = buildAuthenticateRequest({.method = AUTH_METHOD_SEED_PHRASE, .seedPhrase = std::move(phrase)});
     return reauthenticate(QString::fromLatin1(auth_method_labels::seedPhrase),
-                          QString::fromLatin1(auth_method_labels::seedPhrase), request);
+                          QString::fromLatin1(auth_method_labels::seedPhrase), seedPhraseRequest(std::move(phrase)));
 }
 
 QCoro::Task<bool> SessionController::reauthenticateWithTelegram(TelegramAuthChallenge challenge)

@@ -1,5 +1,7 @@
 #include "accounts/sign_in/sign_in_requests.h"
 
+#include <utility>
+
 namespace tavin {
 
 // mutable_<field>() would mark a field as set, so each part is set only when given.
@@ -27,6 +29,23 @@ usermanager::AuthenticateRequest buildAuthenticateRequest(const AuthenticateRequ
     if (parts.ssoNonce)
         request.set_sso_nonce(parts.ssoNonce->toStdString());
     return request;
+}
+
+usermanager::AuthenticateRequest emailCodeRequest(const QString &email, QString code)
+{
+    return buildAuthenticateRequest(
+        {.method = usermanager::AUTH_METHOD_EMAIL_CODE, .email = email, .code = std::move(code)});
+}
+
+usermanager::AuthenticateRequest loginPasswordRequest(const QString &login, QString password)
+{
+    return buildAuthenticateRequest(
+        {.method = usermanager::AUTH_METHOD_LOGIN_PASSWORD, .login = login, .password = std::move(password)});
+}
+
+usermanager::AuthenticateRequest seedPhraseRequest(QString phrase)
+{
+    return buildAuthenticateRequest({.method = usermanager::AUTH_METHOD_SEED_PHRASE, .seedPhrase = std::move(phrase)});
 }
 
 } // namespace tavin

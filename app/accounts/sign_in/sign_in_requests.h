@@ -26,6 +26,11 @@ struct AuthenticateRequestParts {
 
 usermanager::AuthenticateRequest buildAuthenticateRequest(const AuthenticateRequestParts &parts);
 
+// The requests that sign-in, registration and re-authentication share.
+usermanager::AuthenticateRequest emailCodeRequest(const QString &email, QString code);
+usermanager::AuthenticateRequest loginPasswordRequest(const QString &login, QString password);
+usermanager::AuthenticateRequest seedPhraseRequest(QString phrase);
+
 // Method labels, persisted as auth_method.
 namespace auth_method_labels {
 inline constexpr char emailOtp[] = "email_otp";
