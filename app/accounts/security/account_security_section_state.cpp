@@ -211,17 +211,13 @@ QCoro::Task<> AccountSecuritySectionState::linkTelegram()
     co_await runAction(m_linkingTelegram, [this]() -> QCoro::Task<> {
         const QPointer<AccountSecuritySectionState> self(this);
         const ReauthSheetServices seams = reauthServices();
-        TelegramSheetServices telegram{seams.session, seams.ui, seams.clock, seams.openUrl, seams.resolveFreeProxy,
-                                       seams.telegramPollPeriod};
-        TelegramSheetOptions options;
-        options.isRegistration = false;
-        options.fullScreenDialog = false;
-        options.onConfirmed = [self](TelegramAuthChallenge challenge) -> QCoro::Task<std::optional<QString>> {
+        TelegramConfirmedHandler onConfirmed =
+            [self](TelegramAuthChallenge challenge) -> QCoro::Task<std::optional<QString>> {
             if (!self)
                 co_return couldNotLinkTelegram.current();
             co_return co_await self->completeTelegramLink(std::move(challenge));
         };
-        const bool linked = co_await showTelegramSignInSheet(std::move(telegram), std::move(options));
+        const bool linked = co_await showAccountTelegramSheet(seams, std::move(onConfirmed));
         if (!self || !isShown() || !linked)
             co_return;
         spawnLogged(m_services.session->refreshSession(), QStringLiteral("Session refresh after Telegram link"));

@@ -7,6 +7,7 @@
 #include "accounts/security/security_texts.h"
 #include "accounts/session/session_controller.h"
 #include "accounts/sign_in/auth_gate_services.h"
+#include "accounts/sign_in/sign_in_requests.h"
 
 #include "backend/backend_error_localization.h"
 #include "settings/appearance_settings.h"
@@ -25,13 +26,15 @@ ReauthMethod chooseReauthMethod(const AccountSecurityState &state, const QString
         return ReauthMethod::email;
     if (state.passwordConfigured)
         return ReauthMethod::password;
-    if (state.telegramLinked || authMethod == QLatin1String("telegram"))
+    if (state.telegramLinked || authMethod == QLatin1String(auth_method_labels::telegram))
         return ReauthMethod::telegram;
-    if (authMethod == QLatin1String("apple_sso") || authMethod == QLatin1String("register_apple_sso"))
+    if (authMethod == QLatin1String(auth_method_labels::appleSso)
+        || authMethod == QLatin1String(auth_method_labels::registerAppleSso))
         return ReauthMethod::apple;
     if (authMethod == QLatin1String("google_sso") || authMethod == QLatin1String("register_google_sso"))
         return ReauthMethod::google;
-    if (authMethod == QLatin1String("seed_phrase") || authMethod == QLatin1String("register_seed_phrase"))
+    if (authMethod == QLatin1String(auth_method_labels::seedPhrase)
+        || authMethod == QLatin1String(auth_method_labels::registerSeedPhrase))
         return ReauthMethod::seedPhrase;
     return ReauthMethod::unavailable;
 }
@@ -235,17 +238,13 @@ QCoro::Task<> ReauthSheetState::confirm()
 QCoro::Task<> ReauthSheetState::openTelegram()
 {
     const QPointer<ReauthSheetState> self(this);
-    TelegramSheetServices telegram{m_services.session, m_services.ui, m_services.clock, m_services.openUrl,
-                                   m_services.resolveFreeProxy, m_services.telegramPollPeriod};
-    TelegramSheetOptions options;
-    options.isRegistration = false;
-    options.fullScreenDialog = false;
-    options.onConfirmed = [self](TelegramAuthChallenge challenge) -> QCoro::Task<std::optional<QString>> {
+    TelegramConfirmedHandler onConfirmed =
+        [self](TelegramAuthChallenge challenge) -> QCoro::Task<std::optional<QString>> {
         if (!self)
             co_return security_texts::couldNotConfirm.current();
         co_return co_await self->completeTelegramReauth(std::move(challenge));
     };
-    const bool confirmed = co_await showTelegramSignInSheet(std::move(telegram), std::move(options));
+    const bool confirmed = co_await showAccountTelegramSheet(m_services, std::move(onConfirmed));
     if (confirmed && self && isShown())
         closeWith(true);
 }
@@ -315,6 +314,22 @@ QCoro::Task<> ReauthSheetState::importRecoveryBackup()
         setErrorText(LiveText());
     }
     setFlag(m_importing, false);
+}
+
+QCoro::Task<bool> showAccountTelegramSheet(const ReauthSheetServices &services, TelegramConfirmedHandler onConfirmed)
+{
+    TelegramSheetServices telegram;
+    telegram.session = services.session;
+    telegram.ui = services.ui;
+    telegram.clock = services.clock;
+    telegram.openUrl = services.openUrl;
+    telegram.resolveFreeProxy = services.resolveFreeProxy;
+    telegram.pollPeriod = services.telegramPollPeriod;
+    TelegramSheetOptions options;
+    options.isRegistration = false;
+    options.fullScreenDialog = false;
+    options.onConfirmed = std::move(onConfirmed);
+    return showTelegramSignInSheet(std::move(telegram), std::move(options));
 }
 
 QCoro::Task<bool> showReauthSheet(ReauthSheetServices services, AccountSecurityState account)

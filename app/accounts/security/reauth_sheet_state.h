@@ -145,4 +145,8 @@ private:
 // it: true when the sign-in was confirmed, false otherwise.
 QCoro::Task<bool> showReauthSheet(ReauthSheetServices services, AccountSecurityState account);
 
+// The Telegram sheet as linking and re-authentication push it (an ordinary
+// page, not a registration) over these seams.
+QCoro::Task<bool> showAccountTelegramSheet(const ReauthSheetServices &services, TelegramConfirmedHandler onConfirmed);
+
 } // namespace tavin
