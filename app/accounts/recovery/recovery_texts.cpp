@@ -6,7 +6,6 @@ namespace recovery_texts {
 
 const Tr4 rpSaveHeading{"Save your backup key:", "Сохраните ключ восстановления:", "请保存你的备份密钥：",
                         "احفظ مفتاح الاسترداد:"};
-const Tr4 rpCopy{"Copy", "Копировать", "复制", "نسخ"};
 const Tr4 rpNewPhrase{"New phrase", "Новая фраза", "新短语", "عبارة جديدة"};
 const Tr4 rpExport{"Export encrypted backup", "Экспорт зашифрованной копии", "导出加密备份", "تصدير نسخة مشفّرة"};
 const Tr4 rpSavedPath{"Encrypted backup saved: ", "Зашифрованная копия сохранена: ", "加密备份已保存：",

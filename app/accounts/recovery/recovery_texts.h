@@ -8,7 +8,8 @@ namespace tavin {
 
 namespace recovery_texts {
 // Recovery phrase.
-extern const Tr4 rpSaveHeading, rpCopy, rpNewPhrase, rpExport, rpSavedPath, rpSavedCheckbox;
+inline constexpr const Tr4 &rpCopy = shared_texts::copy;
+extern const Tr4 rpSaveHeading, rpNewPhrase, rpExport, rpSavedPath, rpSavedCheckbox;
 extern const Tr4 rpEnterHeading, rpImport, rpPaste, rpPasteHint, rpWordPlaceholder, rpCopied, rpInvalid;
 // Backup file.
 extern const Tr4 bkImportTitle, bkExportTitle, bkImportText, bkExportText, bkPasswordLabel;

@@ -25,7 +25,6 @@ const Tr4 telegramUnlinkedSubtitle{"Used for Telegram sign-in and Telegram Stars
                                    "يُستخدم لتسجيل الدخول عبر Telegram والدفع بـ Telegram Stars."};
 const Tr4 linkedButton{"Linked", "Привязан", "已关联", "مرتبط"};
 const Tr4 linkButton{"Link", "Привязать", "关联", "ربط"};
-const Tr4 emailTitle{"Email", "Почта", "邮箱", "البريد الإلكتروني"};
 const Tr4 emailAddSubtitle{"Add a recovery email for notifications and account recovery.",
                            "Добавьте почту для уведомлений и восстановления аккаунта.",
                            "添加一个邮箱，用于接收通知和恢复账户。",

@@ -17,7 +17,8 @@ namespace security_texts {
 // The section.
 extern const Tr4 sectionTitle, statusFresh, statusStale;
 extern const Tr4 telegramTitle, telegramLinkedSubtitle, telegramUnlinkedSubtitle, linkedButton, linkButton;
-extern const Tr4 emailTitle, emailAddSubtitle, confirmEmail;
+extern const Tr4 emailAddSubtitle, confirmEmail;
+inline const Tr4 &emailTitle = sign_in_texts::emailField;
 extern const Tr4 loginSetSubtitle, loginAddSubtitle, updateLoginPassword, saveLoginPassword;
 // Its messages.
 extern const Tr4 confirmedForTenMinutes, couldNotConfirmTryAgain, actionFailed, codeSentToEmail, emailConfirmed,

@@ -106,7 +106,6 @@ const Tr4 tgErrorNotOpened{"Could not open Telegram. Check that the app is insta
                            "无法打开 Telegram。请确认已安装该应用。", "تعذّر فتح Telegram. تأكّد من أن التطبيق مثبّت."};
 const Tr4 tgErrorProxy{"Could not open the free proxy.", "Не удалось открыть бесплатный прокси.", "无法打开免费代理。",
                        "تعذّر فتح الوكيل المجاني."};
-const Tr4 back{"Back", "Назад", "返回", "رجوع"};
 
 } // namespace telegram_texts
 

@@ -25,7 +25,7 @@ extern const Tr4 tgExpiryUnknown, tgExpiryPast;
 extern const Tr4 tgInfoFinishing, tgInfoLinking, tgInfoInterrupted, tgInfoOpening, tgInfoProxyOpened;
 extern const Tr4 tgErrorConsumed, tgErrorExpired, tgErrorCanceled, tgErrorNoLinks, tgErrorNotOpened, tgErrorProxy;
 inline constexpr const Tr4 &close = shared_texts::close;
-extern const Tr4 back;
+inline constexpr const Tr4 &back = shared_texts::back;
 } // namespace telegram_texts
 
 // "4m 05s" (units per language), "Unknown" without an expiry, "Already expired" past it.
