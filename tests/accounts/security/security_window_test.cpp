@@ -3,7 +3,7 @@
 // to build/artifacts/.
 #include "accounts/security/security_test_rig.h"
 #include "support/quick_item_checks.h"
-#include "support/quick_window.h"
+#include "support/language_window.h"
 #include "support/shown_texts.h"
 
 #include "accounts/security/security_texts.h"
@@ -26,25 +26,9 @@ namespace {
 
 const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 
-class SecurityWindow : public ::testing::TestWithParam<const char *>, protected QuickWindow {
+class SecurityWindow : public LanguageWindow {
 protected:
-    void SetUp() override
-    {
-        language = QString::fromLatin1(GetParam());
-        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
-        ASSERT_TRUE(load(QStringLiteral(TAVIN_SECURITY_TEST_QML "/SecurityWindow.qml")));
-        host = rootObject<QuickUiHost>("host");
-        ASSERT_NE(host, nullptr);
-    }
-
-    void TearDown() override
-    {
-        if (host)
-            host->clearToRoot();
-        drainEvents();
-        view.reset();
-        AppearanceSettings::instance().publishLocale(std::nullopt);
-    }
+    void SetUp() override { openWindow(QStringLiteral(TAVIN_SECURITY_TEST_QML "/SecurityWindow.qml")); }
 
     QString textOf(const QString &name) const
     {
@@ -58,9 +42,6 @@ protected:
         const qreal middle = view->width() / 2.0;
         return language == "ar" ? x > middle : x < middle;
     }
-
-    QString language;
-    QuickUiHost *host = nullptr;
 };
 
 TEST_P(SecurityWindow, TheSectionStaleThenFresh)

@@ -6,7 +6,7 @@
 #include "accounts/sign_in_flows_rig.h"
 #include "support/shown_texts.h"
 #include "support/qt_printers.h"
-#include "support/quick_window.h"
+#include "support/language_window.h"
 
 #include "accounts/sign_in/auth_gate_flows.h"
 #include "accounts/device_limit/device_limit_dialog_state.h"
@@ -20,7 +20,6 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,25 +45,12 @@ public:
     std::optional<QString> savePath;
 };
 
-class FlowsWindow : public ::testing::TestWithParam<const char *>, protected test::QuickWindow {
+class FlowsWindow : public LanguageWindow {
 protected:
     void SetUp() override
     {
-        language = QString::fromLatin1(GetParam());
-        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
-        ASSERT_TRUE(load(QStringLiteral(TAVIN_ACCOUNTS_TEST_QML "/FlowsWindow.qml")));
-        host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
-        ASSERT_NE(host, nullptr);
+        ASSERT_NO_FATAL_FAILURE(openWindow(QStringLiteral(TAVIN_ACCOUNTS_TEST_QML "/FlowsWindow.qml")));
         ensureSignInFlowRoutes();
-    }
-
-    void TearDown() override
-    {
-        if (host)
-            host->clearToRoot();
-        drainEvents();
-        view.reset();
-        AppearanceSettings::instance().publishLocale(std::nullopt);
     }
 
     void shot(const QString &name)
@@ -120,9 +106,6 @@ protected:
         QQuickItem *page = find("telegramSignInSheet");
         return page ? qobject_cast<TelegramSignInSheetState *>(page->property("sheet").value<QObject *>()) : nullptr;
     }
-
-    QString language;
-    QuickUiHost *host = nullptr;
 };
 
 class TelegramSheetWindow : public FlowsWindow {};

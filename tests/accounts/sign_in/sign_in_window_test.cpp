@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -69,15 +68,6 @@ public:
 
 class GateWindow : public ::testing::Test, protected test::QuickWindow {
 protected:
-    static void SetUpTestSuite()
-    {
-        static const bool styled = [] {
-            QQuickStyle::setStyle(QStringLiteral("Material"));
-            return true;
-        }();
-        (void)styled;
-    }
-
     void TearDown() override
     {
         view.reset();
