@@ -126,8 +126,12 @@ void RecoveryPhraseFlowState::regenerateRecoveryPhrase()
 
 QCoro::Task<std::optional<QString>> RecoveryPhraseFlowState::askBackupPassword(bool forImport)
 {
+    return tavin::askBackupPassword(m_ui, forImport);
+}
+
+QCoro::Task<std::optional<QString>> askBackupPassword(UiHost *host, bool forImport)
+{
     ensureSignInFlowRoutes();
-    UiHost *host = m_ui;
     if (!host)
         co_return std::nullopt;
     const QVariantMap properties{{QStringLiteral("forImport"), forImport}};

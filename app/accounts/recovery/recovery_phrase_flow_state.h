@@ -90,4 +90,8 @@ private:
 // "Name (*.a *.b)": the open dialog's one filter.
 QString backupOpenFilter(const QString &filterName, const QStringList &patterns);
 
+// The backup password dialog on `host`; none when cancelled, left empty or
+// there is no host.
+QCoro::Task<std::optional<QString>> askBackupPassword(UiHost *host, bool forImport);
+
 } // namespace tavin

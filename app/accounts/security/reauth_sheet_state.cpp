@@ -1,6 +1,7 @@
 #include "accounts/security/reauth_sheet_state.h"
 
 #include "accounts/recovery/recovery_phrase.h"
+#include "accounts/recovery/recovery_phrase_flow_state.h"
 #include "accounts/recovery/recovery_texts.h"
 #include "accounts/security/security_routes.h"
 #include "accounts/security/changed_value.h"
@@ -275,26 +276,12 @@ void ReauthSheetState::pasteRecoveryPhrase()
     setErrorText(LiveText());
 }
 
-QCoro::Task<std::optional<QString>> ReauthSheetState::askBackupPassword()
-{
-    ensureSecurityRoutes();
-    UiHost *host = m_services.ui;
-    if (!host)
-        co_return std::nullopt;
-    const QVariantMap properties{{QStringLiteral("forImport"), true}};
-    const RouteResult result =
-        co_await host->openAndWait(QString::fromLatin1(kBackupPasswordRoute), properties, RouteOptions::dialog(true));
-    if (!result || result->typeId() != QMetaType::QString || result->toString().isEmpty())
-        co_return std::nullopt;
-    co_return result->toString();
-}
-
 QCoro::Task<> ReauthSheetState::importRecoveryBackup()
 {
     if (m_busy || m_importing || !isShown())
         co_return;
     const QPointer<ReauthSheetState> self(this);
-    const std::optional<QString> password = co_await askBackupPassword();
+    const std::optional<QString> password = co_await askBackupPassword(m_services.ui, true);
     if (!password || !self || !isShown())
         co_return;
     setFlag(m_importing, true);

@@ -122,7 +122,6 @@ private:
     void setFlag(bool &flag, bool on);
     void setErrorText(LiveText text);
     void closeWith(bool result);
-    QCoro::Task<std::optional<QString>> askBackupPassword();
 
     ReauthSheetServices m_services;
     AccountSecurityState m_account;
