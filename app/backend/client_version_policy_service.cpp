@@ -163,11 +163,8 @@ QCoro::Task<> ClientVersionPolicyService::refresh(bool force)
 {
     if (!m_inFlight.running() && !force && m_policy.isCacheFresh(m_options.clock->now()))
         co_return;
-    // fetchPolicy never fails, so neither does this wait. The task is named
-    // before the co_await: GCC 12 destroys a co_await expression's temporaries
-    // (here the factory) twice.
-    QCoro::Task<> fetch = m_inFlight.run([this] { return fetchPolicy(); });
-    co_await std::move(fetch);
+    // fetchPolicy never fails, so neither does this wait.
+    co_await m_inFlight.run([this] { return fetchPolicy(); });
 }
 
 QCoro::Task<> ClientVersionPolicyService::fetchPolicy()
