@@ -18,7 +18,7 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Link
-    Accessible.name: PaymentTexts.openSecurePayment
+    Accessible.name: BillingTexts.openSecurePayment
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()
 
@@ -60,7 +60,7 @@ AbstractButton {
         Label {
             width: parent.width
             horizontalAlignment: Text.AlignLeft
-            text: PaymentTexts.openSecurePayment
+            text: BillingTexts.openSecurePayment
             font.pixelSize: 16
             font.weight: Font.DemiBold
             color: card.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface

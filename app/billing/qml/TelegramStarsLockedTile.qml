@@ -55,7 +55,7 @@ Rectangle {
         Label {
             width: parent.width
             horizontalAlignment: Text.AlignLeft
-            text: PaymentTexts.telegramStars
+            text: BillingTexts.telegramStars
             font.pixelSize: 16
             font.weight: Font.DemiBold
             color: tile.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
@@ -64,7 +64,7 @@ Rectangle {
         Label {
             width: parent.width
             horizontalAlignment: Text.AlignLeft
-            text: PaymentTexts.telegramMustBeLinked
+            text: BillingTexts.telegramMustBeLinked
             font.pixelSize: 13
             color: tile.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
             wrapMode: Text.Wrap
@@ -76,7 +76,7 @@ Rectangle {
         objectName: tile.named ? "telegram_stars_link_prompt_button" : ""
         kind: "tonal"
         small: true
-        text: PaymentTexts.openAccountSecurity
+        text: BillingTexts.openAccountSecurity
         maximumLineCount: 1
         // Anchors mirror in Arabic; this position is mirrored by hand.
         x: tile.wide !== tile.LayoutMirroring.enabled ? parent.width - width - 12 : 12
