@@ -47,8 +47,8 @@ Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: headerContent.implicitHeight + 44 + 24
                 gradient: Gradient {
-                    GradientStop { position: 0; color: SubscriptionPalette.headerRed }
-                    GradientStop { position: 1; color: SubscriptionPalette.headerRedDark }
+                    GradientStop { position: 0; color: ThemePalette.seed }
+                    GradientStop { position: 1; color: ThemePalette.seedDarker }
                 }
 
                 ColumnLayout {

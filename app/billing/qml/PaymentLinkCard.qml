@@ -41,12 +41,12 @@ AbstractButton {
         width: 48
         height: 48
         radius: 12
-        color: Qt.rgba(PaymentPalette.card.r, PaymentPalette.card.g, PaymentPalette.card.b, card.dark ? 0.1 : 0.14)
+        color: Qt.rgba(BillingPalette.card.r, BillingPalette.card.g, BillingPalette.card.b, card.dark ? 0.1 : 0.14)
         SymbolIcon {
             anchors.centerIn: parent
             name: "shield"
             size: 24
-            color: PaymentPalette.card
+            color: BillingPalette.card
         }
     }
     Column {

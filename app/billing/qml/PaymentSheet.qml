@@ -126,7 +126,7 @@ Item {
                                 title: visible ? entry.modelData.title : ""
                                 subtitle: visible ? entry.modelData.subtitle : ""
                                 glyph: visible ? entry.modelData.glyph : ""
-                                iconColor: PaymentPalette.accent(visible ? entry.modelData.accent : "")
+                                iconColor: BillingPalette.accent(visible ? entry.modelData.accent : "")
                                 dark: root.dark
                                 onClicked: {
                                     if (entry.modelData.action === "balance")
@@ -287,9 +287,9 @@ Item {
                         width: parent.width
                         height: noticeText.implicitHeight + 24
                         radius: 12
-                        color: Qt.rgba(PaymentPalette.stars.r, PaymentPalette.stars.g, PaymentPalette.stars.b, 0.14)
+                        color: Qt.rgba(BillingPalette.stars.r, BillingPalette.stars.g, BillingPalette.stars.b, 0.14)
                         border.width: 1
-                        border.color: Qt.rgba(PaymentPalette.stars.r, PaymentPalette.stars.g, PaymentPalette.stars.b, 0.4)
+                        border.color: Qt.rgba(BillingPalette.stars.r, BillingPalette.stars.g, BillingPalette.stars.b, 0.4)
                         Label {
                             id: noticeText
                             anchors.fill: parent
@@ -330,7 +330,7 @@ Item {
                             anchors.centerIn: parent
                             name: "card"
                             size: 32
-                            color: PaymentPalette.card
+                            color: BillingPalette.card
                         }
                     }
                     Label {
@@ -363,7 +363,7 @@ Item {
                     StepIcon {
                         objectName: root.sheet.view.successPending ? "paymentPendingIcon" : "paymentDoneIcon"
                         glyph: root.sheet.view.successPending ? "timer" : "check"
-                        tint: root.sheet.view.successPending ? PaymentPalette.card : ThemePalette.success
+                        tint: root.sheet.view.successPending ? BillingPalette.card : ThemePalette.success
                     }
                     Label {
                         objectName: "paymentSuccessTitle"

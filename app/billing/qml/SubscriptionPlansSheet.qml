@@ -44,8 +44,8 @@ Item {
                 radius: 20
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: SubscriptionPalette.blueStart }
-                    GradientStop { position: 1; color: SubscriptionPalette.violetStart }
+                    GradientStop { position: 0; color: BillingPalette.blueStart }
+                    GradientStop { position: 1; color: BillingPalette.violetStart }
                 }
 
                 ShimmerSweep {

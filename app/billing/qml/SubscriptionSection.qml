@@ -87,7 +87,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: section.active
         implicitHeight: 50
-        accent: SubscriptionPalette.renew
+        accent: BillingPalette.renew
         cornerRadius: 14
         fontWeight: Font.Bold
         text: BillingTexts.renewSubscription

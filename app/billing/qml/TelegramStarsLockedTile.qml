@@ -35,12 +35,12 @@ Rectangle {
         width: 48
         height: 48
         radius: 12
-        color: Qt.rgba(PaymentPalette.stars.r, PaymentPalette.stars.g, PaymentPalette.stars.b, tile.dark ? 0.1 : 0.14)
+        color: Qt.rgba(BillingPalette.stars.r, BillingPalette.stars.g, BillingPalette.stars.b, tile.dark ? 0.1 : 0.14)
         SymbolIcon {
             anchors.centerIn: parent
             name: "star"
             size: 24
-            color: PaymentPalette.stars
+            color: BillingPalette.stars
         }
     }
 

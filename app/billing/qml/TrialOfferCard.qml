@@ -16,7 +16,7 @@ Rectangle {
     signal openChannel()
     signal claim()
 
-    readonly property color accent: telegramLinked ? SubscriptionPalette.blueEnd : SubscriptionPalette.violetEnd
+    readonly property color accent: telegramLinked ? BillingPalette.blueEnd : BillingPalette.violetEnd
 
     implicitHeight: content.implicitHeight + 32
     radius: 20
