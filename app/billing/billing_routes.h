@@ -10,6 +10,9 @@ namespace billing_routes {
 
 // The payment sheet (PaymentSheet.qml, property `sheet`, a PaymentSheetState).
 inline constexpr QLatin1String payment{"billing.payment"};
+// The transaction history sheet (TransactionHistoryScreen.qml, property
+// `history`, a TransactionHistoryScreenState).
+inline constexpr QLatin1String transactionHistory{"profile_transaction_history"};
 
 } // namespace billing_routes
 

@@ -15,6 +15,8 @@ namespace tavin {
 void registerBillingRoutes()
 {
     registerRoute(billing_routes::payment, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Billing/PaymentSheet.qml")));
+    registerRoute(billing_routes::transactionHistory,
+                  QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Billing/TransactionHistoryScreen.qml")));
 }
 
 QCoro::Task<> showPaymentSheet(UiHost &ui, PaymentSheet sheet)

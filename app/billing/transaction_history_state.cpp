@@ -1,5 +1,6 @@
 #include "billing/transaction_history_state.h"
 
+#include "billing/billing_routes.h"
 #include "billing/billing_texts.h"
 #include "billing/transaction_labels.h"
 
@@ -110,15 +111,9 @@ QCoro::Task<> TransactionHistoryScreenState::refresh()
 
 QCoro::Task<> showTransactionHistory(UiHost &ui, PaymentController &payments)
 {
-    static const bool registered = [] {
-        registerRoute(QString::fromLatin1(kTransactionHistoryRoute),
-                      QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Billing/TransactionHistoryScreen.qml")));
-        return true;
-    }();
-    (void)registered;
     auto state = std::make_unique<TransactionHistoryScreenState>(payments, &ui);
     QQmlEngine::setObjectOwnership(state.get(), QQmlEngine::CppOwnership);
-    const RouteHandle route = ui.open(QString::fromLatin1(kTransactionHistoryRoute),
+    const RouteHandle route = ui.open(billing_routes::transactionHistory,
                                       {{QStringLiteral("history"), QVariant::fromValue<QObject *>(state.get())}},
                                       RouteOptions::contentSheet(0.86));
     if (!route.isFinished()) {

@@ -18,7 +18,6 @@
 
 namespace tavin {
 
-inline constexpr char kTransactionHistoryRoute[] = "profile_transaction_history";
 inline constexpr int kTransactionHistoryLimit = 50;
 
 // The rows of PaymentController.transactions in the list's order, reset

@@ -1,7 +1,5 @@
 #include "billing/transaction_history_texts.h"
 
-#include "settings/appearance_settings.h"
-
 namespace tavin {
 
 namespace history_texts {
@@ -9,11 +7,5 @@ const Tr4 title{"Transaction history", "История операций", "交�
 const Tr4 refresh{"Refresh", "Обновить", "刷新", "تحديث"};
 const Tr4 empty{"No transactions yet.", "Операций пока нет.", "暂无交易记录。", "لا توجد معاملات بعد."};
 } // namespace history_texts
-
-HistoryTexts::HistoryTexts(QObject *parent) : QObject(parent)
-{
-    connect(&AppearanceSettings::instance(), &AppearanceSettings::localeChanged, this,
-            &HistoryTexts::languageChanged);
-}
 
 } // namespace tavin

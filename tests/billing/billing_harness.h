@@ -4,6 +4,7 @@
 // payment controller over the gateway of the same TLS test server.
 
 #include "accounts/session_harness.h"
+#include "billing/gateway_answers.h"
 
 #include "billing/billing_startup.h"
 #include "billing/payment_controller.h"
@@ -13,15 +14,6 @@
 #include "settings/appearance_settings.h"
 
 namespace tavin::test {
-
-inline const std::string kAccount = "/paymentgateway.PaymentGateway/GetMyAccount";
-
-template <typename M>
-inline ScriptedAnswer ok(M message)
-{
-    message.set_success(true);
-    return ScriptedAnswer::reply(message);
-}
 
 struct BillingHarness {
     explicit BillingHarness(std::shared_ptr<SecureValueStore> store = signedInStore()) : session(std::move(store))

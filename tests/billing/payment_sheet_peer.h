@@ -4,6 +4,7 @@
 // TLS test server, and the answers the sheet's deposits get.
 
 #include "backend/session_test_support.h"
+#include "billing/gateway_answers.h"
 
 #include "billing/payment_controller.h"
 
@@ -19,20 +20,11 @@ namespace tavin::test {
 
 using namespace paymentgateway;
 
-const std::string kGw = "/paymentgateway.PaymentGateway/";
 const std::string kMethods = kGw + "ListPaymentMethods";
-const std::string kAccount = kGw + "GetMyAccount";
 const std::string kDeposits = kGw + "ListMyDeposits";
 const std::string kFiat = kGw + "InitFiatDeposit";
 const std::string kCrypto = kGw + "InitCryptoDeposit";
 const std::string kInit = kGw + "InitDeposit";
-
-template <typename M>
-ScriptedAnswer ok(M message)
-{
-    message.set_success(true);
-    return ScriptedAnswer::reply(message);
-}
 
 ScriptedAnswer deposit(const char *url, const char *qr = "")
 {

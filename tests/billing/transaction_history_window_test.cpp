@@ -6,6 +6,7 @@
 #include "support/quick_item_checks.h"
 #include "support/quick_window.h"
 
+#include "billing/billing_routes.h"
 #include "billing/payment_controller.h"
 #include "billing/transaction_history_state.h"
 #include "billing/transaction_history_texts.h"
@@ -56,6 +57,7 @@ protected:
         tzset();
         language = QString::fromLatin1(GetParam());
         AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
+        registerBillingRoutes();
         ASSERT_TRUE(load(QStringLiteral(TAVIN_BILLING_TEST_QML "/HistoryWindow.qml")));
         host = rootObject<QuickUiHost>("host");
         ASSERT_NE(host, nullptr);

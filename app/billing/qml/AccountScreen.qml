@@ -47,8 +47,8 @@ Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: headerContent.implicitHeight + 44 + 24
                 gradient: Gradient {
-                    GradientStop { position: 0; color: SubscriptionPalette.headerRed }
-                    GradientStop { position: 1; color: SubscriptionPalette.headerRedDark }
+                    GradientStop { position: 0; color: ThemePalette.seed }
+                    GradientStop { position: 1; color: ThemePalette.seedDarker }
                 }
 
                 ColumnLayout {
@@ -68,12 +68,12 @@ Rectangle {
                             objectName: "accountBackButton"
                             glyph: "arrow_back"
                             color: "white"
-                            tooltip: SubscriptionTexts.back
+                            tooltip: BillingTexts.back
                             onClicked: if (page.route) page.route.close(undefined)
                         }
                         Label {
                             Layout.fillWidth: true
-                            text: SubscriptionTexts.profile
+                            text: BillingTexts.profile
                             font.pixelSize: 20
                             font.weight: Font.Bold
                             color: "white"
@@ -92,8 +92,8 @@ Rectangle {
                         objectName: "accountStatusLine"
                         Layout.fillWidth: true
                         Layout.topMargin: 8
-                        text: screen.subscriptionActive ? SubscriptionTexts.subscriptionActive
-                                                        : SubscriptionTexts.subscriptionInactive
+                        text: screen.subscriptionActive ? BillingTexts.subscriptionActive
+                                                        : BillingTexts.subscriptionInactive
                         font.pixelSize: 14
                         color: Qt.rgba(1, 1, 1, 0.8)
                         horizontalAlignment: Text.AlignHCenter
@@ -102,7 +102,7 @@ Rectangle {
                     SubscriptionBuyBadge {
                         Layout.alignment: Qt.AlignHCenter
                         visible: !screen.subscriptionActive
-                        label: SubscriptionTexts.buy
+                        label: BillingTexts.buy
                         onTap: screen.choosePlan()
                     }
                 }
@@ -116,7 +116,7 @@ Rectangle {
                 ActionButton {
                     objectName: "accountTopUpButton"
                     Layout.fillWidth: true
-                    text: SubscriptionTexts.topUpAccount
+                    text: BillingTexts.topUpAccount
                     onClicked: screen.topUp()
                 }
 

@@ -24,7 +24,7 @@ Item {
 
         Label {
             Layout.fillWidth: true
-            text: SubscriptionTexts.security
+            text: BillingTexts.security
             font.pixelSize: 20
             font.weight: Font.Bold
             color: ThemePalette.onSurface
@@ -32,7 +32,7 @@ Item {
         IconButton {
             objectName: "securityClose"
             glyph: "close"
-            tooltip: SubscriptionTexts.close
+            tooltip: BillingTexts.close
             onClicked: if (root.route) root.route.close(undefined)
         }
     }

@@ -41,7 +41,7 @@ Rectangle {
         SymbolIcon {
             name: "autorenew"
             size: 22
-            color: row.value ? SubscriptionPalette.statusActive : ThemePalette.onSurfaceVariant
+            color: row.value ? ThemePalette.success : ThemePalette.onSurfaceVariant
         }
         ColumnLayout {
             Layout.fillWidth: true

@@ -18,7 +18,7 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Link
-    Accessible.name: PaymentTexts.openSecurePayment
+    Accessible.name: BillingTexts.openSecurePayment
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()
 
@@ -41,12 +41,12 @@ AbstractButton {
         width: 48
         height: 48
         radius: 12
-        color: Qt.rgba(PaymentPalette.card.r, PaymentPalette.card.g, PaymentPalette.card.b, card.dark ? 0.1 : 0.14)
+        color: Qt.rgba(BillingPalette.card.r, BillingPalette.card.g, BillingPalette.card.b, card.dark ? 0.1 : 0.14)
         SymbolIcon {
             anchors.centerIn: parent
             name: "shield"
             size: 24
-            color: PaymentPalette.card
+            color: BillingPalette.card
         }
     }
     Column {
@@ -60,7 +60,7 @@ AbstractButton {
         Label {
             width: parent.width
             horizontalAlignment: Text.AlignLeft
-            text: PaymentTexts.openSecurePayment
+            text: BillingTexts.openSecurePayment
             font.pixelSize: 16
             font.weight: Font.DemiBold
             color: card.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface

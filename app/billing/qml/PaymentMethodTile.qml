@@ -12,7 +12,7 @@ AbstractButton {
     property string title
     property string subtitle
     property string glyph
-    property color iconColor: PaymentPalette.card
+    property color iconColor: BillingPalette.card
     property color iconBackground: Qt.rgba(iconColor.r, iconColor.g, iconColor.b, dark ? 0.1 : 0.14)
     property bool dark: true
 

@@ -126,7 +126,7 @@ Item {
                                 title: visible ? entry.modelData.title : ""
                                 subtitle: visible ? entry.modelData.subtitle : ""
                                 glyph: visible ? entry.modelData.glyph : ""
-                                iconColor: PaymentPalette.accent(visible ? entry.modelData.accent : "")
+                                iconColor: BillingPalette.accent(visible ? entry.modelData.accent : "")
                                 dark: root.dark
                                 onClicked: {
                                     if (entry.modelData.action === "balance")
@@ -178,7 +178,7 @@ Item {
                         objectName: "paymentBack"
                         kind: "text"
                         small: true
-                        text: PaymentTexts.back
+                        text: BillingTexts.sheetBack
                         onClicked: root.sheet.back()
                     }
 
@@ -219,7 +219,7 @@ Item {
                         visible: !root.sheet.view.fixedAmount
                         width: parent.width
                         text: root.sheet.amountField
-                        placeholderText: PaymentTexts.enterAmount
+                        placeholderText: BillingTexts.enterAmount
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
                         font.pixelSize: 18
                         color: ThemePalette.onSurface
@@ -256,7 +256,7 @@ Item {
                         visible: root.sheet.view.cryptoShown
                         width: parent.width
                         horizontalAlignment: Text.AlignLeft
-                        text: PaymentTexts.paymentCurrency
+                        text: BillingTexts.paymentCurrency
                         font.pixelSize: 14
                         font.weight: Font.Medium
                         color: ThemePalette.onSurface
@@ -287,16 +287,16 @@ Item {
                         width: parent.width
                         height: noticeText.implicitHeight + 24
                         radius: 12
-                        color: Qt.rgba(PaymentPalette.stars.r, PaymentPalette.stars.g, PaymentPalette.stars.b, 0.14)
+                        color: Qt.rgba(BillingPalette.stars.r, BillingPalette.stars.g, BillingPalette.stars.b, 0.14)
                         border.width: 1
-                        border.color: Qt.rgba(PaymentPalette.stars.r, PaymentPalette.stars.g, PaymentPalette.stars.b, 0.4)
+                        border.color: Qt.rgba(BillingPalette.stars.r, BillingPalette.stars.g, BillingPalette.stars.b, 0.4)
                         Label {
                             id: noticeText
                             anchors.fill: parent
                             anchors.margins: 12
                             horizontalAlignment: Text.AlignLeft
                             wrapMode: Text.Wrap
-                            text: PaymentTexts.starsNotice
+                            text: BillingTexts.starsNotice
                             font.pixelSize: 13
                             color: ThemePalette.onSurface
                         }
@@ -330,13 +330,13 @@ Item {
                             anchors.centerIn: parent
                             name: "card"
                             size: 32
-                            color: PaymentPalette.card
+                            color: BillingPalette.card
                         }
                     }
                     Label {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
-                        text: PaymentTexts.processingPayment
+                        text: BillingTexts.processingPayment
                         font.pixelSize: 18
                         font.bold: true
                         color: ThemePalette.onSurface
@@ -350,7 +350,7 @@ Item {
                     BodyText {
                         visible: root.sheet.view.preparingInvoiceShown
                         horizontalAlignment: Text.AlignHCenter
-                        text: PaymentTexts.preparingInvoice
+                        text: BillingTexts.preparingInvoice
                     }
                 }
 
@@ -363,7 +363,7 @@ Item {
                     StepIcon {
                         objectName: root.sheet.view.successPending ? "paymentPendingIcon" : "paymentDoneIcon"
                         glyph: root.sheet.view.successPending ? "timer" : "check"
-                        tint: root.sheet.view.successPending ? PaymentPalette.card : ThemePalette.success
+                        tint: root.sheet.view.successPending ? BillingPalette.card : ThemePalette.success
                     }
                     Label {
                         objectName: "paymentSuccessTitle"
@@ -391,7 +391,7 @@ Item {
                     ActionButton {
                         objectName: "paymentDone"
                         width: parent.width
-                        text: PaymentTexts.done
+                        text: BillingTexts.done
                         onClicked: root.sheet.close()
                     }
                 }
@@ -409,7 +409,7 @@ Item {
                     Label {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
-                        text: PaymentTexts.paymentError
+                        text: BillingTexts.paymentError
                         font.pixelSize: 20
                         font.bold: true
                         color: ThemePalette.onSurface
@@ -427,13 +427,13 @@ Item {
                             objectName: "paymentTryAgain"
                             width: (parent.width - parent.spacing) / 2
                             kind: "tonal"
-                            text: PaymentTexts.tryAgain
+                            text: BillingTexts.tryAgain
                             onClicked: root.sheet.tryAgain()
                         }
                         ActionButton {
                             objectName: "paymentErrorClose"
                             width: (parent.width - parent.spacing) / 2
-                            text: PaymentTexts.close
+                            text: BillingTexts.close
                             onClicked: root.sheet.close()
                         }
                     }

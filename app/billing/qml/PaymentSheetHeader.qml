@@ -38,7 +38,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         visible: header.closable
         glyph: "close"
-        tooltip: PaymentTexts.close
+        tooltip: BillingTexts.close
         onClicked: header.closeRequested()
     }
 }

@@ -25,10 +25,10 @@ Rectangle {
 
     signal choose()
 
-    readonly property color startColor: gradientName === "blue" ? SubscriptionPalette.blueStart
-                                                                : SubscriptionPalette.violetStart
-    readonly property color endColor: gradientName === "blue" ? SubscriptionPalette.blueEnd
-                                                              : SubscriptionPalette.violetEnd
+    readonly property color startColor: gradientName === "blue" ? BillingPalette.blueStart
+                                                                : BillingPalette.violetStart
+    readonly property color endColor: gradientName === "blue" ? BillingPalette.blueEnd
+                                                              : BillingPalette.violetEnd
 
     implicitHeight: content.implicitHeight + 32
     radius: 20
@@ -111,7 +111,7 @@ Rectangle {
                     Layout.alignment: Qt.AlignTop
                     name: "check"
                     size: 18
-                    color: card.proAccent ? SubscriptionPalette.blueEnd : SubscriptionPalette.violetEnd
+                    color: card.proAccent ? BillingPalette.blueEnd : BillingPalette.violetEnd
                 }
                 Label {
                     Layout.fillWidth: true

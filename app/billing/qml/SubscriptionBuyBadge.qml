@@ -19,9 +19,9 @@ Item {
         radius: height / 2
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: SubscriptionPalette.blueStart }
-            GradientStop { position: 0.5; color: SubscriptionPalette.indigo }
-            GradientStop { position: 1; color: SubscriptionPalette.violetStart }
+            GradientStop { position: 0; color: BillingPalette.blueStart }
+            GradientStop { position: 0.5; color: BillingPalette.indigo }
+            GradientStop { position: 1; color: BillingPalette.violetStart }
         }
 
         SweepBand {

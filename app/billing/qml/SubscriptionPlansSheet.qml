@@ -44,8 +44,8 @@ Item {
                 radius: 20
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: SubscriptionPalette.blueStart }
-                    GradientStop { position: 1; color: SubscriptionPalette.violetStart }
+                    GradientStop { position: 0; color: BillingPalette.blueStart }
+                    GradientStop { position: 1; color: BillingPalette.violetStart }
                 }
 
                 ShimmerSweep {
@@ -74,7 +74,7 @@ Item {
                     anchors.margins: 4
                     glyph: "close"
                     color: "white"
-                    tooltip: SubscriptionTexts.close
+                    tooltip: BillingTexts.close
                     onClicked: if (root.sheet) root.sheet.close()
                 }
 
@@ -94,7 +94,7 @@ Item {
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: SubscriptionTexts.choosePlanTitle
+                        text: BillingTexts.choosePlanTitle
                         font.pixelSize: 24
                         font.weight: Font.Bold
                         color: "white"
@@ -103,8 +103,8 @@ Item {
                     Label {
                         objectName: "plansSubtitle"
                         Layout.fillWidth: true
-                        text: root.sheet && root.sheet.offerShown ? SubscriptionTexts.subtitleWithOffer
-                                                                   : SubscriptionTexts.subtitleContinue
+                        text: root.sheet && root.sheet.offerShown ? BillingTexts.subtitleWithOffer
+                                                                   : BillingTexts.subtitleContinue
                         font.pixelSize: 14
                         color: Qt.rgba(1, 1, 1, 0.85)
                         wrapMode: Text.Wrap
@@ -141,7 +141,7 @@ Item {
                     id: failureText
                     anchors.centerIn: parent
                     width: parent.width - 32
-                    text: SubscriptionTexts.plansLoadFailed
+                    text: BillingTexts.plansLoadFailed
                     font.pixelSize: 14
                     color: ThemePalette.onSurfaceVariant
                     horizontalAlignment: Text.AlignHCenter
@@ -180,7 +180,7 @@ Item {
             Label {
                 Layout.fillWidth: true
                 Layout.bottomMargin: 8
-                text: SubscriptionTexts.dnsLeakNote
+                text: BillingTexts.dnsLeakNote
                 font.pixelSize: 12
                 color: ThemePalette.onSurfaceVariant
                 horizontalAlignment: Text.AlignHCenter

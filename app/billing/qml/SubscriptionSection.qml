@@ -21,7 +21,7 @@ ColumnLayout {
 
         Label {
             Layout.fillWidth: true
-            text: SubscriptionTexts.sectionTitle
+            text: BillingTexts.sectionTitle
             font.pixelSize: 20
             font.weight: Font.Bold
             color: ThemePalette.onSurface
@@ -30,8 +30,8 @@ ColumnLayout {
         SubscriptionStatusChip {
             objectName: "subscriptionStatusChip"
             active: section.active
-            activeText: SubscriptionTexts.active
-            inactiveText: SubscriptionTexts.inactive
+            activeText: BillingTexts.active
+            inactiveText: BillingTexts.inactive
         }
     }
 
@@ -41,7 +41,7 @@ ColumnLayout {
         objectName: "subscriptionPlanRow"
         Layout.fillWidth: true
         icon: "shield"
-        label: SubscriptionTexts.plan
+        label: BillingTexts.plan
         value: section.screen ? section.screen.planText : ""
         divider: true
     }
@@ -49,7 +49,7 @@ ColumnLayout {
         objectName: "subscriptionPriceRow"
         Layout.fillWidth: true
         icon: "tune"
-        label: SubscriptionTexts.price
+        label: BillingTexts.price
         value: section.screen ? section.screen.priceText : ""
         divider: true
     }
@@ -57,7 +57,7 @@ ColumnLayout {
         objectName: "subscriptionExpiryRow"
         Layout.fillWidth: true
         icon: "timer"
-        label: SubscriptionTexts.validUntil
+        label: BillingTexts.validUntil
         value: section.screen ? section.screen.validUntilText : ""
     }
 
@@ -69,10 +69,10 @@ ColumnLayout {
         objectName: "autoRenewRow"
         Layout.fillWidth: true
         visible: section.active
-        title: SubscriptionTexts.autoRenewal
-        loadingText: SubscriptionTexts.loadingStatus
-        enabledText: SubscriptionTexts.renewsAutomatically
-        disabledText: SubscriptionTexts.manualRenewal
+        title: BillingTexts.autoRenewal
+        loadingText: BillingTexts.loadingStatus
+        enabledText: BillingTexts.renewsAutomatically
+        disabledText: BillingTexts.manualRenewal
         value: section.screen !== null && section.screen.autoRenewEnabled
         loaded: section.screen !== null && section.screen.autoRenewKnown
         busy: section.screen !== null && section.screen.autoRenewBusy
@@ -87,10 +87,10 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: section.active
         implicitHeight: 50
-        accent: SubscriptionPalette.renew
+        accent: BillingPalette.renew
         cornerRadius: 14
         fontWeight: Font.Bold
-        text: SubscriptionTexts.renewSubscription
+        text: BillingTexts.renewSubscription
         onClicked: section.screen.choosePlan()
     }
 }

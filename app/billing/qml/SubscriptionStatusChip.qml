@@ -1,6 +1,7 @@
 // A pill with an icon and the subscription's status in the status colour.
 import QtQuick
 import QtQuick.Controls
+import Tavin.Settings
 import Tavin.Ui
 import Tavin.Billing
 
@@ -12,7 +13,7 @@ Rectangle {
     property string activeText
     property string inactiveText
 
-    readonly property color tone: active ? SubscriptionPalette.statusActive : SubscriptionPalette.statusInactive
+    readonly property color tone: active ? ThemePalette.success : BillingPalette.statusInactive
 
     implicitWidth: row.implicitWidth + 20
     implicitHeight: 28

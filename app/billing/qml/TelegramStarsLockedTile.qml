@@ -35,12 +35,12 @@ Rectangle {
         width: 48
         height: 48
         radius: 12
-        color: Qt.rgba(PaymentPalette.stars.r, PaymentPalette.stars.g, PaymentPalette.stars.b, tile.dark ? 0.1 : 0.14)
+        color: Qt.rgba(BillingPalette.stars.r, BillingPalette.stars.g, BillingPalette.stars.b, tile.dark ? 0.1 : 0.14)
         SymbolIcon {
             anchors.centerIn: parent
             name: "star"
             size: 24
-            color: PaymentPalette.stars
+            color: BillingPalette.stars
         }
     }
 
@@ -55,7 +55,7 @@ Rectangle {
         Label {
             width: parent.width
             horizontalAlignment: Text.AlignLeft
-            text: PaymentTexts.telegramStars
+            text: BillingTexts.telegramStars
             font.pixelSize: 16
             font.weight: Font.DemiBold
             color: tile.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
@@ -64,7 +64,7 @@ Rectangle {
         Label {
             width: parent.width
             horizontalAlignment: Text.AlignLeft
-            text: PaymentTexts.telegramMustBeLinked
+            text: BillingTexts.telegramMustBeLinked
             font.pixelSize: 13
             color: tile.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
             wrapMode: Text.Wrap
@@ -76,7 +76,7 @@ Rectangle {
         objectName: tile.named ? "telegram_stars_link_prompt_button" : ""
         kind: "tonal"
         small: true
-        text: PaymentTexts.openAccountSecurity
+        text: BillingTexts.openAccountSecurity
         maximumLineCount: 1
         // Anchors mirror in Arabic; this position is mirrored by hand.
         x: tile.wide !== tile.LayoutMirroring.enabled ? parent.width - width - 12 : 12

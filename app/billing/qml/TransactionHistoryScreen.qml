@@ -28,7 +28,7 @@ Item {
 
         Label {
             Layout.fillWidth: true
-            text: HistoryTexts.title
+            text: BillingTexts.historyTitle
             font.pixelSize: 20
             font.weight: Font.DemiBold
             elide: Text.ElideRight
@@ -43,7 +43,7 @@ Item {
                 anchors.fill: parent
                 visible: !root.loading
                 glyph: "autorenew"
-                tooltip: HistoryTexts.refresh
+                tooltip: BillingTexts.historyRefresh
                 enabled: !root.loading
                 onClicked: root.history.refreshAction()
             }
@@ -59,7 +59,7 @@ Item {
         IconButton {
             objectName: "transactionHistoryClose"
             glyph: "close"
-            tooltip: HistoryTexts.close
+            tooltip: BillingTexts.close
             onClicked: root.history.close()
         }
     }
@@ -111,7 +111,7 @@ Item {
             visible: root.count === 0 && !root.loading
             readonly property bool failed: root.history !== null && root.history.errorText !== ""
             glyph: failed ? "warning" : "info"
-            text: failed ? root.history.errorText : HistoryTexts.empty
+            text: failed ? root.history.errorText : BillingTexts.historyEmpty
         }
     }
 }

@@ -16,7 +16,7 @@ Rectangle {
     signal openChannel()
     signal claim()
 
-    readonly property color accent: telegramLinked ? SubscriptionPalette.blueEnd : SubscriptionPalette.violetEnd
+    readonly property color accent: telegramLinked ? BillingPalette.blueEnd : BillingPalette.violetEnd
 
     implicitHeight: content.implicitHeight + 32
     radius: 20
@@ -50,7 +50,7 @@ Rectangle {
                 }
             }
             Label {
-                text: SubscriptionTexts.offerTitle
+                text: BillingTexts.offerTitle
                 font.pixelSize: 18
                 font.weight: Font.Bold
                 color: ThemePalette.onSurface
@@ -59,7 +59,7 @@ Rectangle {
 
         Label {
             Layout.fillWidth: true
-            text: SubscriptionTexts.offerText
+            text: BillingTexts.offerText
             font.pixelSize: 14
             color: ThemePalette.onSurfaceVariant
             wrapMode: Text.Wrap
@@ -74,7 +74,7 @@ Rectangle {
                 kind: "outlined"
                 small: true
                 glyph: "send"
-                text: SubscriptionTexts.openChannel
+                text: BillingTexts.openChannel
                 onClicked: offer.openChannel()
             }
             ActionButton {
@@ -84,7 +84,7 @@ Rectangle {
                 glyph: "telegram"
                 busy: offer.claiming
                 enabled: !offer.claiming
-                text: offer.telegramLinked ? SubscriptionTexts.getFreeDays : SubscriptionTexts.linkTelegram
+                text: offer.telegramLinked ? BillingTexts.getFreeDays : BillingTexts.linkTelegram
                 onClicked: offer.claim()
             }
         }

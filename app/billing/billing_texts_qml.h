@@ -1,10 +1,13 @@
 #pragma once
 
-// The QML face of the plans sheet's and the subscription section's texts:
-// `import Tavin.Billing` gives the singleton SubscriptionTexts, whose values
-// follow the application language.
+// The QML face of the billing area's fixed texts: `import Tavin.Billing` gives
+// the singleton BillingTexts (the plans sheet, the account screen's
+// subscription section, the payment sheet and the transaction history),
+// following the application language. Texts with values come in the states.
 
+#include "billing/payment_sheet_texts.h"
 #include "billing/subscription_texts.h"
+#include "billing/transaction_history_texts.h"
 
 #include "settings/texts_face.h"
 
@@ -13,7 +16,7 @@
 
 namespace tavin {
 
-class SubscriptionTexts : public TextsFace {
+class BillingTexts : public TextsFace {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -46,9 +49,25 @@ class SubscriptionTexts : public TextsFace {
     Q_PROPERTY(QString topUpAccount READ topUpAccount NOTIFY languageChanged)
     Q_PROPERTY(QString back READ back NOTIFY languageChanged)
     Q_PROPERTY(QString security READ security NOTIFY languageChanged)
+    Q_PROPERTY(QString sheetBack READ sheetBack NOTIFY languageChanged)
+    Q_PROPERTY(QString enterAmount READ enterAmount NOTIFY languageChanged)
+    Q_PROPERTY(QString paymentCurrency READ paymentCurrency NOTIFY languageChanged)
+    Q_PROPERTY(QString starsNotice READ starsNotice NOTIFY languageChanged)
+    Q_PROPERTY(QString processingPayment READ processingPayment NOTIFY languageChanged)
+    Q_PROPERTY(QString preparingInvoice READ preparingInvoice NOTIFY languageChanged)
+    Q_PROPERTY(QString openSecurePayment READ openSecurePayment NOTIFY languageChanged)
+    Q_PROPERTY(QString done READ done NOTIFY languageChanged)
+    Q_PROPERTY(QString paymentError READ paymentError NOTIFY languageChanged)
+    Q_PROPERTY(QString tryAgain READ tryAgain NOTIFY languageChanged)
+    Q_PROPERTY(QString telegramStars READ telegramStars NOTIFY languageChanged)
+    Q_PROPERTY(QString telegramMustBeLinked READ telegramMustBeLinked NOTIFY languageChanged)
+    Q_PROPERTY(QString openAccountSecurity READ openAccountSecurity NOTIFY languageChanged)
+    Q_PROPERTY(QString historyTitle READ historyTitle NOTIFY languageChanged)
+    Q_PROPERTY(QString historyRefresh READ historyRefresh NOTIFY languageChanged)
+    Q_PROPERTY(QString historyEmpty READ historyEmpty NOTIFY languageChanged)
 
 public:
-    explicit SubscriptionTexts(QObject *parent = nullptr) : TextsFace(parent) {}
+    using TextsFace::TextsFace;
 
     QString choosePlanTitle() const { return subscription_texts::choosePlanTitle.in(l()); }
     QString subtitleWithOffer() const { return subscription_texts::subtitleWithOffer.in(l()); }
@@ -79,6 +98,22 @@ public:
     QString topUpAccount() const { return subscription_texts::topUpAccount.in(l()); }
     QString back() const { return subscription_texts::back.in(l()); }
     QString security() const { return subscription_texts::security.in(l()); }
+    QString sheetBack() const { return payment_sheet_texts::back.in(l()); }
+    QString enterAmount() const { return payment_sheet_texts::enterAmount.in(l()); }
+    QString paymentCurrency() const { return payment_sheet_texts::paymentCurrency.in(l()); }
+    QString starsNotice() const { return payment_sheet_texts::starsNotice.in(l()); }
+    QString processingPayment() const { return payment_sheet_texts::processingPayment.in(l()); }
+    QString preparingInvoice() const { return payment_sheet_texts::preparingInvoice.in(l()); }
+    QString openSecurePayment() const { return payment_sheet_texts::openSecurePayment.in(l()); }
+    QString done() const { return payment_sheet_texts::done.in(l()); }
+    QString paymentError() const { return payment_sheet_texts::paymentError.in(l()); }
+    QString tryAgain() const { return payment_sheet_texts::tryAgain.in(l()); }
+    QString telegramStars() const { return payment_sheet_texts::telegramStars.in(l()); }
+    QString telegramMustBeLinked() const { return payment_sheet_texts::telegramMustBeLinked.in(l()); }
+    QString openAccountSecurity() const { return payment_sheet_texts::openAccountSecurity.in(l()); }
+    QString historyTitle() const { return history_texts::title.in(l()); }
+    QString historyRefresh() const { return history_texts::refresh.in(l()); }
+    QString historyEmpty() const { return history_texts::empty.in(l()); }
 };
 
 } // namespace tavin
