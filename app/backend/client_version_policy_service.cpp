@@ -192,12 +192,7 @@ QCoro::Task<bool> ClientVersionPolicyService::isFeatureAllowed(QString feature)
     if (m_options.testBinding() && m_policy.mode() == ClientVersionPolicyMode::unknown)
         co_return true;
     co_await refresh(true);
-    if (m_policy.gated())
-        co_return false;
-    const QString label = feature.trimmed();
-    if (!label.isEmpty() && m_policy.isFeatureDisabled(label))
-        co_return false;
-    co_return true;
+    co_return !m_policy.gated() && !m_policy.isFeatureDisabled(feature);
 }
 
 QCoro::Task<> ClientVersionPolicyService::handleVersionGateError(QString code, QString message)

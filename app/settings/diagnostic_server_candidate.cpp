@@ -121,6 +121,22 @@ const Json *configOf(const Json &server)
     return it != server.end() && it->is_object() ? &*it : nullptr;
 }
 
+// The config's own value, else the first proxy endpoint's that has one.
+template <typename T>
+std::optional<T> firstEndpointValue(const Json &server, std::optional<T> (*read)(const Json &))
+{
+    const Json *config = configOf(server);
+    if (!config)
+        return std::nullopt;
+    if (auto value = read(*config))
+        return value;
+    for (const Json *endpoint : proxyEndpoints(*config)) {
+        if (auto value = read(*endpoint))
+            return value;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool DiagnosticServerCandidate::diagnosticCapableFlag(const Json &server)
@@ -140,30 +156,12 @@ bool DiagnosticServerCandidate::diagnosticCapableFlag(const Json &server)
 
 std::optional<QString> DiagnosticServerCandidate::serverEndpointHost(const Json &server)
 {
-    const Json *config = configOf(server);
-    if (!config)
-        return std::nullopt;
-    if (auto address = addressOf(*config))
-        return address;
-    for (const Json *endpoint : proxyEndpoints(*config)) {
-        if (auto address = addressOf(*endpoint))
-            return address;
-    }
-    return std::nullopt;
+    return firstEndpointValue(server, addressOf);
 }
 
 std::optional<int> DiagnosticServerCandidate::serverEndpointPort(const Json &server)
 {
-    const Json *config = configOf(server);
-    if (!config)
-        return std::nullopt;
-    if (auto port = portOf(*config))
-        return port;
-    for (const Json *endpoint : proxyEndpoints(*config)) {
-        if (auto port = portOf(*endpoint))
-            return port;
-    }
-    return std::nullopt;
+    return firstEndpointValue(server, portOf);
 }
 
 std::optional<DiagnosticServerCandidate> DiagnosticServerCandidate::fromServerMap(const Json &server)

@@ -304,37 +304,24 @@ QCoro::Task<> SupportChatController::connectSocket()
         co_return;
     if (m_disposed)
         throw StateError(QStringLiteral("support chat is closed"));
-    if (m_opening) {
-        // Another operation is opening one: share it.
-        auto opening = m_opening;
-        co_await awaitResult(opening);
-        co_return;
-    }
-    auto opening = SharedResult<void>::create();
-    m_opening = opening;
+    // Every operation that finds no socket shares the one opening under way.
+    QCoro::Task<> opening = m_opening.run([this] { return openSocket(); });
+    co_await std::move(opening);
+}
+
+QCoro::Task<> SupportChatController::openSocket()
+{
     QPointer<SupportChatController> self(this);
-    auto outcome =
-        co_await outcomeOf(SupportChatSocket::open(m_options.url, m_options.api, m_options.timings.ready));
-    if (!self) {
-        // The socket (if any) closes with its owner here.
-        opening->fail(std::make_exception_ptr(StateError(QStringLiteral("support chat is closed"))));
-        co_return;
-    }
-    if (m_opening == opening)
-        m_opening.reset();
-    if (outcome.failure) {
-        opening->fail(outcome.failure);
-        std::rethrow_exception(outcome.failure);
-    }
-    std::unique_ptr<SupportChatSocket> socket = std::move(*outcome.value);
+    std::unique_ptr<SupportChatSocket> socket =
+        co_await SupportChatSocket::open(m_options.url, m_options.api, m_options.timings.ready);
+    // Gone meanwhile: the socket closes with its owner here.
+    if (!self)
+        throw StateError(QStringLiteral("support chat is closed"));
     if (m_disposed) {
         socket->close();
-        const auto closed = std::make_exception_ptr(StateError(QStringLiteral("support chat is closed")));
-        opening->fail(closed);
-        std::rethrow_exception(closed);
+        throw StateError(QStringLiteral("support chat is closed"));
     }
     adopt(std::move(socket));
-    opening->complete();
 }
 
 void SupportChatController::adopt(std::unique_ptr<SupportChatSocket> socket)

@@ -7,6 +7,7 @@
 // nothing outlives it and nothing is stored.
 
 #include "core/async.h"
+#include "core/single_flight.h"
 
 #include "usermanager.pb.h"
 
@@ -130,6 +131,7 @@ signals:
 
 private:
     QCoro::Task<> connectSocket();
+    QCoro::Task<> openSocket();
     void adopt(std::unique_ptr<SupportChatSocket> socket);
     void onFrame(const QJsonObject &frame);
     void onSocketError(const QString &text);
@@ -142,8 +144,7 @@ private:
 
     SupportChatOptions m_options;
     std::unique_ptr<SupportChatSocket> m_socket;
-    // An opening under way, shared by every operation that found no socket.
-    std::shared_ptr<SharedResult<void>> m_opening;
+    SingleFlight<> m_opening;
     std::shared_ptr<SharedResult<void>> m_pendingJoin;
     QHash<QString, std::shared_ptr<SharedResult<bool>>> m_pendingSends;
     bool m_disposed = false;

@@ -17,7 +17,7 @@ SupportChatScreenState::SupportChatScreenState(SupportChatServices services, QOb
     : QObject(parent),
       m_controller(new SupportChatController({services.api, services.url, services.timings, {}}, this))
 {
-    connect(m_controller, &SupportChatController::changed, this, &SupportChatScreenState::changed);
+    connect(m_controller, &SupportChatController::changed, this, &SupportChatScreenState::onControllerChanged);
     spawnLogged(m_controller->join(), QStringLiteral("Support chat join"));
 }
 
@@ -27,7 +27,7 @@ SupportChatScreenState::~SupportChatScreenState()
     m_controller->dispose();
 }
 
-QVariantList SupportChatScreenState::messages() const
+void SupportChatScreenState::onControllerChanged()
 {
     QVariantList list;
     for (const SupportChatMessage &message : m_controller->messages()) {
@@ -36,7 +36,11 @@ QVariantList SupportChatScreenState::messages() const
                                 {QStringLiteral("body"), QString::fromStdString(message.body())},
                                 {QStringLiteral("own"), author == QLatin1String("user")}});
     }
-    return list;
+    if (list != m_messages) {
+        m_messages = std::move(list);
+        emit messagesChanged();
+    }
+    emit changed();
 }
 
 QString SupportChatScreenState::mode() const

@@ -27,8 +27,9 @@ class SupportChatScreenState : public QObject {
     Q_PROPERTY(bool sending READ sending NOTIFY changed)
     // Trimmed; empty without an error.
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    // [{id, body, own}] in display order.
-    Q_PROPERTY(QVariantList messages READ messages NOTIFY changed)
+    // [{id, body, own}] in display order; announced only when it differs, so
+    // the list's delegates are not rebuilt when only the flags change.
+    Q_PROPERTY(QVariantList messages READ messages NOTIFY messagesChanged)
     // "loading" (joining, nothing shown yet), "list" or "intro".
     Q_PROPERTY(QString mode READ mode NOTIFY changed)
 
@@ -40,7 +41,7 @@ public:
     bool joining() const { return m_controller->isJoining(); }
     bool sending() const { return m_controller->isSending(); }
     QString errorText() const { return m_controller->errorText().value_or(QString()).trimmed(); }
-    QVariantList messages() const;
+    QVariantList messages() const { return m_messages; }
     QString mode() const;
     SupportChatController &controller() { return *m_controller; }
 
@@ -52,11 +53,15 @@ public:
 
 signals:
     void changed();
+    void messagesChanged();
     // The field may be cleared.
     void messageAccepted();
 
 private:
+    void onControllerChanged();
+
     SupportChatController *m_controller;
+    QVariantList m_messages;
 };
 
 } // namespace tavin

@@ -5,6 +5,7 @@
 #include "backend/backend_api.h"
 #include "backend/user_manager_calls.h"
 #include "support/support_build_settings.h"
+#include "support/support_texts.h"
 
 #include <QVariantList>
 
@@ -82,41 +83,27 @@ SupportInfo fallbackSupportInfo(const QString &languageCode)
     const QString newsAddress = QString::fromLatin1(kTelegramWebHost) + news.path();
     const QString bot = QString::fromUtf8(support_build::supportBotName);
 
+    namespace texts = support_texts;
+    const auto pick = [ru](const Tr2 &text) { return QString::fromUtf8(ru ? text.ru : text.en); };
+
     SupportInfo info;
-    if (ru) {
-        info.title = QStringLiteral("Поддержка Тавин VPN");
-        info.description = QStringLiteral(
-            "Если VPN, подписка или вход работают нестабильно, напишите нам в приложении или через Telegram-бота "
-            "поддержки. Сначала подскажем FAQ, а при необходимости подключим оператора.");
-        info.workingHours = QStringLiteral("МСК: Пн-Пт 10:00-21:00, Сб-Вс 12:00-18:00");
-        info.quickActions = {
-            QStringLiteral("Для проблем с подключением приложите устройство, страну сервера и скриншот ошибки."),
-            QStringLiteral("Для платежей укажите email аккаунта и дату оплаты."),
-            QStringLiteral("После решения обращения можно поставить оценку поддержке."),
-            QStringLiteral("По вопросам сотрудничества пишите на ") + cooperationEmail + QLatin1Char('.'),
-        };
-    } else {
-        info.title = QStringLiteral("Tavin VPN Support");
-        info.description = QStringLiteral(
-            "If VPN, subscription, or sign-in is unstable, contact us in the app or through the Telegram support bot. "
-            "We will offer FAQ steps first and escalate to an operator when needed.");
-        info.workingHours = QStringLiteral("MSK: Mon-Fri 10:00-21:00, Sat-Sun 12:00-18:00");
-        info.quickActions = {
-            QStringLiteral("For connection issues, include device, server country, and an error screenshot."),
-            QStringLiteral("For payments, include the account email and payment date."),
-            QStringLiteral("You can rate support after the issue is resolved."),
-            QStringLiteral("For cooperation, contact ") + cooperationEmail + QLatin1Char('.'),
-        };
-    }
+    info.title = pick(texts::fallbackTitle);
+    info.description = pick(texts::fallbackDescription);
+    info.workingHours = pick(texts::fallbackWorkingHours);
+    info.quickActions = {
+        pick(texts::fallbackConnectionAction),
+        pick(texts::fallbackPaymentAction),
+        pick(texts::fallbackRatingAction),
+        pick(texts::fallbackCooperationAction) + cooperationEmail + QLatin1Char('.'),
+    };
     info.contacts = {
-        {QStringLiteral("email"), ru ? QStringLiteral("Поддержка") : QStringLiteral("Support"), supportEmail,
+        {QStringLiteral("email"), pick(texts::fallbackSupportLabel), supportEmail,
          QStringLiteral("mailto:") + supportEmail + QStringLiteral("?subject=Tavin%20VPN%20support")},
-        {QStringLiteral("email"), ru ? QStringLiteral("Сотрудничество") : QStringLiteral("Cooperation"),
-         cooperationEmail, QStringLiteral("mailto:") + cooperationEmail + QStringLiteral("?subject=Tavin%20VPN%20cooperation")},
-        {QStringLiteral("telegram"), ru ? QStringLiteral("Новости") : QStringLiteral("News"), newsAddress,
-         QStringLiteral("https://") + newsAddress},
-        {QStringLiteral("telegram"), ru ? QStringLiteral("Telegram-бот поддержки") : QStringLiteral("Telegram support bot"),
-         QLatin1Char('@') + bot, buildTelegramWebUri(QLatin1Char('/') + bot).toString()},
+        {QStringLiteral("email"), pick(texts::fallbackCooperationLabel), cooperationEmail,
+         QStringLiteral("mailto:") + cooperationEmail + QStringLiteral("?subject=Tavin%20VPN%20cooperation")},
+        {QStringLiteral("telegram"), pick(texts::fallbackNewsLabel), newsAddress, QStringLiteral("https://") + newsAddress},
+        {QStringLiteral("telegram"), pick(texts::fallbackBotLabel), QLatin1Char('@') + bot,
+         buildTelegramWebUri(QLatin1Char('/') + bot).toString()},
     };
     return info;
 }

@@ -42,6 +42,31 @@ inline constexpr Tr4 copy{"Copy", "Копировать", "复制", "نسخ"};
 inline constexpr Tr4 open{"Open", "Открыть", "打开", "فتح"};
 inline constexpr Tr4 contactCopied{"Contact copied", "Контакт скопирован", "联系方式已复制", "تم نسخ جهة الاتصال"};
 
+// The built-in support info, shown when the backend gives none: English and
+// Russian only (Russian for a "ru" language code, English for any other).
+inline constexpr Tr2 fallbackTitle{"Tavin VPN Support", "Поддержка Тавин VPN"};
+inline constexpr Tr2 fallbackDescription{
+    "If VPN, subscription, or sign-in is unstable, contact us in the app or through the Telegram support bot. "
+    "We will offer FAQ steps first and escalate to an operator when needed.",
+    "Если VPN, подписка или вход работают нестабильно, напишите нам в приложении или через Telegram-бота "
+    "поддержки. Сначала подскажем FAQ, а при необходимости подключим оператора."};
+inline constexpr Tr2 fallbackWorkingHours{"MSK: Mon-Fri 10:00-21:00, Sat-Sun 12:00-18:00",
+                                          "МСК: Пн-Пт 10:00-21:00, Сб-Вс 12:00-18:00"};
+inline constexpr Tr2 fallbackConnectionAction{
+    "For connection issues, include device, server country, and an error screenshot.",
+    "Для проблем с подключением приложите устройство, страну сервера и скриншот ошибки."};
+inline constexpr Tr2 fallbackPaymentAction{"For payments, include the account email and payment date.",
+                                           "Для платежей укажите email аккаунта и дату оплаты."};
+inline constexpr Tr2 fallbackRatingAction{"You can rate support after the issue is resolved.",
+                                          "После решения обращения можно поставить оценку поддержке."};
+// Followed by the cooperation address and a full stop.
+inline constexpr Tr2 fallbackCooperationAction{"For cooperation, contact ",
+                                               "По вопросам сотрудничества пишите на "};
+inline constexpr Tr2 fallbackSupportLabel{"Support", "Поддержка"};
+inline constexpr Tr2 fallbackCooperationLabel{"Cooperation", "Сотрудничество"};
+inline constexpr Tr2 fallbackNewsLabel{"News", "Новости"};
+inline constexpr Tr2 fallbackBotLabel{"Telegram support bot", "Telegram-бот поддержки"};
+
 // Support chat screen.
 inline constexpr Tr4 chatTitle{"Support chat", "Чат поддержки", "支持聊天", "دردشة الدعم"};
 inline constexpr Tr4 refreshChat{"Refresh chat", "Обновить чат", "刷新聊天", "تحديث الدردشة"};

@@ -3,6 +3,7 @@
 // The QML face of the support area's texts: `import Tavin.Support` gives the
 // singleton SupportTexts, whose values follow the application language.
 
+#include "support/diagnostics_texts.h"
 #include "support/support_texts.h"
 
 #include "settings/texts_face.h"
@@ -36,6 +37,11 @@ class SupportTexts : public TextsFace {
     Q_PROPERTY(QString chatIntro READ chatIntro NOTIFY languageChanged)
     Q_PROPERTY(QString messageHint READ messageHint NOTIFY languageChanged)
     Q_PROPERTY(QString send READ send NOTIFY languageChanged)
+    // The diagnostics report's progress overlay.
+    Q_PROPERTY(QString preparingReport READ preparingReport NOTIFY languageChanged)
+    Q_PROPERTY(QString preparingReportBody READ preparingReportBody NOTIFY languageChanged)
+    Q_PROPERTY(QString stageChecking READ stageChecking NOTIFY languageChanged)
+    Q_PROPERTY(QString cancel READ cancel NOTIFY languageChanged)
 
 public:
     explicit SupportTexts(QObject *parent = nullptr) : TextsFace(parent) {}
@@ -57,6 +63,10 @@ public:
     QString chatIntro() const { return support_texts::chatIntro.in(l()); }
     QString messageHint() const { return support_texts::messageHint.in(l()); }
     QString send() const { return support_texts::send.in(l()); }
+    QString preparingReport() const { return diagnostics_texts::preparingReport.in(l()); }
+    QString preparingReportBody() const { return diagnostics_texts::preparingReportBody.in(l()); }
+    QString stageChecking() const { return diagnostics_texts::stageChecking.in(l()); }
+    QString cancel() const { return diagnostics_texts::cancel.in(l()); }
 };
 
 } // namespace tavin

@@ -2,6 +2,7 @@
 // patterns that backtrack, the upload request's re-scan, and the report
 // built from scripted live values without probes.
 
+#include "support/manual_clock.h"
 #include "support/qt_printers.h"
 #include "support/run_sync.h"
 
@@ -85,12 +86,6 @@ class Sources : public DebugReportSources {
 public:
     DebugReportLiveValues values;
     DebugReportLiveValues current() const override { return values; }
-};
-
-class ManualClockAt : public Clock {
-public:
-    QDateTime at = QDateTime::fromString(QStringLiteral("2026-05-06T07:08:09.250Z"), Qt::ISODateWithMs);
-    QDateTime now() const override { return at; }
 };
 
 } // namespace
@@ -187,7 +182,8 @@ TEST(DebugReportService, ReportWithoutProbes)
     runSync(store.saveAppBypassMode(QStringLiteral("bypassSelected")));
 
     Sources sources;
-    ManualClockAt clock;
+    ManualClock clock{
+        QDateTime::fromString(QStringLiteral("2026-05-06T07:08:09.250Z"), Qt::ISODateWithMs).toMSecsSinceEpoch()};
     auto &v = sources.values;
     v.authStatus = QStringLiteral("authorized");
     v.identity = QStringLiteral("someone@example.org");
@@ -205,7 +201,7 @@ TEST(DebugReportService, ReportWithoutProbes)
     policy.set_update_url(" https://example.com/u ");
     policy.add_features_disabled("payment_v1");
     v.versionPolicy = ClientVersionPolicySnapshot(ClientVersionPolicyMode::softUpdate, policy,
-                                                  clock.at.addMSecs(-90500));
+                                                  clock.now().addMSecs(-90500));
 
     DebugReportServiceOptions options;
     options.sources = &sources;
@@ -240,9 +236,9 @@ TEST(DebugReportService, ReportWithoutProbes)
     EXPECT_NO_THROW(DebugReportRedactor::buildUploadRequest(report));
 
     // No fetch time: null; a fetch time in the future: 0; no response: the empty defaults.
-    EXPECT_TRUE(DebugReportService::summarizeVersionPolicy({}, clock.at)["cacheAgeSeconds"].is_null());
-    const ClientVersionPolicySnapshot future(ClientVersionPolicyMode::supported, std::nullopt, clock.at.addSecs(30));
-    const Json summary = DebugReportService::summarizeVersionPolicy(future, clock.at);
+    EXPECT_TRUE(DebugReportService::summarizeVersionPolicy({}, clock.now())["cacheAgeSeconds"].is_null());
+    const ClientVersionPolicySnapshot future(ClientVersionPolicyMode::supported, std::nullopt, clock.now().addSecs(30));
+    const Json summary = DebugReportService::summarizeVersionPolicy(future, clock.now());
     EXPECT_EQ(summary["cacheAgeSeconds"], 0);
     EXPECT_EQ(summary["decision"], "");
     EXPECT_TRUE(summary["reasonCode"].is_null());

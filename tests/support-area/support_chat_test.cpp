@@ -260,3 +260,30 @@ TEST_F(SupportChat, TheScreenStateClearsTheFieldOnlyWhenAccepted)
     EXPECT_FALSE(runSync(screen.sendMessageTask(QStringLiteral(" "))));
     EXPECT_EQ(accepted, 1);
 }
+
+// The list's delegates are rebuilt only when the messages differ: a send's
+// busy flag going on and off, or a snapshot equal to what is shown, leaves
+// the messages unannounced.
+TEST_F(SupportChat, TheScreenAnnouncesItsMessagesOnlyWhenTheyChange)
+{
+    server.onJoin = {snapshotOf({message("m0", "support", "Hello")})};
+    server.onMessage = [](const QJsonObject &frame) -> QList<QByteArray> {
+        return {TestChatServer::acknowledgement(frame, QStringLiteral("m1"))};
+    };
+    SupportChatScreenState screen(SupportChatServices{api.get(), server.url(), {}});
+    ASSERT_TRUE(waitUntil([&] { return !screen.joining() && screen.messages().size() == 1; }));
+    int messagesChanged = 0;
+    int changed = 0;
+    QObject::connect(&screen, &SupportChatScreenState::messagesChanged, [&] { ++messagesChanged; });
+    QObject::connect(&screen, &SupportChatScreenState::changed, [&] { ++changed; });
+
+    EXPECT_TRUE(runSync(screen.sendMessageTask(QStringLiteral("Help"))));
+    EXPECT_EQ(screen.messages().size(), 2);
+    EXPECT_EQ(messagesChanged, 1);
+    EXPECT_GE(changed, 2);
+
+    const int before = changed;
+    server.push(snapshotOf({message("m0", "support", "Hello"), message("m1", "user", "Help")}));
+    ASSERT_TRUE(waitUntil([&] { return changed > before; }));
+    EXPECT_EQ(messagesChanged, 1);
+}

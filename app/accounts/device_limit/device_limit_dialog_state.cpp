@@ -93,11 +93,9 @@ QCoro::Task<bool> showDeviceLimitDialog(SessionController &session, UiHost *ui, 
         co_return false;
     auto state = std::make_unique<DeviceLimitDialogState>(session, ui, pending);
     QQmlEngine::setObjectOwnership(state.get(), QQmlEngine::CppOwnership);
-    // Named locals, not temporaries in the call: GCC 12 mishandles some
-    // temporaries in coroutine bodies (the options arrived as garbage).
-    const QVariantMap properties{{QStringLiteral("dialog"), QVariant::fromValue<QObject *>(state.get())}};
-    const RouteOptions options = RouteOptions::dialog(false);
-    const RouteHandle route = ui->open(QString::fromLatin1(kDeviceLimitRoute), properties, options);
+    const RouteHandle route = ui->open(QString::fromLatin1(kDeviceLimitRoute),
+                                       {{QStringLiteral("dialog"), QVariant::fromValue<QObject *>(state.get())}},
+                                       RouteOptions::dialog(false));
     state->attach(route);
     const RouteResult result = co_await route.result();
     state->detach();

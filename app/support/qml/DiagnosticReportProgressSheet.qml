@@ -69,7 +69,7 @@ Rectangle {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: DiagnosticsTexts.preparingReport
+                text: SupportTexts.preparingReport
                 color: ThemePalette.onSurface
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
@@ -79,7 +79,7 @@ Rectangle {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: DiagnosticsTexts.preparingReportBody
+                text: SupportTexts.preparingReportBody
                 color: ThemePalette.onSurfaceVariant
                 font.pixelSize: 14
             }
@@ -89,7 +89,7 @@ Rectangle {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: sheet.stageText.length > 0 ? sheet.stageText : DiagnosticsTexts.stageChecking
+                text: sheet.stageText.length > 0 ? sheet.stageText : SupportTexts.stageChecking
                 color: ThemePalette.primary
                 font.pixelSize: 14
                 font.weight: Font.Medium
@@ -149,7 +149,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.topMargin: 4
                 kind: "tonal"
-                text: DiagnosticsTexts.cancel
+                text: SupportTexts.cancel
                 onClicked: sheet.cancelRequested()
             }
         }
