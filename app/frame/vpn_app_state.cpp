@@ -406,11 +406,6 @@ void registerFrameRoutes()
     registerBillingRoutes();
 }
 
-namespace {
-// Main.qml loads the same file by this address.
-constexpr const char *kMainPageUrl = "qrc:/qt/qml/Tavin/Home/MainPage.qml";
-} // namespace
-
 bool VpnAppState::build(QQmlApplicationEngine &engine)
 {
     m_engine = &engine;
@@ -434,7 +429,7 @@ bool VpnAppState::build(QQmlApplicationEngine &engine)
         // Only the gate was compiled for the first frame; the rest follows on
         // the loader's thread.
         if (m_engine && !m_mainPageWarmup)
-            m_mainPageWarmup = new QQmlComponent(m_engine, QUrl(QString::fromLatin1(kMainPageUrl)),
+            m_mainPageWarmup = new QQmlComponent(m_engine, mainPageUrl(),
                                                  QQmlComponent::Asynchronous, this);
     });
     m_windows.attach(window);

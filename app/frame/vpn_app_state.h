@@ -86,6 +86,9 @@ class VpnAppState : public QObject {
     // The window's host, made before the shell loads so that the screens QML
     // makes get it with their services; the shell's NavigationHost shows it.
     Q_PROPERTY(tavin::QuickUiHost *uiHost READ uiHost CONSTANT)
+    // The signed-in page's QML: the shell loads it by this address, so the
+    // first frame does not wait for its compilation (build() starts that).
+    Q_PROPERTY(QUrl mainPageUrl READ mainPageUrl CONSTANT)
 
 public:
     VpnAppState(StartupHooks hooks = {}, VpnAppTimings timings = {}, WindowManager *windows = nullptr,
@@ -130,6 +133,7 @@ public:
     QQuickItem *navigator() const { return m_navigator; }
     // The window's UiHost.
     QuickUiHost *uiHost() const { return m_uiHost; }
+    static QUrl mainPageUrl() { return QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Home/MainPage.qml")); }
     // The application icons the home shows and the "appicon" provider draws.
     AppIconCache &appIcons() { return m_appIcons; }
     QWindow *window() const;

@@ -106,13 +106,13 @@ void CountryFlagPainter::paintDiagonals(QPainter &painter, const QColor &color, 
     painter.restore();
 }
 
-QPainterPath starPath(const QPointF &centre, qreal outerRadius, qreal innerRadius)
+QPainterPath cornerPath(const QPointF &centre, int corners, qreal radius, qreal oddRadius)
 {
     QPainterPath path;
-    for (int i = 0; i < 10; ++i) {
-        const qreal angle = i * M_PI / 5 - M_PI / 2;
-        const qreal radius = i % 2 == 0 ? outerRadius : innerRadius;
-        const QPointF point = centre + QPointF(std::cos(angle) * radius, std::sin(angle) * radius);
+    for (int i = 0; i < corners; ++i) {
+        const qreal angle = i * 2 * M_PI / corners - M_PI / 2;
+        const qreal distance = i % 2 == 0 ? radius : oddRadius;
+        const QPointF point = centre + QPointF(std::cos(angle) * distance, std::sin(angle) * distance);
         if (i == 0)
             path.moveTo(point);
         else
@@ -120,6 +120,11 @@ QPainterPath starPath(const QPointF &centre, qreal outerRadius, qreal innerRadiu
     }
     path.closeSubpath();
     return path;
+}
+
+QPainterPath starPath(const QPointF &centre, qreal outerRadius, qreal innerRadius)
+{
+    return cornerPath(centre, 10, outerRadius, innerRadius);
 }
 
 void CountryFlagPainter::paintChina(QPainter &painter, const QSizeF &size)

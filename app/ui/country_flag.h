@@ -37,6 +37,10 @@ struct CountryFlagPainter {
     static void paintBadge(QPainter &painter, const QString &key, const QSizeF &size);
 };
 
+// A closed outline of `corners` points evenly around `centre`, the first
+// straight above it; even corners lie at `radius`, odd ones at `oddRadius`
+// (the same for a regular polygon, nearer for a star).
+QPainterPath cornerPath(const QPointF &centre, int corners, qreal radius, qreal oddRadius);
 // A five-pointed star pointing straight up.
 QPainterPath starPath(const QPointF &centre, qreal outerRadius, qreal innerRadius);
 

@@ -70,9 +70,8 @@ void SweepBand::setRadius(qreal value)
 
 void SweepBand::setRunning(bool value)
 {
-    if (m_running == value)
+    if (m_ticker.wanted() == value)
         return;
-    m_running = value;
     m_ticker.setWanted(value);
     emit runningChanged();
 }

@@ -53,7 +53,7 @@ public:
     void setPeakOpacity(qreal value);
     qreal radius() const { return m_radius; }
     void setRadius(qreal value);
-    bool running() const { return m_running; }
+    bool running() const { return m_ticker.wanted(); }
     void setRunning(bool value);
     qreal phase() const { return m_clock.value(); }
     void setPhase(qreal value);
@@ -78,7 +78,6 @@ private:
     PhaseClock m_clock{2000};
     qreal m_peakOpacity = 0.2;
     qreal m_radius = 0;
-    bool m_running = true;
     FrameTicker m_ticker;
 };
 

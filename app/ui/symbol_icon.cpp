@@ -1,6 +1,9 @@
 #include "ui/symbol_icon.h"
 
+#include "ui/country_flag.h"
+
 #include <QPainterPath>
+#include <QTransform>
 #include <QtMath>
 
 namespace tavin {
@@ -12,6 +15,15 @@ QPointF p(const QRectF &b, qreal x, qreal y) { return {b.x() + x * b.width() / 2
 QRectF r(const QRectF &b, qreal x, qreal y, qreal w, qreal h)
 {
     return {p(b, x, y), QSizeF(w * b.width() / 24.0, h * b.height() / 24.0)};
+}
+
+// `path` drawn on the 24 x 24 grid, mapped onto the box.
+QPainterPath onGrid(const QRectF &b, const QPainterPath &path)
+{
+    QTransform grid;
+    grid.translate(b.x(), b.y());
+    grid.scale(b.width() / 24.0, b.height() / 24.0);
+    return grid.map(path);
 }
 
 } // namespace
@@ -192,17 +204,7 @@ bool paintSymbol(QPainter &painter, const QString &name, const QRectF &box, cons
         painter.drawLine(p(b, 5, 6), p(b, 16, 3.5));
         painter.drawRoundedRect(r(b, 14, 10.5, 7, 4), unit, unit);
     } else if (name == QLatin1String("crypto")) {
-        QPainterPath hexagon;
-        for (int i = 0; i < 6; ++i) {
-            const qreal angle = qDegreesToRadians(60.0 * i - 90.0);
-            const QPointF corner = p(b, 12 + 9 * qCos(angle), 12 + 9 * qSin(angle));
-            if (i == 0)
-                hexagon.moveTo(corner);
-            else
-                hexagon.lineTo(corner);
-        }
-        hexagon.closeSubpath();
-        painter.drawPath(hexagon);
+        painter.drawPath(onGrid(b, cornerPath(QPointF(12, 12), 6, 9, 9)));
         painter.drawLine(p(b, 10, 8), p(b, 10, 16));
         painter.drawLine(p(b, 10, 8), p(b, 13.5, 8));
         painter.drawLine(p(b, 10, 12), p(b, 14, 12));
@@ -210,18 +212,7 @@ bool paintSymbol(QPainter &painter, const QString &name, const QRectF &box, cons
         painter.drawArc(r(b, 11.5, 8, 4, 4), -90 * 16, 180 * 16);
         painter.drawArc(r(b, 12, 12, 4, 4), -90 * 16, 180 * 16);
     } else if (name == QLatin1String("star")) {
-        QPainterPath star;
-        for (int i = 0; i < 10; ++i) {
-            const qreal angle = qDegreesToRadians(36.0 * i - 90.0);
-            const qreal radius = i % 2 == 0 ? 9.5 : 4.2;
-            const QPointF corner = p(b, 12 + radius * qCos(angle), 12.5 + radius * qSin(angle));
-            if (i == 0)
-                star.moveTo(corner);
-            else
-                star.lineTo(corner);
-        }
-        star.closeSubpath();
-        painter.drawPath(star);
+        painter.drawPath(onGrid(b, starPath(QPointF(12, 12.5), 9.5, 4.2)));
     } else if (name == QLatin1String("open_in_new")) {
         painter.drawLine(p(b, 10, 5), p(b, 5, 5));
         painter.drawLine(p(b, 5, 5), p(b, 5, 19));

@@ -4,6 +4,7 @@
 // ring and the opaque language menu.
 
 #include "settings/theme_palette.h"
+#include "support/quick_item_checks.h"
 
 #include <QImage>
 #include <QQuickItem>
@@ -17,9 +18,7 @@ namespace tavin::test {
 inline QQuickItem *focusRingOf(QQuickItem *control)
 {
     for (QQuickItem *child : control->childItems()) {
-        if (child->objectName() == QLatin1String("focusRing"))
-            return child;
-        if (QQuickItem *found = focusRingOf(child))
+        if (QQuickItem *found = findItem(child, QStringLiteral("focusRing")))
             return found;
     }
     return nullptr;

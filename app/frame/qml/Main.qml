@@ -31,7 +31,7 @@ ApplicationWindow {
 
         Loader {
             objectName: "mainPageLoader"
-            source: "qrc:/qt/qml/Tavin/Home/MainPage.qml"
+            source: window.appState.mainPageUrl
         }
     }
 

@@ -257,22 +257,19 @@ TEST_P(RoutingWindow, ALiveLanguageSwitchReadsAsAFreshStart)
         };
         settle();
         out.push_back(test::shownTexts(view->contentItem()));
-        home->tapConfigureExceptions();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 3000));
-        if (switchLive)
-            AppearanceSettings::instance().publishLocale(normalizeAppLanguage(QStringLiteral("en")));
-        settle();
-        out.push_back(test::shownTexts(view->contentItem()));
-        quick->pop();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
-        home->tapChooseApps();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 5000));
-        if (switchLive)
-            AppearanceSettings::instance().publishLocale(normalizeAppLanguage(QStringLiteral("en")));
-        settle();
-        out.push_back(test::shownTexts(view->contentItem()));
-        quick->pop();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
+        // Opens a route, switches back to English and live again, reads it and closes it.
+        const auto readRoute = [&](const std::function<void()> &open, int openWithinMs) {
+            open();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, openWithinMs));
+            if (switchLive)
+                AppearanceSettings::instance().publishLocale(normalizeAppLanguage(QStringLiteral("en")));
+            settle();
+            out.push_back(test::shownTexts(view->contentItem()));
+            quick->pop();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
+        };
+        readRoute([&] { home->tapConfigureExceptions(); }, 3000);
+        readRoute([&] { home->tapChooseApps(); }, 5000);
         home.reset();
         create();
         installAppIconProvider(*view->engine(), icons);
