@@ -25,6 +25,8 @@ class BillingPalette : public QObject {
     // Subscription status inactive (active is ThemePalette.success); the renew button.
     Q_PROPERTY(QColor statusInactive READ statusInactive CONSTANT)
     Q_PROPERTY(QColor renew READ renew CONSTANT)
+    // Amber of warnings: a seat in its grace period, the balance note.
+    Q_PROPERTY(QColor amber READ amber CONSTANT)
     // The payment methods' accents.
     Q_PROPERTY(QColor card READ card CONSTANT)
     Q_PROPERTY(QColor balance READ balance CONSTANT)
@@ -41,6 +43,7 @@ public:
     static QColor indigo() { return QColor(0x4F, 0x46, 0xE5); }
     static QColor statusInactive() { return QColor(0xF9, 0x73, 0x16); }
     static QColor renew() { return QColor(0x16, 0xA3, 0x4A); }
+    static QColor amber() { return QColor(0xF5, 0x9E, 0x0B); }
     static QColor card() { return blueStart(); }
     static QColor balance() { return renew(); }
     static QColor crypto() { return QColor(0xD9, 0x77, 0x06); }

@@ -2,9 +2,10 @@
 
 // The QML face of the billing area's fixed texts: `import Tavin.Billing` gives
 // the singleton BillingTexts (the plans sheet, the account screen's
-// subscription section, the payment sheet and the transaction history),
+// subscription section, the devices panel, the payment sheet and the transaction history),
 // following the application language. Texts with values come in the states.
 
+#include "billing/devices_panel_texts.h"
 #include "billing/payment_sheet_texts.h"
 #include "billing/subscription_texts.h"
 #include "billing/transaction_history_texts.h"
@@ -20,6 +21,16 @@ class BillingTexts : public TextsFace {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The devices panel.
+    Q_PROPERTY(QString devicesTitle READ devicesTitle NOTIFY languageChanged)
+    Q_PROPERTY(QString usedSeats READ usedSeats NOTIFY languageChanged)
+    Q_PROPERTY(QString seatBalanceAttention READ seatBalanceAttention NOTIFY languageChanged)
+    Q_PROPERTY(QString cancelSeat READ cancelSeat NOTIFY languageChanged)
+    Q_PROPERTY(QString thisDevice READ thisDevice NOTIFY languageChanged)
+    Q_PROPERTY(QString removeDevice READ removeDevice NOTIFY languageChanged)
+    Q_PROPERTY(QString unknownDevice READ unknownDevice NOTIFY languageChanged)
+    Q_PROPERTY(QString seatsLocked READ seatsLocked NOTIFY languageChanged)
+    Q_PROPERTY(QString addDeviceSeat READ addDeviceSeat NOTIFY languageChanged)
     Q_PROPERTY(QString choosePlanTitle READ choosePlanTitle NOTIFY languageChanged)
     Q_PROPERTY(QString subtitleWithOffer READ subtitleWithOffer NOTIFY languageChanged)
     Q_PROPERTY(QString subtitleContinue READ subtitleContinue NOTIFY languageChanged)
@@ -69,6 +80,15 @@ class BillingTexts : public TextsFace {
 public:
     using TextsFace::TextsFace;
 
+    QString devicesTitle() const { return devices_panel_texts::title.in(l()); }
+    QString usedSeats() const { return devices_panel_texts::usedSeats.in(l()); }
+    QString seatBalanceAttention() const { return devices_panel_texts::balanceAttention.in(l()); }
+    QString cancelSeat() const { return devices_panel_texts::cancelSeat.in(l()); }
+    QString thisDevice() const { return devices_panel_texts::thisDevice.in(l()); }
+    QString removeDevice() const { return devices_panel_texts::removeDevice.in(l()); }
+    QString unknownDevice() const { return devices_panel_texts::unknownDevice.in(l()); }
+    QString seatsLocked() const { return devices_panel_texts::seatsLocked.in(l()); }
+    QString addDeviceSeat() const { return devices_panel_texts::addSeat.in(l()); }
     QString choosePlanTitle() const { return subscription_texts::choosePlanTitle.in(l()); }
     QString subtitleWithOffer() const { return subscription_texts::subtitleWithOffer.in(l()); }
     QString subtitleContinue() const { return subscription_texts::subtitleContinue.in(l()); }

@@ -5,6 +5,7 @@
 #include "backend/client_version_policy_service.h"
 #include "billing/account_screen_state.h"
 #include "billing/billing_routes.h"
+#include "billing/devices_panel_state.h"
 #include "billing/subscription_plans_sheet.h"
 #include "core/logger.h"
 #include "core/screen_services.h"
@@ -34,6 +35,7 @@ struct VpnAppState::ScreenServiceProviders {
     ScopedScreenServices<ClientVersionGateServices> versionGate;
     ScopedScreenServices<SupportChatServices> supportChat;
     ScopedScreenServices<AccountScreenServices> account;
+    ScopedScreenServices<DevicesPanelServices> devices;
 };
 
 namespace {
@@ -449,6 +451,7 @@ void VpnAppState::provideScreenServices()
         ScopedScreenServices<ClientVersionGateServices>([ui] { return processVersionGateServices(ui); }),
         ScopedScreenServices<SupportChatServices>([] { return SupportChatServices{}; }),
         ScopedScreenServices<AccountScreenServices>([ui] { return AccountScreenServices::process(ui); }),
+        ScopedScreenServices<DevicesPanelServices>([ui] { return DevicesPanelServices::process(ui); }),
     });
 }
 

@@ -1,5 +1,6 @@
 // The settings screen in a real window under Xvfb, in the four languages and
 // its three start-at-login states; screenshots go to build/artifacts/.
+#include "billing/devices_panel_state.h"
 #include "frame/settings_screen_state.h"
 #include "ui/ui_routes.h"
 #include "frame/vpn_app_state.h"
@@ -26,6 +27,7 @@
 Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_SupportPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_BillingPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_FramePlugin)
 
 namespace tavin {
@@ -106,6 +108,9 @@ protected:
         s.makeAutostart = [look = stores.look] { return std::make_shared<ScriptedAutostart>(look); };
         return s;
     }};
+    // The devices panel over the process's session, which is signed out here:
+    // it shows its look without a device-limit state.
+    ScopedScreenServices<DevicesPanelServices> devices{[this] { return DevicesPanelServices::process(host); }};
 };
 
 // Switching the language on the shown screen reads as opening it in that language.

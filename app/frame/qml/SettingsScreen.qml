@@ -7,6 +7,7 @@ import QtQuick.Layouts
 import Tavin.Settings
 import Tavin.Ui
 import Tavin.Support
+import Tavin.Billing
 import Tavin.Frame
 
 Rectangle {
@@ -14,8 +15,6 @@ Rectangle {
     objectName: "settingsScreen"
 
     property QtObject route: null
-    // Filled by the areas that own them.
-    property Component devicesPanel: null
     readonly property alias state: settings
 
     color: ThemePalette.background
@@ -147,11 +146,12 @@ Rectangle {
                     }
                 }
 
-                Loader {
+                DevicesPanel {
+                    objectName: "devicesPanel"
                     Layout.fillWidth: true
-                    active: screen.devicesPanel !== null
-                    visible: active
-                    sourceComponent: screen.devicesPanel
+                    dark: true
+                    onOpenTopUp: settings.openBalanceTopUp()
+                    onLinkTelegram: settings.openAccountSecurity()
                 }
 
                 SettingsSectionCard {

@@ -1,0 +1,92 @@
+// A signed-in device: icon, title and platform, and at the end either the
+// this-device label or a Remove text button; a rule below.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+
+Item {
+    id: deviceRow
+
+    property bool dark: true
+    // {deviceId, name, platform, current} of DevicesPanelState.devices.
+    property var device: ({})
+    property string thisDeviceLabel
+    property string removeLabel
+    property string unnamedLabel
+    property bool removable: false
+
+    signal removeRequested()
+
+    objectName: "deviceRow_" + (device.deviceId || "")
+    implicitHeight: Math.max(row.implicitHeight, 40) + 17
+
+    RowLayout {
+        id: row
+        y: 8
+        width: deviceRow.width
+        spacing: 10
+
+        SymbolIcon {
+            Layout.alignment: Qt.AlignTop
+            name: "devices"
+            size: 22
+            color: deviceRow.device.current ? ThemePalette.primary
+                                            : deviceRow.dark ? ThemePalette.onSurfaceVariant
+                                                             : ThemePalette.onLightSurfaceVariant
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+
+            Label {
+                objectName: "deviceTitle"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                text: deviceRow.device.name ? deviceRow.device.name : deviceRow.unnamedLabel
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                color: deviceRow.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+            Label {
+                objectName: "deviceSubtitle"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                visible: text !== ""
+                text: deviceRow.device.platform || ""
+                font.pixelSize: 12
+                color: deviceRow.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+        }
+        Label {
+            objectName: "thisDeviceLabel"
+            visible: !deviceRow.removable
+            text: deviceRow.thisDeviceLabel
+            font.pixelSize: 13
+            font.weight: Font.Medium
+            color: ThemePalette.primary
+        }
+        ActionButton {
+            objectName: "deviceRemove_" + (deviceRow.device.deviceId || "")
+            visible: deviceRow.removable
+            kind: "text"
+            small: true
+            text: deviceRow.removeLabel
+            onClicked: deviceRow.removeRequested()
+        }
+    }
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: deviceRow.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.08)
+    }
+}

@@ -1,0 +1,43 @@
+// An amber warning box with an icon and its text.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+import Tavin.Billing
+
+Rectangle {
+    id: note
+
+    property bool dark: true
+    property string text
+
+    implicitHeight: row.implicitHeight + 24
+    radius: 12
+    color: Qt.rgba(BillingPalette.amber.r, BillingPalette.amber.g, BillingPalette.amber.b, note.dark ? 0.14 : 0.12)
+    border.color: Qt.rgba(BillingPalette.amber.r, BillingPalette.amber.g, BillingPalette.amber.b, 0.45)
+
+    RowLayout {
+        id: row
+        x: 12
+        y: 12
+        width: note.width - 24
+        spacing: 10
+
+        SymbolIcon {
+            Layout.alignment: Qt.AlignTop
+            name: "warning"
+            size: 20
+            color: BillingPalette.amber
+        }
+        Label {
+            objectName: "seatWarningText"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
+            text: note.text
+            font.pixelSize: 13
+            color: note.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+            wrapMode: Text.Wrap
+        }
+    }
+}

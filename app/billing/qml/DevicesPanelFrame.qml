@@ -1,0 +1,24 @@
+// The devices panel's card: a bordered, rounded box around its content.
+import QtQuick
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+
+SectionCard {
+    id: frame
+
+    property bool dark: true
+    default property alias content: body.data
+
+    implicitHeight: body.implicitHeight + 32
+    color: dark ? ThemePalette.surfaceContainer : ThemePalette.lightSurface
+    border.color: dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.1)
+
+    ColumnLayout {
+        id: body
+        x: 16
+        y: 16
+        width: frame.width - 32
+        spacing: 12
+    }
+}

@@ -1,0 +1,57 @@
+// An extra seat: the icon of its state (amber in its grace period), its status
+// text and, when it can still be canceled, a text button.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+import Tavin.Billing
+
+Item {
+    id: seatRow
+
+    property bool dark: true
+    // {seatId, status, kind, cancelable} of DevicesPanelState.seats.
+    property var seat: ({})
+    property string cancelLabel
+    property string statusText
+    property bool cancelable: false
+
+    signal cancelRequested()
+
+    objectName: "extraSeatRow_" + (seat.seatId || "")
+    implicitHeight: Math.max(row.implicitHeight, 40) + 8
+
+    RowLayout {
+        id: row
+        y: 4
+        width: seatRow.width
+        spacing: 10
+
+        SymbolIcon {
+            objectName: "extraSeatIcon"
+            name: seatRow.seat.kind === "grace" ? "warning" : seatRow.seat.kind === "canceled" ? "timer" : "autorenew"
+            size: 20
+            color: seatRow.seat.kind === "grace" ? BillingPalette.amber
+                                                 : seatRow.dark ? ThemePalette.onSurfaceVariant
+                                                                : ThemePalette.onLightSurfaceVariant
+        }
+        Label {
+            objectName: "extraSeatStatus"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
+            text: seatRow.statusText
+            font.pixelSize: 14
+            color: seatRow.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+            wrapMode: Text.Wrap
+        }
+        ActionButton {
+            objectName: "extraSeatCancel_" + (seatRow.seat.seatId || "")
+            visible: seatRow.cancelable
+            kind: "text"
+            small: true
+            text: seatRow.cancelLabel
+            onClicked: seatRow.cancelRequested()
+        }
+    }
+}

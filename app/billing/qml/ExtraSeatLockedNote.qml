@@ -1,0 +1,43 @@
+// Extra seats cannot be bought (the trial plan): a red icon and a bold line.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+
+Rectangle {
+    id: note
+
+    property bool dark: true
+    property string text
+
+    objectName: "profile_devices_extra_seat_locked"
+    implicitHeight: row.implicitHeight + 24
+    radius: 12
+    color: dark ? ThemePalette.surfaceContainerHigh : ThemePalette.lightIconTile
+    border.color: Qt.rgba(ThemePalette.danger.r, ThemePalette.danger.g, ThemePalette.danger.b, 0.4)
+
+    RowLayout {
+        id: row
+        x: 12
+        y: 12
+        width: note.width - 24
+        spacing: 10
+
+        SymbolIcon {
+            name: "error"
+            size: 20
+            color: ThemePalette.danger
+        }
+        Label {
+            objectName: "seatLockedText"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
+            text: note.text
+            font.pixelSize: 14
+            font.weight: Font.Bold
+            color: note.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+            wrapMode: Text.Wrap
+        }
+    }
+}

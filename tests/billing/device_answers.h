@@ -1,0 +1,37 @@
+#pragma once
+
+// The device calls of UserManager on the TLS test server and the answers the
+// devices panel's tests script.
+
+#include "backend/session_test_support.h"
+
+#include "usermanager.pb.h"
+
+#include <string>
+
+namespace tavin::test {
+
+inline const std::string kDevicesUm = "/usermanager.UserManager/";
+inline const std::string kListDevices = kDevicesUm + "ListAccountDevices";
+inline const std::string kRemoveDevice = kDevicesUm + "RemoveAccountDevice";
+inline const std::string kPurchaseSeat = kDevicesUm + "PurchaseExtraDeviceSeat";
+inline const std::string kCancelSeat = kDevicesUm + "CancelExtraDeviceSeat";
+
+// 2026-03-05 12:00 UTC.
+inline constexpr qint64 kFifthOfMarch = 1772712000;
+
+inline ScriptedAnswer listAnswer(const usermanager::DeviceLimitState &state)
+{
+    usermanager::ListAccountDevicesResponse response;
+    response.set_success(true);
+    *response.mutable_device_limit_state() = state;
+    return ScriptedAnswer::reply(response);
+}
+
+// Pumps the event loop until a call waits on `hold` (the calls go out through it).
+inline bool reached(Hold &hold)
+{
+    return waitUntil([&] { return hold.waitUntilReached(std::chrono::milliseconds(0)); }, 5000);
+}
+
+} // namespace tavin::test

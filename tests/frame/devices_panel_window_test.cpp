@@ -1,0 +1,314 @@
+// The devices panel inside the settings screen, in a real window under Xvfb
+// with the window's host, the routes of the application and the TLS test
+// server, in English, Russian, Chinese and Arabic: its looks (a seat price,
+// the trial, no state, a seat in grace, a canceled seat), a seat bought
+// without funds, a held cancel and a refused removal. Shots go to
+// build/artifacts/devices_*.
+#include "billing/billing_harness.h"
+#include "billing/device_answers.h"
+
+#include "billing/account_screen_state.h"
+#include "billing/devices_panel_state.h"
+#include "billing/devices_panel_texts.h"
+#include "billing/payment_sheet_state.h"
+
+#include "backend/client_version_policy.h"
+#include "core/screen_services.h"
+#include "frame/frame_routes.h"
+#include "frame/settings_screen_state.h"
+#include "support/language_window.h"
+#include "support/qt_printers.h"
+#include "ui/ui_routes.h"
+
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdlib>
+#include <ctime>
+
+Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_SupportPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_BillingPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_FramePlugin)
+
+namespace tavin {
+namespace {
+
+using namespace tavin::test;
+using namespace usermanager;
+
+const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
+
+class AllowingPolicy : public ClientVersionPolicy {
+public:
+    QCoro::Task<> refresh(bool) override { co_return; }
+    QCoro::Task<bool> isFeatureAllowed(QString) override { co_return true; }
+    bool isFeatureDisabled(const QString &) const override { return false; }
+    QString userMessage() const override { return {}; }
+};
+
+// The settings the screen reads; nothing is stored.
+class MemorySettings : public SettingsScreenStore, public SettingsScreenLanguage {
+public:
+    QCoro::Task<bool> readAutoStart() override { co_return false; }
+    QCoro::Task<> saveAutoStart(bool) override { co_return; }
+    QCoro::Task<bool> readAutoReconnect() override { co_return true; }
+    QCoro::Task<> saveAutoReconnect(bool) override { co_return; }
+    QCoro::Task<bool> readKillSwitch() override { co_return false; }
+    QCoro::Task<> saveKillSwitch(bool) override { co_return; }
+    QCoro::Task<std::optional<QString>> readLocale() override { co_return AppearanceSettings::instance().localeCode(); }
+    std::optional<AppLanguage> current() const override { return AppearanceSettings::instance().locale(); }
+    QCoro::Task<> choose(std::optional<QString>) override { co_return; }
+};
+
+DeviceLimitState limit(const char *price, int used, int allowed)
+{
+    DeviceLimitState state;
+    state.set_extra_seat_price_rub(price);
+    state.set_active_device_count(used);
+    state.set_effective_limit(allowed);
+    AccountDeviceInfo *laptop = state.add_devices();
+    laptop->set_device_id("d-1");
+    laptop->set_device_name("Work laptop");
+    laptop->set_platform("Linux");
+    laptop->set_current(true);
+    AccountDeviceInfo *phone = state.add_devices();
+    phone->set_device_id("d-2");
+    phone->set_platform("Android");
+    return state;
+}
+
+ExtraDeviceSeatInfo *seatOf(DeviceLimitState &state, const char *id)
+{
+    ExtraDeviceSeatInfo *seat = state.add_extra_seats();
+    seat->set_seat_id(id);
+    seat->set_expires_at_unix(kFifthOfMarch);
+    seat->set_renewal_enabled(true);
+    return seat;
+}
+
+class DevicesWindow : public LanguageWindow {
+protected:
+    void SetUp() override
+    {
+        qputenv("TZ", "UTC");
+        tzset();
+        setClientVersionPolicy(&policy);
+        registerFrameRoutes();
+        h.server().setFallback(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)));
+        h.session.signInToAuthorized();
+        openWindow(QStringLiteral(TAVIN_FRAME_TEST_QML "/ScreenWindow.qml"));
+    }
+
+    void TearDown() override
+    {
+        // The closed screens' last calls (a device reload, the account's
+        // refresh) end against the server before it goes.
+        if (host)
+            host->clearToRoot();
+        QTest::qWait(500);
+        LanguageWindow::TearDown();
+        setClientVersionPolicy(nullptr);
+        qunsetenv("TZ");
+        tzset();
+    }
+
+    // Opens the settings screen scrolled to the panel; the panel's state.
+    DevicesPanelState *openSettings()
+    {
+        host->open(ui_routes::settings);
+        panel = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (panel = find("devicesPanel")) != nullptr; }));
+        if (!panel)
+            return nullptr;
+        QQuickItem *scroller = find("settingsScroller");
+        const qreal maxY = scroller->property("contentHeight").toReal() - scroller->height();
+        scroller->setProperty("contentY", std::clamp(panel->y(), 0.0, std::max(0.0, maxY)));
+        return panel->property("panelState").value<DevicesPanelState *>();
+    }
+
+    void holdState(const DeviceLimitState &state)
+    {
+        h.server().enqueue(kListDevices, listAnswer(state));
+        runSync(h.controller().loadAccountDevices());
+    }
+
+    bool shown(const QString &objectName)
+    {
+        QQuickItem *item = find(objectName);
+        return item && item->isVisible();
+    }
+
+    QString textOf(const QString &objectName)
+    {
+        QQuickItem *item = find(objectName);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    QList<PaymentSheetState *> paymentSheets()
+    {
+        QList<PaymentSheetState *> sheets;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("paymentSheet"))
+                sheets << qobject_cast<PaymentSheetState *>(item->property("sheet").value<QObject *>());
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(view->contentItem());
+        return sheets;
+    }
+
+    BillingHarness h;
+    AllowingPolicy policy;
+    MemorySettings settings;
+    QTemporaryDir configDir;
+    QQuickItem *panel = nullptr;
+    ScopedScreenServices<SettingsScreenServices> settingsServices{[this] {
+        SettingsScreenServices s;
+        s.ui = host;
+        s.store = &settings;
+        s.language = &settings;
+        s.makeAutostart = [dir = configDir.path()] {
+            return std::make_shared<AutostartService>(AutostartDesktopEntry(QStringLiteral("/opt/tavin/tavin-app"), dir));
+        };
+        return s;
+    }};
+    ScopedScreenServices<DevicesPanelServices> devicesServices{
+        [this] { return DevicesPanelServices{&h.controller(), &h.payments, host, {}}; }};
+    ScopedScreenServices<AccountScreenServices> accountServices{[this] {
+        AccountScreenServices s{&h.controller(), &h.payments, host, {}, {}};
+        s.pause = [](std::chrono::milliseconds) -> QCoro::Task<> { co_return; };
+        return s;
+    }};
+};
+
+TEST_P(DevicesWindow, EachLookOfThePanelInTheSettingsScreen)
+{
+    DevicesPanelState *state = openSettings();
+    ASSERT_NE(state, nullptr);
+    // The first frame asks for the devices once; the empty answer keeps no state.
+    ASSERT_TRUE(waitUntil([&] { return h.session.calls(kListDevices) == 1; }));
+    EXPECT_EQ(textOf("devicesCount"), "0/2");
+    EXPECT_TRUE(shown("addDeviceSeatButton"));
+    EXPECT_FALSE(shown("profile_devices_extra_seat_locked"));
+    shot(QStringLiteral("devices_nostate_%1").arg(language));
+
+    DeviceLimitState priced = limit("149", 1, 2);
+    seatOf(priced, "seat-renews");
+    holdState(priced);
+    if (language == "en") {
+        EXPECT_EQ(textOf("devicesIntro"), "2 devices are included. One extra seat for 31 days costs 149 ₽.");
+    }
+    EXPECT_TRUE(shown("extraSeatCancel_seat-renews"));
+    // The current device has no Remove button, the other one has.
+    EXPECT_FALSE(shown("deviceRemove_d-1"));
+    EXPECT_TRUE(shown("deviceRemove_d-2"));
+    // The count sits at the end of the reading direction.
+    QQuickItem *count = find("devicesCount");
+    const qreal countX = count->mapToScene(QPointF(count->width() / 2, 0)).x();
+    if (language == "ar")
+        EXPECT_LT(countX, 265);
+    else
+        EXPECT_GT(countX, 265);
+    shot(QStringLiteral("devices_price_%1").arg(language));
+
+    holdState(limit("", 1, 2));
+    EXPECT_FALSE(shown("addDeviceSeatButton"));
+    EXPECT_TRUE(shown("profile_devices_extra_seat_locked"));
+    shot(QStringLiteral("devices_trial_%1").arg(language));
+
+    DeviceLimitState grace = limit("149", 3, 3);
+    ExtraDeviceSeatInfo *late = seatOf(grace, "seat-grace");
+    late->set_in_grace(true);
+    late->set_grace_expires_at_unix(kFifthOfMarch + 3 * 86400);
+    grace.set_extra_seat_balance_attention_required(true);
+    holdState(grace);
+    EXPECT_TRUE(shown("devicesBalanceWarning"));
+    shot(QStringLiteral("devices_grace_%1").arg(language));
+
+    DeviceLimitState canceled = limit("149", 2, 3);
+    seatOf(canceled, "seat-canceled")->set_canceled(true);
+    holdState(canceled);
+    EXPECT_FALSE(shown("devicesBalanceWarning"));
+    EXPECT_FALSE(shown("extraSeatCancel_seat-canceled"));
+    shot(QStringLiteral("devices_canceled_%1").arg(language));
+}
+
+TEST_P(DevicesWindow, ASeatWithoutFundsOpensTheTopUpAboveTheSeatSheet)
+{
+    if (language == "ru" || language == "zh")
+        GTEST_SKIP() << "one left-to-right and one right-to-left run";
+    holdState(limit("149", 2, 2));
+    ASSERT_NE(openSettings(), nullptr);
+    click("addDeviceSeatButton");
+    ASSERT_TRUE(waitUntil([&] { return paymentSheets().size() == 1; }));
+    PaymentSheetState *seat = paymentSheets().first();
+    ASSERT_NE(seat, nullptr);
+    EXPECT_TRUE(seat->isExtraSeatPurchase());
+    EXPECT_EQ(seat->amountField(), "149.00");
+
+    PurchaseExtraDeviceSeatResponse poor;
+    poor.set_insufficient_funds(true);
+    poor.set_error_code("insufficient_funds");
+    h.server().enqueue(kPurchaseSeat, ScriptedAnswer::reply(poor));
+    ASSERT_TRUE(waitUntil([&] { return shown("subscription_pay_balance"); }));
+    click("subscription_pay_balance");
+
+    // Settings, the seat sheet on its error step, the account page and its top-up sheet.
+    ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 4 && paymentSheets().size() == 2; }, 8000));
+    EXPECT_EQ(seat->step(), PaymentSheetState::Step::error);
+    EXPECT_NE(find("accountPage"), nullptr);
+    const QList<PaymentSheetState *> sheets = paymentSheets();
+    const bool topUpShown = std::any_of(sheets.begin(), sheets.end(), [](PaymentSheetState *sheet) {
+        return sheet && sheet->kind() == PaymentSheetState::Kind::topUp;
+    });
+    EXPECT_TRUE(topUpShown);
+    EXPECT_EQ(h.session.calls(kPurchaseSeat), 1u);
+    shot(QStringLiteral("devices_topup_over_seat_%1").arg(language), 600);
+}
+
+TEST_P(DevicesWindow, AHeldCancelSpinsTheAddButtonAndARefusedRemovalSaysSo)
+{
+    if (language == "ru" || language == "zh")
+        GTEST_SKIP() << "one left-to-right and one right-to-left run";
+    DeviceLimitState state = limit("149", 2, 3);
+    seatOf(state, "seat-1");
+    holdState(state);
+    DevicesPanelState *panelState = openSettings();
+    ASSERT_NE(panelState, nullptr);
+
+    auto held = std::make_shared<Hold>();
+    CancelExtraDeviceSeatResponse done;
+    done.set_success(true);
+    h.server().enqueue(kCancelSeat, ScriptedAnswer::reply(done).heldBy(held));
+    click("extraSeatCancel_seat-1");
+    ASSERT_TRUE(reached(*held));
+    QQuickItem *add = find("addDeviceSeatButton");
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_TRUE(shown("addDeviceSeatButtonBusyRing"));
+    click("extraSeatCancel_seat-1");
+    click("addDeviceSeatButton");
+    shot(QStringLiteral("devices_cancel_held_%1").arg(language));
+    held->release();
+    ASSERT_TRUE(waitUntil([&] { return !panelState->busy(); }));
+    EXPECT_EQ(h.session.calls(kCancelSeat), 1u);
+    EXPECT_TRUE(paymentSheets().isEmpty());
+    EXPECT_TRUE(find("addDeviceSeatButton")->isEnabled());
+
+    RemoveAccountDeviceResponse refused;
+    refused.set_error_code("device_unheard_of");
+    h.server().enqueue(kRemoveDevice, ScriptedAnswer::reply(refused));
+    click("deviceRemove_d-2");
+    ASSERT_TRUE(waitUntil([&] { return host->snackVisible(); }));
+    if (language == "en") {
+        EXPECT_EQ(host->snackText(), "Could not remove the device. Try again.");
+    }
+    EXPECT_EQ(host->snackText(), devices_panel_texts::removeFailed.current());
+    shot(QStringLiteral("devices_remove_refused_%1").arg(language));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DevicesWindow, ::testing::Values("en", "ru", "zh", "ar"));
+
+} // namespace
+} // namespace tavin
