@@ -268,6 +268,21 @@ TEST_F(DevicesPanelTest, AddingASeatOpensTheSeatFormOnceAndReloadsTheDevicesAfte
     EXPECT_EQ(h.session.calls(kListDevices), listsBefore + 1);
 }
 
+// A linked Telegram account offers Stars in the seat form.
+TEST_F(DevicesPanelTest, ALinkedTelegramOffersStarsInTheSeatForm)
+{
+    GetClientAppSnapshotResponse linked = snapshotAnswer(true);
+    linked.mutable_profile()->set_telegram_linked(true);
+    h.server().enqueue(paths::snapshot, ScriptedAnswer::reply(linked));
+    runSync(h.controller().refreshSession());
+    ASSERT_TRUE(h.controller().profile() && h.controller().profile()->telegram_linked());
+    auto panel = makePanel();
+    runSync(panel->buyExtraSeat("99"));
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_TRUE(sheets[0].telegramAvailable);
+    EXPECT_EQ(sheets[0].presetAmount, std::optional<QString>("99"));
+}
+
 TEST_F(DevicesPanelTest, PayingTheSeatFromTheBalance)
 {
     auto panel = makePanel();
