@@ -12,6 +12,7 @@
 #include "support/quick_item_checks.h"
 #include "support/run_sync.h"
 #include "support/shown_texts.h"
+#include "support/wait_until.h"
 #include "support/quick_window.h"
 
 #include <QDir>
@@ -94,6 +95,13 @@ protected:
     void TearDown() override
     {
         AppearanceSettings::instance().publishLocale(std::nullopt);
+        // Closed routes are deleted later and their switches may still be
+        // sliding: both end before the window goes, or the next test's first
+        // animation tick writes to an item already half gone.
+        if (host)
+            host->clearToRoot();
+        QTest::qWait(300);
+        test::drainEvents();
         view.reset();
     }
 
