@@ -27,10 +27,10 @@ inline constexpr Tr4 linkTelegramText{
 inline constexpr Tr4 promoCode{"Promo code", "Промокод", "优惠码", "الرمز الترويجي"};
 inline constexpr Tr4 notReady{"Not ready yet", "Пока не готово", "尚未就绪", "غير جاهز بعد"};
 inline constexpr Tr4 copyPromoCode{"Copy promo code", "Скопировать промокод", "复制优惠码", "نسخ الرمز الترويجي"};
-inline constexpr Tr4 confirmedReferrals{"Confirmed referrals", "Подтверждённые рефералы", "已确认的推荐",
+inline constexpr Tr4 confirmedReferrals{"Confirmed referrals", "Подтверждено", "已确认的推荐",
                                         "الإحالات المؤكدة"};
 inline constexpr Tr4 referralSpend{"Referral spend", "Траты рефералов", "推荐消费", "إنفاق المُحالين"};
-inline constexpr Tr4 inviteLink{"Invite link", "Ссылка-приглашение", "邀请链接", "رابط الدعوة"};
+inline constexpr Tr4 inviteLink{"Invite link", "Ссылка", "邀请链接", "رابط الدعوة"};
 inline constexpr Tr4 copyLink{"Copy link", "Скопировать ссылку", "复制链接", "نسخ الرابط"};
 inline constexpr Tr4 rewardNote{"Reward: 5 confirmed referrals give +1 month of VPN access.",
                                 "Награда: 5 подтверждённых рефералов дают +1 месяц доступа к VPN.",

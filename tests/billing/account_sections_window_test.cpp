@@ -15,6 +15,7 @@
 #include "ui/ui_routes.h"
 
 #include "support/language_window.h"
+#include "support/shown_texts.h"
 #include "support/wait_until.h"
 
 #include <QClipboard>
@@ -58,7 +59,6 @@ GetClientAppSnapshotResponse snapshotWith(const Quota &quota, bool telegramLinke
         TrafficPackageAction *package = profile->add_traffic_package_actions();
         package->set_package_id(id);
         package->set_display_name_en(gift ? "10 GB" : "50 GB");
-        package->set_display_name(gift ? "10 ГБ" : "50 ГБ");
         package->set_credited_gb(gift ? 10 : 50);
         package->set_gift_gb(gift);
         package->set_price_rub(gift ? 199 : 790);
@@ -106,7 +106,8 @@ protected:
         return page ? page->findChild<AccountScreenState *>() : nullptr;
     }
 
-    // Scrolls the page so that `objectName` is at the top.
+    // Scrolls the page so that `objectName` is at the top (the page may still
+    // grow while its first loads arrive).
     void scrollTo(const char *objectName)
     {
         QQuickItem *item = find(QString::fromLatin1(objectName));
@@ -116,10 +117,15 @@ protected:
             flick = flick->parentItem();
         ASSERT_NE(flick, nullptr);
         auto *content = flick->property("contentItem").value<QQuickItem *>();
-        const qreal top = item->mapToItem(content, QPointF(0, 0)).y() - 16;
-        const qreal bottom = std::max(0.0, flick->property("contentHeight").toReal() - flick->height());
-        flick->setProperty("contentY", std::clamp(top, 0.0, bottom));
-        QTest::qWait(50);
+        const auto place = [&] {
+            const qreal top = item->mapToItem(content, QPointF(0, 0)).y() - 16;
+            const qreal bottom = std::max(0.0, flick->property("contentHeight").toReal() - flick->height());
+            flick->setProperty("contentY", std::clamp(top, 0.0, bottom));
+            QTest::qWait(50);
+            const qreal shownAt = item->mapToScene(QPointF(0, 0)).y();
+            return shownAt >= 0 && shownAt + std::min(item->height(), 200.0) <= view->height();
+        };
+        EXPECT_TRUE(waitUntil(place)) << objectName;
     }
 
     QColor statusColor() const { return find("trafficStatus")->property("color").value<QColor>(); }
@@ -235,6 +241,37 @@ TEST_P(AccountSectionsWindow, PromoMessages)
     if (language == "en")
         EXPECT_EQ(textOf("profile_referral_promo_message"), "This promo code has expired.");
     shot(shotName("promo_refused"));
+}
+
+// Switched to the language under test on the built page, both sections show
+// what a page opened in that language shows, the promo result included.
+TEST_P(AccountSectionsWindow, FollowALiveLanguageSwitch)
+{
+    const auto sections = [&] { return shownTexts(find("trafficSection")) + shownTexts(find("referralSection")); };
+    const auto applied = [&](AccountScreenState *screen) {
+        paymentgateway::ApplyPromoCodeResponse bonus;
+        bonus.set_amount_rub("150");
+        h.server().enqueue(kPromo, ok(bonus));
+        screen->setPromoCodeInput(QStringLiteral("code1"));
+        runSync(screen->applyPromoCode());
+        runSync(screen->refresh(true));
+        QTest::qWait(50);
+    };
+    AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
+    AccountScreenState *fresh = openPage();
+    ASSERT_NE(fresh, nullptr);
+    applied(fresh);
+    const QStringList expected = sections();
+    host->clearToRoot();
+    drainEvents();
+
+    AppearanceSettings::instance().publishLocale(language == "en" ? AppLanguage::ru : AppLanguage::en);
+    AccountScreenState *switched = openPage();
+    ASSERT_NE(switched, nullptr);
+    applied(switched);
+    AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
+    QTest::qWait(50);
+    EXPECT_EQ(sections(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AccountSectionsWindow, ::testing::Values("en", "ru", "zh", "ar"));

@@ -8,7 +8,7 @@ ReferralCodeRow {
     property string shortLink
 
     objectName: "profile_referral_link_copy_row"
-    icon: "link"
+    glyph: "link"
     value: shortLink
     active: link.trim() !== ""
     divider: false

@@ -99,7 +99,7 @@ Rectangle {
             }
             ActionButton {
                 objectName: "profile_referral_promo_apply_button"
-                implicitWidth: Math.max(106, implicitContentWidth + leftPadding + rightPadding)
+                Layout.preferredWidth: Math.max(106, implicitWidth)
                 implicitHeight: 46
                 accent: BillingPalette.promo
                 contentColor: "white"

@@ -11,7 +11,7 @@ import Tavin.Ui
 AbstractButton {
     id: row
 
-    property string icon: "key"
+    property string glyph: "key"
     property string label
     // What the row shows (the code, the shortened link).
     property string value
@@ -52,7 +52,7 @@ AbstractButton {
     contentItem: RowLayout {
         spacing: 10
         SymbolIcon {
-            name: row.icon
+            name: row.glyph
             size: 20
             color: ThemePalette.onSurfaceVariant
         }

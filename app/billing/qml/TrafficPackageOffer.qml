@@ -39,6 +39,7 @@ Rectangle {
                 font.pixelSize: 15
                 font.weight: Font.ExtraBold
                 color: ThemePalette.onSurface
+                horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
             }
             Label {
@@ -47,6 +48,7 @@ Rectangle {
                 text: tile.offer.amountLine
                 font.pixelSize: 12
                 color: ThemePalette.onSurfaceVariant
+                horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
             }
         }
@@ -63,7 +65,7 @@ Rectangle {
             ActionButton {
                 objectName: "trafficOfferBuy_" + tile.offer.index
                 Layout.alignment: Qt.AlignRight
-                implicitWidth: Math.max(82, implicitContentWidth + leftPadding + rightPadding)
+                Layout.preferredWidth: Math.max(82, implicitWidth)
                 implicitHeight: 34
                 horizontalPadding: 14
                 small: true

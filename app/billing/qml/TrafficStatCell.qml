@@ -30,6 +30,7 @@ Rectangle {
             font.pixelSize: 12
             font.weight: Font.Bold
             color: ThemePalette.onSurfaceVariant
+            horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight
         }
         Label {
@@ -39,6 +40,8 @@ Rectangle {
             font.pixelSize: 18
             font.weight: Font.Black
             color: ThemePalette.onSurface
+            // An amount reads left to right; it still starts on the label's side.
+            horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight
         }
     }
