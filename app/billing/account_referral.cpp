@@ -56,8 +56,10 @@ ReferralSectionView referralSectionView(const ReferralInputs &inputs)
             view.code = QString::fromStdString(inputs.info->referral_code()).trimmed();
     }
     view.progressLabel = referralProgressLabel(inputs.info ? inputs.info->referrals_total() : 0);
-    const QString spent = inputs.info ? QString::fromStdString(inputs.info->referrals_spent_rub()).trimmed()
-                                      : QStringLiteral("0");
+    QString spent = inputs.info ? QString::fromStdString(inputs.info->referrals_spent_rub()).trimmed() : QString();
+    // An answer without the amount reads as nothing spent, not as a bare "₽".
+    if (spent.isEmpty())
+        spent = QStringLiteral("0");
     view.spendText = spent + QStringLiteral(" ₽");
     view.promoShown = !inputs.promoDisabled;
     return view;

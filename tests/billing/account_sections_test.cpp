@@ -186,6 +186,10 @@ TEST(ReferralCard, ContentLinkedAndUnlinked)
     linked.accountUserId = "  ";
     EXPECT_TRUE(referralSectionView(linked).inviteLink.endsWith("start=ref_42"));
 
+    usermanager::GetReferralInfoResponse noAmount;
+    linked.info = &noAmount;
+    EXPECT_EQ(referralSectionView(linked).spendText, "0 ₽");
+
     ReferralInputs nothing;
     nothing.telegramLinked = true;
     view = referralSectionView(nothing);
