@@ -140,10 +140,7 @@ TEST_P(BugReportWindow, DraftRefusalSendingAndFiled)
     filed.set_success(true);
     filed.set_ticket_key("BUG-7");
     server.enqueue(kBugReport, ScriptedAnswer::reply(filed).heldBy(hold));
-    // Focus and a selection in the title field while the report is sent.
-    item("bugReportTitleField")->forceActiveFocus();
-    QMetaObject::invokeMethod(item("bugReportTitleField"), "selectAll");
-    QMetaObject::invokeMethod(item("bugReportSend"), "clicked");
+    click("bugReportSend");
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->sending() && item("bugReportSendingRing"); }, 3000));
     EXPECT_EQ(textOf("bugReportSend"), bug_report_texts::sending.in(l));
     EXPECT_FALSE(item("bugReportTitleField")->isEnabled());

@@ -83,6 +83,13 @@ protected:
 
 } // namespace
 
+namespace tavin {
+void PrintTo(const BugReportDraft &d, std::ostream *os)
+{
+    *os << '{' << d.title.toStdString() << " | " << d.description.toStdString() << " | " << d.category.toStdString() << '}';
+}
+} // namespace tavin
+
 TEST_F(BugReportSheet, TheDraftSurvivesClosingAndIsResetAfterAReportWasFiled)
 {
     BugReportFormState *form = open();
