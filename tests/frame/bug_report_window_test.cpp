@@ -124,6 +124,14 @@ TEST_P(BugReportWindow, DraftRefusalSendingAndFiled)
     EXPECT_EQ(textOf("bugReportTitleField"), "App froze");
     EXPECT_EQ(textOf("bugReportDescriptionField"), "After connect");
 
+    // The category menu: "Payment" chosen.
+    click("bugReportCategory");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("languageMenuEntry1") && item("languageMenuEntry1")->isVisible(); }, 3000));
+    click("languageMenuEntry1");
+    EXPECT_EQ(form->category(), "payment");
+    EXPECT_EQ(settings->bugReportDraftCategory(), "payment");
+    EXPECT_EQ(textOf("bugReportCategory"), bug_report_texts::categories[1].label.in(l));
+
     // Refused without a message.
     usermanager::CreateBugReportResponse refused;
     refused.set_success(false);
@@ -132,6 +140,8 @@ TEST_P(BugReportWindow, DraftRefusalSendingAndFiled)
     click("bugReportSend");
     ASSERT_TRUE(QTest::qWaitFor([&] { return textOf("bugReportError") == "Bug report submission failed"; }, 5000));
     EXPECT_TRUE(item("bugReportError")->isVisible());
+    ASSERT_EQ(callsTo(server, kBugReport), 1u);
+    EXPECT_EQ(callsOf(server, kBugReport)[0].request<usermanager::CreateBugReportRequest>().category(), "payment");
     shot(QStringLiteral("bug_report_error_%1").arg(language));
 
     // Sending: the button's ring and text, the fields and Cancel off.
