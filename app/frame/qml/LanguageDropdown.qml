@@ -13,6 +13,7 @@ AbstractButton {
     // [{code, name}]
     property var options: []
     property string tooltip
+    readonly property string currentName: nameOf(currentCode)
     signal chosen(string code)
 
     objectName: "languageDropdown"
@@ -22,7 +23,6 @@ AbstractButton {
     Accessible.name: currentName
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
-    readonly property string currentName: nameOf(currentCode)
     // The flat button's metrics it had as a Controls button.
     topInset: 6
     bottomInset: 6
