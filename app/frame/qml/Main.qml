@@ -26,8 +26,10 @@ ApplicationWindow {
     // The signed-in page the gate shows after its hand-off. Named by its
     // address, so its QML is not compiled for the first frame (the shell
     // compiles it in the background once that frame is shown).
+    // Its own id: inside AuthGate `mainPage` names the gate's property, so
+    // `mainPage: mainPage` would bind that property to itself.
     Component {
-        id: mainPage
+        id: mainPageComponent
 
         Loader {
             objectName: "mainPageLoader"
@@ -41,7 +43,7 @@ ApplicationWindow {
         id: authGate
 
         AuthGate {
-            mainPage: mainPage
+            mainPage: mainPageComponent
         }
     }
 
