@@ -30,6 +30,9 @@ class BillingPalette : public QObject {
     Q_PROPERTY(QColor balance READ balance CONSTANT)
     Q_PROPERTY(QColor crypto READ crypto CONSTANT)
     Q_PROPERTY(QColor stars READ stars CONSTANT)
+    // The promo code's button and success text, its error text.
+    Q_PROPERTY(QColor promo READ promo CONSTANT)
+    Q_PROPERTY(QColor promoError READ promoError CONSTANT)
 
 public:
     using QObject::QObject;
@@ -45,6 +48,17 @@ public:
     static QColor balance() { return renew(); }
     static QColor crypto() { return QColor(0xD9, 0x77, 0x06); }
     static QColor stars() { return violetStart(); }
+    static QColor promo() { return renew(); }
+    static QColor promoError() { return QColor(0xDC, 0x26, 0x26); }
+    // The traffic section's accent by the quota's state ("exhausted", "low", "normal").
+    Q_INVOKABLE static QColor trafficAccent(const QString &state)
+    {
+        if (state == QLatin1String("exhausted"))
+            return QColor(0xEF, 0x44, 0x44);
+        if (state == QLatin1String("low"))
+            return QColor(0xF5, 0x9E, 0x0B);
+        return blueStart();
+    }
     // By the accent name of a method tile ("card", "balance", "crypto", "stars").
     Q_INVOKABLE static QColor accent(const QString &name)
     {

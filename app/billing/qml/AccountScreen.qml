@@ -122,9 +122,30 @@ Rectangle {
 
                 AccountSectionCard {
                     Layout.fillWidth: true
+                    visible: screen.traffic.shown
+
+                    TrafficSection {
+                        objectName: "trafficSection"
+                        width: parent.width
+                        screen: screen
+                    }
+                }
+
+                AccountSectionCard {
+                    Layout.fillWidth: true
 
                     SubscriptionSection {
                         objectName: "subscriptionSection"
+                        width: parent.width
+                        screen: screen
+                    }
+                }
+
+                AccountSectionCard {
+                    Layout.fillWidth: true
+
+                    ReferralSection {
+                        objectName: "referralSection"
                         width: parent.width
                         screen: screen
                     }
