@@ -52,6 +52,7 @@ tavin::StartupHooks startupHooks()
 
 int main(int argc, char **argv)
 {
+    tavin::startFontConfigurationWarmup();
     tavin::installUiErrorHook();
     tavin::installPlatformErrorHook();
     tavin::logLine(QStringLiteral("🚀 Starting Tavin VPN..."));

@@ -13,8 +13,11 @@
 #include <QQuickStyle>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
+
 #include <exception>
 #include <optional>
+#include <thread>
 
 namespace tavin {
 
@@ -107,6 +110,13 @@ bool TavinApplication::notify(QObject *receiver, QEvent *event)
         logError(QStringLiteral("🚨 Platform Error: "), std::current_exception());
         return false;
     }
+}
+
+void startFontConfigurationWarmup()
+{
+    // fontconfig initialises its process-wide configuration once, whichever
+    // thread comes first; Qt's font database later finds it loaded.
+    std::thread([] { FcInit(); }).detach();
 }
 
 void installUiErrorHook() { previousHandler = qInstallMessageHandler(uiErrorHandler); }

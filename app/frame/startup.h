@@ -24,6 +24,11 @@ void installUiErrorHook();
 // Errors nobody caught (outside event handlers) are logged as "🚨 Platform Error: ".
 void installPlatformErrorHook();
 
+// First thing in main: reads the font configuration and caches on a thread of
+// their own while the process links, starts Qt and connects to the display,
+// so the first text layout finds them ready.
+void startFontConfigurationWarmup();
+
 // Runs the application until it quits; the process's exit status. A failure
 // of the start-up is logged as "🚨 Fatal error in main: " and gives 1.
 int runTavinVpn(int argc, char **argv, StartupHooks hooks);

@@ -26,6 +26,8 @@
 #include <QLocale>
 #include <QQuickWindow>
 
+#include <malloc.h>
+
 namespace tavin {
 
 struct VpnAppState::ScreenServiceProviders {
@@ -430,9 +432,17 @@ bool VpnAppState::build(QQmlApplicationEngine &engine)
         logLine(QStringLiteral("🖼️ First frame shown"));
         // Only the gate was compiled for the first frame; the rest follows on
         // the loader's thread.
-        if (m_engine && !m_mainPageWarmup)
-            m_mainPageWarmup = new QQmlComponent(m_engine, mainPageUrl(),
-                                                 QQmlComponent::Asynchronous, this);
+        if (m_engine && !m_mainPageWarmup) {
+            m_mainPageWarmup = new QQmlComponent(m_engine, this);
+            // Start-up's passing allocations (the compiles, the first frame's
+            // rasterising) leave free pages behind in the heap; once the page
+            // is compiled they go back to the system.
+            connect(m_mainPageWarmup, &QQmlComponent::statusChanged, this, [](QQmlComponent::Status status) {
+                if (status != QQmlComponent::Loading)
+                    malloc_trim(0);
+            });
+            m_mainPageWarmup->loadUrl(mainPageUrl(), QQmlComponent::Asynchronous);
+        }
     });
     m_windows.attach(window);
     return true;

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -153,6 +154,16 @@ TEST_F(RootViewTest, StartsTheFixedDarkWindowAndHidesItOnClose)
     // The dark shell: dark corners, and the sign-in screen (the gate found no
     // stored session) with its selected chip outlined in the accent red.
     ASSERT_TRUE(waitUntil([&] { return window->findChild<QObject *>("flowSignInChip") != nullptr; }));
+    // The gate holds the shell's signed-in page for its hand-off, and the
+    // shell loads without a QML warning (a binding loop left it null).
+    QObject *gate = nullptr;
+    for (QObject *object : window->findChildren<QObject *>()) {
+        if (QByteArray(object->metaObject()->className()).startsWith("AuthGate_QMLTYPE"))
+            gate = object;
+    }
+    ASSERT_TRUE(gate);
+    EXPECT_NE(gate->property("mainPage").value<QQmlComponent *>(), nullptr);
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("🚨 Qt Quick error: ")), QStringList());
     // The card has faded in.
     ASSERT_TRUE(waitUntil([&] {
         const QObject *card = window->findChild<QObject *>("signInCard");

@@ -16,12 +16,15 @@ namespace {
 
 // Each probe blocks a worker for at most its limit (a name lookup aside); a
 // pool of their own, so a sweep over many locations never waits for other work.
+// An idle worker lives longer than the health monitor's 15 s period, so a
+// running connection's probes reuse one thread instead of starting one per
+// probe and waking again to end it.
 QThreadPool &probeWorkers()
 {
     static QThreadPool *pool = [] {
         auto *workers = new QThreadPool;
         workers->setMaxThreadCount(64);
-        workers->setExpiryTimeout(10000);
+        workers->setExpiryTimeout(30000);
         return workers;
     }();
     return *pool;

@@ -16,6 +16,8 @@ Popup {
     property string currentCode
     property bool rightToLeft: AppTexts.rightToLeft
     signal chosen(string code)
+    property bool wasOpened: false
+    onAboutToShow: wasOpened = true
 
     padding: 6
     // Kept inside the window, 8 px from its edges.
@@ -40,8 +42,10 @@ Popup {
         LayoutMirroring.enabled: menu.rightToLeft
         LayoutMirroring.childrenInherit: true
 
+        // Rows from the first opening on: a menu never opened lays out no
+        // language names, so it loads no CJK font.
         Repeater {
-            model: menu.entries
+            model: menu.wasOpened ? menu.entries : []
 
             Entry {
                 required property var modelData
