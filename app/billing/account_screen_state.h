@@ -15,6 +15,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -24,6 +25,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace usermanager {
+class GetMeResponse;
+}
 
 namespace tavin {
 
@@ -42,6 +47,8 @@ struct AccountScreenServices {
     std::function<QCoro::Task<>(std::chrono::milliseconds)> pause;
     // The payment sheet's opener; empty: showPaymentSheet.
     std::function<QCoro::Task<>(UiHost &, PaymentSheet)> paymentSheet;
+    // The screen's account security controller (its backend client and clocks).
+    AccountSecurityServices security = {};
 
     static AccountScreenServices process(UiHost *ui);
 };
@@ -66,6 +73,11 @@ class AccountScreenState : public QObject {
     Q_PROPERTY(QString validUntilText READ validUntilText NOTIFY subscriptionChanged)
     Q_PROPERTY(bool autoRenewKnown READ autoRenewKnown NOTIFY autoRenewChanged)
     Q_PROPERTY(bool autoRenewEnabled READ autoRenewEnabled NOTIFY autoRenewChanged)
+    // The header's name and the balance card's amount.
+    Q_PROPERTY(QString accountName READ accountName NOTIFY accountNameChanged)
+    Q_PROPERTY(QString balanceText READ balanceText NOTIFY balanceTextChanged)
+    // A pull-to-refresh runs.
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 
 public:
     // Over the process-wide session and payment controller.
@@ -85,6 +97,13 @@ public:
     const QString &promoMessage() const { return m_promoMessage; }
     bool promoMessageIsError() const { return m_promoMessageIsError; }
     const QList<SubscriptionPlan> &plans() const { return m_plans; }
+    QString accountName() const;
+    QString balanceText() const;
+    bool refreshing() const { return m_refreshing; }
+
+    // The profile's login, its e-mail, then the identity label: the first
+    // that is not blank and not the placeholder address, else "Account".
+    static QString accountHeaderName(const usermanager::GetMeResponse *profile, const std::optional<QString> &identity);
 
     // The session's all-plans list, then its offered plans: each plan priced
     // at least 1 whose id was not seen before.
@@ -99,12 +118,17 @@ public:
     bool isShown() const { return !m_disposed; }
 
     // --- opening and the version gate ---
-    // After the first frame: the first refresh, then the arrival request once.
-    QCoro::Task<> start(bool openTopUp, bool openAccountSecurity);
+    // After the first frame: the first refresh, then, after the next frame of
+    // `window` (none: the next turn), the arrival request once.
+    QCoro::Task<> start(bool openTopUp, bool openAccountSecurity, QPointer<QQuickWindow> window = {});
     // The version policy allows the feature; otherwise its message (4 s), false.
     QCoro::Task<bool> checkFeatureAllowed(QString feature);
-    // Completes when the sheet has closed.
+    // Completes when the sheet has closed; a change made there refreshes the screen.
     QCoro::Task<> openAccountSecuritySheet();
+    // Behind "payment_v1"; completes when the sheet has closed.
+    QCoro::Task<> openTransactionHistory();
+    // Signs out (not awaited) and closes every route above the root.
+    void logOut();
 
     // --- the subscription section and the purchases ---
     bool subscriptionActive() const;
@@ -130,11 +154,16 @@ public:
     static constexpr std::chrono::milliseconds planToPaymentPause{160};
 
     // QML: the page's buttons.
-    Q_INVOKABLE void begin(bool openTopUp, bool openAccountSecurity);
+    // QML calls it once, after the page's first frame.
+    Q_INVOKABLE void begin(bool openTopUp, bool openAccountSecurity, QQuickWindow *window = nullptr);
     Q_INVOKABLE void topUp();
     Q_INVOKABLE void choosePlan();
     Q_INVOKABLE void setAutoRenew(bool enabled);
     Q_INVOKABLE void openSecurity();
+    Q_INVOKABLE void openHistory();
+    Q_INVOKABLE void signOut();
+    // The pull past the top of the page: a forced refresh (one at a time).
+    Q_INVOKABLE void pullToRefresh();
 
 signals:
     void promoCodeInputChanged();
@@ -147,6 +176,9 @@ signals:
     void plansChanged();
     void subscriptionChanged();
     void autoRenewChanged();
+    void accountNameChanged();
+    void balanceTextChanged();
+    void refreshingChanged();
 
 private:
     void setPlans(QList<SubscriptionPlan> plans);
@@ -156,6 +188,7 @@ private:
     QCoro::Task<> pause(std::chrono::milliseconds duration);
     static QCoro::Task<> paymentAfterPick(QPointer<AccountScreenState> self, SubscriptionPlan plan);
     static QCoro::Task<std::optional<bool>> channelRewardAfterReload(SessionController *session);
+    static QCoro::Task<> pulledRefresh(QPointer<AccountScreenState> self);
 
     SessionController &m_session;
     PaymentController *m_payments;
@@ -171,6 +204,7 @@ private:
     QString m_promoMessage;
     bool m_promoMessageIsError = false;
     QList<SubscriptionPlan> m_plans;
+    bool m_refreshing = false;
     bool m_disposed = false;
 };
 
