@@ -7,7 +7,7 @@ import Tavin.Ui
 AbstractButton {
     id: button
 
-    property string icon
+    property string symbol
     property string tooltip
 
     implicitWidth: 36
@@ -27,7 +27,7 @@ AbstractButton {
     contentItem: Item {
         SymbolIcon {
             anchors.centerIn: parent
-            name: button.icon
+            name: button.symbol
             size: 20
             color: "white"
             mirrored: button.LayoutMirroring.enabled

@@ -93,7 +93,7 @@ Rectangle {
 
                         AccountHeaderIconButton {
                             objectName: "accountBackButton"
-                            icon: "arrow_back"
+                            symbol: "arrow_back"
                             tooltip: BillingTexts.back
                             visible: page.route !== null
                             onClicked: page.route.close(undefined)
@@ -109,7 +109,7 @@ Rectangle {
                         }
                         AccountHeaderIconButton {
                             objectName: "accountLogoutButton"
-                            icon: "logout"
+                            symbol: "logout"
                             tooltip: AppTexts.logOut
                             onClicked: screen.signOut()
                         }
