@@ -130,6 +130,8 @@ AccountScreenState::AccountScreenState(AccountScreenServices services, QObject *
     connect(&m_session, &SessionController::profileChanged, this, &AccountScreenState::accountNameChanged);
     connect(&m_session, &SessionController::statusChanged, this, &AccountScreenState::accountNameChanged);
     connect(m_payments, &PaymentController::accountChanged, this, &AccountScreenState::balanceTextChanged);
+    connect(m_payments, &PaymentController::errorChanged, this, &AccountScreenState::paymentErrorChanged);
+    connect(m_security.get(), &AccountSecurityController::stateChanged, this, &AccountScreenState::securityChanged);
     onLanguageChange(this, [this] {
         emit subscriptionChanged();
         emit accountNameChanged();

@@ -78,6 +78,12 @@ class AccountScreenState : public QObject {
     Q_PROPERTY(QString balanceText READ balanceText NOTIFY balanceTextChanged)
     // A pull-to-refresh runs.
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+    // The security card: the screen's controller's state.
+    Q_PROPERTY(bool telegramLinked READ telegramLinked NOTIFY securityChanged)
+    Q_PROPERTY(QString securityEmail READ securityEmail NOTIFY securityChanged)
+    Q_PROPERTY(bool passwordConfigured READ passwordConfigured NOTIFY securityChanged)
+    // The payment controller's error text; empty when none.
+    Q_PROPERTY(QString paymentError READ paymentError NOTIFY paymentErrorChanged)
 
 public:
     // Over the process-wide session and payment controller.
@@ -100,6 +106,10 @@ public:
     QString accountName() const;
     QString balanceText() const;
     bool refreshing() const { return m_refreshing; }
+    bool telegramLinked() const { return m_security->telegramLinked(); }
+    QString securityEmail() const { return m_security->email(); }
+    bool passwordConfigured() const { return m_security->passwordConfigured(); }
+    QString paymentError() const { return m_payments->error().value_or(QString()); }
 
     // The profile's login, its e-mail, then the identity label: the first
     // that is not blank and not the placeholder address, else "Account".
@@ -179,6 +189,8 @@ signals:
     void accountNameChanged();
     void balanceTextChanged();
     void refreshingChanged();
+    void securityChanged();
+    void paymentErrorChanged();
 
 private:
     void setPlans(QList<SubscriptionPlan> plans);

@@ -17,7 +17,10 @@
 #include "ui/ui_routes.h"
 
 #include "support/language_window.h"
+#include "support/shown_texts.h"
 #include "support/stepping_monotonic_clock.h"
+
+#include "ui/sweep_band.h"
 
 #include <QQuickItem>
 
@@ -189,6 +192,48 @@ TEST_P(AccountPageWindow, TheSecurityStatusTurnsStaleOnItsOwnAtTenMinutes)
     monotonic.advance(1s);
     ASSERT_TRUE(test::waitUntil([&] { return textOf("security_status_text") == security_texts::statusStale.current(); }));
     shot(shotName("security_stale"));
+}
+
+TEST_P(AccountPageWindow, TheBadgeGlowCrossesThePillOverItsWholeHeight)
+{
+    openPage();
+    auto *glow = qobject_cast<SweepBand *>(find("buyBadgeGlow"));
+    ASSERT_NE(glow, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return glow->isVisible() && glow->width() > 0; }));
+    glow->setRunning(false);
+    const QRectF pill = glow->mapRectToScene(QRectF(0, 0, glow->width(), glow->height()));
+    // Phase 0 puts the band a window's width to the left; this one over the pill's middle.
+    const qreal middle = 0.5 + glow->width() * 0.325 / (2 * view->width());
+    const auto frameAt = [&](qreal phase) {
+        glow->setPhase(phase);
+        QTest::qWait(50);
+        return view->grabWindow();
+    };
+    const QImage away = frameAt(0);
+    const QImage over = frameAt(middle);
+    const qreal scale = away.width() / qreal(view->width());
+    for (const qreal y : {pill.top() + 3, pill.center().y(), pill.bottom() - 4}) {
+        const QPoint at(int(pill.center().x() * scale), int(y * scale));
+        EXPECT_NE(away.pixel(at), over.pixel(at)) << "row " << y;
+    }
+}
+
+TEST_P(AccountPageWindow, TheTextsFollowALiveLanguageSwitch)
+{
+    h.paymentsAnswerAccount("1234.50");
+    const auto loaded = [&] { return find("balanceCard") && textOf("balanceAmount") != st::noValue.current(); };
+    test::runSync(AppearanceSettings::instance().setLocale(QString(language == "en" ? "ru" : "en")));
+    openPage();
+    ASSERT_TRUE(test::waitUntil(loaded));
+    test::runSync(AppearanceSettings::instance().setLocale(language));
+    QTest::qWait(50);
+    const QStringList switched = test::shownTexts(find("accountPage"));
+    host->clearToRoot();
+    test::drainEvents();
+
+    openPage();
+    ASSERT_TRUE(test::waitUntil(loaded));
+    EXPECT_EQ(switched, test::shownTexts(find("accountPage")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AccountPageWindow, ::testing::Values("en", "ru", "zh", "ar"));

@@ -205,7 +205,9 @@ Rectangle {
                     AccountSecurityCard {
                         width: parent.width
                         dark: page.dark
-                        security: screen.securityController
+                        telegramLinked: screen.telegramLinked
+                        email: screen.securityEmail
+                        passwordConfigured: screen.passwordConfigured
                         onOpen: screen.openSecurity()
                     }
                 }
@@ -214,7 +216,7 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.topMargin: visible ? 10 : 0
                     dark: page.dark
-                    error: screen.paymentController.error
+                    text: screen.paymentError
                 }
             }
         }

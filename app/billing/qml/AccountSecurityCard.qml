@@ -12,8 +12,10 @@ ColumnLayout {
     objectName: "accountSecurityCard"
 
     property bool dark: true
-    // The screen's AccountSecurityController.
-    property QtObject security: null
+    // The account security state shown.
+    property bool telegramLinked: false
+    property string email
+    property bool passwordConfigured: false
 
     signal open()
 
@@ -46,8 +48,7 @@ ColumnLayout {
         Layout.fillWidth: true
         icon: "telegram"
         label: BillingTexts.telegramRow
-        value: card.security && card.security.telegramLinked ? BillingTexts.telegramLinked
-                                                             : BillingTexts.telegramNotLinked
+        value: card.telegramLinked ? BillingTexts.telegramLinked : BillingTexts.telegramNotLinked
         divider: true
     }
     AccountInfoRow {
@@ -55,7 +56,7 @@ ColumnLayout {
         Layout.fillWidth: true
         icon: "mail"
         label: BillingTexts.emailRow
-        value: card.security && card.security.email !== "" ? card.security.email : BillingTexts.emailNotAdded
+        value: card.email !== "" ? card.email : BillingTexts.emailNotAdded
         divider: true
     }
     AccountInfoRow {
@@ -63,7 +64,6 @@ ColumnLayout {
         Layout.fillWidth: true
         icon: "password"
         label: BillingTexts.loginRow
-        value: card.security && card.security.passwordConfigured ? BillingTexts.loginSetUp
-                                                                 : BillingTexts.loginNotSetUp
+        value: card.passwordConfigured ? BillingTexts.loginSetUp : BillingTexts.loginNotSetUp
     }
 }

@@ -25,17 +25,21 @@ Item {
     implicitHeight: content.implicitHeight + 2 * padding
 
     // The soft green shadow: two faint rings under the card.
-    Repeater {
-        model: [6, 3]
-        Rectangle {
-            required property int modelData
-            x: -modelData
-            y: -modelData + 4
-            width: card.width + 2 * modelData
-            height: card.height + 2 * modelData
-            radius: 22 + modelData
-            color: Qt.rgba(ThemePalette.success.r, ThemePalette.success.g, ThemePalette.success.b, 0.05)
-        }
+    Rectangle {
+        x: -6
+        y: -2
+        width: card.width + 12
+        height: card.height + 12
+        radius: 28
+        color: Qt.rgba(ThemePalette.success.r, ThemePalette.success.g, ThemePalette.success.b, 0.05)
+    }
+    Rectangle {
+        x: -3
+        y: 1
+        width: card.width + 6
+        height: card.height + 6
+        radius: 25
+        color: Qt.rgba(ThemePalette.success.r, ThemePalette.success.g, ThemePalette.success.b, 0.05)
     }
 
     Rectangle {

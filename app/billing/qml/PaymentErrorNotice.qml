@@ -9,9 +9,8 @@ Rectangle {
     objectName: "paymentErrorNotice"
 
     property bool dark: true
-    // PaymentController.error: a text, or null.
-    property var error: null
-    readonly property string text: error ? String(error) : ""
+    // The payment controller's error text.
+    property string text
 
     visible: text !== ""
     implicitHeight: visible ? message.implicitHeight + 24 : 0
