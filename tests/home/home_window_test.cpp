@@ -355,9 +355,10 @@ TEST_P(HomeWindow, TwoColumnsFromSevenHundredSixty)
     makeState();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state->locationsLoading(); }, 3000));
     view->resize(960, 760);
-    QTest::qWait(100);
     QQuickItem *hero = find("heroCard");
     QQuickItem *panel = find("locationPanel");
+    // The window manager applies the resize when it gets to it: wait for the new width's layout.
+    QTest::qWaitFor([&] { return hero->mapToScene(QPointF(0, 0)).y() == panel->mapToScene(QPointF(0, 0)).y(); }, 3000);
     const QPointF heroAt = hero->mapToScene(QPointF(0, 0));
     const QPointF panelAt = panel->mapToScene(QPointF(0, 0));
     EXPECT_EQ(heroAt.y(), panelAt.y());

@@ -104,7 +104,11 @@ TEST(TelegramSheet, PhasesSetTheBadgeAndStopOrKeepPolling)
         rig.h.server.setFallback(paths::getChallenge, ScriptedAnswer::reply(polled("c-1", row.status)));
         rig.open();
         ASSERT_TRUE(waitUntil([&] { return rig.polls() >= 1 && !rig.sheet()->polling(); }, 5000));
-        QTest::qWait(150);
+        // A phase that keeps polling polls again by itself; one that stops is given time to poll and must not.
+        if (row.keepsPolling)
+            waitUntil([&] { return rig.polls() > 2; }, 5000);
+        else
+            QTest::qWait(150);
         TelegramSignInSheetState *sheet = rig.sheet();
         EXPECT_EQ(sheet->badgeText(), row.badge->current());
         EXPECT_EQ(sheet->badgeIsError(), row.badgeIsError);
