@@ -3,7 +3,8 @@
 // inactive subscription (the "Buy" badge and its glow shown). It prints the
 // time from opening "account" to its first frame, from the History button to
 // the history sheet's first frame and to the frame with its 50 rows, and its
-// own CPU share over `seconds` with the page shown, then hidden.
+// own CPU share over `seconds` with the page shown, then hidden, and, for
+// comparison, hidden before any page was opened (the server's own share).
 #include "billing/account_screen_state.h"
 #include "billing/billing_harness.h"
 #include "billing/billing_routes.h"
@@ -89,6 +90,12 @@ paymentgateway::ListMyAccountTransactionsResponse fiftyTransactions()
 QCoro::Task<> run(QQuickView &view, QuickUiHost &host, test::BillingHarness &h, int seconds)
 {
     co_await delay(1000ms);
+    // What the process spends without the page: the TLS test server's threads and the session.
+    view.hide();
+    co_await delay(500ms);
+    const double baseline = co_await cpuShareOver(seconds);
+    view.show();
+    co_await delay(1000ms);
     QElapsedTimer clock;
     std::vector<qint64> opens;
     for (int i = 0; i < 5; ++i) {
@@ -135,6 +142,7 @@ QCoro::Task<> run(QQuickView &view, QuickUiHost &host, test::BillingHarness &h, 
     co_await delay(500ms);
     const double hidden = co_await cpuShareOver(seconds);
     std::printf("account page hidden: %.1f %% of a core\n", hidden);
+    std::printf("without the page (window hidden; the test server and the session): %.1f %% of a core\n", baseline);
     std::fflush(stdout);
     view.show();
     host.clearToRoot();

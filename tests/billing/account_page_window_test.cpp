@@ -212,9 +212,12 @@ TEST_P(AccountPageWindow, TheBadgeGlowCrossesThePillOverItsWholeHeight)
     const QImage away = frameAt(0);
     const QImage over = frameAt(middle);
     const qreal scale = away.width() / qreal(view->width());
+    // Text pixels stay white under the band: count the changed ones along each row.
     for (const qreal y : {pill.top() + 3, pill.center().y(), pill.bottom() - 4}) {
-        const QPoint at(int(pill.center().x() * scale), int(y * scale));
-        EXPECT_NE(away.pixel(at), over.pixel(at)) << "row " << y;
+        int changed = 0;
+        for (qreal x = pill.left() + 2; x < pill.right() - 2; x += 1)
+            changed += away.pixel(int(x * scale), int(y * scale)) != over.pixel(int(x * scale), int(y * scale));
+        EXPECT_GT(changed, int(pill.width() * 0.15)) << "row " << y;
     }
 }
 
