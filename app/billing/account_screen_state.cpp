@@ -137,6 +137,8 @@ AccountScreenState::AccountScreenState(AccountScreenServices services, QObject *
         emit accountNameChanged();
         emit balanceTextChanged();
     });
+    connectTrafficSection();
+    connectReferralSection();
 }
 
 AccountScreenState::~AccountScreenState() = default;
@@ -412,6 +414,12 @@ QCoro::Task<> AccountScreenState::openPaymentSheet(std::optional<SubscriptionPla
     sheet.onPayPlanFromBalance = [self](SubscriptionPlan picked) { return payPlanOf(self, std::move(picked)); };
     sheet.purpose = QString();
     sheet.cardEnabled = true;
+    co_await showPaymentSheetThenRefresh(std::move(sheet));
+}
+
+QCoro::Task<> AccountScreenState::showPaymentSheetThenRefresh(PaymentSheet sheet)
+{
+    const QPointer<AccountScreenState> self(this);
     const auto open = m_paymentSheet;
     UiHost &ui = *m_ui;
     co_await open(ui, std::move(sheet));
@@ -419,14 +427,17 @@ QCoro::Task<> AccountScreenState::openPaymentSheet(std::optional<SubscriptionPla
         co_await refresh(true);
 }
 
+void AccountScreenState::purchaseFailed(const QString &text)
+{
+    spawnLogged(tapFeedback(), QStringLiteral("Tap feedback"));
+    snack(text, std::chrono::seconds(2));
+}
+
 QCoro::Task<bool> AccountScreenState::payPlanFromBalance(SubscriptionPlan plan)
 {
     const QPointer<AccountScreenState> self(this);
     const auto shown = [&self] { return self && self->isShown(); };
-    const auto failed = [this](const QString &text) {
-        spawnLogged(tapFeedback(), QStringLiteral("Tap feedback"));
-        snack(text, std::chrono::seconds(2));
-    };
+    const auto failed = [this](const QString &text) { purchaseFailed(text); };
     Outcome<usermanager::PurchaseSubscriptionWithBalanceResponse> answer =
         co_await outcomeOf(m_session.purchaseSubscriptionWithBalance(plan.id));
     if (!shown())

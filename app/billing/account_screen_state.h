@@ -5,6 +5,8 @@
 // security controller, and reloads them. After every wait it first checks
 // that the screen is still shown and stops quietly when it is not.
 
+#include "billing/account_referral.h"
+#include "billing/account_traffic.h"
 #include "billing/payment_controller.h"
 #include "billing/payment_sheet.h"
 #include "billing/subscription_plans_sheet.h"
@@ -84,6 +86,9 @@ class AccountScreenState : public QObject {
     Q_PROPERTY(bool passwordConfigured READ passwordConfigured NOTIFY securityChanged)
     // The payment controller's error text; empty when none.
     Q_PROPERTY(QString paymentError READ paymentError NOTIFY paymentErrorChanged)
+    // The traffic section and the referral card, rebuilt from what they show.
+    Q_PROPERTY(tavin::TrafficSectionView traffic READ traffic NOTIFY trafficChanged)
+    Q_PROPERTY(tavin::ReferralSectionView referral READ referral NOTIFY referralChanged)
 
 public:
     // Over the process-wide session and payment controller.
@@ -163,6 +168,28 @@ public:
     // The time between a plan pick and the payment sheet.
     static constexpr std::chrono::milliseconds planToPaymentPause{160};
 
+    // --- the traffic section (account_screen_traffic.cpp) ---
+    TrafficSectionView traffic() const;
+    // Behind "payment_v1"; completes once the payment sheet has closed and the screen refreshed.
+    QCoro::Task<> buyTrafficPackage(TrafficPackage package);
+    // True when paid; every failure shows its own snack bar (2 s) and gives false.
+    QCoro::Task<bool> payTrafficPackageFromBalance(TrafficPackage package);
+    // Ignored while a change runs.
+    QCoro::Task<> toggleTrafficAutoTopUp(bool enabled);
+    Q_INVOKABLE void buyPackage(int index);
+    Q_INVOKABLE void setTrafficAutoTopUp(bool enabled);
+
+    // --- the referral card (account_screen_referral.cpp) ---
+    ReferralSectionView referral() const;
+    // The trimmed text to the clipboard, then a snack bar (4 s); an empty text does nothing.
+    QCoro::Task<> copyInviteLink(QString link);
+    QCoro::Task<> copyReferralCode(QString code);
+    // Reads the promo input; ignored while an apply runs.
+    QCoro::Task<> applyPromoCode();
+    Q_INVOKABLE void copyInvite();
+    Q_INVOKABLE void copyCode();
+    Q_INVOKABLE void applyPromo();
+
     // QML: the page's buttons.
     // QML calls it once, after the page's first frame.
     Q_INVOKABLE void begin(bool openTopUp, bool openAccountSecurity, QQuickWindow *window = nullptr);
@@ -191,8 +218,20 @@ signals:
     void refreshingChanged();
     void securityChanged();
     void paymentErrorChanged();
+    void trafficChanged();
+    void referralChanged();
 
 private:
+    // A purchase failed: tap feedback and the text for 2 s.
+    void purchaseFailed(const QString &text);
+    // Shows the payment sheet, then refreshes when still shown.
+    QCoro::Task<> showPaymentSheetThenRefresh(PaymentSheet sheet);
+    void connectTrafficSection();
+    void connectReferralSection();
+    void setTrafficBusy(bool v);
+    void setPromoBusy(bool v);
+    void setPromoMessage(const QString &text, bool isError);
+    QCoro::Task<> copyToClipboard(QString text, QString copiedText);
     void setPlans(QList<SubscriptionPlan> plans);
     void setAutoRenewBusy(bool v);
     void snack(const QString &text, std::chrono::milliseconds duration);
@@ -215,6 +254,9 @@ private:
     bool m_promoBusy = false;
     QString m_promoMessage;
     bool m_promoMessageIsError = false;
+    // An apply runs, the feature gate's wait included; the message in the language of the moment.
+    bool m_promoRunning = false;
+    std::function<QString()> m_promoText;
     QList<SubscriptionPlan> m_plans;
     bool m_refreshing = false;
     bool m_disposed = false;

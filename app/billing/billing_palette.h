@@ -35,6 +35,9 @@ class BillingPalette : public QObject {
     Q_PROPERTY(QColor noticeFill READ noticeFill CONSTANT)
     Q_PROPERTY(QColor noticeTextLight READ noticeTextLight CONSTANT)
     Q_PROPERTY(QColor noticeFillLight READ noticeFillLight CONSTANT)
+    // The promo code's button and success text, its error text.
+    Q_PROPERTY(QColor promo READ promo CONSTANT)
+    Q_PROPERTY(QColor promoError READ promoError CONSTANT)
 
 public:
     using QObject::QObject;
@@ -54,6 +57,17 @@ public:
     static QColor noticeFill() { return QColor(0x3F, 0x1D, 0x1D); }
     static QColor noticeTextLight() { return QColor(0x99, 0x1B, 0x1B); }
     static QColor noticeFillLight() { return QColor(0xFE, 0xE2, 0xE2); }
+    static QColor promo() { return renew(); }
+    static QColor promoError() { return QColor(0xDC, 0x26, 0x26); }
+    // The traffic section's accent by the quota's state ("exhausted", "low", "normal").
+    Q_INVOKABLE static QColor trafficAccent(const QString &state)
+    {
+        if (state == QLatin1String("exhausted"))
+            return QColor(0xEF, 0x44, 0x44);
+        if (state == QLatin1String("low"))
+            return QColor(0xF5, 0x9E, 0x0B);
+        return blueStart();
+    }
     // By the accent name of a method tile ("card", "balance", "crypto", "stars").
     Q_INVOKABLE static QColor accent(const QString &name)
     {

@@ -5,6 +5,7 @@
 // subscription section, the payment sheet and the transaction history),
 // following the application language. Texts with values come in the states.
 
+#include "billing/account_sections_texts_qml.h"
 #include "billing/payment_sheet_texts.h"
 #include "billing/subscription_texts.h"
 #include "billing/transaction_history_texts.h"
@@ -79,6 +80,9 @@ class BillingTexts : public TextsFace {
     Q_PROPERTY(QString historyTitle READ historyTitle NOTIFY languageChanged)
     Q_PROPERTY(QString historyRefresh READ historyRefresh NOTIFY languageChanged)
     Q_PROPERTY(QString historyEmpty READ historyEmpty NOTIFY languageChanged)
+    // The account screen's traffic section and referral card.
+    Q_PROPERTY(tavin::TrafficTextsView traffic READ traffic NOTIFY languageChanged)
+    Q_PROPERTY(tavin::ReferralTextsView referral READ referral NOTIFY languageChanged)
 
 public:
     using TextsFace::TextsFace;
@@ -139,6 +143,8 @@ public:
     QString historyTitle() const { return history_texts::title.in(l()); }
     QString historyRefresh() const { return history_texts::refresh.in(l()); }
     QString historyEmpty() const { return history_texts::empty.in(l()); }
+    TrafficTextsView traffic() const { return TrafficTextsView::in(l()); }
+    ReferralTextsView referral() const { return ReferralTextsView::in(l()); }
 };
 
 } // namespace tavin

@@ -234,6 +234,29 @@ bool paintSymbol(QPainter &painter, const QString &name, const QRectF &box, cons
         painter.drawEllipse(r(b, 3, 3, 18, 18));
         painter.drawLine(p(b, 12, 7.5), p(b, 12, 13));
         painter.drawPoint(p(b, 12, 16.5));
+    } else if (name == QLatin1String("data_usage")) {
+        // Bars rising left to right (mobile data).
+        const qreal tops[] = {15, 11, 7, 3.5};
+        for (int i = 0; i < 4; ++i)
+            painter.drawLine(p(b, 4 + 5 * i, 20), p(b, 4 + 5 * i, tops[i]));
+    } else if (name == QLatin1String("content_copy")) {
+        painter.drawRoundedRect(r(b, 8.5, 8.5, 11.5, 12.5), 1.5 * unit, 1.5 * unit);
+        painter.drawPolyline(QPolygonF{p(b, 15.5, 5.5), p(b, 15.5, 3.5), p(b, 4, 3.5), p(b, 4, 16.5), p(b, 6, 16.5)});
+    } else if (name == QLatin1String("link")) {
+        painter.drawRoundedRect(r(b, 2.5, 8.5, 10, 7), 3.5 * unit, 3.5 * unit);
+        painter.drawRoundedRect(r(b, 11.5, 8.5, 10, 7), 3.5 * unit, 3.5 * unit);
+    } else if (name == QLatin1String("redeem")) {
+        // A gift box with its ribbon.
+        painter.drawRect(r(b, 4, 11, 16, 9.5));
+        painter.drawRect(r(b, 3, 7.5, 18, 3.5));
+        painter.drawLine(p(b, 12, 7.5), p(b, 12, 20.5));
+        painter.drawArc(r(b, 7.5, 3.5, 4.5, 4), 0, 180 * 16);
+        painter.drawArc(r(b, 12, 3.5, 4.5, 4), 0, 180 * 16);
+    } else if (name == QLatin1String("group")) {
+        painter.drawEllipse(r(b, 5.5, 4.5, 6, 6));
+        painter.drawArc(r(b, 2.5, 13, 12, 12), 0, 180 * 16);
+        painter.drawArc(r(b, 13.5, 5.5, 5, 5), -60 * 16, 300 * 16);
+        painter.drawArc(r(b, 13.5, 13.5, 8, 9), 0, 110 * 16);
     } else {
         known = false;
     }

@@ -377,7 +377,8 @@ TEST(SymbolIcon, EveryNamedSymbolPaintsAndMirrorsItsArrows)
     const QStringList names{"arrow_back", "close", "language", "login", "logout", "autorenew", "shield", "devices", "support",
                             "bug", "send", "warning", "info", "check", "expand_more", "system_update", "tune", "progress_arc",
                             "person", "power_off", "telegram", "apple", "mail", "password", "key", "timer",
-                            "card", "wallet", "crypto", "star", "open_in_new", "chevron_right", "error"};
+                            "card", "wallet", "crypto", "star", "open_in_new", "chevron_right", "error",
+                            "data_usage", "content_copy", "link", "redeem", "group"};
     for (const QString &name : names) {
         QImage image(48, 48, QImage::Format_ARGB32);
         image.fill(Qt::transparent);

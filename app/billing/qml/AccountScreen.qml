@@ -190,9 +190,32 @@ Rectangle {
                 AccountSectionCard {
                     Layout.fillWidth: true
                     Layout.topMargin: 14
+                    visible: screen.traffic.shown
+
+                    TrafficSection {
+                        objectName: "trafficSection"
+                        width: parent.width
+                        screen: screen
+                    }
+                }
+
+                AccountSectionCard {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 14
 
                     SubscriptionSection {
                         objectName: "subscriptionSection"
+                        width: parent.width
+                        screen: screen
+                    }
+                }
+
+                AccountSectionCard {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 10
+
+                    ReferralSection {
+                        objectName: "referralSection"
                         width: parent.width
                         screen: screen
                     }

@@ -1,0 +1,126 @@
+// The promo code entry: a green-marked header, the field and the Apply
+// button (a ring and the busy label while a code is applied), and the
+// result under them in green or, for an error, red. Enter applies too.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+import Tavin.Billing
+
+Rectangle {
+    id: field
+
+    property string input
+    property bool busy: false
+    property string message
+    property bool messageIsError: false
+    property string title
+    property string subtitle
+    property string hint
+    property string applyLabel
+    property string busyLabel
+
+    signal edited(string text)
+    signal apply()
+
+    implicitHeight: content.implicitHeight + 28
+    radius: 16
+    color: "transparent"
+    border.width: 1.5
+    border.color: Qt.rgba(BillingPalette.promo.r, BillingPalette.promo.g, BillingPalette.promo.b, 0.45)
+
+    ColumnLayout {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.margins: 14
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            Rectangle {
+                implicitWidth: 40
+                implicitHeight: 40
+                radius: 12
+                color: Qt.rgba(BillingPalette.promo.r, BillingPalette.promo.g, BillingPalette.promo.b, 0.18)
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    name: "redeem"
+                    size: 22
+                    color: ThemePalette.success
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 3
+                Label {
+                    Layout.fillWidth: true
+                    text: field.title
+                    font.pixelSize: 15
+                    font.weight: Font.Bold
+                    color: ThemePalette.onSurface
+                    wrapMode: Text.Wrap
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: field.subtitle
+                    font.pixelSize: 13
+                    color: ThemePalette.onSurfaceVariant
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 12
+            spacing: 10
+
+            TextField {
+                id: codeField
+                objectName: "profile_referral_promo_code_field"
+                Layout.fillWidth: true
+                implicitHeight: 46
+                text: field.input
+                placeholderText: field.hint
+                enabled: !field.busy
+                inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
+                color: ThemePalette.onSurface
+                placeholderTextColor: ThemePalette.onSurfaceVariant
+                background: FieldFrame {
+                    focusWidth: 1.5
+                    restWidth: 1
+                }
+                onTextEdited: field.edited(text)
+                onAccepted: if (!field.busy) field.apply()
+            }
+            ActionButton {
+                objectName: "profile_referral_promo_apply_button"
+                Layout.preferredWidth: Math.max(106, implicitWidth)
+                implicitHeight: 46
+                accent: BillingPalette.promo
+                contentColor: "white"
+                busy: field.busy
+                busyRingName: "profile_referral_promo_busy"
+                enabled: !field.busy
+                text: field.busy ? field.busyLabel : field.applyLabel
+                onClicked: field.apply()
+            }
+        }
+
+        Label {
+            objectName: "profile_referral_promo_message"
+            Layout.fillWidth: true
+            Layout.topMargin: 10
+            visible: field.message !== ""
+            text: field.message
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            color: field.messageIsError ? BillingPalette.promoError : BillingPalette.promo
+            wrapMode: Text.Wrap
+        }
+    }
+}

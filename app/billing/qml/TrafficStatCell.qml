@@ -1,0 +1,48 @@
+// One labelled amount of the traffic section: the label small and bold, the
+// value below it in the heaviest weight, in a thin-bordered rounded box.
+import QtQuick
+import QtQuick.Controls
+import Tavin.Settings
+
+Rectangle {
+    id: cell
+
+    property string label
+    property string value
+
+    implicitHeight: column.implicitHeight + 24
+    radius: 12
+    color: "transparent"
+    border.width: 1
+    border.color: Qt.rgba(1, 1, 1, 0.12)
+
+    Column {
+        id: column
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.margins: 12
+        spacing: 4
+
+        Label {
+            width: parent.width
+            text: cell.label
+            font.pixelSize: 12
+            font.weight: Font.Bold
+            color: ThemePalette.onSurfaceVariant
+            horizontalAlignment: Text.AlignLeft
+            elide: Text.ElideRight
+        }
+        Label {
+            objectName: "trafficStatValue"
+            width: parent.width
+            text: cell.value
+            font.pixelSize: 18
+            font.weight: Font.Black
+            color: ThemePalette.onSurface
+            // An amount reads left to right; it still starts on the label's side.
+            horizontalAlignment: Text.AlignLeft
+            elide: Text.ElideRight
+        }
+    }
+}
