@@ -183,6 +183,11 @@ TEST_P(AccountPageWindow, BothArrivalFlagsOpenOnePaymentSheetOnceAndLogOutLeaves
 TEST_P(AccountPageWindow, TheSecurityStatusTurnsStaleOnItsOwnAtTenMinutes)
 {
     openPage();
+    // The security card sits near the end of the page.
+    QQuickItem *list = find("accountList");
+    ASSERT_TRUE(test::waitUntil([&] { return list->property("contentHeight").toReal() > list->height(); }));
+    list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
+    test::drainEvents();
     click("profile_open_security_button");
     ASSERT_TRUE(test::waitUntil([&] { return find("security_status_text") != nullptr; }));
     screen()->securityController()->markConfirmedNow();
