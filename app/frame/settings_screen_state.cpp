@@ -6,11 +6,14 @@
 #include "settings/frame_texts.h"
 #include "settings/settings_store.h"
 #include "settings/link_launcher.h"
+#include "settings/screen_hooks.h"
+#include "support/bug_report_texts.h"
 #include "support/support_routes.h"
 #include "support/support_texts.h"
 #include "ui/ui_routes.h"
 
 #include <QClipboard>
+#include <QQmlEngine>
 #include <QGuiApplication>
 
 namespace tavin {
@@ -82,7 +85,7 @@ SettingsScreenState::SettingsScreenState(QObject *parent)
 }
 
 SettingsScreenState::SettingsScreenState(SettingsScreenServices services, QObject *parent)
-    : QObject(parent), m_services(std::move(services))
+    : QObject(parent), m_services(std::move(services)), m_ownBugReports(m_services.reports)
 {
     m_diagnostics = new DiagnosticsSendState(m_services.ui, m_services.reports, [this] { return shown(); }, this);
     connect(m_diagnostics, &DiagnosticsSendState::changed, this, &SettingsScreenState::reportChanged);
@@ -474,6 +477,82 @@ void SettingsScreenState::openSupportChat()
 
 void SettingsScreenState::sendDiagnosticsReport() { m_diagnostics->send(); }
 void SettingsScreenState::cancelDiagnosticsReport() { m_diagnostics->cancel(); }
-void SettingsScreenState::openBugReport() {}
+void SettingsScreenState::openBugReport() { spawnLogged(openBugReportTask(), QStringLiteral("Bug report sheet")); }
+
+QCoro::Task<> SettingsScreenState::openBugReportTask()
+{
+    if (m_bugReportSending || !m_services.ui)
+        co_return;
+    QPointer<SettingsScreenState> self(this);
+    BugReportFormOptions options;
+    options.initial = {m_bugReportDraftTitle, m_bugReportDraftDescription, m_bugReportDraftCategory};
+    options.onDraftChanged = [self](BugReportDraft draft) {
+        if (self)
+            self->saveBugReportDraft(draft.title, draft.description, draft.category);
+    };
+    options.onSubmit = [self](BugReportDraft draft) -> QCoro::Task<> {
+        if (!self)
+            throw BugReportFormFailure(bug_report_texts::sendFailed);
+        return self->submitBugReport(draft.title, draft.description, draft.category);
+    };
+    auto *form = new BugReportFormState(std::move(options));
+    QQmlEngine::setObjectOwnership(form, QQmlEngine::CppOwnership);
+    m_bugReportForm = form;
+    const QVariantMap properties{{QStringLiteral("form"), QVariant::fromValue(static_cast<QObject *>(form))}};
+    const RouteHandle route =
+        m_services.ui->open(support_routes::bugReport, properties, RouteOptions::contentSheet(sheet_heights::maximum));
+    m_bugReportRoute = route;
+    const RouteResult closed = co_await route.result();
+    Q_UNUSED(closed)
+    form->detach();
+    form->deleteLater();
+    if (self && m_bugReportRoute == route)
+        m_bugReportRoute = RouteHandle();
+}
+
+void SettingsScreenState::saveBugReportDraft(QString title, QString description, QString category)
+{
+    m_bugReportDraftTitle = std::move(title);
+    m_bugReportDraftDescription = std::move(description);
+    m_bugReportDraftCategory = std::move(category);
+}
+
+QCoro::Task<> SettingsScreenState::submitBugReport(QString title, QString description, QString category)
+{
+    QPointer<SettingsScreenState> self(this);
+    m_bugReportSending = true;
+    emit reportChanged();
+    BugReportService &service = m_services.bugReports ? *m_services.bugReports : m_ownBugReports;
+    std::optional<BugReportReceipt> receipt;
+    std::optional<BugReportFormFailure> failure;
+    try {
+        QCoro::Task<BugReportReceipt> filing = service.submit(std::move(category), std::move(description), std::move(title));
+        receipt = co_await std::move(filing);
+    } catch (const BugReportSubmissionException &e) {
+        logError(QStringLiteral("⚠️ Bug report submission failed: "), std::current_exception());
+        const QString message = e.message().trimmed();
+        failure = message.isEmpty() ? BugReportFormFailure(bug_report_texts::sendFailed) : BugReportFormFailure(message);
+    } catch (...) {
+        logError(QStringLiteral("⚠️ Bug report submission failed: "), std::current_exception());
+        failure = BugReportFormFailure(bug_report_texts::sendFailed);
+    }
+    if (!self || !shown())
+        co_return;
+    m_bugReportSending = false;
+    if (failure) {
+        emit reportChanged();
+        spawnLogged(tapFeedback(), QStringLiteral("Tap feedback"));
+        throw *failure;
+    }
+    saveBugReportDraft(QString(), QString(), QStringLiteral("connection"));
+    emit reportChanged();
+    // The form's fields must not report the sent texts back as they lose focus.
+    if (m_bugReportForm)
+        m_bugReportForm->detach();
+    if (!m_bugReportRoute.isRoot() && !m_bugReportRoute.isFinished())
+        m_services.ui->close(m_bugReportRoute);
+    const QString ticket = receipt->ticketKey.isEmpty() ? receipt->bugTicketId : receipt->ticketKey;
+    m_services.ui->showSnack(bug_report_texts::created.in(l()).arg(ticket), SnackOptions::seconds(4));
+}
 
 } // namespace tavin

@@ -7,6 +7,8 @@
 
 #include "frame/autostart_service.h"
 #include "settings/app_localizations.h"
+#include "support/bug_report_form_state.h"
+#include "support/bug_report_service.h"
 #include "support/diagnostics_send_state.h"
 #include "support/support_info.h"
 #include "ui/ui_host.h"
@@ -60,6 +62,8 @@ struct SettingsScreenServices {
     std::function<std::shared_ptr<AutostartService>()> makeAutostart;
     // Null: the process-wide report service.
     DebugReportService *reports = nullptr;
+    // Null: one over `reports` and the process's backend.
+    BugReportService *bugReports = nullptr;
     // The support section: its backend calls (without: the built-in contacts
     // only), the clipboard, and the way out to links (the launcher's
     // allow-list; openUriExternally when empty).
@@ -140,6 +144,11 @@ public:
     Q_INVOKABLE void sendDiagnosticsReport();
     Q_INVOKABLE void cancelDiagnosticsReport();
     Q_INVOKABLE void openBugReport();
+    QCoro::Task<> openBugReportTask();
+    // The bug report sheet's callbacks: keep the draft (no redraw); file the
+    // report, failing with the text the form shows (BugReportFormFailure).
+    void saveBugReportDraft(QString title, QString description, QString category);
+    QCoro::Task<> submitBugReport(QString title, QString description, QString category);
     Q_INVOKABLE void openSupportTelegram();
     Q_INVOKABLE void openSupportChat();
     Q_INVOKABLE void openContact(const QVariant &contact);
@@ -178,6 +187,8 @@ public:
     QString bugReportDraftTitle() const { return m_bugReportDraftTitle; }
     QString bugReportDraftDescription() const { return m_bugReportDraftDescription; }
     QString bugReportDraftCategory() const { return m_bugReportDraftCategory; }
+    // The open bug report sheet's state, null while none is shown.
+    BugReportFormState *bugReportForm() const { return m_bugReportForm; }
 
 signals:
     void autostartChanged();
@@ -215,6 +226,9 @@ private:
     quint64 m_languageGeneration = 0;
 
     DiagnosticsSendState *m_diagnostics = nullptr;
+    BugReportService m_ownBugReports;
+    QPointer<BugReportFormState> m_bugReportForm;
+    RouteHandle m_bugReportRoute;
     bool m_bugReportSending = false;
     QString m_bugReportDraftTitle;
     QString m_bugReportDraftDescription;

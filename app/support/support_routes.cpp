@@ -9,6 +9,7 @@ namespace tavin {
 void registerSupportRoutes()
 {
     registerRoute(support_routes::chat, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Support/SupportChatScreen.qml")));
+    registerRoute(support_routes::bugReport, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Support/BugReportForm.qml")));
 }
 
 } // namespace tavin

@@ -10,6 +10,8 @@ namespace support_routes {
 
 // The support chat page (SupportChatScreen.qml); it makes its own state.
 inline constexpr QLatin1String chat{"support.chat"};
+// The bug report bottom sheet (BugReportForm.qml); the opener hands in its state as `form`.
+inline constexpr QLatin1String bugReport{"support.bugReport"};
 
 } // namespace support_routes
 

@@ -3,6 +3,7 @@
 // The QML face of the support area's texts: `import Tavin.Support` gives the
 // singleton SupportTexts, whose values follow the application language.
 
+#include "support/bug_report_texts.h"
 #include "support/diagnostics_texts.h"
 #include "support/support_texts.h"
 
@@ -42,6 +43,13 @@ class SupportTexts : public TextsFace {
     Q_PROPERTY(QString preparingReportBody READ preparingReportBody NOTIFY languageChanged)
     Q_PROPERTY(QString stageChecking READ stageChecking NOTIFY languageChanged)
     Q_PROPERTY(QString cancel READ cancel NOTIFY languageChanged)
+    // The bug report sheet (English and Russian only).
+    Q_PROPERTY(QString bugReportTitle READ bugReportTitle NOTIFY languageChanged)
+    Q_PROPERTY(QString bugReportShortTitle READ bugReportShortTitle NOTIFY languageChanged)
+    Q_PROPERTY(QString bugReportCategory READ bugReportCategory NOTIFY languageChanged)
+    Q_PROPERTY(QString bugReportWhatHappened READ bugReportWhatHappened NOTIFY languageChanged)
+    Q_PROPERTY(QString bugReportSend READ bugReportSend NOTIFY languageChanged)
+    Q_PROPERTY(QString bugReportSending READ bugReportSending NOTIFY languageChanged)
 
 public:
     explicit SupportTexts(QObject *parent = nullptr) : TextsFace(parent) {}
@@ -67,6 +75,12 @@ public:
     QString preparingReportBody() const { return diagnostics_texts::preparingReportBody.in(l()); }
     QString stageChecking() const { return diagnostics_texts::stageChecking.in(l()); }
     QString cancel() const { return diagnostics_texts::cancel.in(l()); }
+    QString bugReportTitle() const { return bug_report_texts::title.in(l()); }
+    QString bugReportShortTitle() const { return bug_report_texts::shortTitle.in(l()); }
+    QString bugReportCategory() const { return bug_report_texts::category.in(l()); }
+    QString bugReportWhatHappened() const { return bug_report_texts::whatHappened.in(l()); }
+    QString bugReportSend() const { return bug_report_texts::send.in(l()); }
+    QString bugReportSending() const { return bug_report_texts::sending.in(l()); }
 };
 
 } // namespace tavin

@@ -4,6 +4,7 @@
 
 #include "support/private_keyring.h"
 #include "support/qt_printers.h"
+#include "support/report_fixtures.h"
 #include "support/scripted_ui_host.h"
 #include "support/wait_until.h"
 
@@ -25,43 +26,6 @@ const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment
 const std::string kManifest = "/usermanager.UserManager/GetDiagnosticProbeManifest";
 const std::string kUpload = "/usermanager.UserManager/UploadDiagnosticReport";
 const QString kFailed = QStringLiteral("Could not send the report. Try again later.");
-
-class Sources : public DebugReportSources {
-public:
-    DebugReportLiveValues current() const override { return {}; }
-};
-
-// Probes that answer at once, so the flow is what the test watches.
-DiagnosticProbeOptions quietProbes()
-{
-    DiagnosticProbeOptions options;
-    auto &ops = options.operations;
-    ops.loadServers = []() -> QCoro::Task<QList<Json>> { co_return QList<Json>{}; };
-    ops.readLastSuccessfulServer = []() -> QCoro::Task<std::optional<DiagnosticServerCandidate>> { co_return std::nullopt; };
-    ops.lookupHost = [](QString) -> QCoro::Task<QHostInfo> { co_return QHostInfo(); };
-    ops.measureTcpConnect = [](QString, int, std::chrono::milliseconds) -> QCoro::Task<TcpConnectResult> {
-        co_return TcpConnectResult::unreachable();
-    };
-    ops.sendHeadRequest = [](QUrl, std::chrono::milliseconds) -> QCoro::Task<HttpStatusResponse> { co_return {200}; };
-    ops.lookupEgressIdentity = [](QString, std::chrono::milliseconds) -> QCoro::Task<EgressIdentityResult> {
-        co_return EgressIdentityResult{true, "http_status", "unknown", "2xx"};
-    };
-    ops.vpnRunning = [] { return false; };
-    return options;
-}
-
-// A report service whose report carries a key that holds an address.
-class KeyedReportService : public DebugReportService {
-public:
-    using DebugReportService::DebugReportService;
-    QCoro::Task<Json> buildReport(std::optional<usermanager::GetDiagnosticProbeManifestResponse> manifest,
-                                  ThrowIfCancelled check) override
-    {
-        Json report = co_await DebugReportService::buildReport(std::move(manifest), std::move(check));
-        report["198.51.100.7"] = true;
-        co_return report;
-    }
-};
 
 usermanager::GetDiagnosticProbeManifestResponse manifest(bool success = true)
 {
@@ -119,7 +83,7 @@ protected:
     }
 
     static inline std::shared_ptr<KeychainSecureStorage> s_keyring;
-    Sources sources;
+    EmptyReportSources sources;
     std::unique_ptr<TestBackendServer> server = std::make_unique<TestBackendServer>();
     BackendApi api{server->endpoint(), defaultSecureValueStore()};
     DebugReportService service{options()};

@@ -5,7 +5,9 @@
 #include "support/quick_window.h"
 
 #include "settings/appearance_settings.h"
+#include "support/diagnostic_progress_bar.h"
 #include "support/diagnostics_send_state.h"
+#include "ui/painted_layer.h"
 #include "support/diagnostics_texts.h"
 
 #include <QQuickItem>
@@ -73,6 +75,38 @@ TEST_P(DiagnosticsWindow, StartAndMidwayAndCancel)
     // Input never reaches the screen beneath.
     click("beneath");
     EXPECT_EQ(root()->property("beneathClicks").toInt(), 0);
+}
+
+// The sweep moves the fill layer on the mascot's frame clock and draws nothing
+// anew; it stops once there is progress to show.
+TEST_P(DiagnosticsWindow, TheSweepOnlyMovesItsLayer)
+{
+    if (language() != "en" && language() != "ar")
+        GTEST_SKIP() << "one reading direction each";
+    auto *bar = qobject_cast<DiagnosticProgressBar *>(find("diagnosticReportBar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->ticking(); }, 2000));
+    EXPECT_EQ(bar->mirrored(), language() == "ar");
+    QQuickItem *fill = bar->fillLayer();
+    EXPECT_DOUBLE_EQ(fill->width(), bar->width() * DiagnosticProgressBar::sweepWidthShare);
+    QTest::qWait(100);
+    const int painted = bar->fillLayer()->paintCount();
+    QList<qreal> starts;
+    bar->setRunning(false);
+    for (qreal phase : {0.1, 0.4, 0.7}) {
+        bar->setPhase(phase);
+        QTest::qWait(40);
+        // The edge the fill enters from: the left, or the right in Arabic.
+        starts << (bar->mirrored() ? bar->width() - fill->x() - fill->width() : fill->x());
+    }
+    EXPECT_LT(starts[0], starts[1]);
+    EXPECT_LT(starts[1], starts[2]);
+    EXPECT_EQ(bar->fillLayer()->paintCount(), painted);
+
+    bar->setRunning(true);
+    root()->setProperty("progress", 0.42);
+    EXPECT_FALSE(bar->ticking());
+    EXPECT_DOUBLE_EQ(fill->width(), bar->width() * 0.42);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DiagnosticsWindow, ::testing::Values("en", "ru", "zh", "ar"));

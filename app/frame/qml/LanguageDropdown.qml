@@ -6,21 +6,31 @@ import QtQuick.Controls
 import Tavin.Settings
 import Tavin.Ui
 
-Button {
+AbstractButton {
     id: dropdown
 
     property string currentCode
     // [{code, name}]
     property var options: []
     property string tooltip
+    readonly property string currentName: nameOf(currentCode)
     signal chosen(string code)
 
     objectName: "languageDropdown"
-    flat: true
+    hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.ButtonMenu
+    Accessible.name: currentName
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
-    implicitWidth: Math.min(150, Math.max(96, label.implicitWidth + arrow.width + 28))
+    // The flat button's metrics it had as a Controls button.
+    topInset: 6
+    bottomInset: 6
+    topPadding: 12
+    bottomPadding: 12
+    horizontalPadding: 8
+    implicitWidth: Math.min(150, Math.max(96, implicitContentWidth + 28))
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
     function nameOf(code) {
         for (var i = 0; i < options.length; ++i) {
@@ -30,18 +40,23 @@ Button {
         return ""
     }
 
-    background: Rectangle {
+    background: ControlFace {
         radius: 12
         color: dropdown.down ? ThemePalette.surfaceContainerHigh : Qt.rgba(1, 1, 1, 0.05)
         border.color: Qt.rgba(1, 1, 1, 0.12)
-
-        FocusRing {
-            control: dropdown
-            radius: parent.radius
-        }
     }
 
-    contentItem: Item {
+    contentItem: Face {
+        text: dropdown.currentName
+    }
+
+    // The language's name and the arrow. A component of its own: ids inside
+    // the deferred contentItem would make it immediate.
+    component Face: Item {
+        property string text
+
+        // The name's full width and the arrow: the button's width follows it.
+        implicitWidth: label.implicitWidth + arrow.width
         implicitHeight: Math.max(label.implicitHeight, arrow.height)
 
         Label {
@@ -50,7 +65,7 @@ Button {
             anchors.right: arrow.left
             anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
-            text: dropdown.nameOf(dropdown.currentCode)
+            text: parent.text
             font.pixelSize: 14
             font.weight: Font.Medium
             color: ThemePalette.onSurface

@@ -23,6 +23,11 @@ ApplicationWindow {
     Material.theme: Material.Dark
     Material.background: ThemePalette.background
 
+    // The components below are made by loaders in other files, and Qt 6.4's
+    // Loader cannot make bound components (ComponentBehavior: Bound): their
+    // items reach the window by the window they are shown in.
+    readonly property Component mainPageView: mainPage
+
     // The signed-in page the gate shows after its hand-off. Named by its
     // address, so its QML is not compiled for the first frame (the shell
     // compiles it in the background once that frame is shown).
@@ -31,7 +36,7 @@ ApplicationWindow {
 
         Loader {
             objectName: "mainPageLoader"
-            source: window.appState.mainPageUrl
+            source: (ApplicationWindow.window as Main)?.appState.mainPageUrl ?? ""
         }
     }
 
@@ -41,7 +46,7 @@ ApplicationWindow {
         id: authGate
 
         AuthGate {
-            mainPage: mainPage
+            mainPage: (ApplicationWindow.window as Main)?.mainPageView ?? null
         }
     }
 

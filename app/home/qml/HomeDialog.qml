@@ -12,7 +12,7 @@ Item {
     id: dialog
     objectName: "homeDialog"
 
-    property QtObject route: null
+    property RouteContext route: null
     property string icon: "warning"
     property string title: ""
     property string text: ""

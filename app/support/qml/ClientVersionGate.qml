@@ -30,13 +30,14 @@ Item {
         spacing: 0
         visible: gateState.view !== "required"
 
-        Loader {
+        ScopedLoader {
             objectName: "updateBannerLoader"
             Layout.fillWidth: true
             active: gateState.view === "banner"
             visible: active
+            scope: gateState
             sourceComponent: UpdateAvailableBanner {
-                gate: gateState
+                gate: (parent as ScopedLoader).scope as ClientVersionGateState
             }
         }
 
@@ -55,12 +56,13 @@ Item {
         }
     }
 
-    Loader {
+    ScopedLoader {
         anchors.fill: parent
         active: gateState.view === "required"
         visible: active
+        scope: gateState
         sourceComponent: UpdateRequiredScreen {
-            gate: gateState
+            gate: (parent as ScopedLoader).scope as ClientVersionGateState
         }
     }
 }

@@ -95,44 +95,18 @@ Rectangle {
                 font.weight: Font.Medium
             }
 
-            // Painted: plain rectangles look the same on both scene graphs.
-            Rectangle {
-                id: track
+            // Two painted layers; the sweep only moves the fill, in step with the mascot's frames.
+            DiagnosticProgressBar {
                 objectName: "diagnosticReportBar"
                 Layout.fillWidth: true
                 Layout.topMargin: 4
                 implicitHeight: 6
-                radius: 3
-                color: ThemePalette.surfaceVariant
-                clip: true
-
-                Rectangle {
-                    id: fill
-                    objectName: "diagnosticReportFill"
-                    height: parent.height
-                    radius: parent.radius
-                    color: ThemePalette.primary
-                    // The bar fills from the reading start: the right in Arabic.
-                    readonly property real start: sheet.indeterminate ? track.width * sweep.position - width : 0
-                    x: sheet.LayoutMirroring.enabled ? track.width - start - width : start
-                    width: sheet.indeterminate ? track.width * 0.35
-                                               : track.width * Math.min(1, sheet.progress)
-                }
-
-                QtObject {
-                    id: sweep
-                    property real position: 0
-                }
-
-                NumberAnimation {
-                    target: sweep
-                    property: "position"
-                    from: 0
-                    to: 1.35
-                    duration: 1200
-                    loops: Animation.Infinite
-                    running: sheet.visible && sheet.indeterminate
-                }
+                progress: sheet.progress
+                running: sheet.visible
+                // The bar fills from the reading start: the right in Arabic.
+                mirrored: sheet.LayoutMirroring.enabled
+                trackColor: ThemePalette.surfaceVariant
+                fillColor: ThemePalette.primary
             }
 
             Label {

@@ -48,12 +48,13 @@ Rectangle {
         }
 
         Button {
+            id: hideButton
             flat: true
             visible: slot.host !== null && slot.host.bannerHideButton
             text: slot.host && slot.host.bannerHideLabel !== "" ? slot.host.bannerHideLabel : "OK"
             onClicked: slot.host.bannerHideClicked()
             contentItem: Label {
-                text: parent.text
+                text: hideButton.text
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: ThemePalette.onSurface

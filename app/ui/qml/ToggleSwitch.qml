@@ -13,7 +13,6 @@ Switch {
     implicitHeight: 32
 
     indicator: Rectangle {
-        id: track
         x: control.leftPadding + (control.availableWidth - width) / 2
         y: control.topPadding + (control.availableHeight - height) / 2
         width: 52
@@ -28,7 +27,7 @@ Switch {
 
         Rectangle {
             property real size: control.checked ? 24 : 16
-            x: control.visualPosition * (track.width - 32) + (32 - width) / 2
+            x: control.visualPosition * (parent.width - 32) + (32 - width) / 2
             anchors.verticalCenter: parent.verticalCenter
             width: size
             height: size

@@ -15,6 +15,7 @@
 #include "frame/frame_test_support.h"
 #include "home/routing/app_tree.h"
 #include "home/home_fakes.h"
+#include "support/control_checks.h"
 #include "support/quick_window.h"
 #include "support/shown_texts.h"
 #include "support/run_sync.h"
@@ -233,6 +234,45 @@ TEST_P(RoutingWindow, PanelSheetAndSelectionScreen)
     shot("apps_nothing_found");
     quick->pop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
+}
+
+// Tab reaches both section headers, each showing the focus ring; Space and
+// Return toggle the section under the ring.
+TEST_P(RoutingWindow, TabReachesTheSectionHeadersWithTheFocusRing)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    show();
+    view->requestActivate();
+    QStringList reached;
+    for (int step = 0; step < 30 && reached.size() < 2; ++step) {
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTest::qWait(50);
+        QQuickItem *focused = view->activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        if (focused->objectName() != QLatin1String("routingSectionHeader"))
+            continue;
+        const QString section = focused->parentItem()->objectName();
+        if (reached.contains(section))
+            break;
+        reached << section;
+        const QString where = QStringLiteral("routing_tab_%1_%2%3")
+                                  .arg(section, language, qEnvironmentVariable("TAVIN_SHOT_SUFFIX"));
+        const QImage shot = view->grabWindow();
+        shot.save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + where + ".png");
+        test::expectFocusRingShown(shot, focused, where);
+
+        const bool exceptions = section == QLatin1String("exceptionsSection");
+        auto expanded = [&] {
+            const RoutingPanelView panel = home->routingView();
+            return exceptions ? panel.exceptionsExpanded : panel.appRoutingExpanded;
+        };
+        const bool before = expanded();
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return expanded() != before; }, 2000)) << where.toStdString();
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return expanded() == before; }, 2000)) << where.toStdString();
+    }
+    EXPECT_EQ(reached, (QStringList{QStringLiteral("exceptionsSection"), QStringLiteral("appRoutingSection")}));
 }
 
 // The panel, the Exceptions sheet and the app selection screen after a live

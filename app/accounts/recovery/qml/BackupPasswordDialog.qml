@@ -13,7 +13,7 @@ Item {
     id: root
     objectName: "backupPasswordDialog"
 
-    property QtObject route: null
+    property RouteContext route: null
     property bool forImport: false
     readonly property bool acceptable: field.text.trim().length >= 8
 

@@ -25,10 +25,12 @@ Rectangle {
     Component.onCompleted: authGateState.start()
     Component.onDestruction: authGateState.dispose()
 
-    Loader {
+    // The views reach the gate through their loader's scope.
+    ScopedLoader {
         id: view
         objectName: "gateView"
         anchors.fill: parent
+        scope: gate
         sourceComponent: {
             switch (authGateState.view) {
             case AuthGateState.RestoreError: return restoreErrorView
@@ -57,7 +59,9 @@ Rectangle {
         id: restoreErrorView
 
         Item {
+            id: restoreError
             objectName: "gateRestoreError"
+            readonly property AuthGate owner: (parent as ScopedLoader).scope as AuthGate
 
             ColumnLayout {
                 anchors.centerIn: parent
@@ -82,7 +86,7 @@ Rectangle {
                     objectName: "restoreRetryButton"
                     Layout.alignment: Qt.AlignHCenter
                     text: SignInTexts.retry
-                    onClicked: authGateState.retry()
+                    onClicked: restoreError.owner.gateState.retry()
                 }
             }
         }
@@ -92,7 +96,7 @@ Rectangle {
         id: signInView
 
         SignInScreen {
-            form: authGateState.form
+            form: ((parent as ScopedLoader).scope as AuthGate).gateState.form
         }
     }
 
@@ -101,7 +105,7 @@ Rectangle {
         id: handoffView
 
         PostAuthHandoff {
-            mainPage: gate.mainPage
+            mainPage: ((parent as ScopedLoader).scope as AuthGate).mainPage
         }
     }
 }

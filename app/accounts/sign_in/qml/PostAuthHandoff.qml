@@ -36,9 +36,11 @@ Item {
         onFinished: flightState.animationFinished()
     }
 
-    Loader {
+    // The splash reaches the flight's state through its loader's scope.
+    ScopedLoader {
         objectName: "handoffView"
         anchors.fill: parent
+        scope: flightState
         sourceComponent: flightState.done ? (flightState.testBinding ? doneStandIn : handoff.mainPage) : splash
     }
 
@@ -51,7 +53,9 @@ Item {
         id: splash
 
         Item {
+            id: splashView
             objectName: "post_auth_splash"
+            readonly property PostAuthHandoffState flight: (parent as ScopedLoader).scope as PostAuthHandoffState
 
             Rectangle {
                 anchors.fill: parent
@@ -65,31 +69,31 @@ Item {
             HomeParticleField {
                 anchors.fill: parent
                 count: 12
-                visible: !flightState.testBinding
+                visible: !splashView.flight.testBinding
                 running: visible
             }
 
             // The mascot: scaled, then moved, then faded.
             Item {
                 objectName: "handoffMascot"
-                readonly property real side: flightState.testBinding ? 84 : 128
+                readonly property real side: splashView.flight.testBinding ? 84 : 128
                 width: side
                 height: side
-                x: (parent.width - width) / 2 + flightState.mascotDx
-                y: (parent.height - height) / 2 + flightState.mascotDy
-                scale: flightState.mascotScale
-                opacity: flightState.mascotOpacity
+                x: (parent.width - width) / 2 + splashView.flight.mascotDx
+                y: (parent.height - height) / 2 + splashView.flight.mascotDy
+                scale: splashView.flight.mascotScale
+                opacity: splashView.flight.mascotOpacity
 
                 BirdMascot {
                     anchors.fill: parent
-                    visible: !flightState.testBinding
+                    visible: !splashView.flight.testBinding
                     size: 128
                     visualState: "connected"
                     running: visible
                 }
                 SymbolIcon {
                     anchors.centerIn: parent
-                    visible: flightState.testBinding
+                    visible: splashView.flight.testBinding
                     name: "shield"
                     size: 84
                     color: "white"

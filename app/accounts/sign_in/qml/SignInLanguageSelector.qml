@@ -15,7 +15,7 @@ AbstractButton {
 
     objectName: "auth_language_selector"
     implicitHeight: 36
-    implicitWidth: row.implicitWidth + 24
+    implicitWidth: implicitContentWidth + 24
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Keys.onReturnPressed: clicked()
@@ -37,7 +37,13 @@ AbstractButton {
         border.color: Qt.rgba(1, 1, 1, 0.14)
     }
 
-    contentItem: Item {
+    contentItem: Face {}
+
+    // The icon, the code and the arrow, centred. A component of its own: ids
+    // inside the deferred contentItem would make it immediate.
+    component Face: Item {
+        implicitWidth: row.implicitWidth
+
         Row {
             id: row
             anchors.centerIn: parent

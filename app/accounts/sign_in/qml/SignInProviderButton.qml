@@ -36,8 +36,17 @@ AbstractButton {
         pressVeil: 0.12
     }
 
-    contentItem: RowLayout {
+    // The content as the button's own children, in the content's place: the
+    // icon alias needs an id, and ids inside the deferred contentItem would
+    // make it immediate.
+    contentItem: null
+
+    RowLayout {
         id: row
+        x: button.leftPadding
+        y: button.topPadding
+        width: button.availableWidth
+        height: button.availableHeight
         spacing: 8
 
         Rectangle {

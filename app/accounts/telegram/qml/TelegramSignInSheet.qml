@@ -13,7 +13,7 @@ Rectangle {
     id: page
     objectName: "telegramSignInSheet"
 
-    property QtObject route: null
+    property RouteContext route: null
     property TelegramSignInSheetState sheet: null
     readonly property color telegramBlue: ThemePalette.telegramBrand
 

@@ -12,7 +12,7 @@ import Tavin.Home
 Item {
     id: root
 
-    property QtObject route: null
+    property RouteContext route: null
     property AppSelectionScreenState screen: null
 
     LayoutMirroring.enabled: AppTexts.rightToLeft
@@ -107,10 +107,11 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            ListView {
+            AppList {
                 id: list
                 objectName: "appList"
                 anchors.fill: parent
+                screen: root.screen
                 clip: true
                 visible: root.screen && !root.screen.empty
                 model: root.screen ? root.screen.rows : null
@@ -137,7 +138,7 @@ Item {
                     width: ListView.view.width
                     implicitHeight: 58
                     padding: 0
-                    onClicked: root.screen.toggleSelection(appId)
+                    onClicked: (row.ListView.view as AppList).screen.toggleSelection(appId)
 
                     contentItem: RowLayout {
                         spacing: 12
@@ -177,7 +178,7 @@ Item {
                             // The state decides; the box shows it.
                             onToggled: {
                                 checked = Qt.binding(function () { return row.ticked })
-                                root.screen.toggleSelection(row.appId)
+                                (row.ListView.view as AppList).screen.toggleSelection(row.appId)
                             }
                         }
                     }
@@ -194,23 +195,25 @@ Item {
                 }
 
                 footer: Item {
+                    id: listFooter
+                    readonly property AppSelectionScreenState screen: ListView.view ? (ListView.view as AppList).screen : null
                     width: ListView.view ? ListView.view.width : 0
-                    height: root.screen && root.screen.hasMore ? 56 : 0
+                    height: listFooter.screen && listFooter.screen.hasMore ? 56 : 0
                     visible: height > 0
                     Spinner {
                         running: visible
                         anchors.centerIn: parent
-                        visible: root.screen && root.screen.loadingMore
+                        visible: listFooter.screen && listFooter.screen.loadingMore
                         implicitWidth: 24
                         implicitHeight: 24
                     }
                     Button {
                         objectName: "loadMore"
                         anchors.centerIn: parent
-                        visible: root.screen && !root.screen.loadingMore
+                        visible: listFooter.screen && !listFooter.screen.loadingMore
                         flat: true
                         text: RoutingTexts.loadMore
-                        onClicked: root.screen.loadMore()
+                        onClicked: listFooter.screen.loadMore()
                     }
                 }
             }

@@ -12,7 +12,7 @@ import Tavin.Home
 Item {
     id: root
 
-    property QtObject route: null
+    property RouteContext route: null
     property ExceptionsSheetState sheet: null
 
     LayoutMirroring.enabled: AppTexts.rightToLeft
@@ -182,7 +182,7 @@ Item {
                 hint: RoutingTexts.domainsHint
                 // Set once: the field owns its text (and cursor) from then on.
                 Component.onCompleted: if (root.sheet) text = root.sheet.domainsText
-                area.onTextChanged: if (root.sheet) root.sheet.domainsText = area.text
+                onTextChanged: if (root.sheet) root.sheet.domainsText = text
             }
             RuleListEditor {
                 id: ipEditor
@@ -191,7 +191,7 @@ Item {
                 label: RoutingTexts.ipCidr
                 hint: RoutingTexts.ipHint
                 Component.onCompleted: if (root.sheet) text = root.sheet.ipRulesText
-                area.onTextChanged: if (root.sheet) root.sheet.ipRulesText = area.text
+                onTextChanged: if (root.sheet) root.sheet.ipRulesText = text
             }
             Label {
                 objectName: "ipRulesError"

@@ -27,7 +27,8 @@ SectionCard {
     color: dark ? ThemePalette.surfaceContainer : ThemePalette.lightSurface
     implicitHeight: header.implicitHeight + 28 + bodyClip.height
 
-    MouseArea {
+    // The header is a button: Tab reaches it, Space, Enter and Return toggle.
+    AbstractButton {
         id: header
         objectName: "routingSectionHeader"
         x: 16
@@ -35,7 +36,24 @@ SectionCard {
         width: parent.width - 32
         implicitHeight: headerRow.implicitHeight
         height: implicitHeight
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: card.title
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
         onClicked: card.toggled()
+
+        // The ring a little outside the header, in the card's margin.
+        leftInset: -8
+        rightInset: -8
+        topInset: -6
+        bottomInset: -6
+        background: ControlFace {
+            color: "transparent"
+        }
+        // The header's row as its own child: the size follows it.
+        contentItem: null
 
         RowLayout {
             id: headerRow

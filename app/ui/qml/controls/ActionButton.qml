@@ -37,8 +37,7 @@ AbstractButton {
 
     implicitHeight: small ? 40 : 48
     horizontalPadding: small ? 16 : 20
-    implicitWidth: Math.max(small ? 64 : 120, label.implicitWidth + (showsGlyph ? glyphSize + 8 : 0)
-                                              + leftPadding + rightPadding)
+    implicitWidth: Math.max(small ? 64 : 120, implicitContentWidth + leftPadding + rightPadding)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
@@ -72,8 +71,38 @@ AbstractButton {
         }
     }
 
-    contentItem: Item {
-        implicitWidth: row.implicitWidth
+    contentItem: Face {
+        text: button.text
+        glyph: button.glyph
+        glyphSize: button.glyphSize
+        busy: button.busy
+        busyRingName: button.busyRingName
+        color: button.contentColor
+        fontSize: button.fontSize
+        fontWeight: button.fontWeight
+        maximumLineCount: button.maximumLineCount
+        mirrored: button.LayoutMirroring.enabled
+    }
+
+    // The glyph (or the progress ring) and the label, centred. A component of
+    // its own: ids inside the deferred contentItem would make it immediate.
+    component Face: Item {
+        id: face
+
+        property string text
+        property string glyph
+        property int glyphSize
+        property bool busy
+        property string busyRingName
+        property color color
+        property int fontSize
+        property int fontWeight
+        property int maximumLineCount
+        property bool mirrored
+        readonly property bool showsGlyph: glyph !== "" || busy
+
+        // The label's full width: the button's implicit width follows it.
+        implicitWidth: label.implicitWidth + (showsGlyph ? glyphSize + 8 : 0)
         implicitHeight: row.implicitHeight
 
         Row {
@@ -82,41 +111,41 @@ AbstractButton {
             spacing: 8
 
             Item {
-                visible: button.showsGlyph
-                width: button.glyphSize
-                height: button.glyphSize
+                visible: face.showsGlyph
+                width: face.glyphSize
+                height: face.glyphSize
                 anchors.verticalCenter: parent.verticalCenter
 
                 SymbolIcon {
                     anchors.fill: parent
-                    visible: !button.busy
-                    name: button.glyph
-                    size: button.glyphSize
-                    color: button.contentColor
-                    mirrored: button.LayoutMirroring.enabled
+                    visible: !face.busy
+                    name: face.glyph
+                    size: face.glyphSize
+                    color: face.color
+                    mirrored: face.mirrored
                 }
 
                 Spinner {
-                    objectName: button.busyRingName
+                    objectName: face.busyRingName
                     anchors.fill: parent
-                    visible: button.busy
+                    visible: face.busy
                     running: visible
-                    size: button.glyphSize
-                    color: button.contentColor
+                    size: face.glyphSize
+                    color: face.color
                 }
             }
 
             Text {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, button.availableWidth - (button.showsGlyph ? button.glyphSize + 8 : 0))
-                text: button.text
-                font.pixelSize: button.fontSize
-                font.weight: button.fontWeight
-                color: button.contentColor
+                width: Math.min(implicitWidth, face.width - (face.showsGlyph ? face.glyphSize + 8 : 0))
+                text: face.text
+                font.pixelSize: face.fontSize
+                font.weight: face.fontWeight
+                color: face.color
                 elide: Text.ElideRight
-                wrapMode: button.maximumLineCount > 1 ? Text.Wrap : Text.NoWrap
-                maximumLineCount: button.maximumLineCount
+                wrapMode: face.maximumLineCount > 1 ? Text.Wrap : Text.NoWrap
+                maximumLineCount: face.maximumLineCount
                 horizontalAlignment: Text.AlignHCenter
             }
         }

@@ -43,66 +43,76 @@ Popup {
         Repeater {
             model: menu.entries
 
-            AbstractButton {
-                id: entry
+            Entry {
                 required property var modelData
                 required property int index
-                readonly property bool current: modelData.code === menu.currentCode
 
                 objectName: "languageMenuEntry" + index
-                Layout.fillWidth: true
-                implicitHeight: 44
-                implicitWidth: implicitContentWidth + 24
-                hoverEnabled: true
-                focusPolicy: Qt.StrongFocus
+                code: modelData.code
                 text: modelData.name
-                Accessible.role: Accessible.MenuItem
-                Accessible.checked: current
-                Keys.onReturnPressed: entry.clicked()
-                Keys.onEnterPressed: entry.clicked()
+                current: modelData.code === menu.currentCode
                 onClicked: {
                     menu.close()
-                    menu.chosen(entry.modelData.code)
+                    menu.chosen(code)
+                }
+            }
+        }
+    }
+
+    // One row. A component of its own: ids inside the deferred contentItem
+    // would make it immediate.
+    component Entry: AbstractButton {
+        id: entry
+
+        property string code
+        property bool current
+
+        Layout.fillWidth: true
+        implicitHeight: 44
+        implicitWidth: implicitContentWidth + 24
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.MenuItem
+        Accessible.checked: current
+        Keys.onReturnPressed: entry.clicked()
+        Keys.onEnterPressed: entry.clicked()
+
+        background: Rectangle {
+            radius: 6
+            // Opaque in every state: nothing of the page shows through.
+            color: entry.down ? Qt.lighter(ThemePalette.surfaceContainerHigh, 1.45)
+                 : entry.hovered ? Qt.lighter(ThemePalette.surfaceContainerHigh, 1.25)
+                 : ThemePalette.surfaceContainerHigh
+
+            FocusRing {
+                control: entry
+                radius: parent.radius
+            }
+        }
+
+        contentItem: Item {
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                spacing: 12
+
+                SymbolIcon {
+                    Layout.preferredWidth: 20
+                    Layout.preferredHeight: 20
+                    name: "check"
+                    size: 20
+                    color: ThemePalette.primary
+                    opacity: entry.current ? 1 : 0
                 }
 
-                background: Rectangle {
-                    radius: 6
-                    // Opaque in every state: nothing of the page shows through.
-                    color: entry.down ? Qt.lighter(ThemePalette.surfaceContainerHigh, 1.45)
-                         : entry.hovered ? Qt.lighter(ThemePalette.surfaceContainerHigh, 1.25)
-                         : ThemePalette.surfaceContainerHigh
-
-                    FocusRing {
-                        control: entry
-                        radius: parent.radius
-                    }
-                }
-
-                contentItem: Item {
-                    RowLayout {
-                        anchors.fill: parent
-                        anchors.leftMargin: 12
-                        anchors.rightMargin: 12
-                        spacing: 12
-
-                        SymbolIcon {
-                            Layout.preferredWidth: 20
-                            Layout.preferredHeight: 20
-                            name: "check"
-                            size: 20
-                            color: ThemePalette.primary
-                            opacity: entry.current ? 1 : 0
-                        }
-
-                        Text {
-                            Layout.fillWidth: true
-                            text: entry.text
-                            font.pixelSize: 15
-                            color: ThemePalette.onSurface
-                            horizontalAlignment: Text.AlignLeft
-                            verticalAlignment: Text.AlignVCenter
-                        }
-                    }
+                Text {
+                    Layout.fillWidth: true
+                    text: entry.text
+                    font.pixelSize: 15
+                    color: ThemePalette.onSurface
+                    horizontalAlignment: Text.AlignLeft
+                    verticalAlignment: Text.AlignVCenter
                 }
             }
         }
