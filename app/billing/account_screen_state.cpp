@@ -2,10 +2,15 @@
 
 #include "billing/payment_controller.h"
 #include "billing/money_formats.h"
+#include "billing/next_frame.h"
+#include "billing/payment_sheet_texts.h"
 #include "billing/plans_routes.h"
 #include "billing/subscription_texts.h"
+#include "billing/transaction_history_state.h"
 
+#include "accounts/security/account_security_section_state.h"
 #include "accounts/session/session_controller.h"
+#include "accounts/session/session_rules.h"
 #include "backend/backend_error_localization.h"
 #include "backend/client_version_policy.h"
 #include "core/logger.h"
@@ -60,6 +65,12 @@ QCoro::Task<> openSecurityOf(QPointer<AccountScreenState> self)
         co_await self->openAccountSecuritySheet();
 }
 
+QCoro::Task<> refreshOf(QPointer<AccountScreenState> self)
+{
+    if (self && self->isShown())
+        co_await self->refresh(true);
+}
+
 QCoro::Task<bool> payPlanOf(QPointer<AccountScreenState> self, SubscriptionPlan plan)
 {
     if (!self || !self->isShown())
@@ -102,7 +113,8 @@ AccountScreenState::AccountScreenState(AccountScreenServices services, QObject *
       m_session(services.session ? *services.session : SessionController::instance()),
       m_payments(services.payments ? services.payments : &PaymentController::instance()),
       m_ui(services.ui), m_pause(std::move(services.pause)), m_paymentSheet(std::move(services.paymentSheet)),
-      m_security(std::make_unique<AccountSecurityController>(AccountSecurityState::fromSession(m_session))),
+      m_security(std::make_unique<AccountSecurityController>(AccountSecurityState::fromSession(m_session),
+                                                             services.security)),
       m_plans(subscriptionPlans())
 {
     if (!m_pause)
@@ -115,7 +127,16 @@ AccountScreenState::AccountScreenState(AccountScreenServices services, QObject *
     connect(&m_session, &SessionController::statusChanged, this, &AccountScreenState::subscriptionChanged);
     connect(&m_session, &SessionController::autoRenewChanged, this, &AccountScreenState::autoRenewChanged);
     connect(this, &AccountScreenState::plansChanged, this, &AccountScreenState::subscriptionChanged);
-    onLanguageChange(this, [this] { emit subscriptionChanged(); });
+    connect(&m_session, &SessionController::profileChanged, this, &AccountScreenState::accountNameChanged);
+    connect(&m_session, &SessionController::statusChanged, this, &AccountScreenState::accountNameChanged);
+    connect(m_payments, &PaymentController::accountChanged, this, &AccountScreenState::balanceTextChanged);
+    connect(m_payments, &PaymentController::errorChanged, this, &AccountScreenState::paymentErrorChanged);
+    connect(m_security.get(), &AccountSecurityController::stateChanged, this, &AccountScreenState::securityChanged);
+    onLanguageChange(this, [this] {
+        emit subscriptionChanged();
+        emit accountNameChanged();
+        emit balanceTextChanged();
+    });
     connectTrafficSection();
     connectReferralSection();
 }
@@ -180,6 +201,35 @@ QList<SubscriptionPlan> AccountScreenState::subscriptionPlans() const
     return plans;
 }
 
+QString AccountScreenState::accountHeaderName(const usermanager::GetMeResponse *profile,
+                                              const std::optional<QString> &identity)
+{
+    QStringList candidates;
+    if (profile) {
+        candidates << QString::fromStdString(profile->login()) << QString::fromStdString(profile->email());
+    }
+    candidates << identity.value_or(QString());
+    for (const QString &candidate : std::as_const(candidates)) {
+        const QString name = candidate.trimmed();
+        if (!isPlaceholderIdentity(name))
+            return name;
+    }
+    return st::accountFallbackName.current();
+}
+
+QString AccountScreenState::accountName() const
+{
+    return accountHeaderName(m_session.profile().get(), m_session.identity());
+}
+
+QString AccountScreenState::balanceText() const
+{
+    const std::optional<PaymentAccount> &account = m_payments->account();
+    if (!account)
+        return st::noValue.current();
+    return payment_sheet_texts::rubles.current().arg(formatRubles(account->balance()));
+}
+
 QCoro::Task<> AccountScreenState::refresh(bool force)
 {
     const QPointer<AccountScreenState> self(this);
@@ -223,7 +273,7 @@ QCoro::Task<> AccountScreenState::refresh(bool force)
 
 // --- opening and the version gate ---
 
-QCoro::Task<> AccountScreenState::start(bool openTopUp, bool openAccountSecurity)
+QCoro::Task<> AccountScreenState::start(bool openTopUp, bool openAccountSecurity, QPointer<QQuickWindow> window)
 {
     const QPointer<AccountScreenState> self(this);
     co_await refresh(false);
@@ -231,8 +281,7 @@ QCoro::Task<> AccountScreenState::start(bool openTopUp, bool openAccountSecurity
         co_return;
     m_arrivalHandled = true;
     emit arrivalHandledChanged();
-    // After the next frame: the next turn of the event loop.
-    co_await delay(std::chrono::milliseconds(0));
+    co_await nextFrameOf(window);
     if (!self || !isShown())
         co_return;
     if (openTopUp)
@@ -257,15 +306,30 @@ QCoro::Task<bool> AccountScreenState::checkFeatureAllowed(QString feature)
 
 QCoro::Task<> AccountScreenState::openAccountSecuritySheet()
 {
-    if (!m_ui)
+    if (!m_ui || !isShown())
         co_return;
-    const QVariantMap properties{
-        {QStringLiteral("securityController"), QVariant::fromValue(static_cast<QObject *>(m_security.get()))}};
-    UiHost *ui = m_ui;
-    const RouteResult closed =
-        co_await ui->openAndWait(plans_routes::accountSecurity, properties,
-                                 RouteOptions::resizableSheet());
-    Q_UNUSED(closed)
+    const QPointer<AccountScreenState> self(this);
+    std::function<QCoro::Task<>()> refreshHost = [self] { return refreshOf(self); };
+    UiHost &ui = *m_ui;
+    co_await showAccountSecuritySheet(ui, m_session, *m_security, std::move(refreshHost));
+}
+
+QCoro::Task<> AccountScreenState::openTransactionHistory()
+{
+    const QPointer<AccountScreenState> self(this);
+    const bool allowed = co_await checkFeatureAllowed(QStringLiteral("payment_v1"));
+    if (!allowed || !self || !isShown() || !m_ui)
+        co_return;
+    UiHost &ui = *m_ui;
+    PaymentController &payments = *m_payments;
+    co_await showTransactionHistory(ui, payments);
+}
+
+void AccountScreenState::logOut()
+{
+    spawnLogged(m_session.logout(), QStringLiteral("Log out"));
+    if (m_ui)
+        m_ui->clearToRoot();
 }
 
 // --- the subscription section ---
@@ -512,9 +576,10 @@ QCoro::Task<> AccountScreenState::toggleAutoRenew(bool enabled)
 
 // --- QML ---
 
-void AccountScreenState::begin(bool openTopUp, bool openAccountSecurity)
+void AccountScreenState::begin(bool openTopUp, bool openAccountSecurity, QQuickWindow *window)
 {
-    spawnLogged(start(openTopUp, openAccountSecurity), QStringLiteral("Opening the account screen"));
+    spawnLogged(start(openTopUp, openAccountSecurity, QPointer<QQuickWindow>(window)),
+                QStringLiteral("Opening the account screen"));
 }
 
 void AccountScreenState::topUp() { spawnLogged(openPaymentSheet(), QStringLiteral("Account top-up")); }
@@ -529,6 +594,31 @@ void AccountScreenState::setAutoRenew(bool enabled)
 void AccountScreenState::openSecurity()
 {
     spawnLogged(openAccountSecuritySheet(), QStringLiteral("Account security"));
+}
+
+void AccountScreenState::openHistory()
+{
+    spawnLogged(openTransactionHistory(), QStringLiteral("Transaction history"));
+}
+
+void AccountScreenState::signOut() { logOut(); }
+
+void AccountScreenState::pullToRefresh()
+{
+    if (m_refreshing || !isShown())
+        return;
+    m_refreshing = true;
+    emit refreshingChanged();
+    spawnLogged(pulledRefresh(QPointer<AccountScreenState>(this)), QStringLiteral("Account refresh"));
+}
+
+QCoro::Task<> AccountScreenState::pulledRefresh(QPointer<AccountScreenState> self)
+{
+    co_await self->refresh(true);
+    if (!self)
+        co_return;
+    self->m_refreshing = false;
+    emit self->refreshingChanged();
 }
 
 } // namespace tavin

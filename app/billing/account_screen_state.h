@@ -17,6 +17,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -26,6 +27,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace usermanager {
+class GetMeResponse;
+}
 
 namespace tavin {
 
@@ -44,6 +49,8 @@ struct AccountScreenServices {
     std::function<QCoro::Task<>(std::chrono::milliseconds)> pause;
     // The payment sheet's opener; empty: showPaymentSheet.
     std::function<QCoro::Task<>(UiHost &, PaymentSheet)> paymentSheet;
+    // The screen's account security controller (its backend client and clocks).
+    AccountSecurityServices security = {};
 
     static AccountScreenServices process(UiHost *ui);
 };
@@ -68,6 +75,17 @@ class AccountScreenState : public QObject {
     Q_PROPERTY(QString validUntilText READ validUntilText NOTIFY subscriptionChanged)
     Q_PROPERTY(bool autoRenewKnown READ autoRenewKnown NOTIFY autoRenewChanged)
     Q_PROPERTY(bool autoRenewEnabled READ autoRenewEnabled NOTIFY autoRenewChanged)
+    // The header's name and the balance card's amount.
+    Q_PROPERTY(QString accountName READ accountName NOTIFY accountNameChanged)
+    Q_PROPERTY(QString balanceText READ balanceText NOTIFY balanceTextChanged)
+    // A pull-to-refresh runs.
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+    // The security card: the screen's controller's state.
+    Q_PROPERTY(bool telegramLinked READ telegramLinked NOTIFY securityChanged)
+    Q_PROPERTY(QString securityEmail READ securityEmail NOTIFY securityChanged)
+    Q_PROPERTY(bool passwordConfigured READ passwordConfigured NOTIFY securityChanged)
+    // The payment controller's error text; empty when none.
+    Q_PROPERTY(QString paymentError READ paymentError NOTIFY paymentErrorChanged)
     // The traffic section and the referral card, rebuilt from what they show.
     Q_PROPERTY(tavin::TrafficSectionView traffic READ traffic NOTIFY trafficChanged)
     Q_PROPERTY(tavin::ReferralSectionView referral READ referral NOTIFY referralChanged)
@@ -90,6 +108,17 @@ public:
     const QString &promoMessage() const { return m_promoMessage; }
     bool promoMessageIsError() const { return m_promoMessageIsError; }
     const QList<SubscriptionPlan> &plans() const { return m_plans; }
+    QString accountName() const;
+    QString balanceText() const;
+    bool refreshing() const { return m_refreshing; }
+    bool telegramLinked() const { return m_security->telegramLinked(); }
+    QString securityEmail() const { return m_security->email(); }
+    bool passwordConfigured() const { return m_security->passwordConfigured(); }
+    QString paymentError() const { return m_payments->error().value_or(QString()); }
+
+    // The profile's login, its e-mail, then the identity label: the first
+    // that is not blank and not the placeholder address, else "Account".
+    static QString accountHeaderName(const usermanager::GetMeResponse *profile, const std::optional<QString> &identity);
 
     // The session's all-plans list, then its offered plans: each plan priced
     // at least 1 whose id was not seen before.
@@ -104,12 +133,17 @@ public:
     bool isShown() const { return !m_disposed; }
 
     // --- opening and the version gate ---
-    // After the first frame: the first refresh, then the arrival request once.
-    QCoro::Task<> start(bool openTopUp, bool openAccountSecurity);
+    // After the first frame: the first refresh, then, after the next frame of
+    // `window` (none: the next turn), the arrival request once.
+    QCoro::Task<> start(bool openTopUp, bool openAccountSecurity, QPointer<QQuickWindow> window = {});
     // The version policy allows the feature; otherwise its message (4 s), false.
     QCoro::Task<bool> checkFeatureAllowed(QString feature);
-    // Completes when the sheet has closed.
+    // Completes when the sheet has closed; a change made there refreshes the screen.
     QCoro::Task<> openAccountSecuritySheet();
+    // Behind "payment_v1"; completes when the sheet has closed.
+    QCoro::Task<> openTransactionHistory();
+    // Signs out (not awaited) and closes every route above the root.
+    void logOut();
 
     // --- the subscription section and the purchases ---
     bool subscriptionActive() const;
@@ -157,11 +191,16 @@ public:
     Q_INVOKABLE void applyPromo();
 
     // QML: the page's buttons.
-    Q_INVOKABLE void begin(bool openTopUp, bool openAccountSecurity);
+    // QML calls it once, after the page's first frame.
+    Q_INVOKABLE void begin(bool openTopUp, bool openAccountSecurity, QQuickWindow *window = nullptr);
     Q_INVOKABLE void topUp();
     Q_INVOKABLE void choosePlan();
     Q_INVOKABLE void setAutoRenew(bool enabled);
     Q_INVOKABLE void openSecurity();
+    Q_INVOKABLE void openHistory();
+    Q_INVOKABLE void signOut();
+    // The pull past the top of the page: a forced refresh (one at a time).
+    Q_INVOKABLE void pullToRefresh();
 
 signals:
     void promoCodeInputChanged();
@@ -174,6 +213,11 @@ signals:
     void plansChanged();
     void subscriptionChanged();
     void autoRenewChanged();
+    void accountNameChanged();
+    void balanceTextChanged();
+    void refreshingChanged();
+    void securityChanged();
+    void paymentErrorChanged();
     void trafficChanged();
     void referralChanged();
 
@@ -195,6 +239,7 @@ private:
     QCoro::Task<> pause(std::chrono::milliseconds duration);
     static QCoro::Task<> paymentAfterPick(QPointer<AccountScreenState> self, SubscriptionPlan plan);
     static QCoro::Task<std::optional<bool>> channelRewardAfterReload(SessionController *session);
+    static QCoro::Task<> pulledRefresh(QPointer<AccountScreenState> self);
 
     SessionController &m_session;
     PaymentController *m_payments;
@@ -213,6 +258,7 @@ private:
     bool m_promoRunning = false;
     std::function<QString()> m_promoText;
     QList<SubscriptionPlan> m_plans;
+    bool m_refreshing = false;
     bool m_disposed = false;
 };
 

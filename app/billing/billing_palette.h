@@ -2,7 +2,7 @@
 
 // The colours the billing screens take from the product's design beyond
 // ThemePalette's roles (plan gradients, the inactive status, the renew button,
-// the payment methods' accents): `import Tavin.Billing` gives the singleton
+// the payment methods' accents, the payment error notice): `import Tavin.Billing` gives the singleton
 // BillingPalette.
 
 #include <QColor>
@@ -32,6 +32,11 @@ class BillingPalette : public QObject {
     Q_PROPERTY(QColor balance READ balance CONSTANT)
     Q_PROPERTY(QColor crypto READ crypto CONSTANT)
     Q_PROPERTY(QColor stars READ stars CONSTANT)
+    // The account screen's payment error notice, on a dark and on a light theme.
+    Q_PROPERTY(QColor noticeText READ noticeText CONSTANT)
+    Q_PROPERTY(QColor noticeFill READ noticeFill CONSTANT)
+    Q_PROPERTY(QColor noticeTextLight READ noticeTextLight CONSTANT)
+    Q_PROPERTY(QColor noticeFillLight READ noticeFillLight CONSTANT)
     // The promo code's button and success text, its error text.
     Q_PROPERTY(QColor promo READ promo CONSTANT)
     Q_PROPERTY(QColor promoError READ promoError CONSTANT)
@@ -51,6 +56,10 @@ public:
     static QColor balance() { return renew(); }
     static QColor crypto() { return QColor(0xD9, 0x77, 0x06); }
     static QColor stars() { return violetStart(); }
+    static QColor noticeText() { return QColor(0xFC, 0xA5, 0xA5); }
+    static QColor noticeFill() { return QColor(0x3F, 0x1D, 0x1D); }
+    static QColor noticeTextLight() { return QColor(0x99, 0x1B, 0x1B); }
+    static QColor noticeFillLight() { return QColor(0xFE, 0xE2, 0xE2); }
     static QColor promo() { return renew(); }
     static QColor promoError() { return QColor(0xDC, 0x26, 0x26); }
     // The traffic section's accent by the quota's state ("exhausted", "low", "normal").

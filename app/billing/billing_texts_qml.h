@@ -11,6 +11,8 @@
 #include "billing/subscription_texts.h"
 #include "billing/transaction_history_texts.h"
 
+#include "accounts/security/security_texts.h"
+
 #include "settings/texts_face.h"
 
 #include <QString>
@@ -61,6 +63,18 @@ class BillingTexts : public TextsFace {
     Q_PROPERTY(QString topUpAccount READ topUpAccount NOTIFY languageChanged)
     Q_PROPERTY(QString back READ back NOTIFY languageChanged)
     Q_PROPERTY(QString security READ security NOTIFY languageChanged)
+    Q_PROPERTY(QString accountBalance READ accountBalance NOTIFY languageChanged)
+    Q_PROPERTY(QString balanceHistory READ balanceHistory NOTIFY languageChanged)
+    Q_PROPERTY(QString openSecurity READ openSecurity NOTIFY languageChanged)
+    Q_PROPERTY(QString telegramLinked READ telegramLinked NOTIFY languageChanged)
+    Q_PROPERTY(QString telegramNotLinked READ telegramNotLinked NOTIFY languageChanged)
+    Q_PROPERTY(QString emailNotAdded READ emailNotAdded NOTIFY languageChanged)
+    Q_PROPERTY(QString loginSetUp READ loginSetUp NOTIFY languageChanged)
+    Q_PROPERTY(QString loginNotSetUp READ loginNotSetUp NOTIFY languageChanged)
+    // The security card's row labels, as the security sheet names them.
+    Q_PROPERTY(QString telegramRow READ telegramRow NOTIFY languageChanged)
+    Q_PROPERTY(QString emailRow READ emailRow NOTIFY languageChanged)
+    Q_PROPERTY(QString loginRow READ loginRow NOTIFY languageChanged)
     Q_PROPERTY(QString sheetBack READ sheetBack NOTIFY languageChanged)
     Q_PROPERTY(QString enterAmount READ enterAmount NOTIFY languageChanged)
     Q_PROPERTY(QString paymentCurrency READ paymentCurrency NOTIFY languageChanged)
@@ -122,6 +136,17 @@ public:
     QString topUpAccount() const { return subscription_texts::topUpAccount.in(l()); }
     QString back() const { return subscription_texts::back.in(l()); }
     QString security() const { return subscription_texts::security.in(l()); }
+    QString accountBalance() const { return subscription_texts::accountBalance.in(l()); }
+    QString balanceHistory() const { return subscription_texts::history.in(l()); }
+    QString openSecurity() const { return subscription_texts::openSecurity.in(l()); }
+    QString telegramLinked() const { return subscription_texts::linked.in(l()); }
+    QString telegramNotLinked() const { return subscription_texts::notLinked.in(l()); }
+    QString emailNotAdded() const { return subscription_texts::notAdded.in(l()); }
+    QString loginSetUp() const { return subscription_texts::setUp.in(l()); }
+    QString loginNotSetUp() const { return subscription_texts::notSetUp.in(l()); }
+    QString telegramRow() const { return security_texts::telegramTitle.in(l()); }
+    QString emailRow() const { return security_texts::emailTitle.in(l()); }
+    QString loginRow() const { return security_texts::loginTitle.in(l()); }
     QString sheetBack() const { return payment_sheet_texts::back.in(l()); }
     QString enterAmount() const { return payment_sheet_texts::enterAmount.in(l()); }
     QString paymentCurrency() const { return payment_sheet_texts::paymentCurrency.in(l()); }

@@ -2,6 +2,7 @@
 
 #include "billing/billing_failures.h"
 #include "billing/money_formats.h"
+#include "billing/next_frame.h"
 #include "billing/payment_sheet_texts.h"
 
 #include "accounts/telegram/telegram_links.h"
@@ -30,21 +31,6 @@ const int presetAmounts[] = {100, 300, 500, 1000, 2000};
 QString wholeRubles(std::int64_t value) { return normalizeMoneyAmount(QString::number(value)); }
 
 QCoro::Task<bool> launchPaymentLink(QUrl link) { co_return co_await openUriExternally(link, paymentLinkSchemes()); }
-
-QCoro::Task<> windowNextFrame(QPointer<QQuickWindow> window)
-{
-    if (!window || !window->isExposed()) {
-        co_await delay(std::chrono::milliseconds(0));
-        co_return;
-    }
-    auto swapped = SharedResult<>::create();
-    // The render thread emits frameSwapped; the window's context queues it here.
-    QObject::connect(window.data(), &QQuickWindow::frameSwapped, window.data(), [swapped] { swapped->complete(); },
-                     Qt::SingleShotConnection);
-    QObject::connect(window.data(), &QObject::destroyed, window.data(), [swapped] { swapped->complete(); });
-    window->update();
-    co_await swapped->wait();
-}
 
 QVariantMap methodTile(const QString &id, const QString &title, const QString &subtitle, const QString &accent,
                        const QString &glyph, const QString &action)
@@ -472,7 +458,7 @@ QCoro::Task<> PaymentSheetState::openLinkAfterNextFrame()
         const NextFrame nextFrame = m_nextFrame;
         co_await nextFrame();
     } else {
-        co_await windowNextFrame(m_window);
+        co_await nextFrameOf(m_window);
     }
     if (!self || !m_shown)
         co_return;

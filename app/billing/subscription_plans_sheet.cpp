@@ -290,8 +290,6 @@ QCoro::Task<> showSubscriptionPlansSheet(UiHost &ui, SubscriptionPlansSheet shee
 void registerAccountRoutes()
 {
     registerRoute(plans_routes::plansSheet, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Billing/SubscriptionPlansSheet.qml")));
-    registerRoute(plans_routes::accountSecurity,
-                  QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Billing/AccountSecuritySheet.qml")));
     registerRoute(ui_routes::account, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Billing/AccountScreen.qml")));
 }
 

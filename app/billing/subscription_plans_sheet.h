@@ -153,8 +153,8 @@ QList<SubscriptionPlan> pricedPlans(const QList<SubscriptionPlan> &plans);
 QCoro::Task<> showSubscriptionPlansSheet(UiHost &ui, SubscriptionPlansSheet sheet, PlansSheetReloads reloads = {},
                                          std::function<void(SubscriptionPlansSheetState *)> onOpened = {});
 
-// Registers the plans sheet, the account page (ui_routes::account) and its
-// account security sheet.
+// Registers the plans sheet and the account page (ui_routes::account); the
+// page's security sheet registers itself when first opened.
 void registerAccountRoutes();
 
 } // namespace tavin

@@ -82,9 +82,21 @@ inline constexpr Tr4 subscriptionInactive{"Subscription inactive", "Подпис
                                           "الاشتراك غير نشط"};
 inline constexpr Tr4 buy{"Buy", "Купить", "购买", "شراء"};
 inline constexpr Tr4 topUpAccount{"Top up account", "Пополнить счёт", "充值账户", "شحن الحساب"};
-inline constexpr Tr4 back{"Back", "Назад", "返回", "رجوع"};
-// The account security sheet's heading.
+inline constexpr const Tr4 &back = shared_texts::back;
+// The account security card's title.
 inline constexpr Tr4 security{"Security", "Безопасность", "安全", "الأمان"};
+// The header's name when the account has none worth showing.
+inline constexpr Tr4 accountFallbackName{"Account", "Аккаунт", "账户", "الحساب"};
+// The balance card.
+inline constexpr Tr4 accountBalance{"Account balance", "Баланс счёта", "账户余额", "رصيد الحساب"};
+inline constexpr Tr4 history{"History", "История", "历史记录", "السجل"};
+// The security card's rows: the state of each way in (statuses, not buttons).
+inline constexpr const Tr4 &openSecurity = shared_texts::open;
+inline constexpr Tr4 linked{"Linked", "Привязан", "已关联", "مرتبط"};
+inline constexpr Tr4 notLinked{"Not linked", "Не привязан", "未关联", "غير مرتبط"};
+inline constexpr Tr4 notAdded{"Not added", "Не добавлена", "未添加", "غير مضاف"};
+inline constexpr Tr4 setUp{"Set up", "Настроены", "已设置", "مُعدّ"};
+inline constexpr Tr4 notSetUp{"Not set up", "Не настроены", "未设置", "غير مُعدّ"};
 
 // --- messages ---
 inline constexpr Tr4 notEnoughFunds{"Not enough funds in the account.", "Недостаточно средств на счёте.",

@@ -25,6 +25,8 @@ inline constexpr Tr4 cancel{"Cancel", "Отмена", "取消", "إلغاء"};
 inline constexpr Tr4 close{"Close", "Закрыть", "关闭", "إغلاق"};
 inline constexpr Tr4 back{"Back", "Назад", "返回", "رجوع"};
 inline constexpr Tr4 copy{"Copy", "Копировать", "复制", "نسخ"};
+// Opens the thing it stands beside (a contact, the account security sheet).
+inline constexpr Tr4 open{"Open", "Открыть", "打开", "فتح"};
 inline constexpr Tr4 russia{"Russia", "Россия", "俄罗斯", "روسيا"};
 inline constexpr Tr4 saveSettingsFailed{"Could not save the settings. Try again.",
                                         "Не удалось сохранить настройки. Попробуйте ещё раз.", "无法保存设置。请重试。",

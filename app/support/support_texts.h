@@ -39,7 +39,7 @@ inline constexpr Tr4 preparingSecureLink{"Preparing secure link", "Готови�
                                          "جارٍ تجهيز رابط آمن"};
 // Tooltips of a contact's two buttons.
 inline constexpr Tr4 copy{"Copy", "Копировать", "复制", "نسخ"};
-inline constexpr Tr4 open{"Open", "Открыть", "打开", "فتح"};
+inline constexpr const Tr4 &open = shared_texts::open;
 inline constexpr Tr4 contactCopied{"Contact copied", "Контакт скопирован", "联系方式已复制", "تم نسخ جهة الاتصال"};
 
 // The built-in support info, shown when the backend gives none: English and

@@ -34,6 +34,7 @@ bool paintSymbol(QPainter &painter, const QString &name, const QRectF &box, cons
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (mirrored && (name == QLatin1String("arrow_back") || name == QLatin1String("send") || name == QLatin1String("login")
+                     || name == QLatin1String("logout")
                      || name == QLatin1String("chevron_right") || name == QLatin1String("open_in_new"))) {
         painter.translate(box.center().x() * 2, 0);
         painter.scale(-1, 1);
@@ -59,6 +60,11 @@ bool paintSymbol(QPainter &painter, const QString &name, const QRectF &box, cons
         painter.drawPolyline(QPolygonF{p(b, 13, 4), p(b, 19, 4), p(b, 19, 20), p(b, 13, 20)});
         painter.drawLine(p(b, 4, 12), p(b, 14, 12));
         painter.drawPolyline(QPolygonF{p(b, 10, 8), p(b, 14, 12), p(b, 10, 16)});
+    } else if (name == QLatin1String("logout")) {
+        // A door on the left, the arrow leaving it to the right.
+        painter.drawPolyline(QPolygonF{p(b, 11, 4), p(b, 5, 4), p(b, 5, 20), p(b, 11, 20)});
+        painter.drawLine(p(b, 10, 12), p(b, 20, 12));
+        painter.drawPolyline(QPolygonF{p(b, 16, 8), p(b, 20, 12), p(b, 16, 16)});
     } else if (name == QLatin1String("autorenew")) {
         painter.drawArc(r(b, 4, 4, 16, 16), 30 * 16, 150 * 16);
         painter.drawArc(r(b, 4, 4, 16, 16), 210 * 16, 150 * 16);

@@ -1,17 +1,25 @@
-// The account screen's subscription section and its purchases against the
-// local TLS test server: the section's texts, the plan pick that opens the
-// payment sheet after the pause, the version gate, paying from the balance,
-// the channel bonus without Telegram and a refused auto-renewal change.
+// The account screen's state against the local TLS test server: the
+// subscription section's texts, the plan pick that opens the payment sheet
+// after the pause, the version gate, paying from the balance, the channel
+// bonus without Telegram, a refused auto-renewal change; the header's name,
+// the balance, the one-shot arrival request, the history and security sheets,
+// log-out and the security state's window end on a stepped clock.
 #include "billing/billing_harness.h"
 
 #include "billing/account_screen_state.h"
+#include "billing/billing_routes.h"
 #include "billing/plans_routes.h"
+
+#include "accounts/accounts_routes.h"
+#include "accounts/session/session_rules.h"
 
 #include "backend/client_version_policy.h"
 #include "support/qt_printers.h"
 #include "support/scripted_ui_host.h"
+#include "support/stepping_monotonic_clock.h"
 #include "support/wait_until.h"
 
+#include <QSignalSpy>
 #include <QTimeZone>
 
 #include <cstdlib>
@@ -197,7 +205,7 @@ TEST_F(AccountPurchasesTest, TheChannelBonusNeedsTelegram)
     auto screen = makeScreen();
     EXPECT_FALSE(runSync(screen->claimChannelReward()));
     EXPECT_EQ(ui.snackTexts(), QStringList{"Link or sign in with Telegram first."});
-    EXPECT_EQ(ui.openedNames(), QStringList{plans_routes::accountSecurity});
+    EXPECT_EQ(ui.openedNames(), QStringList{QString::fromLatin1(kAccountSecuritySheetRoute)});
     EXPECT_EQ(h.session.calls(kClaim), 0u);
 
     // Linked on the profile: the claim goes ahead and the screen refreshes.
@@ -243,3 +251,137 @@ TEST_F(AccountPurchasesTest, ARefusedAutoRenewalChangeKeepsTheHeldValue)
 }
 
 } // namespace
+
+// --- the screen's frame: header name, balance, arrival, sheets, log-out ---
+
+TEST(AccountHeaderName, TheFirstNameWorthShowing)
+{
+    const QString placeholder = placeholderEmail().toUpper();
+    struct Case {
+        const char *login;
+        const char *email;
+        std::optional<QString> identity;
+        bool profile;
+        QString expected;
+    };
+    const Case cases[] = {
+        {" bob ", "b@x.io", QString("id"), true, "bob"},
+        {"   ", "b@x.io", QString("id"), true, "b@x.io"},
+        // Blank login, the placeholder address in capitals: the identity label.
+        {"   ", nullptr, QString(" tg_user "), true, "tg_user"},
+        {"", nullptr, std::nullopt, true, "Account"},
+        {nullptr, nullptr, QString("  "), false, "Account"},
+        {nullptr, nullptr, QString("x@y.z"), false, "x@y.z"},
+    };
+    for (const Case &c : cases) {
+        usermanager::GetMeResponse me;
+        if (c.login)
+            me.set_login(c.login);
+        me.set_email(c.email ? std::string(c.email) : placeholder.toStdString());
+        EXPECT_EQ(AccountScreenState::accountHeaderName(c.profile ? &me : nullptr, c.identity), c.expected)
+            << c.login << " / " << c.identity.value_or("none").toStdString();
+    }
+}
+
+TEST_F(AccountPurchasesTest, TheBalanceReadsADashUntilTheAccountIsLoaded)
+{
+    auto screen = makeScreen();
+    EXPECT_EQ(screen->balanceText(), "—");
+    h.paymentsAnswerAccount("1234.5");
+    runSync(h.payments.loadAccount());
+    EXPECT_EQ(screen->balanceText(), "1 234,50 ₽");
+    runSync(AppearanceSettings::instance().setLocale(QString("ar")));
+    EXPECT_EQ(screen->balanceText(), QString::fromUtf8("\u20661 234,50 ₽\u2069"));
+    runSync(AppearanceSettings::instance().setLocale(QString("en")));
+}
+
+TEST_F(AccountPurchasesTest, TheArrivalRequestOpensOneSheetOnceAndAReopenedScreenAsksAgain)
+{
+    const QString security = QString::fromLatin1(kAccountSecuritySheetRoute);
+    struct Case {
+        bool topUp, security;
+        size_t paymentSheets, securitySheets;
+    };
+    for (const Case c : {Case{false, false, 0, 0}, Case{true, false, 1, 0}, Case{false, true, 0, 1},
+                         Case{true, true, 1, 0}}) {
+        sheets.clear();
+        ui.opened.clear();
+        for (int opening = 0; opening < 2; ++opening) {
+            auto screen = makeScreen();
+            runSync(screen->start(c.topUp, c.security));
+            // Taken up at most once per screen.
+            runSync(screen->start(c.topUp, c.security));
+            EXPECT_EQ(screen->arrivalHandled(), c.topUp || c.security);
+        }
+        EXPECT_EQ(sheets.size(), 2 * c.paymentSheets) << c.topUp << c.security;
+        EXPECT_EQ(size_t(ui.openedNames().count(security)), 2 * c.securitySheets) << c.topUp << c.security;
+        for (const PaymentSheet &sheet : sheets)
+            EXPECT_FALSE(sheet.plan.has_value());
+    }
+}
+
+TEST_F(AccountPurchasesTest, HistoryAndSecurityOpenTheirSheets)
+{
+    auto screen = makeScreen();
+    policy.allowed = false;
+    runSync(screen->openTransactionHistory());
+    EXPECT_TRUE(ui.opened.empty());
+    EXPECT_EQ(ui.snackTexts(), QStringList{"This version is no longer supported. Update Tavin VPN to continue."});
+
+    policy.allowed = true;
+    runSync(screen->openTransactionHistory());
+    runSync(screen->openAccountSecuritySheet());
+    ASSERT_EQ(ui.openedNames(),
+              (QStringList{billing_routes::transactionHistory, QString::fromLatin1(kAccountSecuritySheetRoute)}));
+    EXPECT_EQ(policy.asked, (QStringList{"payment_v1", "payment_v1"}));
+    // The security sheet is dragged within 72–95 %, starting at 88 %.
+    const RouteOptions &sheet = ui.opened.back().options;
+    EXPECT_EQ(sheet.kind, RouteKind::sheet);
+    EXPECT_DOUBLE_EQ(sheet.heightFraction, 0.88);
+    EXPECT_DOUBLE_EQ(sheet.minHeightFraction, 0.72);
+    EXPECT_DOUBLE_EQ(sheet.maxHeightFraction, 0.95);
+}
+
+TEST_F(AccountPurchasesTest, LoggingOutSignsOutAndLeavesNoRouteOpen)
+{
+    auto screen = makeScreen();
+    ui.hold(plans_routes::plansSheet);
+    ui.hold(billing_routes::transactionHistory);
+    auto plans = screen->openPlansSheet();
+    auto history = screen->openTransactionHistory();
+    ASSERT_EQ(ui.openCount(), 2);
+
+    screen->logOut();
+    EXPECT_EQ(ui.openCount(), 0);
+    ASSERT_TRUE(waitUntil([&] { return h.controller().status() == AuthGateStatus::unauthenticated; }));
+    EXPECT_TRUE(h.controller().isSignedOut());
+    screen->dispose();
+    runSync(std::move(plans));
+    runSync(std::move(history));
+}
+
+TEST_F(AccountPurchasesTest, TheSecurityCardTurnsStaleByItselfWhenTheTenMinutesEnd)
+{
+    SteppingMonotonicClock monotonic;
+    AccountScreenServices services{&h.controller(), &h.payments, &ui, {}, {}};
+    services.security = AccountSecurityServices{&h.session.api, &monotonic, &h.session.clock};
+    AccountScreenState screen(std::move(services));
+    AccountSecurityController &security = *screen.securityController();
+    QSignalSpy announced(&security, &AccountSecurityController::stateChanged);
+
+    security.markConfirmedNow();
+    monotonic.advance(5min);
+    // A second confirmation moves the window; the first one's end passes unannounced.
+    security.markConfirmedNow();
+    runSync(screen.refresh(true));
+    announced.clear();
+    monotonic.advance(5min);
+    EXPECT_TRUE(security.isFresh());
+    monotonic.advance(4min + 59s);
+    EXPECT_TRUE(security.isFresh());
+    EXPECT_EQ(announced.count(), 0);
+    monotonic.advance(1s);
+    EXPECT_FALSE(security.isFresh());
+    EXPECT_EQ(announced.count(), 1);
+    EXPECT_EQ(monotonic.waiting(), 0u);
+}

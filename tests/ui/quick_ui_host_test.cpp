@@ -374,7 +374,7 @@ TEST(SnackRepeatFilter, DropsTheSameTextWithinTwentySeconds)
 
 TEST(SymbolIcon, EveryNamedSymbolPaintsAndMirrorsItsArrows)
 {
-    const QStringList names{"arrow_back", "close", "language", "login", "autorenew", "shield", "devices", "support",
+    const QStringList names{"arrow_back", "close", "language", "login", "logout", "autorenew", "shield", "devices", "support",
                             "bug", "send", "warning", "info", "check", "expand_more", "system_update", "tune", "progress_arc",
                             "person", "power_off", "telegram", "apple", "mail", "password", "key", "timer",
                             "card", "wallet", "crypto", "star", "open_in_new", "chevron_right", "error",

@@ -18,7 +18,30 @@ AccountSecurityController::AccountSecurityController(AccountSecurityState initia
 void AccountSecurityController::setState(AccountSecurityState state)
 {
     m_state = std::move(state);
+    watchFreshnessEnd();
     emit stateChanged();
+}
+
+void AccountSecurityController::watchFreshnessEnd()
+{
+    const std::optional<std::chrono::milliseconds> tick = m_state.confirmedAt ? m_state.confirmedTick : std::nullopt;
+    if (tick == m_watchedTick)
+        return;
+    m_watchedTick = tick;
+    if (!tick || !isFresh())
+        return;
+    const std::chrono::milliseconds watched = *tick;
+    m_services.monotonic->callAt(watched + std::chrono::minutes(10), this, [this, watched] {
+        if (m_watchedTick != watched)
+            return;
+        if (isFresh()) {
+            // Woken early: wait for the rest of the window.
+            m_watchedTick.reset();
+            watchFreshnessEnd();
+            return;
+        }
+        emit stateChanged();
+    });
 }
 
 void AccountSecurityController::syncFromSession(const SessionController &session)

@@ -32,7 +32,7 @@ class AccountSecurityController : public QObject {
     Q_PROPERTY(QString email READ email NOTIFY stateChanged)
     Q_PROPERTY(QString login READ login NOTIFY stateChanged)
     Q_PROPERTY(bool passwordConfigured READ passwordConfigured NOTIFY stateChanged)
-    // Read when the state changes; the window closes without a signal.
+    // Announced with the state, and again when the 10-minute window ends.
     Q_PROPERTY(bool fresh READ isFresh NOTIFY stateChanged)
 
 public:
@@ -73,10 +73,14 @@ signals:
 
 private:
     void setState(AccountSecurityState state);
+    // Asks the monotonic clock to announce the end of the held confirmation's window.
+    void watchFreshnessEnd();
 
     AccountSecurityState m_state;
     AccountSecurityServices m_services;
     AccountSecurityRepository m_repository;
+    // The confirmation whose window end is awaited.
+    std::optional<std::chrono::milliseconds> m_watchedTick;
 };
 
 } // namespace tavin

@@ -281,7 +281,7 @@ QCoro::Task<> showAccountSecuritySheet(AccountSecuritySectionServices services)
     QQmlEngine::setObjectOwnership(state.get(), QQmlEngine::CppOwnership);
     const RouteHandle route = ui->open(QString::fromLatin1(kAccountSecuritySheetRoute),
                                        {{QStringLiteral("section"), QVariant::fromValue<QObject *>(state.get())}},
-                                       RouteOptions::fixedSheet(sheet_heights::standard));
+                                       RouteOptions::resizableSheet());
     if (!route.isFinished())
         state->attach(route);
     (void)co_await route.result();

@@ -131,7 +131,7 @@ private:
     bool m_disposed = false;
 };
 
-// Opens the security sheet (88 % of the window) over `ui` for the given
+// Opens the security sheet (88 % of the window, dragged within 72–95 %) over `ui` for the given
 // controller and awaits its close. `refreshHost` is the opening screen's
 // forced refresh.
 QCoro::Task<> showAccountSecuritySheet(UiHost &ui, SessionController &session, AccountSecurityController &controller,

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 
 namespace tavin {
 
@@ -20,6 +24,14 @@ public:
             return timer;
         }();
         return std::chrono::milliseconds(start.elapsed());
+    }
+
+    // Calls `fn` once, on `context`'s thread and only while it lives, when
+    // elapsed() reaches `tick` (on the next turn when it already has).
+    virtual void callAt(std::chrono::milliseconds tick, QObject *context, std::function<void()> fn) const
+    {
+        const auto wait = std::max(tick - elapsed(), std::chrono::milliseconds(0));
+        QTimer::singleShot(wait, Qt::PreciseTimer, context, std::move(fn));
     }
 
     static MonotonicClock &system()

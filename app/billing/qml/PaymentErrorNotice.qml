@@ -1,0 +1,32 @@
+// The payment controller's last error, on a red-tinted box; nothing (and no
+// room) while there is none.
+import QtQuick
+import QtQuick.Controls
+import Tavin.Billing
+
+Rectangle {
+    id: notice
+    objectName: "paymentErrorNotice"
+
+    property bool dark: true
+    // The payment controller's error text.
+    property string text
+
+    visible: text !== ""
+    implicitHeight: visible ? message.implicitHeight + 24 : 0
+    radius: 12
+    color: dark ? BillingPalette.noticeFill : BillingPalette.noticeFillLight
+
+    Label {
+        id: message
+        objectName: "paymentErrorText"
+        x: 12
+        y: 12
+        width: notice.width - 24
+        text: notice.text
+        wrapMode: Text.Wrap
+        font.pixelSize: 14
+        color: notice.dark ? BillingPalette.noticeText : BillingPalette.noticeTextLight
+        horizontalAlignment: Text.AlignLeft
+    }
+}
