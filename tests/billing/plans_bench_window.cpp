@@ -9,6 +9,7 @@
 #include "billing/subscription_plans_sheet.h"
 
 #include "core/async.h"
+#include "support/cpu_share.h"
 #include "ui/quick_ui_host.h"
 
 #include <QElapsedTimer>
@@ -28,23 +29,10 @@ Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_BillingPlugin)
 
 using namespace tavin;
+using tavin::test::cpuShareOver;
 using namespace std::chrono_literals;
 
 namespace {
-
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-QCoro::Task<double> cpuShareOver(int seconds)
-{
-    const double before = cpuSeconds();
-    co_await delay(std::chrono::seconds(seconds));
-    co_return (cpuSeconds() - before) / seconds * 100.0;
-}
 
 SubscriptionPlan plan(int i)
 {

@@ -3,6 +3,7 @@
 // draft kept across Cancel, a refusal shown in the form, the sending look,
 // and an empty sheet after a report was filed. Screenshots go to build/artifacts/.
 #include "backend/session_test_support.h"
+#include "billing/devices_panel_state.h"
 
 #include "core/screen_services.h"
 #include "frame/settings_screen_state.h"
@@ -88,6 +89,8 @@ protected:
         s.bugReports = &bugs;
         return s;
     }};
+    // The settings screen's devices panel over the process's session.
+    ScopedScreenServices<DevicesPanelServices> devices{[this] { return DevicesPanelServices::process(host); }};
 };
 
 TEST_P(BugReportWindow, DraftRefusalSendingAndFiled)

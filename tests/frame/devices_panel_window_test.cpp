@@ -18,6 +18,7 @@
 #include "frame/settings_screen_state.h"
 #include "support/language_window.h"
 #include "support/qt_printers.h"
+#include "support/settings_screen_fixtures.h"
 #include "ui/ui_routes.h"
 
 #include <QTemporaryDir>
@@ -48,19 +49,6 @@ public:
     QString userMessage() const override { return {}; }
 };
 
-// The settings the screen reads; nothing is stored.
-class MemorySettings : public SettingsScreenStore, public SettingsScreenLanguage {
-public:
-    QCoro::Task<bool> readAutoStart() override { co_return false; }
-    QCoro::Task<> saveAutoStart(bool) override { co_return; }
-    QCoro::Task<bool> readAutoReconnect() override { co_return true; }
-    QCoro::Task<> saveAutoReconnect(bool) override { co_return; }
-    QCoro::Task<bool> readKillSwitch() override { co_return false; }
-    QCoro::Task<> saveKillSwitch(bool) override { co_return; }
-    QCoro::Task<std::optional<QString>> readLocale() override { co_return AppearanceSettings::instance().localeCode(); }
-    std::optional<AppLanguage> current() const override { return AppearanceSettings::instance().locale(); }
-    QCoro::Task<> choose(std::optional<QString>) override { co_return; }
-};
 
 DeviceLimitState limit(const char *price, int used, int allowed)
 {
@@ -161,7 +149,7 @@ protected:
 
     BillingHarness h;
     AllowingPolicy policy;
-    MemorySettings settings;
+    DefaultSettingsStores settings;
     QTemporaryDir configDir;
     QQuickItem *panel = nullptr;
     ScopedScreenServices<SettingsScreenServices> settingsServices{[this] {
