@@ -6,19 +6,25 @@
 #include <QMap>
 
 #include <chrono>
+#include <memory>
 
 namespace tavin::test {
 
 // An in-memory secure store. Every read and write takes a turn of the event
-// loop, as the keyring does, so concurrent users interleave.
+// loop, as the keyring does, so concurrent users interleave. A call still
+// waiting when its store is destroyed (a detached sign-out outliving its
+// test) ends without touching it.
 class FakeSecureValueStore : public SecureValueStore {
 public:
+    ~FakeSecureValueStore() override { *m_alive = false; }
+
     QCoro::Task<std::optional<QString>> read(QString key, bool migrate) override
     {
         ++reads;
         lastReadMigrated = migrate;
+        const std::shared_ptr<bool> alive = m_alive;
         co_await delay(std::chrono::milliseconds(1));
-        if (!values.contains(key))
+        if (!*alive || !values.contains(key))
             co_return std::nullopt;
         co_return values.value(key);
     }
@@ -26,7 +32,10 @@ public:
     QCoro::Task<> write(QString key, std::optional<QString> value) override
     {
         ++writes;
+        const std::shared_ptr<bool> alive = m_alive;
         co_await delay(std::chrono::milliseconds(1));
+        if (!*alive)
+            co_return;
         if (value && !value->trimmed().isEmpty())
             values.insert(key, value->trimmed());
         else
@@ -37,6 +46,9 @@ public:
     int reads = 0;
     int writes = 0;
     bool lastReadMigrated = false;
+
+private:
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace tavin::test

@@ -16,8 +16,6 @@ Popup {
     property string currentCode
     property bool rightToLeft: AppTexts.rightToLeft
     signal chosen(string code)
-    property bool wasOpened: false
-    onAboutToShow: wasOpened = true
 
     padding: 6
     // Kept inside the window, 8 px from its edges.
@@ -42,10 +40,8 @@ Popup {
         LayoutMirroring.enabled: menu.rightToLeft
         LayoutMirroring.childrenInherit: true
 
-        // Rows from the first opening on: a menu never opened lays out no
-        // language names, so it loads no CJK font.
         Repeater {
-            model: menu.wasOpened ? menu.entries : []
+            model: menu.entries
 
             Entry {
                 required property var modelData
