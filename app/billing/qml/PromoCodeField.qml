@@ -84,6 +84,9 @@ Rectangle {
                 objectName: "profile_referral_promo_code_field"
                 Layout.fillWidth: true
                 implicitHeight: 46
+                leftPadding: 12
+                rightPadding: 12
+                verticalAlignment: TextInput.AlignVCenter
                 text: field.input
                 placeholderText: field.hint
                 enabled: !field.busy
