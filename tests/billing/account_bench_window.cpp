@@ -12,6 +12,7 @@
 
 #include "core/async.h"
 #include "support/cpu_share.h"
+#include "billing_bench_window.h"
 #include "core/screen_services.h"
 #include "ui/quick_ui_host.h"
 #include "ui/ui_routes.h"
@@ -154,14 +155,8 @@ int main(int argc, char **argv)
     h.session.signInToAuthorized();
     test::runSync(h.controller().refreshSession());
 
-    registerAccountRoutes();
-    registerBillingRoutes();
     QQuickView view;
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    view.engine()->addImportPath(QStringLiteral(TAVIN_TEST_SUPPORT_QML));
-    view.setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_BILLING_TEST_QML "/BillingWindow.qml")));
-    auto *host = qobject_cast<QuickUiHost *>(view.rootObject()->property("host").value<QObject *>());
+    QuickUiHost *host = test::loadBillingBenchWindow(view);
     if (!host)
         return 1;
     ScopedScreenServices<AccountScreenServices> services(

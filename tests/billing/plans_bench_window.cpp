@@ -10,6 +10,7 @@
 
 #include "core/async.h"
 #include "support/cpu_share.h"
+#include "billing_bench_window.h"
 #include "ui/quick_ui_host.h"
 
 #include <QElapsedTimer>
@@ -98,14 +99,8 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10;
-    registerAccountRoutes();
-    registerBillingRoutes();
     QQuickView view;
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    view.engine()->addImportPath(QStringLiteral(TAVIN_TEST_SUPPORT_QML));
-    view.setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_BILLING_TEST_QML "/BillingWindow.qml")));
-    auto *host = qobject_cast<QuickUiHost *>(view.rootObject()->property("host").value<QObject *>());
+    QuickUiHost *host = test::loadBillingBenchWindow(view);
     if (!host)
         return 1;
     view.show();
