@@ -5,6 +5,8 @@
 // the payment methods' accents, the payment error notice): `import Tavin.Billing` gives the singleton
 // BillingPalette.
 
+#include "settings/theme_palette.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -58,15 +60,15 @@ public:
     static QColor stars() { return violetStart(); }
     static QColor noticeText() { return QColor(0xFC, 0xA5, 0xA5); }
     static QColor noticeFill() { return QColor(0x3F, 0x1D, 0x1D); }
-    static QColor noticeTextLight() { return QColor(0x99, 0x1B, 0x1B); }
+    static QColor noticeTextLight() { return ThemePalette::seedDarker(); }
     static QColor noticeFillLight() { return QColor(0xFE, 0xE2, 0xE2); }
     static QColor promo() { return renew(); }
-    static QColor promoError() { return QColor(0xDC, 0x26, 0x26); }
+    static QColor promoError() { return ThemePalette::seed(); }
     // The traffic section's accent by the quota's state ("exhausted", "low", "normal").
     Q_INVOKABLE static QColor trafficAccent(const QString &state)
     {
         if (state == QLatin1String("exhausted"))
-            return QColor(0xEF, 0x44, 0x44);
+            return ThemePalette::danger();
         if (state == QLatin1String("low"))
             return amber();
         return blueStart();
