@@ -13,12 +13,14 @@
 #include "support/shown_texts.h"
 #include "support/quick_window.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,35 @@ QList<ServerEntry> sampleLocations()
     blocked.connectable = false;
     return {location(1, "DE", "Frankfurt", "TAVIN_5G", "de.example"), location(2, "GB", "London", "GAMING", "gb.example"),
             location(3, "FR", "Paris", "", "fr.example"), blocked};
+}
+
+// The objects the main thread delivers timer events to over `ms`, after a
+// short settling time (Qt's own one-shot after a hide): every QTimer, QML
+// Timer, animation clock and frame ticker goes through here. Left out: timers
+// of plain QObjects, which only Qt itself runs (its font cache cleans up on
+// one for a while after new fonts were loaded; no code of ours calls startTimer).
+std::vector<std::string> timerEventsOver(int ms)
+{
+    QTest::qWait(300);
+    struct Recorder : QObject {
+        std::vector<std::string> receivers;
+        bool eventFilter(QObject *receiver, QEvent *event) override
+        {
+            if (event->type() != QEvent::Timer || receiver->metaObject() == &QObject::staticMetaObject)
+                return false;
+            QString name = QString::fromLatin1(receiver->metaObject()->className());
+            if (const auto *timer = qobject_cast<const QTimer *>(receiver))
+                name += QStringLiteral(" %1 ms").arg(timer->interval());
+            if (receiver->parent())
+                name += QStringLiteral(" of ") + QString::fromLatin1(receiver->parent()->metaObject()->className());
+            receivers.push_back(name.toStdString());
+            return false;
+        }
+    } recorder;
+    qApp->installEventFilter(&recorder);
+    QTest::qWait(ms);
+    qApp->removeEventFilter(&recorder);
+    return recorder.receivers;
 }
 
 class HomeWindow : public ::testing::TestWithParam<const char *>, protected test::QuickWindow {
@@ -216,6 +247,9 @@ TEST_P(HomeWindow, FourConnectStates)
     EXPECT_FALSE(mascot->property("ticking").toBool());
     EXPECT_FALSE(find("homePage")->property("animate").toBool());
     EXPECT_FALSE(state->sessionTimerTicking());
+    // Hidden and connected, nothing of the home runs a timer (the health probe
+    // is the process monitor's, a fake here).
+    EXPECT_EQ(timerEventsOver(1200), std::vector<std::string>());
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return halo->property("ticking").toBool(); }, 2000));
@@ -226,6 +260,7 @@ TEST_P(HomeWindow, FourConnectStates)
     EXPECT_FALSE(halo->property("ticking").toBool());
     EXPECT_FALSE(mascot->property("ticking").toBool());
     EXPECT_FALSE(state->sessionTimerTicking());
+    EXPECT_EQ(timerEventsOver(1200), std::vector<std::string>());
     host->removeRoute(cover);
     EXPECT_TRUE(halo->property("ticking").toBool());
     EXPECT_TRUE(mascot->property("ticking").toBool());

@@ -1,63 +1,114 @@
 #include "connection/health/measure_tcp_connect.h"
 
+#include "connection/net/host_lookup.h"
 #include "core/async.h"
 
-#include <QCoroFuture>
 #include <QElapsedTimer>
-#include <QNetworkProxy>
-#include <QTcpSocket>
-#include <QThreadPool>
+#include <QHostAddress>
+#include <QSocketNotifier>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
+
+#include <cerrno>
+#include <cstring>
+
+#include <net/if.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace tavin {
 
 namespace {
 
-// Each probe blocks a worker for at most its limit (a name lookup aside); a
-// pool of their own, so a sweep over many locations never waits for other work.
-// An idle worker lives longer than the health monitor's 15 s period, so a
-// running connection's probes reuse one thread instead of starting one per
-// probe and waking again to end it.
-QThreadPool &probeWorkers()
+// A notice later than this after the handshake (by the kernel's clock, which
+// counts in jiffies of up to 10 ms) is a busy thread's, and its lag is taken
+// off the figure.
+constexpr qint64 kLateNoticeMs = 10;
+
+struct OwnedSocket {
+    explicit OwnedSocket(int descriptor) : fd(descriptor) {}
+    OwnedSocket(const OwnedSocket &) = delete;
+    OwnedSocket &operator=(const OwnedSocket &) = delete;
+    ~OwnedSocket()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    const int fd;
+};
+
+socklen_t socketAddressOf(const QHostAddress &address, quint16 port, sockaddr_storage &storage)
 {
-    static QThreadPool *pool = [] {
-        auto *workers = new QThreadPool;
-        workers->setMaxThreadCount(64);
-        workers->setExpiryTimeout(30000);
-        return workers;
-    }();
-    return *pool;
+    std::memset(&storage, 0, sizeof storage);
+    if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+        auto &v4 = reinterpret_cast<sockaddr_in &>(storage);
+        v4.sin_family = AF_INET;
+        v4.sin_port = htons(port);
+        v4.sin_addr.s_addr = htonl(address.toIPv4Address());
+        return sizeof v4;
+    }
+    auto &v6 = reinterpret_cast<sockaddr_in6 &>(storage);
+    v6.sin6_family = AF_INET6;
+    v6.sin6_port = htons(port);
+    const Q_IPV6ADDR bytes = address.toIPv6Address();
+    std::memcpy(&v6.sin6_addr, &bytes, sizeof bytes);
+    bool numeric = false;
+    const uint scope = address.scopeId().toUInt(&numeric);
+    v6.sin6_scope_id = numeric ? scope : ::if_nametoindex(address.scopeId().toUtf8().constData());
+    return sizeof v6;
 }
 
-// On a worker, so that the figure is the connect's own: a busy UI thread
-// delays only the delivery of the result, never the measured time.
-TcpConnectResult connectOnWorker(const QString &host, quint16 port, std::chrono::milliseconds limit)
+// The connect's own time since `clock` started, or none when the connection
+// did not open. Reads the kernel's view of the socket, so a connection that
+// opened while this thread was busy counts, without the time it sat unseen.
+std::optional<qint64> openedAfter(int fd, const QElapsedTimer &clock)
 {
-    QTcpSocket socket;
-    socket.setProxy(QNetworkProxy::NoProxy);
-    QElapsedTimer stopwatch;
-    stopwatch.start();
-    socket.connectToHost(host, port);
-    // The wait covers the name lookup and the connect.
-    const bool connected = socket.waitForConnected(int(limit.count()));
-    const qint64 elapsed = stopwatch.elapsed();
-    // Torn down at once, without a byte sent.
-    socket.abort();
-    if (!connected || elapsed > limit.count())
-        return TcpConnectResult::unreachable();
-    return TcpConnectResult::connectedAfter(elapsed);
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    const qint64 seen = clock.elapsed();
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+        return std::nullopt;
+    // Open, or open and already closed by the peer (a FIN, no reset).
+    if (info.tcpi_state != TCP_ESTABLISHED && info.tcpi_state != TCP_CLOSE_WAIT)
+        return std::nullopt;
+    // The SYN-ACK is the last segment received unless the peer sent more since.
+    const qint64 sinceHandshake = info.tcpi_last_ack_recv;
+    return sinceHandshake >= kLateNoticeMs ? qMax<qint64>(0, seen - sinceHandshake) : seen;
 }
 
-QCoro::Task<> relay(QFuture<TcpConnectResult> probe, std::shared_ptr<SharedResult<TcpConnectResult>> outcome)
+// One non-blocking connect on this thread's event loop: no thread, no timer
+// that fires when the answer comes in time.
+QCoro::Task<std::optional<qint64>> connectOnce(QHostAddress address, quint16 port, QElapsedTimer clock,
+                                               qint64 limitMs)
 {
-    const TcpConnectResult result = co_await probe;
-    outcome->complete(result);
+    sockaddr_storage target;
+    const socklen_t targetLength = socketAddressOf(address, port, target);
+    OwnedSocket socket(::socket(target.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP));
+    if (socket.fd < 0)
+        co_return std::nullopt;
+    if (::connect(socket.fd, reinterpret_cast<const sockaddr *>(&target), targetLength) != 0) {
+        if (errno != EINPROGRESS)
+            co_return std::nullopt;
+        // Writable once the handshake ends either way; the limit ends the wait otherwise.
+        auto settled = SharedResult<>::create();
+        QSocketNotifier writable(socket.fd, QSocketNotifier::Write);
+        QObject::connect(&writable, &QSocketNotifier::activated, &writable, [settled] { settled->complete(); });
+        QTimer limit;
+        limit.setSingleShot(true);
+        // A coarse timer may end the wait up to 5 % before the limit.
+        limit.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&limit, &QTimer::timeout, &limit, [settled] { settled->complete(); });
+        limit.start(int(qMax<qint64>(0, limitMs - clock.elapsed())));
+        co_await settled->wait();
+        writable.setEnabled(false);
+    }
+    const std::optional<qint64> opened = openedAfter(socket.fd, clock);
+    if (!opened || *opened > limitMs)
+        co_return std::nullopt;
+    // Closed on return, without a byte sent.
+    co_return opened;
 }
-
-// A blocking name lookup cannot be interrupted: past the limit and this
-// grace the probe counts as unreachable whatever the worker still does.
-constexpr std::chrono::milliseconds kLookupGrace{250};
 
 } // namespace
 
@@ -66,18 +117,32 @@ QCoro::Task<TcpConnectResult> measureTcpConnect(QString host, int port, std::chr
     if (host.trimmed().isEmpty() || port <= 0 || port > 65535)
         co_return TcpConnectResult::unreachable();
 
-    auto outcome = SharedResult<TcpConnectResult>::create();
-    QFuture<TcpConnectResult> probe =
-        QtConcurrent::run(&probeWorkers(), connectOnWorker, host, static_cast<quint16>(port), limit);
-    spawnLogged(relay(std::move(probe), outcome), QStringLiteral("TCP connect probe"));
-    QTimer stuckLookup;
-    stuckLookup.setSingleShot(true);
-    QObject::connect(&stuckLookup, &QTimer::timeout, &stuckLookup,
-                     [outcome]() { outcome->complete(TcpConnectResult::unreachable()); });
-    stuckLookup.start(limit + kLookupGrace);
-    const TcpConnectResult result = co_await outcome->wait();
-    stuckLookup.stop();
-    co_return result;
+    QElapsedTimer clock;
+    clock.start();
+    QList<QHostAddress> addresses;
+    if (QHostAddress literal; literal.setAddress(host)) {
+        addresses.append(literal);
+    } else {
+        // Qt's lookup threads cannot be interrupted; past the limit the answer is dropped.
+        try {
+            const QHostInfo info = co_await withTimeout(lookupHost(host), limit);
+            addresses = info.addresses();
+        } catch (const TimeoutException &) {
+            co_return TcpConnectResult::unreachable();
+        }
+    }
+    // In the resolver's order, as QTcpSocket tries them, within the one limit.
+    for (const QHostAddress &address : std::as_const(addresses)) {
+        if (clock.elapsed() >= limit.count())
+            break;
+        if (address.protocol() != QAbstractSocket::IPv4Protocol && address.protocol() != QAbstractSocket::IPv6Protocol)
+            continue;
+        const std::optional<qint64> opened =
+            co_await connectOnce(address, static_cast<quint16>(port), clock, limit.count());
+        if (opened)
+            co_return TcpConnectResult::connectedAfter(*opened);
+    }
+    co_return TcpConnectResult::unreachable();
 }
 
 } // namespace tavin

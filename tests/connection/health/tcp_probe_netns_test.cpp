@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -62,6 +64,12 @@ int openSockets()
     return count;
 }
 
+QSet<QString> threadIds()
+{
+    const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QSet<QString>(ids.begin(), ids.end());
+}
+
 class TcpProbeNetnsTest : public ::testing::Test {
 protected:
     void SetUp() override { sh(QStringLiteral("ip link set lo up")); }
@@ -103,18 +111,45 @@ TEST_F(TcpProbeNetnsTest, ReachableListenersOnBothFamilies)
 }
 
 // The figure is the network's: a UI thread busy right after the probe began
-// (as while the home is being built) adds nothing to it.
+// (as while the home is being built) adds nothing to it, even when it is busy
+// past the limit.
 TEST_F(TcpProbeNetnsTest, ABusyUiThreadDoesNotCountInTheFigure)
 {
-    Listener listener;
-    auto probe = measureTcpConnect(QStringLiteral("127.0.0.1"), listener.port());
-    QElapsedTimer busy;
-    busy.start();
-    while (busy.elapsed() < 300) {
+    struct Case {
+        std::chrono::milliseconds limit;
+        qint64 busyMs;
+    };
+    for (const Case c : {Case{kTcpConnectLimit, 300}, Case{200ms, 600}}) {
+        Listener listener;
+        auto probe = measureTcpConnect(QStringLiteral("127.0.0.1"), listener.port(), c.limit);
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < c.busyMs) {
+        }
+        const auto result = runSync(std::move(probe));
+        ASSERT_TRUE(result.latencyMs.has_value()) << "busy " << c.busyMs << " ms";
+        EXPECT_LT(*result.latencyMs, 20) << "busy " << c.busyMs << " ms";
     }
-    const auto result = runSync(std::move(probe));
-    ASSERT_TRUE(result.latencyMs.has_value());
-    EXPECT_LT(*result.latencyMs, 20);
+}
+
+// A name tries its addresses in turn: "dual.test" is ::1 and 127.0.0.1 (an
+// /etc/hosts of this mount namespace), and one family's refusal moves on to
+// the other, whichever the resolver puts first.
+TEST_F(TcpProbeNetnsTest, ANameTriesEachAddress)
+{
+    QTemporaryDir dir;
+    QFile hosts(dir.filePath(QStringLiteral("hosts")));
+    ASSERT_TRUE(hosts.open(QIODevice::WriteOnly));
+    hosts.write("127.0.0.1 localhost\n::1 dual.test\n127.0.0.1 dual.test\n");
+    hosts.close();
+    sh(QStringLiteral("mount --bind %1 /etc/hosts").arg(hosts.fileName()));
+    for (const auto &address : {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)}) {
+        Listener listener(address);
+        const auto result = runSync(measureTcpConnect(QStringLiteral("dual.test"), listener.port()));
+        EXPECT_TRUE(result.reachable) << address.toString().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return listener.accepts() == 1; }, 2000));
+    }
+    sh(QStringLiteral("umount /etc/hosts"));
 }
 
 TEST_F(TcpProbeNetnsTest, FailuresAreUnreachable)
@@ -187,6 +222,23 @@ TEST_F(TcpProbeNetnsTest, ASuccessBetweenFailuresKeepsItStable)
     monitor.stop();
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(monitor.unstable());
+}
+
+// A running connection's probes cost one turn of the event loop each: no
+// thread is started or woken for them.
+TEST_F(TcpProbeNetnsTest, ProbesStartNoThread)
+{
+    Listener listener;
+    const int refused = closedPort();
+    const QSet<QString> before = threadIds();
+    ConnectionHealthMonitor monitor(kFast);
+    monitor.start("127.0.0.1", listener.port());
+    ASSERT_TRUE(waitUntil([&] { return listener.accepts() >= 3; }, 3000));
+    monitor.start("127.0.0.1", refused);
+    ASSERT_TRUE(waitUntil([&] { return monitor.consecutiveFailures() >= 2; }, 3000));
+    monitor.stop();
+    const QSet<QString> after = threadIds();
+    EXPECT_TRUE(before.contains(after)) << "threads before " << before.size() << ", after " << after.size();
 }
 
 TEST_F(TcpProbeNetnsTest, StartWhileRunningOnlyMovesTheNextProbe)
