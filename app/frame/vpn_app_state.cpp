@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <malloc.h>
 
@@ -430,22 +431,53 @@ bool VpnAppState::build(QQmlApplicationEngine &engine)
     *first = connect(window, &QQuickWindow::frameSwapped, this, [this, first]() {
         QObject::disconnect(*first);
         logLine(QStringLiteral("🖼️ First frame shown"));
-        // Only the gate was compiled for the first frame; the rest follows on
-        // the loader's thread.
-        if (m_engine && !m_mainPageWarmup) {
-            m_mainPageWarmup = new QQmlComponent(m_engine, this);
-            // Start-up's passing allocations (the compiles, the first frame's
-            // rasterising) leave free pages behind in the heap; once the page
-            // is compiled they go back to the system.
-            connect(m_mainPageWarmup, &QQmlComponent::statusChanged, this, [](QQmlComponent::Status status) {
-                if (status != QQmlComponent::Loading)
-                    malloc_trim(0);
-            });
-            m_mainPageWarmup->loadUrl(mainPageUrl(), QQmlComponent::Asynchronous);
-        }
+        warmUpMainPageOnceSignedIn();
     });
     m_windows.attach(window);
     return true;
+}
+
+void VpnAppState::warmUpMainPageOnceSignedIn()
+{
+    // Only the gate was compiled for the first frame. The signed-in page
+    // follows on the loader's thread once there is a session to show it for
+    // (its hand-off animation leaves the time); signed out, nothing of it is
+    // compiled or kept.
+    const auto signedIn = [](AuthGateStatus status) {
+        return status == AuthGateStatus::checkingSubscription || status == AuthGateStatus::authorized
+            || status == AuthGateStatus::noSubscription;
+    };
+    SessionController &session = SessionController::instance();
+    if (signedIn(session.status())) {
+        startMainPageWarmup();
+        return;
+    }
+    auto waiting = std::make_shared<QMetaObject::Connection>();
+    *waiting = connect(&session, &SessionController::statusChanged, this, [this, waiting, signedIn](AuthGateStatus status) {
+        if (!signedIn(status))
+            return;
+        QObject::disconnect(*waiting);
+        startMainPageWarmup();
+    });
+    // Start-up's passing allocations (the compiles, the first frame's
+    // rasterising) leave free pages behind in the heap: they go back to the
+    // system once the sign-in screen is in.
+    QTimer::singleShot(kStartupTrimDelay, this, [this] {
+        if (!m_mainPageWarmup)
+            malloc_trim(0);
+    });
+}
+
+void VpnAppState::startMainPageWarmup()
+{
+    if (!m_engine || m_mainPageWarmup)
+        return;
+    m_mainPageWarmup = new QQmlComponent(m_engine, this);
+    connect(m_mainPageWarmup, &QQmlComponent::statusChanged, this, [](QQmlComponent::Status status) {
+        if (status != QQmlComponent::Loading)
+            malloc_trim(0);
+    });
+    m_mainPageWarmup->loadUrl(mainPageUrl(), QQmlComponent::Asynchronous);
 }
 
 void VpnAppState::provideScreenServices()

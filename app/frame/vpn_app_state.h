@@ -159,6 +159,9 @@ private:
     void rebuildTrayMenu();
     // The composition root's half of ScreenServices: every QML-made screen's services.
     void provideScreenServices();
+    void warmUpMainPageOnceSignedIn();
+    void startMainPageWarmup();
+    static constexpr std::chrono::seconds kStartupTrimDelay{3};
     // Runs a tray action's step; a failure is logged with `failureLine`; the menu is rebuilt.
     QCoro::Task<> runTrayStep(std::function<QCoro::Task<>()> step, QString failureLine);
 

@@ -1,7 +1,9 @@
 // The client version gate around the application: the update-required screen
 // in its place, the update banner above it, or the application alone, as the
 // version policy says. The application (authGate) is made anew whenever the
-// choice of view changes, so it starts again from its beginning.
+// choice of view changes, so it starts again from its beginning. The banner
+// and the update-required screen are named by their address: compiled only
+// when the policy asks for them, never for the first frame.
 import QtQuick
 import QtQuick.Layouts
 import Tavin.Ui
@@ -36,9 +38,7 @@ Item {
             active: gateState.view === "banner"
             visible: active
             scope: gateState
-            sourceComponent: UpdateAvailableBanner {
-                gate: (parent as ScopedLoader).scope as ClientVersionGateState
-            }
+            source: active ? "GateUpdateBannerView.qml" : ""
         }
 
         BannerSlot {
@@ -61,8 +61,6 @@ Item {
         active: gateState.view === "required"
         visible: active
         scope: gateState
-        sourceComponent: UpdateRequiredScreen {
-            gate: (parent as ScopedLoader).scope as ClientVersionGateState
-        }
+        source: active ? "GateUpdateRequiredView.qml" : ""
     }
 }

@@ -2,7 +2,6 @@
 // (style, icon, text, hide button); it takes no space while hidden.
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tavin.Settings
 import Tavin.Ui
@@ -47,20 +46,14 @@ Rectangle {
             font.pixelSize: 14
         }
 
-        Button {
-            id: hideButton
-            flat: true
+        ActionButton {
+            objectName: "bannerHideButton"
+            kind: "text"
+            small: true
             visible: slot.host !== null && slot.host.bannerHideButton
             text: slot.host && slot.host.bannerHideLabel !== "" ? slot.host.bannerHideLabel : "OK"
+            contentColor: ThemePalette.onSurface
             onClicked: slot.host.bannerHideClicked()
-            contentItem: Label {
-                text: hideButton.text
-                font.pixelSize: 14
-                font.weight: Font.DemiBold
-                color: ThemePalette.onSurface
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
         }
     }
 

@@ -25,20 +25,34 @@ Rectangle {
     Component.onCompleted: authGateState.start()
     Component.onDestruction: authGateState.dispose()
 
-    // The views reach the gate through their loader's scope.
+    // The views reach the gate through their loader's scope. The sign-in
+    // screen and the hand-off are named by their address, so they are
+    // compiled when first shown and not for the first frame, which shows the
+    // progress ring while the session is restored. (Made synchronously: an
+    // asynchronous incubation left the sign-in card's method switch
+    // half-animated.)
+    ScopedLoader {
+        id: lazyView
+        objectName: "gateLazyView"
+        anchors.fill: parent
+        scope: gate
+        readonly property string viewFile: {
+            switch (authGateState.view) {
+            case AuthGateState.SignIn: return "GateSignInView.qml"
+            case AuthGateState.Main: return "GateHandoffView.qml"
+            default: return ""
+            }
+        }
+        source: viewFile
+    }
+
     ScopedLoader {
         id: view
         objectName: "gateView"
         anchors.fill: parent
         scope: gate
-        sourceComponent: {
-            switch (authGateState.view) {
-            case AuthGateState.RestoreError: return restoreErrorView
-            case AuthGateState.SignIn: return signInView
-            case AuthGateState.Main: return handoffView
-            default: return progressView
-            }
-        }
+        active: lazyView.viewFile === "" || lazyView.status !== Loader.Ready
+        sourceComponent: authGateState.view === AuthGateState.RestoreError ? restoreErrorView : progressView
     }
 
     Component {
@@ -89,23 +103,6 @@ Rectangle {
                     onClicked: restoreError.owner.gateState.retry()
                 }
             }
-        }
-    }
-
-    Component {
-        id: signInView
-
-        SignInScreen {
-            form: ((parent as ScopedLoader).scope as AuthGate).gateState.form
-        }
-    }
-
-    // Signed in: the hand-off, then the main page in its place.
-    Component {
-        id: handoffView
-
-        PostAuthHandoff {
-            mainPage: ((parent as ScopedLoader).scope as AuthGate).mainPage
         }
     }
 }
