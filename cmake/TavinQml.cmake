@@ -45,18 +45,9 @@ endfunction()
 
 # qmlcachegen's C++ for each QML file includes the same Qt QML headers, which
 # take most of its compile: compile them in unity groups of a few files each
-# (each file keeps to a namespace of its own). The library's own sources stay
-# separate.
+# (each file keeps to a namespace of its own).
 set(TAVIN_QMLCACHE_UNITY_SIZE 6)
 function(tavin_unity_qmlcache target sources)
   list(FILTER sources INCLUDE REGEX "/\\.rcc/qmlcache/.*_(qml|js|mjs)\\.cpp$")
-  set(index 0)
-  foreach(source ${sources})
-    math(EXPR group "${index} / ${TAVIN_QMLCACHE_UNITY_SIZE}")
-    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP qmlcache_${group})
-    math(EXPR index "${index} + 1")
-  endforeach()
-  if(sources)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-  endif()
+  tavin_unity_groups(${target} qmlcache ${TAVIN_QMLCACHE_UNITY_SIZE} ${sources})
 endfunction()
