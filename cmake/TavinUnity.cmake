@@ -31,4 +31,7 @@ function(tavin_unity_groups target prefix size)
     math(EXPR index "${index} + 1")
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # GCC takes a unit's included sources for headers and warns about each
+  # coroutine frame or class there that holds a type of their anonymous namespace.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
