@@ -11,6 +11,10 @@
 # into the library, so whatever links the area gets its QML types. The area's
 # tests folder (tests/<area>, or TESTS relative to tests/) is added by
 # tests/CMakeLists.txt, in the order the areas were added.
+# The area's own sources compile in unity groups of this many files: most of a
+# file's time goes to instantiating and compiling the same inline code of the
+# shared headers (coroutines, Qt containers), which a group does once.
+set(TAVIN_UNITY_SIZE 4 CACHE STRING "Sources of an area's library per unity group (1: none)")
 function(tavin_add_area area)
   cmake_parse_arguments(A "LINK_PLUGIN" "QML_URI;TESTS"
     "SOURCES;INCLUDES;PRIVATE_INCLUDES;LINK;PRIVATE_LINK;QML_SOURCES;QML_FILES;QML_DEPENDENCIES" ${ARGN})
@@ -44,6 +48,7 @@ function(tavin_add_area area)
   elseif(A_QML_SOURCES OR A_QML_FILES OR A_QML_DEPENDENCIES OR A_LINK_PLUGIN)
     message(FATAL_ERROR "tavin_add_area(${area}): QML arguments without QML_URI")
   endif()
+  tavin_unity_groups(${target} src ${TAVIN_UNITY_SIZE} ${A_SOURCES} ${A_QML_SOURCES})
   if(NOT A_TESTS)
     set(A_TESTS ${area})
   endif()

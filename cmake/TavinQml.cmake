@@ -29,6 +29,7 @@ function(tavin_add_qml_module target)
     QML_FILES ${M_QML_FILES}
   )
   get_target_property(library_sources ${target} SOURCES)
+  tavin_unity_qmlcache(${target} "${library_sources}")
   set(header_dirs "")
   foreach(source ${M_SOURCES} ${library_sources})
     get_filename_component(dir ${source} DIRECTORY)
@@ -40,4 +41,13 @@ function(tavin_add_qml_module target)
   if(header_dirs)
     target_include_directories(${target} PRIVATE ${header_dirs})
   endif()
+endfunction()
+
+# qmlcachegen's C++ for each QML file includes the same Qt QML headers, which
+# take most of its compile: compile them in unity groups of a few files each
+# (each file keeps to a namespace of its own).
+set(TAVIN_QMLCACHE_UNITY_SIZE 6)
+function(tavin_unity_qmlcache target sources)
+  list(FILTER sources INCLUDE REGEX "/\\.rcc/qmlcache/.*_(qml|js|mjs)\\.cpp$")
+  tavin_unity_groups(${target} qmlcache ${TAVIN_QMLCACHE_UNITY_SIZE} ${sources})
 endfunction()
