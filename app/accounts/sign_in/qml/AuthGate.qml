@@ -51,7 +51,7 @@ Rectangle {
         objectName: "gateView"
         anchors.fill: parent
         scope: gate
-        active: lazyView.viewFile === "" || lazyView.status !== Loader.Ready
+        active: lazyView.viewFile === ""
         sourceComponent: authGateState.view === AuthGateState.RestoreError ? restoreErrorView : progressView
     }
 
