@@ -1,15 +1,23 @@
 #include "backend/backend_channel.h"
 
+#include "backend/grpc_channel_settings.h"
+#include "backend/grpc_log_bridge.h"
+
 #include <grpc/grpc.h>
+#include <grpcpp/channel.h>
+#include <grpcpp/client_context.h>
 #include <grpcpp/create_channel.h>
-#include <grpcpp/security/credentials.h>
+#include <grpcpp/generic/generic_stub.h>
+#include <grpcpp/impl/codegen/proto_utils.h>
 
 #include <google/protobuf/descriptor.h>
 
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <chrono>
 #include <climits>
+#include <coroutine>
 
 namespace tavin {
 
@@ -60,6 +68,76 @@ std::vector<std::unique_ptr<grpc::experimental::ClientInterceptorFactoryInterfac
     return list;
 }
 
+namespace {
+
+void applyToContext(grpc::ClientContext &context, const CallMetadata &metadata,
+                    std::chrono::system_clock::time_point deadline)
+{
+    context.set_deadline(deadline);
+    for (const auto &[name, value] : metadata.entries())
+        context.AddMetadata(name.toStdString(), value.toStdString());
+}
+
+GrpcStatusError statusErrorOf(const grpc::Status &status)
+{
+    const std::string &message = status.error_message();
+    return GrpcStatusError(int(status.error_code()),
+                           message.empty() ? std::nullopt : std::optional<QString>(QString::fromStdString(message)));
+}
+
+// Hands a completed call to the Qt thread and resumes its coroutine there.
+void resumeOnQtThread(std::shared_ptr<void> keepAlive, std::coroutine_handle<> waiter)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [keepAlive = std::move(keepAlive), waiter]() mutable {
+            // The coroutine holds the call state itself; dropping this
+            // reference first lets the call's context, and with it the
+            // channel, die as soon as the coroutine is done with them.
+            keepAlive.reset();
+            waiter.resume();
+        },
+        Qt::QueuedConnection);
+}
+
+// Shared between the awaiting coroutine (Qt thread) and grpc's completion
+// callback (grpc thread). Only the Qt thread holds it once the call is done,
+// so the context, and with it the channel reference, dies on the Qt thread.
+struct UnaryCallState {
+    grpc::ClientContext context;
+    std::shared_ptr<const google::protobuf::Message> request;
+    std::shared_ptr<google::protobuf::Message> response;
+    grpc::Status status;
+    std::coroutine_handle<> waiter;
+};
+
+// Messages go through grpc's protobuf serialisation like a generated stub's.
+using MessageStub = grpc::TemplatedGenericStub<google::protobuf::Message, google::protobuf::Message>;
+
+struct UnaryCallAwaiter {
+    std::shared_ptr<grpc::Channel> channel;
+    std::string methodPath;
+    std::shared_ptr<UnaryCallState> state;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        state->waiter = handle;
+        MessageStub stub(channel);
+        auto raw = state.get();
+        stub.UnaryCall(&raw->context, methodPath, grpc::StubOptions(), raw->request.get(), raw->response.get(),
+                       [keep = state](grpc::Status status) mutable {
+                           keep->status = std::move(status);
+                           auto waiter = keep->waiter;
+                           // Moved out so grpc's copy of this callback no longer owns the state.
+                           resumeOnQtThread(std::move(keep), waiter);
+                       });
+    }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
+
 BackendChannel::BackendChannel(std::shared_ptr<grpc::Channel> channel, BackendEndpoint endpoint)
     : m_channel(std::move(channel)), m_endpoint(std::move(endpoint))
 {
@@ -85,6 +163,33 @@ QCoro::Task<> BackendChannel::shutdown()
     co_return;
 }
 
+QCoro::Task<> BackendChannel::exchange(QString methodPath, CallOptions options,
+                                       std::shared_ptr<const google::protobuf::Message> request,
+                                       std::shared_ptr<google::protobuf::Message> response)
+{
+    if (!m_channel)
+        throw StateError(QStringLiteral("The backend channel has been shut down"));
+    detail::checkMethodTypes(methodPath, request->GetDescriptor(), response->GetDescriptor());
+    const auto deadline = std::chrono::system_clock::now() + options.deadline;
+
+    const CallMetadata metadata = co_await resolveCallMetadata(std::move(options), methodPath);
+    if (!m_channel)
+        throw StateError(QStringLiteral("The backend channel has been shut down"));
+
+    auto state = std::make_shared<UnaryCallState>();
+    state->request = std::move(request);
+    state->response = std::move(response);
+    applyToContext(state->context, metadata, deadline);
+    {
+        GrpcLogRedaction redaction(metadata);
+        // A named awaiter: g++ 12 destroys temporaries of a co_await operand twice.
+        UnaryCallAwaiter awaiter{m_channel, methodPath.toStdString(), state};
+        co_await awaiter;
+    }
+    if (!state->status.ok())
+        throw statusErrorOf(state->status);
+}
+
 namespace detail {
 
 void checkMethodTypes(const QString &methodPath, const google::protobuf::Descriptor *request,
@@ -101,35 +206,6 @@ void checkMethodTypes(const QString &methodPath, const google::protobuf::Descrip
         throw StateError(QStringLiteral("Unknown backend method %1").arg(methodPath));
     if (method->input_type() != request || method->output_type() != response)
         throw StateError(QStringLiteral("Wrong message types for backend method %1").arg(methodPath));
-}
-
-void applyToContext(grpc::ClientContext &context, const CallMetadata &metadata,
-                    std::chrono::system_clock::time_point deadline)
-{
-    context.set_deadline(deadline);
-    for (const auto &[name, value] : metadata.entries())
-        context.AddMetadata(name.toStdString(), value.toStdString());
-}
-
-GrpcStatusError statusErrorOf(const grpc::Status &status)
-{
-    const std::string &message = status.error_message();
-    return GrpcStatusError(int(status.error_code()),
-                           message.empty() ? std::nullopt : std::optional<QString>(QString::fromStdString(message)));
-}
-
-void resumeOnQtThread(std::shared_ptr<void> keepAlive, std::coroutine_handle<> waiter)
-{
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [keepAlive = std::move(keepAlive), waiter]() mutable {
-            // The coroutine holds the call state itself; dropping this
-            // reference first lets the call's context, and with it the
-            // channel, die as soon as the coroutine is done with them.
-            keepAlive.reset();
-            waiter.resume();
-        },
-        Qt::QueuedConnection);
 }
 
 } // namespace detail
