@@ -85,6 +85,24 @@ GrpcStatusError statusErrorOf(const grpc::Status &status)
                            message.empty() ? std::nullopt : std::optional<QString>(QString::fromStdString(message)));
 }
 
+// Throws StateError when `methodPath` is not a method of the compiled
+// services or its messages are not the method's request and response.
+void checkMethodTypes(const QString &methodPath, const google::protobuf::Descriptor *request,
+                      const google::protobuf::Descriptor *response)
+{
+    // "/package.Service/Method" -> "package.Service.Method"
+    const QStringList parts = methodPath.split(QLatin1Char('/'));
+    const google::protobuf::MethodDescriptor *method = nullptr;
+    if (parts.size() == 3 && parts[0].isEmpty()) {
+        method = google::protobuf::DescriptorPool::generated_pool()->FindMethodByName(
+            (parts[1] + QLatin1Char('.') + parts[2]).toStdString());
+    }
+    if (!method)
+        throw StateError(QStringLiteral("Unknown backend method %1").arg(methodPath));
+    if (method->input_type() != request || method->output_type() != response)
+        throw StateError(QStringLiteral("Wrong message types for backend method %1").arg(methodPath));
+}
+
 // Hands a completed call to the Qt thread and resumes its coroutine there.
 void resumeOnQtThread(std::shared_ptr<void> keepAlive, std::coroutine_handle<> waiter)
 {
@@ -169,7 +187,7 @@ QCoro::Task<> BackendChannel::exchange(QString methodPath, CallOptions options,
 {
     if (!m_channel)
         throw StateError(QStringLiteral("The backend channel has been shut down"));
-    detail::checkMethodTypes(methodPath, request->GetDescriptor(), response->GetDescriptor());
+    checkMethodTypes(methodPath, request->GetDescriptor(), response->GetDescriptor());
     const auto deadline = std::chrono::system_clock::now() + options.deadline;
 
     const CallMetadata metadata = co_await resolveCallMetadata(std::move(options), methodPath);
@@ -189,25 +207,5 @@ QCoro::Task<> BackendChannel::exchange(QString methodPath, CallOptions options,
     if (!state->status.ok())
         throw statusErrorOf(state->status);
 }
-
-namespace detail {
-
-void checkMethodTypes(const QString &methodPath, const google::protobuf::Descriptor *request,
-                      const google::protobuf::Descriptor *response)
-{
-    // "/package.Service/Method" -> "package.Service.Method"
-    const QStringList parts = methodPath.split(QLatin1Char('/'));
-    const google::protobuf::MethodDescriptor *method = nullptr;
-    if (parts.size() == 3 && parts[0].isEmpty()) {
-        method = google::protobuf::DescriptorPool::generated_pool()->FindMethodByName(
-            (parts[1] + QLatin1Char('.') + parts[2]).toStdString());
-    }
-    if (!method)
-        throw StateError(QStringLiteral("Unknown backend method %1").arg(methodPath));
-    if (method->input_type() != request || method->output_type() != response)
-        throw StateError(QStringLiteral("Wrong message types for backend method %1").arg(methodPath));
-}
-
-} // namespace detail
 
 } // namespace tavin

@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -86,15 +85,6 @@ struct TaskResult<QCoro::Task<T>> {
 template <typename Connection, typename Body>
 auto runOnConnection(QCoro::Task<Connection> open, Body body)
     -> QCoro::Task<typename TaskResult<std::invoke_result_t<Body &, Connection &>>::type>;
-
-namespace detail {
-
-// Throws StateError when `methodPath` is not a method of the compiled
-// services or its messages are not Request and Response.
-void checkMethodTypes(const QString &methodPath, const google::protobuf::Descriptor *request,
-                      const google::protobuf::Descriptor *response);
-
-} // namespace detail
 
 template <typename Response, typename Request>
 QCoro::Task<Response> BackendChannel::unary(QString methodPath, Request request, CallOptions options)

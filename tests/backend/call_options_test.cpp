@@ -1,8 +1,8 @@
 // Call options, header checks and the channel settings.
 #include "support/run_sync.h"
 
-#include "backend/grpc_channel_settings.h"
 #include "backend/call_options.h"
+#include "backend/grpc_channel_settings.h"
 #include "backend/grpc_log_bridge.h"
 #include "core/async.h"
 
