@@ -1,6 +1,7 @@
 #include "connection/health/measure_tcp_connect.h"
 
 #include "connection/net/host_lookup.h"
+#include "connection/net/owned_socket.h"
 #include "core/async.h"
 
 #include <QElapsedTimer>
@@ -15,7 +16,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace tavin {
 
@@ -25,18 +25,6 @@ namespace {
 // counts in jiffies of up to 10 ms) is a busy thread's, and its lag is taken
 // off the figure.
 constexpr qint64 kLateNoticeMs = 10;
-
-struct OwnedSocket {
-    explicit OwnedSocket(int descriptor) : fd(descriptor) {}
-    OwnedSocket(const OwnedSocket &) = delete;
-    OwnedSocket &operator=(const OwnedSocket &) = delete;
-    ~OwnedSocket()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    const int fd;
-};
 
 socklen_t socketAddressOf(const QHostAddress &address, quint16 port, sockaddr_storage &storage)
 {

@@ -4,12 +4,13 @@
 
 #include "connection/xray/xray_json.h"
 
+#include "connection/net/owned_socket.h"
+
 #include "core/app_exception.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstring>
 
@@ -34,15 +35,6 @@ TunAddresses tunAddressesForName(const QString &name)
 }
 
 namespace {
-
-struct Socket {
-    int fd = -1;
-    ~Socket()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 // Fills `storage` for host:port; false for anything but the two loopback forms.
 bool loopbackAddress(const QString &host, int port, sockaddr_storage &storage, socklen_t &length)
@@ -72,7 +64,7 @@ std::optional<int> probeOnce(const QString &host, bool udpCheck)
     socklen_t length = 0;
     if (!loopbackAddress(host, 0, address, length))
         return std::nullopt;
-    Socket tcp{::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    OwnedSocket tcp(::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (tcp.fd < 0 || ::bind(tcp.fd, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(tcp.fd, 1) != 0)
         return std::nullopt;
     sockaddr_storage bound;
@@ -83,7 +75,7 @@ std::optional<int> probeOnce(const QString &host, bool udpCheck)
                                                  : ntohs(reinterpret_cast<sockaddr_in *>(&bound)->sin_port);
     if (udpCheck) {
         loopbackAddress(host, port, address, length);
-        Socket udp{::socket(address.ss_family, SOCK_DGRAM | SOCK_CLOEXEC, 0)};
+        OwnedSocket udp(::socket(address.ss_family, SOCK_DGRAM | SOCK_CLOEXEC, 0));
         if (udp.fd < 0 || ::bind(udp.fd, reinterpret_cast<sockaddr *>(&address), length) != 0)
             return std::nullopt;
     }
