@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <coroutine>
@@ -156,15 +157,33 @@ struct UnaryCallAwaiter {
 
 } // namespace
 
+namespace {
+
+// Channels being opened or alive: each belongs to one operation in flight.
+std::atomic<int> g_channelsInUse{0};
+
+struct ChannelInUse {
+    ChannelInUse() { ++g_channelsInUse; }
+    ~ChannelInUse() { --g_channelsInUse; }
+    ChannelInUse(const ChannelInUse &) = delete;
+    ChannelInUse &operator=(const ChannelInUse &) = delete;
+};
+
+} // namespace
+
 BackendChannel::BackendChannel(std::shared_ptr<grpc::Channel> channel, BackendEndpoint endpoint)
     : m_channel(std::move(channel)), m_endpoint(std::move(endpoint))
 {
+    ++g_channelsInUse;
 }
 
-BackendChannel::~BackendChannel() = default;
+BackendChannel::~BackendChannel() { --g_channelsInUse; }
+
+int BackendChannel::channelsInUse() { return g_channelsInUse; }
 
 QCoro::Task<std::shared_ptr<BackendChannel>> BackendChannel::open(BackendEndpoint endpoint)
 {
+    const ChannelInUse opening;
     installGrpcLogBridge();
     auto credentials = co_await backendChannelCredentials();
     auto channel = grpc::experimental::CreateCustomChannelWithInterceptors(

@@ -49,6 +49,10 @@ public:
     QCoro::Task<> shutdown();
     bool isShutDown() const { return !m_channel; }
 
+    // Channels of this process being opened or not yet released: zero when
+    // no backend operation is in flight.
+    static int channelsInUse();
+
     const BackendEndpoint &endpoint() const { return m_endpoint; }
     std::shared_ptr<grpc::Channel> grpcChannel() const { return m_channel; }
 

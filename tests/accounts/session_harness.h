@@ -114,6 +114,7 @@ struct SessionHarness {
         runSync(SettingsStore::instance().saveAuthIdentity(std::nullopt));
         runSync(api.ensureTokensLoaded());
     }
+    ~SessionHarness() { settleInFlightCalls(server, store.get()); }
 
     QCoro::Task<usermanager::GetSelfInfoResponse> loadSelfInfo()
     {

@@ -23,8 +23,12 @@ public:
         ++reads;
         lastReadMigrated = migrate;
         const std::shared_ptr<bool> alive = m_alive;
+        ++m_inFlight;
         co_await delay(std::chrono::milliseconds(1));
-        if (!*alive || !values.contains(key))
+        if (!*alive)
+            co_return std::nullopt;
+        --m_inFlight;
+        if (!values.contains(key))
             co_return std::nullopt;
         co_return values.value(key);
     }
@@ -33,9 +37,11 @@ public:
     {
         ++writes;
         const std::shared_ptr<bool> alive = m_alive;
+        ++m_inFlight;
         co_await delay(std::chrono::milliseconds(1));
         if (!*alive)
             co_return;
+        --m_inFlight;
         if (value && !value->trimmed().isEmpty())
             values.insert(key, value->trimmed());
         else
@@ -46,9 +52,12 @@ public:
     int reads = 0;
     int writes = 0;
     bool lastReadMigrated = false;
+    // Reads and writes that have not answered yet.
+    int inFlight() const { return m_inFlight; }
 
 private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    int m_inFlight = 0;
 };
 
 } // namespace tavin::test

@@ -55,6 +55,24 @@ inline std::vector<RecordedCall> callsOf(const TestBackendServer &server, const 
     return result;
 }
 
+// Lets the calls a test leaves running end while the clients they resume on
+// still exist: keyring reads of the fake store, backend operations and calls
+// the server has not answered yet. Bounded, for a call the test holds on purpose.
+inline void settleInFlightCalls(const TestBackendServer &server, const SecureValueStore *store)
+{
+    const auto *fake = dynamic_cast<const FakeSecureValueStore *>(store);
+    const auto idle = [&] {
+        return (!fake || fake->inFlight() == 0) && BackendChannel::channelsInUse() == 0
+            && server.finishedCalls() == static_cast<int>(server.calls().size());
+    };
+    // Quiet for a few turns in a row: an answer hands over to the event loop
+    // from gRPC's thread, and its continuation may start another call.
+    for (int quiet = 0, turn = 0; quiet < 3 && turn < 250; ++turn) {
+        QTest::qWait(2);
+        quiet = idle() ? quiet + 1 : 0;
+    }
+}
+
 // The status code of a failed task, 0 when it succeeded.
 template <typename T>
 int statusOf(QCoro::Task<T> task)

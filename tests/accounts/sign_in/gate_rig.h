@@ -77,7 +77,7 @@ struct GateRig {
             ++stops;
             if (stopFailure == StopFailure::whenStarting)
                 throw std::runtime_error("no VPN service");
-            return stopRunning();
+            return stopRunning(stopFailure == StopFailure::whileRunning);
         };
         services.testBinding = [this] { return testBinding; };
         gate = std::make_unique<AuthGateState>(std::move(services));
@@ -85,10 +85,11 @@ struct GateRig {
         gate->start();
     }
 
-    QCoro::Task<> stopRunning()
+    // Holds nothing of the rig: a stop the gate leaves running may end after the test.
+    static QCoro::Task<> stopRunning(bool fails)
     {
         co_await delay(1ms);
-        if (stopFailure == StopFailure::whileRunning)
+        if (fails)
             throw std::runtime_error("disconnect failed");
     }
 
