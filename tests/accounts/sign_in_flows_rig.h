@@ -19,13 +19,6 @@ using namespace std::chrono_literals;
 
 inline const std::string kPayload(64, 'a');
 
-inline std::shared_ptr<FakeSecureValueStore> signedOutStore()
-{
-    auto store = std::make_shared<FakeSecureValueStore>();
-    store->values.insert(QStringLiteral("account_device_client_id"), kDeviceId);
-    return store;
-}
-
 inline usermanager::CreateTelegramAuthChallengeResponse created(const std::string &id)
 {
     usermanager::CreateTelegramAuthChallengeResponse answer;

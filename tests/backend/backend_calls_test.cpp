@@ -17,8 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 struct Env {
     TestBackendServer server;
     std::shared_ptr<FakeSecureValueStore> store = signedInStore();

@@ -1,19 +1,14 @@
 #include "backend/backend_error_codes.h"
 
 #include "core/app_exception.h"
+#include "grpc_status_error.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 using namespace tavin;
-
-namespace {
-std::exception_ptr status(int code, std::optional<QString> message = std::nullopt)
-{
-    return std::make_exception_ptr(GrpcStatusError(code, std::move(message)));
-}
-} // namespace
+using tavin::test::grpcStatusError;
 
 TEST(BackendErrorCodes, MessageOfAnError)
 {
@@ -21,8 +16,8 @@ TEST(BackendErrorCodes, MessageOfAnError)
         std::exception_ptr error;
         QString text;
     } cases[] = {
-        {status(5, QString("  user not found ")), "user not found"},
-        {status(16), ""},
+        {grpcStatusError(5, QString("  user not found ")), "user not found"},
+        {grpcStatusError(16), ""},
         {std::make_exception_ptr(AppException(" promo code is invalid ")), "promo code is invalid"},
         {std::make_exception_ptr(FormatException("bad link")), "bad link"},
         {std::make_exception_ptr(StateError("deposit not found")), "deposit not found"},
@@ -42,19 +37,19 @@ TEST(BackendErrorCodes, CodeOfAnError)
         std::optional<QString> code;
     } cases[] = {
         // Message table: whole text, any case, blanks around, whatever the status.
-        {status(13, QString("  Insufficient Funds ")), "insufficient_funds"},
-        {status(5, QString("bad creds")), "invalid_credentials"},
-        {status(5, QString("server not found")), "xray_server_not_found"},
-        {status(5, QString("insufficient funds on the card")), std::nullopt},
+        {grpcStatusError(13, QString("  Insufficient Funds ")), "insufficient_funds"},
+        {grpcStatusError(5, QString("bad creds")), "invalid_credentials"},
+        {grpcStatusError(5, QString("server not found")), "xray_server_not_found"},
+        {grpcStatusError(5, QString("insufficient funds on the card")), std::nullopt},
         // Status fallback.
-        {status(16), "unauthorized"},
-        {status(7, QString("nope")), "unauthorized"},
-        {status(3, QString("OK")), "validation_failed"},
-        {status(3, QString("   ")), "validation_failed"},
-        {status(5), std::nullopt},
+        {grpcStatusError(16), "unauthorized"},
+        {grpcStatusError(7, QString("nope")), "unauthorized"},
+        {grpcStatusError(3, QString("OK")), "validation_failed"},
+        {grpcStatusError(3, QString("   ")), "validation_failed"},
+        {grpcStatusError(5), std::nullopt},
         // Version-gate search inside longer texts; blocked wins over update.
-        {status(9, QString("Please CLIENT_UPDATE_REQUIRED now")), "client_update_required"},
-        {status(9, QString("client_update_required, client_version_blocked")), "client_version_blocked"},
+        {grpcStatusError(9, QString("Please CLIENT_UPDATE_REQUIRED now")), "client_update_required"},
+        {grpcStatusError(9, QString("client_update_required, client_version_blocked")), "client_version_blocked"},
         // Application errors go by their text only.
         {std::make_exception_ptr(AppException("promo code is invalid")), "promo_code_invalid"},
         {std::make_exception_ptr(StateError("deposit not found")), "deposit_not_found"},

@@ -1,12 +1,14 @@
 #include "backend/backend_error_localization.h"
 
 #include "core/app_exception.h"
+#include "grpc_status_error.h"
 #include "settings/appearance_settings.h"
 #include "support/run_sync.h"
 
 #include <gtest/gtest.h>
 
 using namespace tavin;
+using tavin::test::grpcStatusError;
 
 namespace {
 
@@ -15,10 +17,6 @@ const AppLocalizations &ru = lookupAppLocalizations(AppLanguage::ru);
 const AppLocalizations &zh = lookupAppLocalizations(AppLanguage::zh);
 const AppLocalizations &ar = lookupAppLocalizations(AppLanguage::ar);
 
-std::exception_ptr status(int code, std::optional<QString> message = std::nullopt)
-{
-    return std::make_exception_ptr(GrpcStatusError(code, std::move(message)));
-}
 
 struct Feature {
     const char *name;
@@ -52,21 +50,21 @@ TEST(BackendErrorTexts, ThrownFailures)
         std::exception_ptr error;
         const char *text;
     } cases[] = {
-        {kSignIn, status(16), "Sign in again."},
-        {kPayment, status(16), "Sign in again."},
-        {kConnection, status(7), "Sign in again."},
-        {kSignIn, status(14, QString("Connection refused")), "Could not complete sign-in. Try again."},
-        {kTelegram, status(14, QString("Connection refused")), "Could not finish Telegram sign-in."},
+        {kSignIn, grpcStatusError(16), "Sign in again."},
+        {kPayment, grpcStatusError(16), "Sign in again."},
+        {kConnection, grpcStatusError(7), "Sign in again."},
+        {kSignIn, grpcStatusError(14, QString("Connection refused")), "Could not complete sign-in. Try again."},
+        {kTelegram, grpcStatusError(14, QString("Connection refused")), "Could not finish Telegram sign-in."},
         {kAccount, std::make_exception_ptr(AppException("Choose a shorter name.")), "Choose a shorter name."},
         {kAccount, std::make_exception_ptr(AppException("SocketException: reset")),
          "Could not complete the account action. Try again."},
         {kAccount, std::make_exception_ptr(AppException("   ")), "Could not complete the account action. Try again."},
-        {kSignIn, status(2, QString("service is not initialized")), "Payment service is temporarily unavailable."},
-        {kAccount, status(2, QString("invalid confirmation code")), "Confirmation code is incorrect."},
-        {kPayment, status(2, QString("promo code already redeemed")), "This promo code does not work."},
-        {kSignIn, status(3), "Check the entered data."},
+        {kSignIn, grpcStatusError(2, QString("service is not initialized")), "Payment service is temporarily unavailable."},
+        {kAccount, grpcStatusError(2, QString("invalid confirmation code")), "Confirmation code is incorrect."},
+        {kPayment, grpcStatusError(2, QString("promo code already redeemed")), "This promo code does not work."},
+        {kSignIn, grpcStatusError(3), "Check the entered data."},
         // A code that the feature's tables do not name gives the fallback.
-        {kConnection, status(2, QString("insufficient funds")), "Could not prepare the connection."},
+        {kConnection, grpcStatusError(2, QString("insufficient funds")), "Could not prepare the connection."},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ofError(c.feature, c.error), QString::fromUtf8(c.text)) << c.feature.name << " " << c.text;
@@ -116,8 +114,8 @@ TEST(BackendErrorTexts, EveryLanguagePicksItsOwnText)
         {ar, "سجل الدخول إلى الحساب مرة أخرى.", "تعذر إكمال تسجيل الدخول. حاول مرة أخرى.", "الرصيد في الحساب غير كاف."},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(ofError(kSignIn, status(16), c.l10n), QString::fromUtf8(c.unauthorized));
-        EXPECT_EQ(ofError(kSignIn, status(14), c.l10n), QString::fromUtf8(c.signInFallback));
+        EXPECT_EQ(ofError(kSignIn, grpcStatusError(16), c.l10n), QString::fromUtf8(c.unauthorized));
+        EXPECT_EQ(ofError(kSignIn, grpcStatusError(14), c.l10n), QString::fromUtf8(c.signInFallback));
         EXPECT_EQ(ofCode(kPayment, QString("insufficient_funds"), std::nullopt, c.l10n),
                   QString::fromUtf8(c.insufficientFunds));
     }
@@ -166,15 +164,15 @@ TEST(PaymentTexts, ChannelRewardAndPlanNames)
 TEST(BackendErrorTexts, FeatureOperationsFollowTheCurrentLanguage)
 {
     runSyncSetLocale("ru");
-    EXPECT_EQ(localizeSignInError(status(16)), QString::fromUtf8("Войдите в аккаунт ещё раз."));
+    EXPECT_EQ(localizeSignInError(grpcStatusError(16)), QString::fromUtf8("Войдите в аккаунт ещё раз."));
     EXPECT_EQ(localizePaymentErrorCode(QString("insufficient_funds"), std::nullopt),
               QString::fromUtf8("Недостаточно средств на счёте."));
     runSyncSetLocale("zh");
     EXPECT_EQ(localizeConnectionPrepError(std::nullopt, QString("server not found")), QString::fromUtf8("未找到所选服务器。"));
-    EXPECT_EQ(localizePaymentError(status(14)), QString::fromUtf8("无法处理支付。请重试。"));
+    EXPECT_EQ(localizePaymentError(grpcStatusError(14)), QString::fromUtf8("无法处理支付。请重试。"));
     runSyncSetLocale("en");
     EXPECT_EQ(localizeTelegramSignInErrorCode(QString("telegram_challenge_used"), std::nullopt),
               "This Telegram sign-in code has already been used.");
     EXPECT_EQ(localizeAccountActionError(std::make_exception_ptr(AppException("Exception: x"))), "Exception: x");
-    EXPECT_EQ(localizeTelegramSignInError(status(5)), "Could not finish Telegram sign-in.");
+    EXPECT_EQ(localizeTelegramSignInError(grpcStatusError(5)), "Could not finish Telegram sign-in.");
 }

@@ -10,8 +10,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 const std::string kGetMe = "/usermanager.UserManager/GetMe";
 const std::string kRefresh = "/usermanager.UserManager/RefreshToken";
 

@@ -14,8 +14,6 @@ using usermanager::GetClientVersionPolicyResponse;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 const std::string kPolicy = "/usermanager.UserManager/GetClientVersionPolicy";
 const std::string kSubscriptions = "/usermanager.UserManager/ListSubscriptions";
 

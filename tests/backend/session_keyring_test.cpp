@@ -10,12 +10,6 @@ using namespace tavin;
 using namespace tavin::test;
 using namespace std::chrono_literals;
 
-namespace {
-
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
-} // namespace
-
 TEST(SessionKeyring, SignInStoresTokensAndSignOutRemovesThem)
 {
     auto keyring = privateKeyring();

@@ -23,6 +23,8 @@ class PkiEnvironment : public ::testing::Environment {
 public:
     void SetUp() override { TestPki::instance(); }
 };
+// Once per program, however many of its test files include this.
+inline ::testing::Environment *const g_pkiEnvironment = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 
 inline const QString kDeviceId = QStringLiteral("0123456789abcdef0123456789abcdef");
 
@@ -34,6 +36,14 @@ inline std::shared_ptr<FakeSecureValueStore> signedInStore()
     store->values.insert(QStringLiteral("grpc_access_token"), QStringLiteral("access-1"));
     store->values.insert(QStringLiteral("grpc_refresh_token"), QStringLiteral("refresh-1"));
     store->values.insert(QStringLiteral("grpc_user_id"), QStringLiteral("user-1"));
+    return store;
+}
+
+// The device identity only: nobody signed in.
+inline std::shared_ptr<FakeSecureValueStore> signedOutStore()
+{
+    auto store = std::make_shared<FakeSecureValueStore>();
+    store->values.insert(QStringLiteral("account_device_client_id"), kDeviceId);
     return store;
 }
 

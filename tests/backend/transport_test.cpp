@@ -44,8 +44,6 @@ class PkiEnvironment : public ::testing::Environment {
 public:
     void SetUp() override { TestPki::instance(); }
 };
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 const QString kGetMe = QStringLiteral("/usermanager.UserManager/GetMe");
 const std::string kGetMePath = kGetMe.toStdString();
 

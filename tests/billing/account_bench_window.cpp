@@ -40,7 +40,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::string kTransactions = "/paymentgateway.PaymentGateway/ListMyAccountTransactions";
 
 // Completes with the elapsed time of `clock` at the window's next frame.
 QCoro::Task<qint64> nextFrameAt(QQuickView &view, const QElapsedTimer &clock)
@@ -151,7 +150,7 @@ int main(int argc, char **argv)
     test::BillingHarness h;
     h.server().setFallback(test::paths::listSubscriptions, test::ScriptedAnswer::reply(test::plansAnswer()));
     h.server().setFallback(test::paths::snapshot, test::ScriptedAnswer::reply(test::snapshotAnswer(false)));
-    h.server().setFallback(kTransactions, test::ScriptedAnswer::reply(fiftyTransactions()));
+    h.server().setFallback(test::kTransactions, test::ScriptedAnswer::reply(fiftyTransactions()));
     h.session.signInToAuthorized();
     test::runSync(h.controller().refreshSession());
 

@@ -32,13 +32,6 @@ using namespace usermanager;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
-const std::string kUm = "/usermanager.UserManager/";
-const std::string kPurchase = kUm + "PurchaseSubscriptionWithBalance";
-const std::string kSetAutoRenew = kUm + "SetAutoRenew";
-const std::string kAutoRenewStatus = kUm + "GetAutoRenewStatus";
-const std::string kClaim = kUm + "ClaimChannelSubscriptionReward";
 
 class GatePolicy : public ClientVersionPolicy {
 public:

@@ -20,11 +20,6 @@ using namespace usermanager;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
-const std::string kBuyPackage = "/XrayManager/PurchaseTrafficPackageWithBalance";
-const std::string kSetAutoTopUp = "/usermanager.UserManager/SetTrafficAutoTopUp";
-const std::string kPromo = kGw + "ApplyPromoCode";
 
 // A policy whose answer and switched-off features the test sets.
 class SwitchPolicy : public ClientVersionPolicy {

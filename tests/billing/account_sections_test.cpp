@@ -8,6 +8,7 @@
 #include "settings/app_localizations.h"
 
 #include "usermanager.pb.h"
+#include "support/texts_in.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -17,13 +18,12 @@
 #include <limits>
 
 using namespace tavin;
+using tavin::test::textsIn;
 
 namespace {
 
 constexpr std::int64_t GiB = std::int64_t(1) << 30;
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-
-const AppLocalizations &english() { return lookupAppLocalizations(AppLanguage::en); }
 
 TrafficQuotaSummary quota(std::int64_t balance, std::int64_t used = 0, std::int64_t total = 0, bool exceeded = false)
 {
@@ -56,12 +56,12 @@ TEST(TrafficSection, StateAndStatusAtTheThresholds)
         {125 * GiB / 10, false, "normal", "12.5 GB available", "12.5 GB"},
     };
     for (const Row &row : rows) {
-        const TrafficSectionView view = trafficSectionView(quota(row.balance, 0, 0, row.exceeded), english());
+        const TrafficSectionView view = trafficSectionView(quota(row.balance, 0, 0, row.exceeded), textsIn("en"));
         EXPECT_EQ(view.state, row.state) << row.balance;
         EXPECT_EQ(view.statusText, row.status) << row.balance;
         EXPECT_EQ(view.availableText, row.available) << row.balance;
     }
-    EXPECT_EQ(trafficSectionView(quota(0), english()).remainingFraction, 0.0);
+    EXPECT_EQ(trafficSectionView(quota(0), textsIn("en")).remainingFraction, 0.0);
 }
 
 TEST(TrafficSection, UsedRaisesTheTotalToUsedPlusBalance)
@@ -87,14 +87,14 @@ TEST(TrafficSection, PackageTiles)
     plain.giftGb = 0;
     plain.purchaseEnabled = false;
 
-    EXPECT_EQ(packageAmountLine(withGift, english()), "10 GB · +2 GB gift");
-    EXPECT_EQ(packageAmountLine(plain, english()), "5 GB");
+    EXPECT_EQ(packageAmountLine(withGift, textsIn("en")), "10 GB · +2 GB gift");
+    EXPECT_EQ(packageAmountLine(plain, textsIn("en")), "5 GB");
     EXPECT_EQ(packagePriceText(withGift), "1990 ₽");
 
     TrafficQuotaSummary summary = quota(3 * GiB);
-    EXPECT_TRUE(trafficSectionView(summary, english()).offers.isEmpty());
+    EXPECT_TRUE(trafficSectionView(summary, textsIn("en")).offers.isEmpty());
     summary.packages = {withGift, plain};
-    const QVariantList offers = trafficSectionView(summary, english()).offers;
+    const QVariantList offers = trafficSectionView(summary, textsIn("en")).offers;
     ASSERT_EQ(offers.size(), 2);
     const QVariantMap first = offers[0].toMap();
     EXPECT_EQ(first["name"].toString(), "10 GB pack");

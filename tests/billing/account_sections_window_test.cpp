@@ -33,11 +33,7 @@ namespace {
 using namespace test;
 using namespace usermanager;
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 constexpr std::int64_t GiB = std::int64_t(1) << 30;
-const std::string kReferral = "/usermanager.UserManager/GetReferralInfo";
-const std::string kPromo = kGw + "ApplyPromoCode";
 
 struct Quota {
     std::uint64_t balance, used, total;

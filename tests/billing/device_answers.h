@@ -3,7 +3,7 @@
 // The device calls of UserManager on the TLS test server and the answers the
 // devices panel's tests script.
 
-#include "backend/session_test_support.h"
+#include "billing/gateway_answers.h"
 
 #include "usermanager.pb.h"
 
@@ -15,7 +15,6 @@ inline const std::string kDevicesUm = "/usermanager.UserManager/";
 inline const std::string kListDevices = kDevicesUm + "ListAccountDevices";
 inline const std::string kRemoveDevice = kDevicesUm + "RemoveAccountDevice";
 inline const std::string kPurchaseSeat = kDevicesUm + "PurchaseExtraDeviceSeat";
-inline const std::string kCancelSeat = kDevicesUm + "CancelExtraDeviceSeat";
 
 // 2026-03-05 12:00 UTC.
 inline constexpr qint64 kFifthOfMarch = 1772712000;

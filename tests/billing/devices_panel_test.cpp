@@ -26,9 +26,6 @@ using namespace usermanager;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
-const std::string kMethods = kGw + "ListPaymentMethods";
 
 constexpr qint64 kDay = 86400;
 

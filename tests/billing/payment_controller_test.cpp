@@ -2,7 +2,7 @@
 // page refresh, deposits with their flow states, stale answers after a reset
 // or a newer deposit, and promo codes.
 #include "support/sample_traffic_package.h"
-#include "backend/session_test_support.h"
+#include "billing/gateway_answers.h"
 
 #include "billing/payment_controller.h"
 
@@ -19,19 +19,6 @@ using namespace paymentgateway;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
-const std::string kGw = "/paymentgateway.PaymentGateway/";
-const std::string kStatus = kGw + "GetStatus";
-const std::string kMethods = kGw + "ListPaymentMethods";
-const std::string kAccount = kGw + "GetMyAccount";
-const std::string kDeposits = kGw + "ListMyDeposits";
-const std::string kTransactions = kGw + "ListMyAccountTransactions";
-const std::string kCard = kGw + "GetCardBindingStatus";
-const std::string kFiat = kGw + "InitFiatDeposit";
-const std::string kCrypto = kGw + "InitCryptoDeposit";
-const std::string kInit = kGw + "InitDeposit";
-const std::string kPromo = kGw + "ApplyPromoCode";
 
 template <typename M>
 ScriptedAnswer ok(M message)

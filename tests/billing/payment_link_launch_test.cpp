@@ -26,8 +26,6 @@ namespace {
 
 using namespace tavin::test;
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 #define REQUIRE_OWN_XDG_DIRS()                                                                  \
     if (!qEnvironmentVariableIsSet("TAVIN_HARNESS_INNER"))                                      \
     GTEST_SKIP() << "needs the harness: it writes desktop entries into this process's XDG dirs"

@@ -20,12 +20,6 @@ namespace tavin::test {
 
 using namespace paymentgateway;
 
-const std::string kMethods = kGw + "ListPaymentMethods";
-const std::string kDeposits = kGw + "ListMyDeposits";
-const std::string kFiat = kGw + "InitFiatDeposit";
-const std::string kCrypto = kGw + "InitCryptoDeposit";
-const std::string kInit = kGw + "InitDeposit";
-
 ScriptedAnswer deposit(const char *url, const char *qr = "")
 {
     InitDepositResponse response;

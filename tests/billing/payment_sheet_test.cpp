@@ -27,8 +27,6 @@ namespace texts = tavin::payment_sheet_texts;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 // A state with links going to `opened` (true unless the scheme is refused).
 struct Env : PaymentPeer {
     std::unique_ptr<PaymentSheetState> sheet(PaymentSheet config = {})

@@ -27,8 +27,6 @@ namespace {
 
 using namespace tavin::test;
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 QCoro::Task<> showAndNote(UiHost *ui, PaymentSheet sheet, bool *closed)
 {
     co_await showPaymentSheet(*ui, std::move(sheet));

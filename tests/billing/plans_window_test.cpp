@@ -31,8 +31,6 @@ Q_IMPORT_QML_PLUGIN(Tavin_BillingPlugin)
 namespace tavin {
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new test::PkiEnvironment);
-
 SubscriptionPlan plan(const char *id, const char *name, std::int64_t price, int days, std::int64_t gb = 0)
 {
     SubscriptionPlan p;

@@ -23,21 +23,6 @@ using namespace usermanager;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
-const std::string kUm = "/usermanager.UserManager/";
-const std::string kPurchase = kUm + "PurchaseSubscriptionWithBalance";
-const std::string kSetAutoRenew = kUm + "SetAutoRenew";
-const std::string kAutoRenewStatus = kUm + "GetAutoRenewStatus";
-const std::string kSetAutoTopUp = kUm + "SetTrafficAutoTopUp";
-const std::string kAutoTopUpStatus = kUm + "GetTrafficAutoTopUpStatus";
-const std::string kBuySeat = kUm + "PurchaseExtraDeviceSeat";
-const std::string kCancelSeat = kUm + "CancelExtraDeviceSeat";
-const std::string kClaim = kUm + "ClaimChannelSubscriptionReward";
-const std::string kRewardStatus = kUm + "GetChannelSubscriptionRewardStatus";
-const std::string kReferral = kUm + "GetReferralInfo";
-const std::string kDevices = kUm + "ListAccountDevices";
-const std::string kBuyPackage = "/XrayManager/PurchaseTrafficPackageWithBalance";
 
 QString keyOf(const RecordedCall &call)
 {

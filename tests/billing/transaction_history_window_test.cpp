@@ -33,7 +33,6 @@ namespace {
 
 using namespace paymentgateway;
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 const std::string kTransactions = "/paymentgateway.PaymentGateway/ListMyAccountTransactions";
 
 AccountTransactionInfo transaction(const char *kind, const char *rub, const char *usd, const char *provider,

@@ -33,7 +33,6 @@ namespace {
 
 using namespace test;
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 const std::string kBugReport = "/usermanager.UserManager/CreateBugReport";
 
 class BugReportWindow : public LanguageWindow {

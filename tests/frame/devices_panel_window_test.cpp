@@ -39,8 +39,6 @@ namespace {
 using namespace tavin::test;
 using namespace usermanager;
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 class AllowingPolicy : public ClientVersionPolicy {
 public:
     QCoro::Task<> refresh(bool) override { co_return; }

@@ -20,7 +20,6 @@ namespace {
 using namespace test;
 using namespace std::chrono_literals;
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 const std::string kManifest = "/usermanager.UserManager/GetDiagnosticProbeManifest";
 const std::string kUpload = "/usermanager.UserManager/UploadDiagnosticReport";
 

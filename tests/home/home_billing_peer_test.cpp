@@ -10,8 +10,6 @@ using namespace tavin::test;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 const std::string kMethods = "/paymentgateway.PaymentGateway/ListPaymentMethods";
 
 TEST(HomeBillingPeers, TheStartRefreshReachesTheBackend)

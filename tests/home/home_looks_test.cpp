@@ -3,6 +3,7 @@
 #include "ui/hero_background.h"
 
 #include "support/qt_printers.h"
+#include "support/texts_in.h"
 
 #include <QImage>
 
@@ -12,12 +13,9 @@
 #include <limits>
 
 using namespace tavin;
+using tavin::test::textsIn;
 
 namespace {
-
-const AppLocalizations &in(const char *language) {
-  return lookupAppLocalizations(QString::fromLatin1(language));
-}
 
 struct Flags {
   bool connected, connecting, disconnecting;
@@ -48,19 +46,19 @@ TEST(HomeLooks, StatusLabelAndHeroFollowTheFirstMatchingFlag) {
     SCOPED_TRACE(c.name);
     const HomeLook look = homeLookOf(c.flags.connected, c.flags.connecting,
                                      c.flags.disconnecting);
-    EXPECT_EQ(homeStatusLabel(look, c.selection, in("en")),
+    EXPECT_EQ(homeStatusLabel(look, c.selection, textsIn("en")),
               QString::fromLatin1(c.label));
-    EXPECT_EQ(statusLineLook(look, in("en")).text,
+    EXPECT_EQ(statusLineLook(look, textsIn("en")).text,
               QString::fromLatin1(c.lineText));
     const ConnectionLookFlags flags{c.flags.connected, c.flags.connecting,
                                     c.flags.disconnecting};
     EXPECT_EQ(HeroBackgroundPainter::colors(flags)[0], QColor(c.heroFirst));
   }
   // Russian: the status label differs from the panel title.
-  EXPECT_EQ(homeStatusLabel(HomeLook::idle, false, in("ru")),
+  EXPECT_EQ(homeStatusLabel(HomeLook::idle, false, textsIn("ru")),
             QStringLiteral("Выберите локацию"));
   const StatusLineLook protectedLine =
-      statusLineLook(HomeLook::connected, in("en"));
+      statusLineLook(HomeLook::connected, textsIn("en"));
   EXPECT_EQ(protectedLine.foreground, QColor(0xBBF7D0));
   EXPECT_NEAR(protectedLine.fill.alphaF(), 0.2, 0.01);
 }
@@ -95,7 +93,7 @@ TEST(HomeLooks, TrafficBadgeLimits) {
     SCOPED_TRACE(c.name);
     const TrafficBadgeLook look =
         trafficBadgeLook(c.hasData, c.balance, c.summaryExceeded,
-                         c.locationExceeded, in("en"));
+                         c.locationExceeded, textsIn("en"));
     EXPECT_EQ(look.shown, c.shown);
     if (!c.shown)
       continue;
@@ -124,7 +122,7 @@ TEST(HomeLooks, NumberFormats) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(formatMbps(c.rate, in(c.language)), QString::fromUtf8(c.text));
+    EXPECT_EQ(formatMbps(c.rate, textsIn(c.language)), QString::fromUtf8(c.text));
   }
   EXPECT_EQ(sessionTimeText(5), QStringLiteral("00:00:05"));
   EXPECT_EQ(sessionTimeText(3723), QStringLiteral("01:02:03"));

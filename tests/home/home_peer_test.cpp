@@ -19,8 +19,6 @@ namespace {
 using namespace tavin::test;
 using namespace std::chrono_literals;
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 const QString kConnected = QStringLiteral("Connected");
 const QString kUnavailable = QStringLiteral("Network is unavailable. Check your connection and try again.");
 

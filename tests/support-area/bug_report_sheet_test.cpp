@@ -17,7 +17,6 @@ using namespace tavin::test;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 const std::string kBugReport = "/usermanager.UserManager/CreateBugReport";
 const std::string kManifest = "/usermanager.UserManager/GetDiagnosticProbeManifest";
 

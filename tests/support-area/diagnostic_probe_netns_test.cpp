@@ -27,7 +27,6 @@ using namespace tavin::test;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 const std::string kManifestPath = "/usermanager.UserManager/GetDiagnosticProbeManifest";
 
 QString nsInode(const char *path)

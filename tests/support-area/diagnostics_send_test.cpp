@@ -22,7 +22,6 @@ using namespace tavin::test;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 const std::string kManifest = "/usermanager.UserManager/GetDiagnosticProbeManifest";
 const std::string kUpload = "/usermanager.UserManager/UploadDiagnosticReport";
 const QString kFailed = QStringLiteral("Could not send the report. Try again later.");

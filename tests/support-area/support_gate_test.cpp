@@ -18,7 +18,6 @@ using usermanager::GetClientVersionPolicyResponse;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 const std::string kPolicy = "/usermanager.UserManager/GetClientVersionPolicy";
 
 GetClientVersionPolicyResponse decided(usermanager::ClientVersionPolicyDecision decision, const char *title = "",

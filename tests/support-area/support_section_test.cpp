@@ -14,7 +14,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 const std::string kSupportInfo = "/usermanager.UserManager/GetSupportInfo";
 const std::string kTelegramLink = "/usermanager.UserManager/CreateSupportTelegramLink";
 

@@ -38,7 +38,6 @@ using usermanager::GetClientVersionPolicyResponse;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 const std::string kPolicy = "/usermanager.UserManager/GetClientVersionPolicy";
 
 GetClientVersionPolicyResponse decided(usermanager::ClientVersionPolicyDecision decision, const QString &updateUrl = {},

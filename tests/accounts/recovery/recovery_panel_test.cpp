@@ -25,8 +25,6 @@ namespace {
 
 using namespace recovery_texts;
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 const QString kPhrase = QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse access "
                                        "accident");
 

@@ -14,8 +14,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 size_t securityCalls(const SecurityRig &rig)
 {
     return rig.h.calls(paths::setLoginPassword) + rig.h.calls(paths::requestEmailLinkCode) +

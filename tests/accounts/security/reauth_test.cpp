@@ -16,8 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 const QString kPhrase = QStringLiteral(
     "abandon ability able about above absent absorb abstract absurd abuse access accident");
 

@@ -24,8 +24,6 @@ Q_IMPORT_QML_PLUGIN(Tavin_AccountsPlugin)
 namespace tavin::test {
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 class SecurityWindow : public LanguageWindow {
 protected:
     void SetUp() override { openWindow(QStringLiteral(TAVIN_SECURITY_TEST_QML "/SecurityWindow.qml")); }

@@ -11,8 +11,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 enum class Check { full, background };
 
 struct OutcomeRow {

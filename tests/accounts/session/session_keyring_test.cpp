@@ -13,8 +13,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 void clearKeyring() { clearSessionEntries(*privateKeyring()); }
 
 // The real store with its deletes held until released.

@@ -13,8 +13,6 @@
 namespace tavin::test {
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 using View = AuthGateState::View;
 using Flow = SignInFormState::Flow;
 using Method = SignInFormState::Method;

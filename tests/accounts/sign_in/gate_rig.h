@@ -121,11 +121,4 @@ public:
     bool locked = false;
 };
 
-inline std::shared_ptr<FakeSecureValueStore> signedOutStore()
-{
-    auto store = std::make_shared<FakeSecureValueStore>();
-    store->values.insert(QStringLiteral("account_device_client_id"), kDeviceId);
-    return store;
-}
-
 } // namespace tavin::test

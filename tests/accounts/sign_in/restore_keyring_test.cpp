@@ -11,8 +11,6 @@
 namespace tavin::test {
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 // The real keyring, read only once the gate starts (the harness itself loads
 // the tokens while it is built).
 class KeyringFromStart : public SecureValueStore {

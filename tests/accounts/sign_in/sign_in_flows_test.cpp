@@ -21,8 +21,6 @@ using namespace std::chrono_literals;
 namespace tavin::test {
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 // ---- Telegram sheet ----
 
 TEST(TelegramSheet, PendingPollsThenConfirmedExchangeOnceAndTheSheetClosesItselfWithoutCancel)

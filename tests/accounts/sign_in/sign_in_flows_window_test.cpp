@@ -36,8 +36,6 @@ namespace {
 
 using namespace telegram_texts;
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 class ScriptedDialogs : public BackupFileDialogs {
 public:
     QCoro::Task<std::optional<QString>> chooseSavePath(QString) override { co_return savePath; }

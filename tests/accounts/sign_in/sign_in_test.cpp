@@ -13,9 +13,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
-std::shared_ptr<FakeSecureValueStore> signedOutStore(std::optional<QString> deviceId = kDeviceId)
+std::shared_ptr<FakeSecureValueStore> storeWithoutSession(std::optional<QString> deviceId = kDeviceId)
 {
     auto store = std::make_shared<FakeSecureValueStore>();
     store->values.insert(QStringLiteral("client_version_rollout_hash"), QStringLiteral("00112233445566778899aabbccddeeff"));
@@ -72,7 +70,7 @@ TEST(SignIn, RequestTableOverTheSixOperations)
                                                      "sso_provider", "sso_subject", "sso_identity_token", "sso_nonce"};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        SessionHarness h(signedOutStore());
+        SessionHarness h(storeWithoutSession());
         answerSignIn(h, "access-a");
         EXPECT_TRUE(runSync(row.run(h.controller)));
         EXPECT_EQ(h.controller.status(), AuthGateStatus::authorized);
@@ -103,7 +101,7 @@ TEST(SignIn, RequestTableOverTheSixOperations)
 TEST(SignIn, DeviceIdIsMadeOnceABlankOneReplacedAndSentByEverySignInCall)
 {
     for (const auto &stored : {std::optional<QString>(), std::optional<QString>(QStringLiteral("   "))}) {
-        auto store = signedOutStore(stored);
+        auto store = storeWithoutSession(stored);
         SessionHarness h(store);
         answerSignIn(h, "access-a");
         runSync(h.controller.signInWithLoginPassword("neo", "pass-word-1"));
@@ -138,7 +136,7 @@ TEST(SignIn, DeviceIdIsMadeOnceABlankOneReplacedAndSentByEverySignInCall)
 
 TEST(SignIn, TwoSignInsTheFirstAnsweredLastLeaveTheSecondsSession)
 {
-    auto store = signedOutStore();
+    auto store = storeWithoutSession();
     SessionHarness h(store);
     auto hold = std::make_shared<Hold>();
     h.server.enqueue(paths::authenticate,
@@ -161,7 +159,7 @@ TEST(SignIn, TwoSignInsTheFirstAnsweredLastLeaveTheSecondsSession)
 
 TEST(SignIn, FailuresAndRefusals)
 {
-    SessionHarness h(signedOutStore());
+    SessionHarness h(storeWithoutSession());
     // A call failure: the localized sign-in text, signed out.
     h.server.enqueue(paths::authenticate, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
     EXPECT_FALSE(runSync(h.controller.signInWithLoginPassword("neo", "pass-word-1")));
@@ -249,7 +247,7 @@ TEST(DeviceLimit, CapturedOnlyForTheExactCodeWithTicketAndState)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.code) + "/" + row.ticket);
-        SessionHarness h(signedOutStore());
+        SessionHarness h(storeWithoutSession());
         h.server.enqueue(paths::authenticate, ScriptedAnswer::reply(deviceLimitRefusal(row.code, row.ticket, row.state)));
         EXPECT_FALSE(runSync(h.controller.signInWithLoginPassword("neo", "pass-word-1")));
         EXPECT_EQ(h.controller.status(), AuthGateStatus::unauthenticated);
@@ -270,7 +268,7 @@ TEST(DeviceLimit, CapturedOnlyForTheExactCodeWithTicketAndState)
 
 TEST(DeviceLimit, ResolutionSendsItsFieldsAndCompletesTheSignIn)
 {
-    auto store = signedOutStore();
+    auto store = storeWithoutSession();
     SessionHarness h(store);
     h.server.enqueue(paths::authenticate,
                      ScriptedAnswer::reply(deviceLimitRefusal("device_limit_exceeded", "ticket-1", true)));
@@ -315,7 +313,7 @@ TEST(DeviceLimit, ResolutionSendsItsFieldsAndCompletesTheSignIn)
 
 TEST(TelegramChallenge, CreatePollCancelAndSignIn)
 {
-    auto store = signedOutStore();
+    auto store = storeWithoutSession();
     SessionHarness h(store);
 
     usermanager::CreateTelegramAuthChallengeResponse noSecret;

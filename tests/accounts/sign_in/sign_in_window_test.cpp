@@ -30,8 +30,6 @@ Q_IMPORT_QML_PLUGIN(Tavin_AccountsPlugin)
 namespace tavin::test {
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 // Animations on wall-clock time: Xvfb has no vsync, and the threaded render
 // loop advances one frame's time per frame, however fast the frames come.
 const bool g_wallClockAnimations = qputenv("QSG_RENDER_LOOP", "basic");

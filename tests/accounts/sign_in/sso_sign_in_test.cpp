@@ -11,8 +11,6 @@ using namespace tavin::test;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 class CountingRandom : public SecureRandom {
 public:
     QByteArray bytes(int count) override
@@ -80,13 +78,6 @@ public:
     std::optional<QString> lastServerClientId;
     std::exception_ptr signInFailure;
 };
-
-std::shared_ptr<FakeSecureValueStore> signedOutStore()
-{
-    auto store = std::make_shared<FakeSecureValueStore>();
-    store->values.insert(QStringLiteral("account_device_client_id"), kDeviceId);
-    return store;
-}
 
 } // namespace
 

@@ -22,8 +22,6 @@
 namespace tavin::test {
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 #define REQUIRE_OWN_XDG_DIRS()                                                                  \
     if (!qEnvironmentVariableIsSet("TAVIN_HARNESS_INNER"))                                      \
     GTEST_SKIP() << "needs the harness: it writes desktop entries into this process's XDG dirs"

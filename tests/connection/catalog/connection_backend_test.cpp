@@ -20,8 +20,6 @@ using namespace tavin::test;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 const std::string kRoutePath = "/XrayManager/GenerateRouteConnectionConfig";
 const std::string kServersPath = "/XrayServer/GetServersList";
 const QString kLink = QStringLiteral("vless://5ec7e7aa-1111-4222-8333-444455556666@edge.example:8443?security=reality&sni=s.example&pbk=key&sid=ab");

@@ -19,7 +19,6 @@ using namespace tavin::test;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
 const std::string kSearchPath = "/usermanager.UserManager/SearchServiceRoutingCatalog";
 
 // A signed-in session in a keyring service of this process only.

@@ -20,8 +20,6 @@ using namespace tavin::test;
 
 namespace {
 
-const auto *const g_pki = ::testing::AddGlobalTestEnvironment(new PkiEnvironment);
-
 // Everything a session may add to the namespace.
 QString networkState()
 {
