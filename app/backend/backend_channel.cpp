@@ -155,10 +155,6 @@ struct UnaryCallAwaiter {
     void await_resume() const noexcept {}
 };
 
-} // namespace
-
-namespace {
-
 // Channels being opened or alive: each belongs to one operation in flight.
 std::atomic<int> g_channelsInUse{0};
 
