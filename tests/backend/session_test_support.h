@@ -73,7 +73,7 @@ inline void settleInFlightCalls(const TestBackendServer &server, const SecureVal
     const auto *fake = dynamic_cast<const FakeSecureValueStore *>(store);
     const auto idle = [&] {
         return (!fake || fake->inFlight() == 0) && BackendChannel::channelsInUse() == 0
-            && server.finishedCalls() == static_cast<int>(server.calls().size());
+            && server.unansweredCalls() == 0;
     };
     // Quiet for a few turns in a row: an answer hands over to the event loop
     // from gRPC's thread, and its continuation may start another call.
