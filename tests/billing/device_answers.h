@@ -1,7 +1,7 @@
 #pragma once
 
-// The device calls of UserManager on the TLS test server and the answers the
-// devices panel's tests script.
+// The answers the devices panel's tests script on the TLS test server, and the
+// one device call gateway_answers.h does not name.
 
 #include "billing/gateway_answers.h"
 
@@ -11,10 +11,7 @@
 
 namespace tavin::test {
 
-inline const std::string kDevicesUm = "/usermanager.UserManager/";
-inline const std::string kListDevices = kDevicesUm + "ListAccountDevices";
-inline const std::string kRemoveDevice = kDevicesUm + "RemoveAccountDevice";
-inline const std::string kPurchaseSeat = kDevicesUm + "PurchaseExtraDeviceSeat";
+inline const std::string kRemoveDevice = kUm + "RemoveAccountDevice";
 
 // 2026-03-05 12:00 UTC.
 inline constexpr qint64 kFifthOfMarch = 1772712000;

@@ -67,7 +67,7 @@ protected:
     // The session takes `state` as a device response would bring it.
     void holdState(const DeviceLimitState &state)
     {
-        h.server().enqueue(kListDevices, listAnswer(state));
+        h.server().enqueue(kDevices, listAnswer(state));
         runSync(h.controller().loadAccountDevices());
     }
 
@@ -203,30 +203,30 @@ TEST_F(DevicesPanelTest, SeatRowsAndDeviceRows)
 
 TEST_F(DevicesPanelTest, TheFirstFrameRefreshesOnlyASignedInSession)
 {
-    h.server().setFallback(kListDevices, listAnswer(limitWithPrice("149")));
+    h.server().setFallback(kDevices, listAnswer(limitWithPrice("149")));
     auto panel = makePanel();
     panel->refreshOnFirstFrame();
     ASSERT_TRUE(waitUntil([&] { return h.controller().deviceLimitState() != nullptr; }));
-    EXPECT_EQ(h.session.calls(kListDevices), 1u);
+    EXPECT_EQ(h.session.calls(kDevices), 1u);
     EXPECT_EQ(panel->introText(), "2 devices are included. One extra seat for 31 days costs 149 ₽.");
 
     runSync(h.controller().logout());
     panel->refreshOnFirstFrame();
     QTest::qWait(100);
-    EXPECT_EQ(h.session.calls(kListDevices), 1u);
+    EXPECT_EQ(h.session.calls(kDevices), 1u);
 
     // A panel that is gone asks for nothing either.
     h.session.signInToAuthorized();
     panel->dispose();
     panel->refreshOnFirstFrame();
     QTest::qWait(100);
-    EXPECT_EQ(h.session.calls(kListDevices), 1u);
+    EXPECT_EQ(h.session.calls(kDevices), 1u);
 }
 
 TEST_F(DevicesPanelTest, AddingASeatOpensTheSeatFormOnceAndReloadsTheDevicesAfterIt)
 {
     holdState(limitWithPrice("149"));
-    const size_t listsBefore = h.session.calls(kListDevices);
+    const size_t listsBefore = h.session.calls(kDevices);
     auto methodsHeld = std::make_shared<Hold>();
     h.server().enqueue(kMethods, ok(paymentgateway::ListPaymentMethodsResponse()).heldBy(methodsHeld));
     sheetOpen = SharedResult<bool>::create();
@@ -259,10 +259,10 @@ TEST_F(DevicesPanelTest, AddingASeatOpensTheSeatFormOnceAndReloadsTheDevicesAfte
     runSync(sheet.onLinkTelegram());
     EXPECT_EQ(linking.count(), 1);
 
-    EXPECT_EQ(h.session.calls(kListDevices), listsBefore);
+    EXPECT_EQ(h.session.calls(kDevices), listsBefore);
     sheetOpen->complete(true);
     runSync(std::move(buying));
-    EXPECT_EQ(h.session.calls(kListDevices), listsBefore + 1);
+    EXPECT_EQ(h.session.calls(kDevices), listsBefore + 1);
 }
 
 // A linked Telegram account offers Stars in the seat form.
@@ -289,16 +289,16 @@ TEST_F(DevicesPanelTest, PayingTheSeatFromTheBalance)
     PurchaseExtraDeviceSeatResponse bought;
     bought.set_success(true);
     *bought.mutable_device_limit_state() = limitWithPrice("149");
-    h.server().enqueue(kPurchaseSeat, ScriptedAnswer::reply(bought));
-    h.server().setFallback(kListDevices, listAnswer(limitWithPrice("149")));
+    h.server().enqueue(kBuySeat, ScriptedAnswer::reply(bought));
+    h.server().setFallback(kDevices, listAnswer(limitWithPrice("149")));
     EXPECT_TRUE(runSync(panel->payExtraSeatFromBalance()));
-    EXPECT_EQ(h.session.calls(kListDevices), 1u);
+    EXPECT_EQ(h.session.calls(kDevices), 1u);
 
     // Not enough money: the top-up first, then the sheet's error text.
     PurchaseExtraDeviceSeatResponse poor;
     poor.set_insufficient_funds(true);
     poor.set_error_code("insufficient_funds");
-    h.server().enqueue(kPurchaseSeat, ScriptedAnswer::reply(poor));
+    h.server().enqueue(kBuySeat, ScriptedAnswer::reply(poor));
     std::exception_ptr failure = runSync(outcomeOf(panel->payExtraSeatFromBalance())).failure;
     ASSERT_TRUE(failure);
     try {
@@ -313,17 +313,17 @@ TEST_F(DevicesPanelTest, PayingTheSeatFromTheBalance)
     // Another refusal: the payment table's fallback, no top-up.
     PurchaseExtraDeviceSeatResponse refused;
     refused.set_error_code("seat_unheard_of");
-    h.server().enqueue(kPurchaseSeat, ScriptedAnswer::reply(refused));
+    h.server().enqueue(kBuySeat, ScriptedAnswer::reply(refused));
     failure = runSync(outcomeOf(panel->payExtraSeatFromBalance())).failure;
     EXPECT_EQ(billingFailureText(failure), "Could not process the payment. Try again.");
     EXPECT_EQ(topUps.count(), 1);
 
     // The call itself failing reaches the sheet as it is.
-    h.server().enqueue(kPurchaseSeat, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
+    h.server().enqueue(kBuySeat, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
     failure = runSync(outcomeOf(panel->payExtraSeatFromBalance())).failure;
     ASSERT_TRUE(failure);
     EXPECT_THROW(std::rethrow_exception(failure), GrpcStatusError);
-    EXPECT_EQ(h.session.calls(kListDevices), 1u);
+    EXPECT_EQ(h.session.calls(kDevices), 1u);
 }
 
 TEST_F(DevicesPanelTest, ACancelHoldsTheButtonsAndReportsItsFailures)
@@ -373,14 +373,14 @@ TEST_F(DevicesPanelTest, ACancelHoldsTheButtonsAndReportsItsFailures)
 TEST_F(DevicesPanelTest, RemovingADevice)
 {
     auto panel = makePanel();
-    h.server().setFallback(kListDevices, listAnswer(limitWithPrice("149")));
+    h.server().setFallback(kDevices, listAnswer(limitWithPrice("149")));
 
     RemoveAccountDeviceResponse removed;
     removed.set_success(true);
     h.server().enqueue(kRemoveDevice, ScriptedAnswer::reply(removed));
     runSync(panel->removeDevice("d-2"));
     EXPECT_EQ(callsOf(h.server(), kRemoveDevice).at(0).request<RemoveAccountDeviceRequest>().device_id(), "d-2");
-    EXPECT_EQ(h.session.calls(kListDevices), 1u);
+    EXPECT_EQ(h.session.calls(kDevices), 1u);
     runSync(panel->removeDevice(" "));
     EXPECT_EQ(h.session.calls(kRemoveDevice), 1u);
 
@@ -403,7 +403,7 @@ TEST_F(DevicesPanelTest, RemovingADevice)
                                          "Could not remove the device. Try again.",
                                          "Could not remove the device. Try again."}));
     // Only the successful removal reloaded the devices.
-    EXPECT_EQ(h.session.calls(kListDevices), 1u);
+    EXPECT_EQ(h.session.calls(kDevices), 1u);
 }
 
 } // namespace

@@ -116,7 +116,7 @@ protected:
 
     void holdState(const DeviceLimitState &state)
     {
-        h.server().enqueue(kListDevices, listAnswer(state));
+        h.server().enqueue(kDevices, listAnswer(state));
         runSync(h.controller().loadAccountDevices());
     }
 
@@ -174,7 +174,7 @@ TEST_P(DevicesWindow, EachLookOfThePanelInTheSettingsScreen)
     DevicesPanelState *state = openSettings();
     ASSERT_NE(state, nullptr);
     // The first frame asks for the devices once; the empty answer keeps no state.
-    ASSERT_TRUE(waitUntil([&] { return h.session.calls(kListDevices) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return h.session.calls(kDevices) == 1; }));
     EXPECT_EQ(textOf("devicesCount"), "0/2");
     EXPECT_TRUE(shown("addDeviceSeatButton"));
     EXPECT_FALSE(shown("profile_devices_extra_seat_locked"));
@@ -237,7 +237,7 @@ TEST_P(DevicesWindow, ASeatWithoutFundsOpensTheTopUpAboveTheSeatSheet)
     PurchaseExtraDeviceSeatResponse poor;
     poor.set_insufficient_funds(true);
     poor.set_error_code("insufficient_funds");
-    h.server().enqueue(kPurchaseSeat, ScriptedAnswer::reply(poor));
+    h.server().enqueue(kBuySeat, ScriptedAnswer::reply(poor));
     ASSERT_TRUE(waitUntil([&] { return shown("subscription_pay_balance"); }));
     click("subscription_pay_balance");
 
@@ -250,7 +250,7 @@ TEST_P(DevicesWindow, ASeatWithoutFundsOpensTheTopUpAboveTheSeatSheet)
         return sheet && sheet->kind() == PaymentSheetState::Kind::topUp;
     });
     EXPECT_TRUE(topUpShown);
-    EXPECT_EQ(h.session.calls(kPurchaseSeat), 1u);
+    EXPECT_EQ(h.session.calls(kBuySeat), 1u);
     shot(QStringLiteral("devices_topup_over_seat_%1").arg(language), 600);
 }
 
