@@ -8,7 +8,6 @@
 #include "settings/app_localizations.h"
 
 #include "usermanager.pb.h"
-#include "support/texts_in.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -18,7 +17,6 @@
 #include <limits>
 
 using namespace tavin;
-using tavin::test::textsIn;
 
 namespace {
 
@@ -56,12 +54,12 @@ TEST(TrafficSection, StateAndStatusAtTheThresholds)
         {125 * GiB / 10, false, "normal", "12.5 GB available", "12.5 GB"},
     };
     for (const Row &row : rows) {
-        const TrafficSectionView view = trafficSectionView(quota(row.balance, 0, 0, row.exceeded), textsIn("en"));
+        const TrafficSectionView view = trafficSectionView(quota(row.balance, 0, 0, row.exceeded), lookupAppLocalizations("en"));
         EXPECT_EQ(view.state, row.state) << row.balance;
         EXPECT_EQ(view.statusText, row.status) << row.balance;
         EXPECT_EQ(view.availableText, row.available) << row.balance;
     }
-    EXPECT_EQ(trafficSectionView(quota(0), textsIn("en")).remainingFraction, 0.0);
+    EXPECT_EQ(trafficSectionView(quota(0), lookupAppLocalizations("en")).remainingFraction, 0.0);
 }
 
 TEST(TrafficSection, UsedRaisesTheTotalToUsedPlusBalance)
@@ -87,14 +85,14 @@ TEST(TrafficSection, PackageTiles)
     plain.giftGb = 0;
     plain.purchaseEnabled = false;
 
-    EXPECT_EQ(packageAmountLine(withGift, textsIn("en")), "10 GB · +2 GB gift");
-    EXPECT_EQ(packageAmountLine(plain, textsIn("en")), "5 GB");
+    EXPECT_EQ(packageAmountLine(withGift, lookupAppLocalizations("en")), "10 GB · +2 GB gift");
+    EXPECT_EQ(packageAmountLine(plain, lookupAppLocalizations("en")), "5 GB");
     EXPECT_EQ(packagePriceText(withGift), "1990 ₽");
 
     TrafficQuotaSummary summary = quota(3 * GiB);
-    EXPECT_TRUE(trafficSectionView(summary, textsIn("en")).offers.isEmpty());
+    EXPECT_TRUE(trafficSectionView(summary, lookupAppLocalizations("en")).offers.isEmpty());
     summary.packages = {withGift, plain};
-    const QVariantList offers = trafficSectionView(summary, textsIn("en")).offers;
+    const QVariantList offers = trafficSectionView(summary, lookupAppLocalizations("en")).offers;
     ASSERT_EQ(offers.size(), 2);
     const QVariantMap first = offers[0].toMap();
     EXPECT_EQ(first["name"].toString(), "10 GB pack");

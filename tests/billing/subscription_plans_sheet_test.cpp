@@ -9,7 +9,6 @@
 #include "support/qt_printers.h"
 #include "support/run_sync.h"
 #include "support/scripted_ui_host.h"
-#include "support/texts_in.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +58,7 @@ TEST_F(PlansSheetTest, CardValues)
          "Built-in traffic package: 50 GB Tavin 5G"},
     };
     for (const Case &c : cases) {
-        const PlanCardValues card = planCardValues(c.plan, 0, textsIn("en"));
+        const PlanCardValues card = planCardValues(c.plan, 0, lookupAppLocalizations("en"));
         EXPECT_EQ(card.daysText, c.days) << c.plan.id.toStdString();
         EXPECT_DOUBLE_EQ(card.pricePerWeek, c.weekly) << c.plan.id.toStdString();
         ASSERT_EQ(card.lines.size(), 2);
@@ -67,7 +66,7 @@ TEST_F(PlansSheetTest, CardValues)
         EXPECT_EQ(card.lines[1], c.trafficLine) << c.plan.id.toStdString();
     }
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(planCardValues(planOf("p", 1, 1), i, textsIn("en")).gradient,
+        EXPECT_EQ(planCardValues(planOf("p", 1, 1), i, lookupAppLocalizations("en")).gradient,
                   i % 2 == 0 ? PlanCardGradient::blue : PlanCardGradient::violet);
 
     SubscriptionPlansSheetState state(SubscriptionPlansSheet{{planOf("a", 299, 30)}});

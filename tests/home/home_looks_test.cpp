@@ -3,7 +3,6 @@
 #include "ui/hero_background.h"
 
 #include "support/qt_printers.h"
-#include "support/texts_in.h"
 
 #include <QImage>
 
@@ -13,7 +12,6 @@
 #include <limits>
 
 using namespace tavin;
-using tavin::test::textsIn;
 
 namespace {
 
@@ -46,19 +44,19 @@ TEST(HomeLooks, StatusLabelAndHeroFollowTheFirstMatchingFlag) {
     SCOPED_TRACE(c.name);
     const HomeLook look = homeLookOf(c.flags.connected, c.flags.connecting,
                                      c.flags.disconnecting);
-    EXPECT_EQ(homeStatusLabel(look, c.selection, textsIn("en")),
+    EXPECT_EQ(homeStatusLabel(look, c.selection, lookupAppLocalizations("en")),
               QString::fromLatin1(c.label));
-    EXPECT_EQ(statusLineLook(look, textsIn("en")).text,
+    EXPECT_EQ(statusLineLook(look, lookupAppLocalizations("en")).text,
               QString::fromLatin1(c.lineText));
     const ConnectionLookFlags flags{c.flags.connected, c.flags.connecting,
                                     c.flags.disconnecting};
     EXPECT_EQ(HeroBackgroundPainter::colors(flags)[0], QColor(c.heroFirst));
   }
   // Russian: the status label differs from the panel title.
-  EXPECT_EQ(homeStatusLabel(HomeLook::idle, false, textsIn("ru")),
+  EXPECT_EQ(homeStatusLabel(HomeLook::idle, false, lookupAppLocalizations("ru")),
             QStringLiteral("Выберите локацию"));
   const StatusLineLook protectedLine =
-      statusLineLook(HomeLook::connected, textsIn("en"));
+      statusLineLook(HomeLook::connected, lookupAppLocalizations("en"));
   EXPECT_EQ(protectedLine.foreground, QColor(0xBBF7D0));
   EXPECT_NEAR(protectedLine.fill.alphaF(), 0.2, 0.01);
 }
@@ -93,7 +91,7 @@ TEST(HomeLooks, TrafficBadgeLimits) {
     SCOPED_TRACE(c.name);
     const TrafficBadgeLook look =
         trafficBadgeLook(c.hasData, c.balance, c.summaryExceeded,
-                         c.locationExceeded, textsIn("en"));
+                         c.locationExceeded, lookupAppLocalizations("en"));
     EXPECT_EQ(look.shown, c.shown);
     if (!c.shown)
       continue;
@@ -122,7 +120,7 @@ TEST(HomeLooks, NumberFormats) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(formatMbps(c.rate, textsIn(c.language)), QString::fromUtf8(c.text));
+    EXPECT_EQ(formatMbps(c.rate, lookupAppLocalizations(c.language)), QString::fromUtf8(c.text));
   }
   EXPECT_EQ(sessionTimeText(5), QStringLiteral("00:00:05"));
   EXPECT_EQ(sessionTimeText(3723), QStringLiteral("01:02:03"));

@@ -1,12 +1,10 @@
 #include "home/location_labels.h"
 
 #include "support/qt_printers.h"
-#include "support/texts_in.h"
 
 #include <gtest/gtest.h>
 
 using namespace tavin;
-using tavin::test::textsIn;
 
 namespace {
 
@@ -38,7 +36,7 @@ TEST(LocationLabels, CountryNamesByTrimmedUpperCaseCode) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(serverDisplayName(located(c.code, c.name), textsIn(c.language)),
+    EXPECT_EQ(serverDisplayName(located(c.code, c.name), lookupAppLocalizations(c.language)),
               QString::fromUtf8(c.shown));
   }
 }
@@ -62,18 +60,18 @@ TEST(LocationLabels, ModeLabelsAndChips) {
     ServerEntry e = located("DE", "", c.mode);
     e.connectable = c.connectable;
     e.quotaLimitExceeded = c.overQuota;
-    EXPECT_EQ(routeModeLabel(e, textsIn("ru")), QString::fromUtf8(c.label));
+    EXPECT_EQ(routeModeLabel(e, lookupAppLocalizations("ru")), QString::fromUtf8(c.label));
     QStringList chips;
-    for (const BadgeLook &chip : locationModeChips(e, textsIn("ru")))
+    for (const BadgeLook &chip : locationModeChips(e, lookupAppLocalizations("ru")))
       chips << chip.text;
     EXPECT_EQ(chips, c.chips);
   }
   const ServerEntry fiveG = located("DE", "", "TAVIN_5G");
-  EXPECT_EQ(locationModeChips(fiveG, textsIn("en")).value(0).color,
+  EXPECT_EQ(locationModeChips(fiveG, lookupAppLocalizations("en")).value(0).color,
             QColor(0xFF2563EB));
   ServerEntry blocked = located("DE", "", "gaming");
   blocked.connectable = false;
-  const auto chips = locationModeChips(blocked, textsIn("en"));
+  const auto chips = locationModeChips(blocked, lookupAppLocalizations("en"));
   ASSERT_EQ(chips.size(), 2);
   EXPECT_EQ(chips[0].color, QColor(0xFF7C3AED));
   EXPECT_EQ(chips[1].color, QColor(0xFFEF4444));
