@@ -52,6 +52,8 @@ PostAuthHandoffState::PostAuthHandoffState(HandoffTimings timings, bool testBind
     : QObject(parent), m_timings(timings), m_testBinding(testBinding)
 {
     m_fallback.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early, before the animation is due to end.
+    m_fallback.setTimerType(Qt::PreciseTimer);
     m_fallback.setInterval(m_timings.fallback);
     connect(&m_fallback, &QTimer::timeout, this, &PostAuthHandoffState::finish);
 }
