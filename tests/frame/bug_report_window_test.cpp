@@ -14,6 +14,7 @@
 #include "ui/quick_ui_host.h"
 #include "ui/ui_routes.h"
 
+#include "support/control_checks.h"
 #include "support/language_window.h"
 #include "support/quick_item_checks.h"
 #include "support/report_fixtures.h"
@@ -128,7 +129,7 @@ TEST_P(BugReportWindow, DraftRefusalSendingAndFiled)
 
     // The category menu: "Payment" chosen.
     click("bugReportCategory");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item("languageMenuEntry1") && item("languageMenuEntry1")->isVisible(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("languageMenuEntry1") && menuRowsLaidOut(item("languageMenuEntry1")->parentItem()); }, 3000));
     click("languageMenuEntry1");
     EXPECT_EQ(form->category(), "payment");
     EXPECT_EQ(settings->bugReportDraftCategory(), "payment");

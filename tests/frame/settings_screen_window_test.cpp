@@ -211,17 +211,17 @@ TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
         ASSERT_NE(dropdown, nullptr);
         QObject *menu = screen->findChild<QObject *>(QStringLiteral("languageMenu"));
         ASSERT_NE(menu, nullptr);
+        auto *content = menu->property("contentItem").value<QQuickItem *>();
+        ASSERT_NE(content, nullptr);
         auto openMenu = [&] {
             QTest::mouseClick(view.get(), Qt::LeftButton, {},
                               dropdown->mapToScene(QPointF(dropdown->width() / 2, dropdown->height() / 2)).toPoint());
-            return QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 2000);
+            return QTest::qWaitFor([&] { return menu->property("opened").toBool() && test::menuRowsLaidOut(content); }, 2000);
         };
         ASSERT_TRUE(openMenu());
         QTest::qWait(100);
         const QImage open = view->grabWindow();
         ASSERT_TRUE(open.save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + name + "_menu.png"));
-        auto *content = menu->property("contentItem").value<QQuickItem *>();
-        ASSERT_NE(content, nullptr);
         test::expectOpaqueMenu(open, content, name);
         EXPECT_EQ(open.copy(0, 0, 40, 40), shot.copy(0, 0, 40, 40)) << name.toStdString();
         QTest::keyClick(view.get(), Qt::Key_Escape);

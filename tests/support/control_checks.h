@@ -35,6 +35,23 @@ inline void expectFocusRingShown(const QImage &shot, QQuickItem *control, const 
         << where.toStdString() << ": " << control->objectName().toStdString();
 }
 
+// A language menu makes its rows as it opens and places them on its next
+// layout pass: true once every row is shown below the one before.
+inline bool menuRowsLaidOut(QQuickItem *menuContent)
+{
+    qreal above = -1;
+    int rows = 0;
+    for (QQuickItem *entry : menuContent->childItems()) {
+        if (!entry->objectName().startsWith(QLatin1String("languageMenuEntry")))
+            continue;
+        if (!entry->isVisible() || entry->y() <= above)
+            return false;
+        above = entry->y();
+        ++rows;
+    }
+    return rows > 0;
+}
+
 // Every entry of an open language menu lies on the menu's own opaque fill:
 // strips at both ends of each entry (where no text is) show that colour only.
 inline void expectOpaqueMenu(const QImage &shot, QQuickItem *menuContent, const QString &where)

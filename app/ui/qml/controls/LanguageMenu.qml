@@ -40,8 +40,10 @@ Popup {
         LayoutMirroring.enabled: menu.rightToLeft
         LayoutMirroring.childrenInherit: true
 
+        // Rows only while shown: the names in their own scripts would load
+        // fallback fonts (the CJK one among them) for a menu nobody opened.
         Repeater {
-            model: menu.entries
+            model: menu.visible ? menu.entries : []
 
             Entry {
                 required property var modelData
