@@ -223,7 +223,7 @@ TEST_P(SignInScreenShots, LanguageMenuIsOpaqueAndClosesOnAChoice)
     ASSERT_NE(content, nullptr);
 
     click(find("auth_language_selector"));
-    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool() && menuRowsLaidOut(content); }, 2000));
     QTest::qWait(100);
     const QString name = QStringLiteral("sign_in_language_menu_") + language;
     const QImage shot = view->grabWindow();
@@ -235,7 +235,7 @@ TEST_P(SignInScreenShots, LanguageMenuIsOpaqueAndClosesOnAChoice)
 
     // Choosing the language already in use closes the menu and keeps it.
     click(find("auth_language_selector"));
-    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool() && menuRowsLaidOut(content); }, 2000));
     QQuickItem *current = nullptr;
     for (QQuickItem *entry : content->childItems()) {
         if (entry->property("current").toBool())

@@ -286,116 +286,28 @@ Item {
                             registering: screen.registering
                         }
 
-                        // E-mail code, either flow.
-                        ColumnLayout {
+                        // One method's fields at a time, made when it is chosen:
+                        // the values live in the form state.
+                        ScopedLoader {
                             Layout.fillWidth: true
-                            spacing: 10
-                            visible: screen.method === SignInFormState.EmailOtp
-
-                            SignInTextField {
-                                objectName: "emailField"
-                                label: SignInTexts.emailField
-                                value: screen.form.email
-                                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                                onEdited: function (text) { screen.form.email = text }
-                            }
-
-                            ActionButton {
-                                objectName: "emailCodeButton"
-                                Layout.fillWidth: true
-                                kind: "tonal"
-                                text: screen.form.emailCodeButtonLabel
-                                enabled: !screen.form.busy && screen.form.resendSecondsLeft < 1
-                                onClicked: screen.form.requestEmailCode(false)
-                            }
-
-                            SignInTextField {
-                                objectName: "emailCodeField"
-                                label: SignInTexts.emailCodeField
-                                value: screen.form.emailCode
-                                inputMethodHints: Qt.ImhNoPredictiveText
-                                onEdited: function (text) { screen.form.emailCode = text }
-                            }
+                            scope: screen
+                            active: screen.method === SignInFormState.EmailOtp
+                            visible: active
+                            source: "SignInEmailFields.qml"
                         }
-
-                        // Login and password.
-                        ColumnLayout {
+                        ScopedLoader {
                             Layout.fillWidth: true
-                            spacing: 10
-                            visible: screen.method === SignInFormState.LoginPassword
-
-                            SignInTextField {
-                                objectName: "loginField"
-                                label: screen.registering ? SignInTexts.usernameField : SignInTexts.usernameOrEmailField
-                                value: screen.form.login
-                                inputMethodHints: Qt.ImhNoAutoUppercase
-                                onEdited: function (text) { screen.form.login = text }
-                            }
-                            SignInTextField {
-                                objectName: "passwordField"
-                                label: SignInTexts.passwordField
-                                secret: true
-                                value: screen.form.password
-                                onEdited: function (text) { screen.form.password = text }
-                            }
-                            SignInTextField {
-                                objectName: "confirmPasswordField"
-                                visible: screen.registering
-                                label: SignInTexts.confirmPasswordField
-                                secret: true
-                                value: screen.form.confirmPassword
-                                onEdited: function (text) { screen.form.confirmPassword = text }
-                            }
-                            SignInTextField {
-                                objectName: "optionalEmailField"
-                                visible: screen.registering
-                                label: SignInTexts.optionalEmailField
-                                value: screen.form.optionalEmail
-                                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                                onEdited: function (text) { screen.form.optionalEmail = text }
-                            }
-                            Label {
-                                Layout.fillWidth: true
-                                visible: screen.registering
-                                text: SignInTexts.optionalEmailHelp
-                                wrapMode: Text.Wrap
-                                maximumLineCount: 4
-                                font.pixelSize: 12
-                                color: ThemePalette.onSurfaceVariant
-                            }
-                            SignInInfoNote {
-                                Layout.fillWidth: true
-                                visible: screen.registering
-                                text: SignInTexts.optionalEmailNote
-                            }
-                            ActionButton {
-                                objectName: "auth_register_email_code_button"
-                                Layout.fillWidth: true
-                                visible: screen.registering
-                                kind: "outlined"
-                                glyph: "mail"
-                                glyphSize: 18
-                                text: screen.form.emailCodeButtonLabel
-                                enabled: !screen.form.busy && screen.form.optionalEmail.trim() !== ""
-                                         && screen.form.resendSecondsLeft < 1
-                                onClicked: screen.form.requestEmailCode(true)
-                            }
-                            SignInTextField {
-                                objectName: "registrationCodeField"
-                                visible: screen.registering && screen.form.registrationCodeSent
-                                label: SignInTexts.emailConfirmationCodeField
-                                value: screen.form.registrationCode
-                                inputMethodHints: Qt.ImhNoPredictiveText
-                                onEdited: function (text) { screen.form.registrationCode = text }
-                            }
+                            scope: screen
+                            active: screen.method === SignInFormState.LoginPassword
+                            visible: active
+                            source: "SignInPasswordFields.qml"
                         }
-
-                        RecoveryPhrasePanel {
-                            objectName: "recoveryPanel"
+                        ScopedLoader {
                             Layout.fillWidth: true
-                            visible: screen.method === SignInFormState.SeedPhrase
-                            form: screen.form
-                            registering: screen.registering
+                            scope: screen
+                            active: screen.method === SignInFormState.SeedPhrase
+                            visible: active
+                            source: "SignInRecoveryFields.qml"
                         }
                     }
 
