@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <optional>
+
 Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_AccountsPlugin)
@@ -222,8 +224,18 @@ TEST_P(SignInScreenShots, LanguageMenuIsOpaqueAndClosesOnAChoice)
     auto *content = menu->property("contentItem").value<QQuickItem *>();
     ASSERT_NE(content, nullptr);
 
+    // The rows are made as the menu opens; the first frame that shows the
+    // menu already shows them in their places, so nothing moves under the pointer.
+    std::optional<bool> rowsInPlaceAtFirstFrame;
+    const auto firstFrame = QObject::connect(view.get(), &QQuickWindow::frameSwapped, [&] {
+        if (!rowsInPlaceAtFirstFrame && menu->property("visible").toBool())
+            rowsInPlaceAtFirstFrame = menuRowsLaidOut(content);
+    });
     click(find("auth_language_selector"));
-    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool() && menuRowsLaidOut(content); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return rowsInPlaceAtFirstFrame.has_value(); }, 2000));
+    QObject::disconnect(firstFrame);
+    EXPECT_TRUE(*rowsInPlaceAtFirstFrame);
+    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }, 2000));
     QTest::qWait(100);
     const QString name = QStringLiteral("sign_in_language_menu_") + language;
     const QImage shot = view->grabWindow();
