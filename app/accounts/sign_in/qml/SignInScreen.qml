@@ -286,28 +286,19 @@ Item {
                             registering: screen.registering
                         }
 
-                        // One method's fields at a time, made when it is chosen:
-                        // the values live in the form state.
+                        // The chosen method's fields, made when it is chosen (the
+                        // values live in the form state).
                         ScopedLoader {
                             Layout.fillWidth: true
                             scope: screen
-                            active: screen.method === SignInFormState.EmailOtp
-                            visible: active
-                            source: "SignInEmailFields.qml"
-                        }
-                        ScopedLoader {
-                            Layout.fillWidth: true
-                            scope: screen
-                            active: screen.method === SignInFormState.LoginPassword
-                            visible: active
-                            source: "SignInPasswordFields.qml"
-                        }
-                        ScopedLoader {
-                            Layout.fillWidth: true
-                            scope: screen
-                            active: screen.method === SignInFormState.SeedPhrase
-                            visible: active
-                            source: "SignInRecoveryFields.qml"
+                            source: {
+                                switch (screen.method) {
+                                case SignInFormState.EmailOtp: return "SignInEmailFields.qml"
+                                case SignInFormState.LoginPassword: return "SignInPasswordFields.qml"
+                                case SignInFormState.SeedPhrase: return "SignInRecoveryFields.qml"
+                                default: return ""
+                                }
+                            }
                         }
                     }
 
