@@ -3,8 +3,10 @@
 // The texts a screen shows, for comparing a screen after a live language
 // switch with the same screen started in that language.
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QStringList>
+#include <QTest>
 
 namespace tavin::test {
 
@@ -29,6 +31,23 @@ inline QStringList shownTexts(QQuickItem *item)
     if (item)
         collectShownTexts(item, out);
     return out;
+}
+
+// The shown texts once they hold still: two reads 50 ms apart agree (a slow
+// machine may still be swapping texts or loading a view), within `limitMs`.
+inline QStringList settledShownTexts(QQuickItem *item, int limitMs = 3000)
+{
+    QStringList last = shownTexts(item);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < limitMs) {
+        QTest::qWait(50);
+        QStringList now = shownTexts(item);
+        if (now == last)
+            break;
+        last = std::move(now);
+    }
+    return last;
 }
 
 } // namespace tavin::test

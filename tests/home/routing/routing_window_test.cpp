@@ -296,7 +296,7 @@ TEST_P(RoutingWindow, ALiveLanguageSwitchReadsAsAFreshStart)
             QTest::qWait(200);
         };
         settle();
-        out.push_back(test::shownTexts(view->contentItem()));
+        out.push_back(test::settledShownTexts(view->contentItem()));
         // Opens a route, switches back to English and live again, reads it and closes it.
         const auto readRoute = [&](const std::function<void()> &open, int openWithinMs) {
             open();
@@ -304,7 +304,7 @@ TEST_P(RoutingWindow, ALiveLanguageSwitchReadsAsAFreshStart)
             if (switchLive)
                 AppearanceSettings::instance().publishLocale(normalizeAppLanguage(QStringLiteral("en")));
             settle();
-            out.push_back(test::shownTexts(view->contentItem()));
+            out.push_back(test::settledShownTexts(view->contentItem()));
             quick->pop();
             EXPECT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
         };
