@@ -8,6 +8,6 @@ RecoveryPhrasePanel {
     readonly property SignInScreen screen: (parent as ScopedLoader).scope as SignInScreen
 
     objectName: "recoveryPanel"
-    form: screen ? screen.form : null
-    registering: screen ? screen.registering : false
+    form: screen.form
+    registering: screen.registering
 }
