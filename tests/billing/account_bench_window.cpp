@@ -40,7 +40,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-
 // Completes with the elapsed time of `clock` at the window's next frame.
 QCoro::Task<qint64> nextFrameAt(QQuickView &view, const QElapsedTimer &clock)
 {
