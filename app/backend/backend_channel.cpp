@@ -158,28 +158,23 @@ struct UnaryCallAwaiter {
 // Channels being opened or alive: each belongs to one operation in flight.
 std::atomic<int> g_channelsInUse{0};
 
-struct ChannelInUse {
-    ChannelInUse() { ++g_channelsInUse; }
-    ~ChannelInUse() { --g_channelsInUse; }
-    ChannelInUse(const ChannelInUse &) = delete;
-    ChannelInUse &operator=(const ChannelInUse &) = delete;
-};
-
 } // namespace
+
+BackendChannel::InUse::InUse() { ++g_channelsInUse; }
+BackendChannel::InUse::~InUse() { --g_channelsInUse; }
 
 BackendChannel::BackendChannel(std::shared_ptr<grpc::Channel> channel, BackendEndpoint endpoint)
     : m_channel(std::move(channel)), m_endpoint(std::move(endpoint))
 {
-    ++g_channelsInUse;
 }
 
-BackendChannel::~BackendChannel() { --g_channelsInUse; }
+BackendChannel::~BackendChannel() = default;
 
 int BackendChannel::channelsInUse() { return g_channelsInUse; }
 
 QCoro::Task<std::shared_ptr<BackendChannel>> BackendChannel::open(BackendEndpoint endpoint)
 {
-    const ChannelInUse opening;
+    const InUse opening;
     installGrpcLogBridge();
     auto credentials = co_await backendChannelCredentials();
     auto channel = grpc::experimental::CreateCustomChannelWithInterceptors(

@@ -57,6 +57,14 @@ public:
     std::shared_ptr<grpc::Channel> grpcChannel() const { return m_channel; }
 
 private:
+    // Counted in channelsInUse() while it lives.
+    struct InUse {
+        InUse();
+        ~InUse();
+        InUse(const InUse &) = delete;
+        InUse &operator=(const InUse &) = delete;
+    };
+
     // The call of unary() for any message types. The messages are shared with
     // grpc's completion callback, which may outlive an abandoned coroutine.
     QCoro::Task<> exchange(QString methodPath, CallOptions options,
@@ -65,6 +73,7 @@ private:
 
     std::shared_ptr<grpc::Channel> m_channel;
     BackendEndpoint m_endpoint;
+    InUse m_inUse;
 };
 
 // Shuts a connection's channel down and completes when that is done. Each
