@@ -224,8 +224,9 @@ TEST_P(AccountSectionsWindow, PromoMessages)
     EXPECT_EQ(callsOf(h.server(), kPromo).at(0).request<paymentgateway::ApplyPromoCodeRequest>().code(), "code1");
     const auto colourOf = [&] { return find("profile_referral_promo_message")->property("color").value<QColor>(); };
     EXPECT_EQ(colourOf(), QColor(0x16, 0xA3, 0x4A));
-    if (language == "en")
+    if (language == "en") {
         EXPECT_EQ(textOf("profile_referral_promo_message"), "+150.00 ₽ added to your balance.");
+    }
     scrollTo("referralPromoField");
     shot(shotName("promo_added"));
 
@@ -234,8 +235,9 @@ TEST_P(AccountSectionsWindow, PromoMessages)
     h.server().enqueue(kPromo, ScriptedAnswer::reply(refused));
     click(QStringLiteral("profile_referral_promo_apply_button"));
     ASSERT_TRUE(waitUntil([&] { return colourOf() == QColor(0xDC, 0x26, 0x26); }));
-    if (language == "en")
+    if (language == "en") {
         EXPECT_EQ(textOf("profile_referral_promo_message"), "This promo code has expired.");
+    }
     shot(shotName("promo_refused"));
 }
 

@@ -69,7 +69,9 @@ TEST_F(PlansSheetTest, CardValues)
         EXPECT_EQ(planCardValues(planOf("p", 1, 1), i, lookupAppLocalizations("en")).gradient,
                   i % 2 == 0 ? PlanCardGradient::blue : PlanCardGradient::violet);
 
-    SubscriptionPlansSheetState state(SubscriptionPlansSheet{{planOf("a", 299, 30)}});
+    SubscriptionPlansSheet sheet;
+    sheet.plans = {planOf("a", 299, 30)};
+    SubscriptionPlansSheetState state(std::move(sheet));
     const QVariantMap shown = state.cards().at(0).toMap();
     EXPECT_EQ(shown["priceText"], "299 ₽");
     EXPECT_EQ(shown["forDaysText"], "for 30 days");

@@ -129,8 +129,9 @@ TEST(AutostartEntry, GlibTurnsEveryWrittenEntryBackIntoThePath)
         EXPECT_EQ(launchedArgv(entry.entryFile()), QStringList{exe})
             << name.toStdString() << "\n" << fileBytes(entry.entryFile()).toStdString();
         // GLib looks Exec's program up before expanding %%, so it refuses any path with a %.
-        if (!name.contains('%'))
+        if (!name.contains('%')) {
             EXPECT_TRUE(glibAcceptsEntry(entry.entryFile())) << name.toStdString();
+        }
         EXPECT_TRUE(runSync(entry.isEnabled())) << name.toStdString();
     }
 }

@@ -147,7 +147,7 @@ TEST_P(SettingsWindow, ALiveLanguageSwitchReadsAsAFreshStart)
         }
         const QStringList texts = test::shownTexts(screen);
         host->close(route);
-        QTest::qWaitFor([&] { return host->routeCount() == 0; }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 0; }, 2000));
         return texts;
     };
     const QStringList switched = textsOfAScreen(true);

@@ -329,9 +329,10 @@ TEST_F(HomePageStateTest, EachFailedCheckEndsWithItsMessage) {
     EXPECT_EQ(ui.openedNames(), c.routes);
     EXPECT_EQ(int(engine.configs.size()), c.engineConnects);
     EXPECT_EQ(plansOpened, c.plans);
-    if (QString(c.name) == QLatin1String("not connectable"))
+    if (QString(c.name) == QLatin1String("not connectable")) {
       EXPECT_EQ(ui.opened[0].properties.value(QStringLiteral("openTopUp")),
                 QVariant(true));
+    }
     if (QString(c.name) == QLatin1String("engine limit")) {
       // The engine is told to stop, not as a user stop.
       EXPECT_EQ(engine.stops, std::vector<bool>{false});

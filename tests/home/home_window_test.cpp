@@ -338,7 +338,7 @@ TEST_P(HomeWindow, ALiveLanguageSwitchReadsAsAFreshStart)
         }
         const QStringList shown = test::shownTexts(view->contentItem());
         QTest::keyClick(view.get(), Qt::Key_Escape);
-        QTest::qWaitFor([&] { return host->routeCount() == 0; }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 0; }, 2000));
         view->rootObject()->setProperty("home", QVariant());
         state.reset();
         return shown;
@@ -393,7 +393,8 @@ TEST_P(HomeWindow, TwoColumnsFromSevenHundredSixty)
     QQuickItem *hero = find("heroCard");
     QQuickItem *panel = find("locationPanel");
     // The window manager applies the resize when it gets to it: wait for the new width's layout.
-    QTest::qWaitFor([&] { return hero->mapToScene(QPointF(0, 0)).y() == panel->mapToScene(QPointF(0, 0)).y(); }, 3000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return hero->mapToScene(QPointF(0, 0)).y() == panel->mapToScene(QPointF(0, 0)).y(); }, 3000));
     const QPointF heroAt = hero->mapToScene(QPointF(0, 0));
     const QPointF panelAt = panel->mapToScene(QPointF(0, 0));
     EXPECT_EQ(heroAt.y(), panelAt.y());

@@ -76,10 +76,12 @@ TEST(PreferencesFile, HostileFilesAreRefusedOrReadWithinBoundsAndLeftAsTheyAre)
         EXPECT_LT(report.peakGrowthKiB, 50 * 1024);
         const QString reason = c.kind == HostileFile::notRegular ? QStringLiteral("not a regular file")
                                                                  : QStringLiteral("larger than 1024 KiB");
-        if (c.refused())
+        if (c.refused()) {
             EXPECT_EQ(readFailure, QStringLiteral("Could not read the settings file %1 (%2)").arg(path, reason));
-        if (c.kind == HostileFile::notRegular)
+        }
+        if (c.kind == HostileFile::notRegular) {
             EXPECT_EQ(writeFailure, QStringLiteral("Could not write the settings file %1 (%2)").arg(path, reason));
+        }
     }
 }
 

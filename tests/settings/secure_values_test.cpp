@@ -22,8 +22,8 @@ protected:
     {
         TAVIN_REQUIRE_HARNESS();
         test::useTestKeychain();
-        for (const QString &key : {"grpc_access_token", "grpc_refresh_token", "grpc_user_id",
-                                   "client_version_rollout_hash", "account_device_client_id"}) {
+        for (const char *key : {"grpc_access_token", "grpc_refresh_token", "grpc_user_id",
+                                "client_version_rollout_hash", "account_device_client_id"}) {
             runSync(secureStorage().remove(key));
             PreferencesStore::instance().remove(key);
         }

@@ -104,7 +104,7 @@ QStringList countryTable(const QString &code)
 QStringList countryBypassCidrs(const QSet<QString> &countries)
 {
     QStringList out;
-    for (const QString code : {QStringLiteral("ru"), QStringLiteral("ir"), QStringLiteral("cn")}) {
+    for (const QString &code : {QStringLiteral("ru"), QStringLiteral("ir"), QStringLiteral("cn")}) {
         if (countries.contains(code))
             out << countryTable(code);
     }

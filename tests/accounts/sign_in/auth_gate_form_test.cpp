@@ -24,8 +24,9 @@ usermanager::AuthenticateRequest onlyAuthenticate(GateRig &rig)
     const auto calls = callsOf(rig.h.server, paths::authenticate);
     EXPECT_EQ(calls.size(), 1u);
     usermanager::AuthenticateRequest request;
-    if (!calls.empty())
+    if (!calls.empty()) {
         EXPECT_TRUE(request.ParseFromString(calls.back().requestBytes));
+    }
     return request;
 }
 

@@ -157,8 +157,8 @@ TEST_F(BypassPrefixesNetns, PrefixesThatCoverTheTunnelAreDroppedWithALogLine)
     Logger::instance().removeSink(sink);
     EXPECT_EQ(prefixes.size(), own.size() + 1);
     EXPECT_TRUE(prefixes.contains(QStringLiteral("0.0.0.0/2")));
-    for (const QString &covering : {"0.0.0.0/0", "0.0.0.0/1", "128.0.0.0/1"})
-        EXPECT_FALSE(prefixes.contains(covering)) << covering.toStdString();
+    for (const char *covering : {"0.0.0.0/0", "0.0.0.0/1", "128.0.0.0/1"})
+        EXPECT_FALSE(prefixes.contains(QLatin1String(covering))) << covering;
     EXPECT_TRUE(lines.contains(QStringLiteral("⚠️ Bypass IP rule 0.0.0.0/1 skipped: it covers the whole tunnel")));
     EXPECT_TRUE(lines.contains(QStringLiteral("⚠️ Bypass IP rule 9.9.9.9/0 skipped: it covers the whole tunnel")));
 }

@@ -11,8 +11,6 @@ using namespace tavin;
 
 namespace {
 
-QString outboundOf(const QString &link) { return compactJson(ShareLinkConfigBuilder::outboundFromShareLink(link)); }
-
 QString formatErrorOf(const QString &link)
 {
     try {

@@ -104,8 +104,9 @@ TEST(TunAdaptation, TemplateGetsTunInboundRuleAndFourFreeDistinctPorts)
         EXPECT_NE(port, 58369 + i);
         const int family = inbounds[i]["tag"] == "api" ? AF_INET6 : AF_INET;
         EXPECT_TRUE(canBind(family, SOCK_STREAM, port)) << port;
-        if (inbounds[i]["tag"] != "api")
+        if (inbounds[i]["tag"] != "api") {
             EXPECT_TRUE(canBind(family, SOCK_DGRAM, port)) << port;
+        }
     }
     EXPECT_EQ(ports.size(), 4);
     // The outbound list already had "outDns": nothing added.

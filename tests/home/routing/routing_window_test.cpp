@@ -205,8 +205,9 @@ TEST_P(RoutingWindow, PanelSheetAndSelectionScreen)
     auto *screen = screenItem->property("screen").value<AppSelectionScreenState *>();
     // 100 entries and the saved id no entry provides.
     EXPECT_EQ(screen->loadedApps().size(), 101);
-    if (language == "en")
+    if (language == "en") {
         EXPECT_EQ(screen->counterText(), "3 selected - 101/255");
+    }
     shot("apps");
 
     // Near the end the next page comes without a tap.
