@@ -29,6 +29,7 @@ QCoro::Task<> showPaymentSheet(UiHost &ui, PaymentSheet sheet)
     const RouteHandle route = ui.open(billing_routes::payment,
                                       {{QStringLiteral("sheet"), QVariant::fromValue<QObject *>(state.data())}},
                                       RouteOptions::resizableSheet());
+    ui.deleteWithRoute(route, state);
     // The sheet's buttons close this route, never whatever lies on top.
     UiHost *host = &ui;
     state->setCloser([host, route, onClose] {
@@ -42,10 +43,8 @@ QCoro::Task<> showPaymentSheet(UiHost &ui, PaymentSheet sheet)
     });
 
     co_await route.result();
-    if (state) {
+    if (state)
         state->dispose();
-        state->deleteLater();
-    }
 }
 
 } // namespace tavin

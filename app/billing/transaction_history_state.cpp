@@ -111,18 +111,19 @@ QCoro::Task<> TransactionHistoryScreenState::refresh()
 
 QCoro::Task<> showTransactionHistory(UiHost &ui, PaymentController &payments)
 {
-    auto state = std::make_unique<TransactionHistoryScreenState>(payments, &ui);
-    QQmlEngine::setObjectOwnership(state.get(), QQmlEngine::CppOwnership);
+    const QPointer<TransactionHistoryScreenState> state = new TransactionHistoryScreenState(payments, &ui);
+    QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
     const RouteHandle route = ui.open(billing_routes::transactionHistory,
-                                      {{QStringLiteral("history"), QVariant::fromValue<QObject *>(state.get())}},
+                                      {{QStringLiteral("history"), QVariant::fromValue<QObject *>(state.data())}},
                                       RouteOptions::contentSheet(0.86));
+    ui.deleteWithRoute(route, state);
     if (!route.isFinished()) {
         state->attach(route);
         spawnLogged(state->refresh(), QStringLiteral("Transaction history"));
     }
     (void)co_await route.result();
-    state->dispose();
-    state.release()->deleteLater();
+    if (state)
+        state->dispose();
 }
 
 } // namespace tavin

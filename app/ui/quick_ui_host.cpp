@@ -209,6 +209,21 @@ void QuickUiHost::setDismissible(const RouteHandle &route, bool dismissible)
         entry.context->setDismissible(dismissible);
 }
 
+void QuickUiHost::deleteWithRoute(const RouteHandle &route, QObject *object)
+{
+    if (!object)
+        return;
+    const int index = indexOf(route.id());
+    if (index >= 0 && m_routes[size_t(index)].frame) {
+        // A child of the frame after its content: the content's bindings are
+        // gone before the object is deleted, whenever the frame's deferred
+        // deletion runs.
+        object->setParent(m_routes[size_t(index)].frame);
+        return;
+    }
+    object->deleteLater();
+}
+
 void QuickUiHost::closeRoute(quint64 id, const QVariant &value) { finish(id, RouteResult(value)); }
 
 void QuickUiHost::dismissRoute(quint64 id) { finish(id, std::nullopt); }

@@ -88,6 +88,7 @@ public:
     void close(const RouteHandle &route, const QVariant &value = {}) override;
     void removeRoute(const RouteHandle &route) override;
     void setDismissible(const RouteHandle &route, bool dismissible) override;
+    void deleteWithRoute(const RouteHandle &route, QObject *object) override;
     void pop() override;
     void clearToRoot() override;
     bool isTopRoute(const RouteHandle &route) const override;

@@ -9,6 +9,8 @@
 #include "core/clock.h"
 
 #include <QDateTime>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -166,6 +168,14 @@ public:
         Q_UNUSED(route);
         Q_UNUSED(dismissible);
     }
+    // Hands `object` (the state a route's view binds to) to the route: it is
+    // deleted once the view is gone, never before, so a closing view reads no
+    // deleted state. Hosts that show nothing delete it when the route
+    // finishes; a route that is not open deletes it at once (deferred).
+    virtual void deleteWithRoute(const RouteHandle &route, QObject *object)
+    {
+        spawnLogged(deleteWhenFinished(route, object), QStringLiteral("Route state"));
+    }
     // Dismisses the top route.
     virtual void pop() = 0;
     // Dismisses every route above the gate.
@@ -185,6 +195,14 @@ public:
     {
         const RouteHandle handle = open(name, properties, options);
         co_return co_await handle.result();
+    }
+
+private:
+    static QCoro::Task<> deleteWhenFinished(RouteHandle route, QPointer<QObject> object)
+    {
+        (void)co_await route.result();
+        if (object)
+            object->deleteLater();
     }
 };
 

@@ -3,12 +3,14 @@
 #include "support/manual_clock.h"
 #include "support/qt_printers.h"
 #include "support/run_sync.h"
+#include "support/wait_until.h"
 #include "ui/quick_ui_host.h"
 #include "ui/symbol_icon.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -224,6 +226,40 @@ TEST_F(HostWindow, CloseWithAValueCompletesTheAwaiterAndRemovalCountsAsDismissed
     host->close(top, "late");
     const RouteResult unknown = test::runSync(host->open("no-such-route").result());
     EXPECT_FALSE(unknown.has_value());
+}
+
+TEST_F(HostWindow, AStateHandedToTheRouteOutlivesTheViewThatReadsIt)
+{
+    registerRoute("state", QUrl::fromLocalFile(qmlDir + "/StateRoute.qml"));
+    QStringList warnings;
+    QObject::connect(view->engine(), &QQmlEngine::warnings, view.get(), [&](const QList<QQmlError> &errors) {
+        for (const QQmlError &error : errors)
+            warnings << error.toString();
+    });
+    const QPointer<QObject> state = new QObject;
+    state->setObjectName("shown");
+    const RouteHandle route = host->open("state", {{"state", QVariant::fromValue(state.data())}},
+                                         RouteOptions::fixedSheet(0.5));
+    host->deleteWithRoute(route, state);
+    const QPointer<QQuickItem> content = host->contentOf(route);
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->property("label").toString(), "shown");
+
+    // Closed outside any event loop: the view's deferred deletion waits for
+    // one, while the awaiter resumes (and used to delete its state) at once.
+    auto result = watched(route);
+    host->clearToRoot();
+    test::drainEvents();
+    ASSERT_TRUE(result->done);
+    EXPECT_TRUE(content.isNull() || !state.isNull());
+    ASSERT_TRUE(waitFor([&] { return state.isNull(); }));
+    EXPECT_TRUE(content.isNull());
+    EXPECT_EQ(warnings, QStringList());
+
+    // A route that is not open deletes it too.
+    const QPointer<QObject> orphan = new QObject;
+    host->deleteWithRoute(host->open("no-such-route"), orphan);
+    ASSERT_TRUE(waitFor([&] { return orphan.isNull(); }));
 }
 
 TEST_F(HostWindow, ContentSheetIsSizedToItsContentUpToItsMaximumAndEscapeDismisses)

@@ -91,15 +91,16 @@ QCoro::Task<bool> showDeviceLimitDialog(SessionController &session, UiHost *ui, 
     ensureSignInFlowRoutes();
     if (!ui)
         co_return false;
-    auto state = std::make_unique<DeviceLimitDialogState>(session, ui, pending);
-    QQmlEngine::setObjectOwnership(state.get(), QQmlEngine::CppOwnership);
+    const QPointer<DeviceLimitDialogState> state = new DeviceLimitDialogState(session, ui, pending);
+    QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
     const RouteHandle route = ui->open(QString::fromLatin1(kDeviceLimitRoute),
-                                       {{QStringLiteral("dialog"), QVariant::fromValue<QObject *>(state.get())}},
+                                       {{QStringLiteral("dialog"), QVariant::fromValue<QObject *>(state.data())}},
                                        RouteOptions::dialog(false));
+    ui->deleteWithRoute(route, state);
     state->attach(route);
     const RouteResult result = co_await route.result();
-    state->detach();
-    state.release()->deleteLater();
+    if (state)
+        state->detach();
     co_return result && result->toBool();
 }
 

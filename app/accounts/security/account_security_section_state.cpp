@@ -277,17 +277,17 @@ QCoro::Task<> showAccountSecuritySheet(AccountSecuritySectionServices services)
     UiHost *ui = services.ui;
     if (!ui || !services.session || !services.controller)
         co_return;
-    auto state = std::make_unique<AccountSecuritySectionState>(std::move(services));
-    QQmlEngine::setObjectOwnership(state.get(), QQmlEngine::CppOwnership);
+    const QPointer<AccountSecuritySectionState> state = new AccountSecuritySectionState(std::move(services));
+    QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
     const RouteHandle route = ui->open(QString::fromLatin1(kAccountSecuritySheetRoute),
-                                       {{QStringLiteral("section"), QVariant::fromValue<QObject *>(state.get())}},
+                                       {{QStringLiteral("section"), QVariant::fromValue<QObject *>(state.data())}},
                                        RouteOptions::resizableSheet());
+    ui->deleteWithRoute(route, state);
     if (!route.isFinished())
         state->attach(route);
     (void)co_await route.result();
-    state->dispose();
-    // The sheet's items may still read the state until they are gone.
-    state.release()->deleteLater();
+    if (state)
+        state->dispose();
 }
 
 QCoro::Task<> showAccountSecuritySheet(UiHost &ui, SessionController &session, AccountSecurityController &controller,

@@ -325,17 +325,17 @@ QCoro::Task<bool> showReauthSheet(ReauthSheetServices services, AccountSecurityS
     UiHost *ui = services.ui;
     if (!ui || !services.session)
         co_return false;
-    auto state = std::make_unique<ReauthSheetState>(std::move(services), std::move(account));
-    QQmlEngine::setObjectOwnership(state.get(), QQmlEngine::CppOwnership);
+    const QPointer<ReauthSheetState> state = new ReauthSheetState(std::move(services), std::move(account));
+    QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
     const RouteHandle route = ui->open(QString::fromLatin1(kReauthSheetRoute),
-                                       {{QStringLiteral("sheet"), QVariant::fromValue<QObject *>(state.get())}},
+                                       {{QStringLiteral("sheet"), QVariant::fromValue<QObject *>(state.data())}},
                                        RouteOptions::dialog(false));
+    ui->deleteWithRoute(route, state);
     if (!route.isFinished())
         state->attach(route);
     const RouteResult result = co_await route.result();
-    state->dispose();
-    // The dialog's items may still read the state until they are gone.
-    state.release()->deleteLater();
+    if (state)
+        state->dispose();
     co_return result && result->toBool();
 }
 

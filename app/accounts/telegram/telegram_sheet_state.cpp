@@ -414,19 +414,19 @@ QCoro::Task<bool> showTelegramSignInSheet(TelegramSheetServices services, Telegr
         co_return false;
     const RouteOptions routeOptions =
         options.fullScreenDialog ? RouteOptions::fullScreenDialogPage() : RouteOptions::page();
-    auto state = std::make_unique<TelegramSignInSheetState>(services, std::move(options));
-    QQmlEngine::setObjectOwnership(state.get(), QQmlEngine::CppOwnership);
-    const RouteHandle route =
-        ui->open(QString::fromLatin1(kTelegramSheetRoute), {{QStringLiteral("sheet"), QVariant::fromValue<QObject *>(state.get())}},
-                 routeOptions);
+    const QPointer<TelegramSignInSheetState> state = new TelegramSignInSheetState(services, std::move(options));
+    QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
+    const RouteHandle route = ui->open(QString::fromLatin1(kTelegramSheetRoute),
+                                       {{QStringLiteral("sheet"), QVariant::fromValue<QObject *>(state.data())}},
+                                       routeOptions);
+    ui->deleteWithRoute(route, state);
     if (!route.isFinished()) {
         state->attach(route);
         state->requestNewChallenge();
     }
     const RouteResult result = co_await route.result();
-    state->dispose();
-    // The page's items may still read the state until they are gone.
-    state.release()->deleteLater();
+    if (state)
+        state->dispose();
     co_return result && result->toBool();
 }
 
