@@ -26,10 +26,8 @@ QCoro::Task<> showPaymentSheet(UiHost &ui, PaymentSheet sheet)
     QPointer<PaymentSheetState> state = new PaymentSheetState(std::move(sheet), payments);
     QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
 
-    const RouteHandle route = ui.open(billing_routes::payment,
-                                      {{QStringLiteral("sheet"), QVariant::fromValue<QObject *>(state.data())}},
-                                      RouteOptions::resizableSheet());
-    ui.deleteWithRoute(route, state);
+    const RouteHandle route =
+        ui.openWithState(billing_routes::payment, QStringLiteral("sheet"), state, RouteOptions::resizableSheet());
     // The sheet's buttons close this route, never whatever lies on top.
     UiHost *host = &ui;
     state->setCloser([host, route, onClose] {

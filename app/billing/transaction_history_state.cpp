@@ -113,10 +113,8 @@ QCoro::Task<> showTransactionHistory(UiHost &ui, PaymentController &payments)
 {
     const QPointer<TransactionHistoryScreenState> state = new TransactionHistoryScreenState(payments, &ui);
     QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
-    const RouteHandle route = ui.open(billing_routes::transactionHistory,
-                                      {{QStringLiteral("history"), QVariant::fromValue<QObject *>(state.data())}},
-                                      RouteOptions::contentSheet(0.86));
-    ui.deleteWithRoute(route, state);
+    const RouteHandle route = ui.openWithState(billing_routes::transactionHistory, QStringLiteral("history"), state,
+                                               RouteOptions::contentSheet(0.86));
     if (!route.isFinished()) {
         state->attach(route);
         spawnLogged(state->refresh(), QStringLiteral("Transaction history"));

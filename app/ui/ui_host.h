@@ -189,6 +189,16 @@ public:
     virtual void showBanner(const BannerSpec &banner) = 0;
     virtual void hideBanner() = 0;
 
+    // Opens a route whose view binds to `state` (set as its property
+    // `property`) and hands the state to the route (deleteWithRoute).
+    RouteHandle openWithState(const QString &name, const QString &property, QObject *state,
+                              const RouteOptions &options = RouteOptions::page())
+    {
+        const RouteHandle route = open(name, {{property, QVariant::fromValue(state)}}, options);
+        deleteWithRoute(route, state);
+        return route;
+    }
+
     // Shorthand: open and await the result.
     QCoro::Task<RouteResult> openAndWait(const QString &name, const QVariantMap &properties = {},
                                          const RouteOptions &options = RouteOptions::page())

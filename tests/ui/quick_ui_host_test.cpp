@@ -238,9 +238,7 @@ TEST_F(HostWindow, AStateHandedToTheRouteOutlivesTheViewThatReadsIt)
     });
     const QPointer<QObject> state = new QObject;
     state->setObjectName("shown");
-    const RouteHandle route = host->open("state", {{"state", QVariant::fromValue(state.data())}},
-                                         RouteOptions::fixedSheet(0.5));
-    host->deleteWithRoute(route, state);
+    const RouteHandle route = host->openWithState("state", "state", state, RouteOptions::fixedSheet(0.5));
     const QPointer<QQuickItem> content = host->contentOf(route);
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->property("label").toString(), "shown");

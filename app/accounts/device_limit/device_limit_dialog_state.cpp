@@ -93,10 +93,8 @@ QCoro::Task<bool> showDeviceLimitDialog(SessionController &session, UiHost *ui, 
         co_return false;
     const QPointer<DeviceLimitDialogState> state = new DeviceLimitDialogState(session, ui, pending);
     QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
-    const RouteHandle route = ui->open(QString::fromLatin1(kDeviceLimitRoute),
-                                       {{QStringLiteral("dialog"), QVariant::fromValue<QObject *>(state.data())}},
-                                       RouteOptions::dialog(false));
-    ui->deleteWithRoute(route, state);
+    const RouteHandle route = ui->openWithState(QString::fromLatin1(kDeviceLimitRoute), QStringLiteral("dialog"), state,
+                                                RouteOptions::dialog(false));
     state->attach(route);
     const RouteResult result = co_await route.result();
     if (state)

@@ -279,10 +279,8 @@ QCoro::Task<> showAccountSecuritySheet(AccountSecuritySectionServices services)
         co_return;
     const QPointer<AccountSecuritySectionState> state = new AccountSecuritySectionState(std::move(services));
     QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
-    const RouteHandle route = ui->open(QString::fromLatin1(kAccountSecuritySheetRoute),
-                                       {{QStringLiteral("section"), QVariant::fromValue<QObject *>(state.data())}},
-                                       RouteOptions::resizableSheet());
-    ui->deleteWithRoute(route, state);
+    const RouteHandle route = ui->openWithState(QString::fromLatin1(kAccountSecuritySheetRoute),
+                                                QStringLiteral("section"), state, RouteOptions::resizableSheet());
     if (!route.isFinished())
         state->attach(route);
     (void)co_await route.result();

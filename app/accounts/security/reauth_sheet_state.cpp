@@ -327,10 +327,8 @@ QCoro::Task<bool> showReauthSheet(ReauthSheetServices services, AccountSecurityS
         co_return false;
     const QPointer<ReauthSheetState> state = new ReauthSheetState(std::move(services), std::move(account));
     QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
-    const RouteHandle route = ui->open(QString::fromLatin1(kReauthSheetRoute),
-                                       {{QStringLiteral("sheet"), QVariant::fromValue<QObject *>(state.data())}},
-                                       RouteOptions::dialog(false));
-    ui->deleteWithRoute(route, state);
+    const RouteHandle route = ui->openWithState(QString::fromLatin1(kReauthSheetRoute), QStringLiteral("sheet"), state,
+                                                RouteOptions::dialog(false));
     if (!route.isFinished())
         state->attach(route);
     const RouteResult result = co_await route.result();

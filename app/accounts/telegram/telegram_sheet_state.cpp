@@ -416,10 +416,8 @@ QCoro::Task<bool> showTelegramSignInSheet(TelegramSheetServices services, Telegr
         options.fullScreenDialog ? RouteOptions::fullScreenDialogPage() : RouteOptions::page();
     const QPointer<TelegramSignInSheetState> state = new TelegramSignInSheetState(services, std::move(options));
     QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
-    const RouteHandle route = ui->open(QString::fromLatin1(kTelegramSheetRoute),
-                                       {{QStringLiteral("sheet"), QVariant::fromValue<QObject *>(state.data())}},
-                                       routeOptions);
-    ui->deleteWithRoute(route, state);
+    const RouteHandle route =
+        ui->openWithState(QString::fromLatin1(kTelegramSheetRoute), QStringLiteral("sheet"), state, routeOptions);
     if (!route.isFinished()) {
         state->attach(route);
         state->requestNewChallenge();
