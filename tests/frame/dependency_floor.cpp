@@ -1,9 +1,10 @@
 // dependency_floor: what the libraries under the first screen take on their
 // own, with none of the application (scripts/bench-app measures it beside
 // tavin-app). A dark Material window with a sign-in card's controls on the
-// software scene graph (without a GPU), a tray icon with its menu, a TLS gRPC channel
-// connecting, a protobuf message and a keyring read: each the least the
-// application's start does with it. Logs the application's first-frame line.
+// software scene graph (without a GPU), a tray icon with its menu, a TLS gRPC
+// channel connecting, a protobuf message and a keyring read: each the least
+// the application's start does with it. Logs the application's first-frame
+// line.
 #include "usermanager.pb.h"
 
 #include <QApplication>
