@@ -1,6 +1,6 @@
 #include "billing/billing_startup.h"
 
-#include "billing/payment_controller.h"
+#include "billing/payments/payment_controller.h"
 
 #include "accounts/session/session_controller.h"
 

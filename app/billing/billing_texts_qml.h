@@ -5,11 +5,11 @@
 // subscription section, the devices panel, the payment sheet and the transaction history),
 // following the application language. Texts with values come in the states.
 
-#include "billing/account_sections_texts_qml.h"
-#include "billing/devices_panel_texts.h"
-#include "billing/payment_sheet_texts.h"
-#include "billing/subscription_texts.h"
-#include "billing/transaction_history_texts.h"
+#include "billing/account/account_sections_texts_qml.h"
+#include "billing/devices/devices_panel_texts.h"
+#include "billing/payment_sheet/payment_sheet_texts.h"
+#include "billing/plans/subscription_texts.h"
+#include "billing/history/transaction_history_texts.h"
 
 #include "accounts/security/security_texts.h"
 

@@ -2,7 +2,7 @@
 
 #include "accounts/session/session_controller.h"
 #include "backend/client_version_policy_service.h"
-#include "billing/payment_controller.h"
+#include "billing/payments/payment_controller.h"
 #include "connection/catalog/server_location.h"
 #include "connection/service/linux_vpn_service.h"
 

@@ -3,7 +3,7 @@
 // The diagnostics report's view of the process's session, payment, policy
 // and VPN singletons, and the process-wide report service over it.
 
-#include "support/debug_report_service.h"
+#include "support/report/debug_report_service.h"
 
 namespace tavin {
 

@@ -7,7 +7,7 @@
 #include "settings/settings_store.h"
 #include "settings/link_launcher.h"
 #include "settings/screen_hooks.h"
-#include "support/bug_report_texts.h"
+#include "support/report/bug_report_texts.h"
 #include "support/support_routes.h"
 #include "support/support_texts.h"
 #include "ui/ui_routes.h"

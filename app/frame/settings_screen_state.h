@@ -7,10 +7,10 @@
 
 #include "frame/autostart_service.h"
 #include "settings/app_localizations.h"
-#include "support/bug_report_form_state.h"
-#include "support/bug_report_service.h"
-#include "support/diagnostics_send_state.h"
-#include "support/support_info.h"
+#include "support/report/bug_report_form_state.h"
+#include "support/report/bug_report_service.h"
+#include "support/report/diagnostics_send_state.h"
+#include "support/contacts/support_info.h"
 #include "ui/ui_host.h"
 
 #include <QObject>

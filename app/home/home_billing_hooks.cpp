@@ -1,8 +1,8 @@
 #include "home/home_billing_hooks.h"
 
-#include "billing/payment_controller.h"
-#include "billing/payment_sheet.h"
-#include "billing/subscription_plans_sheet.h"
+#include "billing/payments/payment_controller.h"
+#include "billing/payment_sheet/payment_sheet.h"
+#include "billing/plans/subscription_plans_sheet.h"
 
 #include "accounts/session/session_controller.h"
 #include "core/async.h"

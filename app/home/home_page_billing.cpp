@@ -7,9 +7,9 @@
 
 #include "home/home_billing_hooks.h"
 
-#include "billing/payment_sheet.h"
-#include "billing/subscription_plans_sheet.h"
-#include "billing/subscription_texts.h"
+#include "billing/payment_sheet/payment_sheet.h"
+#include "billing/plans/subscription_plans_sheet.h"
+#include "billing/plans/subscription_texts.h"
 
 #include "accounts/security/account_security_controller.h"
 #include "backend/backend_error_localization.h"

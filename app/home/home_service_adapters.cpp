@@ -2,7 +2,7 @@
 
 #include "accounts/session/device_registration_service.h"
 #include "accounts/session/session_controller.h"
-#include "billing/payment_controller.h"
+#include "billing/payments/payment_controller.h"
 #include "connection/catalog/route_connection_config.h"
 #include "connection/catalog/server_service.h"
 #include "connection/health/connection_health_monitor.h"

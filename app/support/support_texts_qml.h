@@ -3,8 +3,8 @@
 // The QML face of the support area's texts: `import Tavin.Support` gives the
 // singleton SupportTexts, whose values follow the application language.
 
-#include "support/bug_report_texts.h"
-#include "support/diagnostics_texts.h"
+#include "support/report/bug_report_texts.h"
+#include "support/report/diagnostics_texts.h"
 #include "support/support_texts.h"
 
 #include "settings/texts_face.h"

@@ -1,6 +1,6 @@
 // After the whole suite: no line the log wrote carries a secret the tests sent
 // or received (passwords, codes, phrases, tickets, challenge secrets, tokens).
-#include "support/log_capture.h"
+#include "common/log_capture.h"
 
 #include <memory>
 

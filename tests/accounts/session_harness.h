@@ -4,8 +4,8 @@
 // client, XrayManager client, device registration and fixed clock; the
 // preferences of the test process; answers scripted per method.
 
-#include "backend/session_test_support.h"
-#include "support/manual_clock.h"
+#include "common/session_test_support.h"
+#include "common/manual_clock.h"
 
 #include "accounts/session/session_controller.h"
 #include "backend/xray_connection_service.h"

@@ -5,7 +5,7 @@
 // calls.
 
 #include "accounts/session_harness.h"
-#include "support/scripted_ui_host.h"
+#include "common/scripted_ui_host.h"
 
 #include "accounts/telegram/telegram_sheet_state.h"
 

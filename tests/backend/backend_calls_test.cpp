@@ -1,8 +1,8 @@
 // Every service call against the local TLS test server: path, metadata kind,
 // deadline and request fields; the version gate on real calls; failures of
 // payment answers and of the device identity.
-#include "support/sample_traffic_package.h"
-#include "session_test_support.h"
+#include "common/sample_traffic_package.h"
+#include "common/session_test_support.h"
 
 #include "backend/payment_gateway_service.h"
 #include "backend/request_builders.h"

@@ -1,7 +1,7 @@
 #include "backend/backend_error_codes.h"
 
 #include "core/app_exception.h"
-#include "grpc_status_error.h"
+#include "common/grpc_status_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "backend/backend_error_localization.h"
 
 #include "core/app_exception.h"
-#include "grpc_status_error.h"
+#include "common/grpc_status_error.h"
 #include "settings/appearance_settings.h"
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The session holder against the local TLS test server: the shared refresh,
 // its outcomes, and sign-out or sign-in while a refresh is held.
-#include "session_test_support.h"
+#include "common/session_test_support.h"
 
 #include "usermanager.pb.h"
 

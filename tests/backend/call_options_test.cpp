@@ -1,5 +1,5 @@
 // Call options, header checks and the channel settings.
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 
 #include "backend/call_options.h"
 #include "backend/grpc_channel_settings.h"

@@ -1,5 +1,5 @@
 // The install rollout hash in the real secure storage (the test keyring).
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 
 #include "backend/client_identity.h"
 #include "settings/secure_values.h"

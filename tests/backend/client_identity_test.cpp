@@ -1,6 +1,6 @@
 // Client identity, the nine client headers and the Bearer header.
-#include "fake_secure_value_store.h"
-#include "support/run_sync.h"
+#include "common/fake_secure_value_store.h"
+#include "common/run_sync.h"
 
 #include "backend/backend_api.h"
 #include "backend/backend_build_settings.h"

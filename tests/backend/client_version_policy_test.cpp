@@ -1,7 +1,7 @@
 // The policy service against the local TLS test server: what it sends, how
 // refreshes are shared and cached, how failures and version errors move the
 // mode. Time comes from a clock the test moves.
-#include "session_test_support.h"
+#include "common/session_test_support.h"
 
 #include "backend/client_version_policy_service.h"
 #include "backend/version_gate.h"

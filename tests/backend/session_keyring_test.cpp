@@ -1,6 +1,6 @@
 // The session's tokens in the real secure storage (the harness's gnome-keyring).
-#include "support/private_keyring.h"
-#include "session_test_support.h"
+#include "common/private_keyring.h"
+#include "common/session_test_support.h"
 
 #include "settings/secure_storage.h"
 

@@ -1,8 +1,8 @@
 // The transport against a real local TLS gRPC server.
-#include "fake_secure_value_store.h"
-#include "support/log_capture.h"
-#include "support/run_sync.h"
-#include "support/wait_until.h"
+#include "common/fake_secure_value_store.h"
+#include "common/log_capture.h"
+#include "common/run_sync.h"
+#include "common/wait_until.h"
 #include "test_backend_server.h"
 
 #include "backend/backend_api.h"

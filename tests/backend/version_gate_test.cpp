@@ -1,7 +1,7 @@
 #include "backend/version_gate.h"
 
 #include "gate_test.pb.h"
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 
 #include <gtest/gtest.h>
 

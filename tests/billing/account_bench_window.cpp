@@ -5,13 +5,13 @@
 // the history sheet's first frame and to the frame with its 50 rows, and its
 // own CPU share over `seconds` with the page shown, then hidden, and, for
 // comparison, hidden before any page was opened (the server's own share).
-#include "billing/account_screen_state.h"
+#include "billing/account/account_screen_state.h"
 #include "billing/billing_harness.h"
 #include "billing/billing_routes.h"
-#include "billing/subscription_plans_sheet.h"
+#include "billing/plans/subscription_plans_sheet.h"
 
 #include "core/async.h"
-#include "support/cpu_share.h"
+#include "common/cpu_share.h"
 #include "billing_bench_window.h"
 #include "core/screen_services.h"
 #include "ui/quick_ui_host.h"

@@ -7,18 +7,18 @@
 // Screenshots go to build/artifacts/.
 #include "billing/billing_harness.h"
 
-#include "billing/account_screen_state.h"
+#include "billing/account/account_screen_state.h"
 #include "billing/billing_routes.h"
-#include "billing/subscription_plans_sheet.h"
-#include "billing/subscription_texts.h"
+#include "billing/plans/subscription_plans_sheet.h"
+#include "billing/plans/subscription_texts.h"
 
 #include "accounts/security/security_texts.h"
 #include "core/screen_services.h"
 #include "ui/ui_routes.h"
 
-#include "support/language_window.h"
-#include "support/shown_texts.h"
-#include "support/stepping_monotonic_clock.h"
+#include "common/language_window.h"
+#include "common/shown_texts.h"
+#include "common/stepping_monotonic_clock.h"
 
 #include "ui/sweep_band.h"
 

@@ -6,18 +6,18 @@
 // log-out and the security state's window end on a stepped clock.
 #include "billing/billing_harness.h"
 
-#include "billing/account_screen_state.h"
+#include "billing/account/account_screen_state.h"
 #include "billing/billing_routes.h"
-#include "billing/plans_routes.h"
+#include "billing/plans/plans_routes.h"
 
 #include "accounts/accounts_routes.h"
 #include "accounts/session/session_rules.h"
 
 #include "backend/client_version_policy.h"
-#include "support/qt_printers.h"
-#include "support/scripted_ui_host.h"
-#include "support/stepping_monotonic_clock.h"
-#include "support/wait_until.h"
+#include "common/qt_printers.h"
+#include "common/scripted_ui_host.h"
+#include "common/stepping_monotonic_clock.h"
+#include "common/wait_until.h"
 
 #include <QSignalSpy>
 #include <QTimeZone>

@@ -5,13 +5,13 @@
 // answer, and the promo block following the version policy.
 #include "billing/billing_harness.h"
 
-#include "billing/account_screen_state.h"
+#include "billing/account/account_screen_state.h"
 
 #include "backend/client_version_policy.h"
-#include "support/qt_printers.h"
-#include "support/sample_traffic_package.h"
-#include "support/scripted_ui_host.h"
-#include "support/wait_until.h"
+#include "common/qt_printers.h"
+#include "common/sample_traffic_package.h"
+#include "common/scripted_ui_host.h"
+#include "common/wait_until.h"
 
 using namespace tavin;
 using namespace tavin::test;

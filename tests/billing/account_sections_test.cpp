@@ -2,8 +2,8 @@
 // quota's thresholds and texts, the package tiles and the bytes a package
 // from the balance credits, the invite link, its shortened form and the
 // card's content for linked and unlinked accounts.
-#include "billing/account_referral.h"
-#include "billing/account_traffic.h"
+#include "billing/account/account_referral.h"
+#include "billing/account/account_traffic.h"
 
 #include "settings/app_localizations.h"
 

@@ -7,16 +7,16 @@
 // refusal in red). Screenshots go to build/artifacts/.
 #include "billing/billing_harness.h"
 
-#include "billing/account_screen_state.h"
+#include "billing/account/account_screen_state.h"
 #include "billing/billing_routes.h"
-#include "billing/subscription_plans_sheet.h"
+#include "billing/plans/subscription_plans_sheet.h"
 
 #include "core/screen_services.h"
 #include "ui/ui_routes.h"
 
-#include "support/language_window.h"
-#include "support/shown_texts.h"
-#include "support/wait_until.h"
+#include "common/language_window.h"
+#include "common/shown_texts.h"
+#include "common/wait_until.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 // The billing test window the bench programs open: account and billing routes
 // registered, BillingWindow.qml loaded into `view`, its UI host returned
 // (null when the QML did not load).
-#include "billing/subscription_plans_sheet.h"
+#include "billing/plans/subscription_plans_sheet.h"
 #include "billing/billing_routes.h"
 #include "ui/quick_ui_host.h"
 

@@ -1,10 +1,10 @@
 // What billing screens and logs may show of a failure, a payment link or a flow state.
-#include "billing/billing_failures.h"
+#include "billing/payments/billing_failures.h"
 
 #include "backend/payment_gateway_service.h"
 #include "backend/backend_error_localization.h"
 #include "settings/appearance_settings.h"
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST(BillingFailures, InsufficientFunds)
 
 } // namespace
 
-#include "billing/billing_enums.h"
+#include "billing/payments/billing_enums.h"
 
 namespace {
 

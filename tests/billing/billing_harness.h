@@ -7,8 +7,8 @@
 #include "billing/gateway_answers.h"
 
 #include "billing/billing_startup.h"
-#include "billing/payment_controller.h"
-#include "billing/payment_repository.h"
+#include "billing/payments/payment_controller.h"
+#include "billing/payments/payment_repository.h"
 
 #include "backend/payment_gateway_service.h"
 #include "settings/appearance_settings.h"

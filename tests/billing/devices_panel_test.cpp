@@ -5,14 +5,14 @@
 #include "billing/billing_harness.h"
 #include "billing/device_answers.h"
 
-#include "billing/billing_failures.h"
-#include "billing/devices_panel_state.h"
+#include "billing/payments/billing_failures.h"
+#include "billing/devices/devices_panel_state.h"
 
 #include "backend/payment_gateway_service.h"
 
-#include "support/qt_printers.h"
-#include "support/scripted_ui_host.h"
-#include "support/wait_until.h"
+#include "common/qt_printers.h"
+#include "common/scripted_ui_host.h"
+#include "common/wait_until.h"
 
 #include <QSignalSpy>
 #include <QTimeZone>

@@ -4,7 +4,7 @@
 // (the payment gateway's and the billing calls of UserManager and
 // XrayManager) and a success answer of any response.
 
-#include "backend/session_test_support.h"
+#include "common/session_test_support.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Amount texts: the canonical machine form and the grouped display form,
 // including texts that are not numbers, huge exponents and huge inputs.
-#include "billing/decimal_number.h"
-#include "billing/money_formats.h"
+#include "billing/payments/decimal_number.h"
+#include "billing/payments/money_formats.h"
 
 #include <gtest/gtest.h>
 

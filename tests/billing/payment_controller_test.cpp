@@ -1,10 +1,10 @@
 // The payment controller against the local TLS test server: the loads of a
 // page refresh, deposits with their flow states, stale answers after a reset
 // or a newer deposit, and promo codes.
-#include "support/sample_traffic_package.h"
+#include "common/sample_traffic_package.h"
 #include "billing/gateway_answers.h"
 
-#include "billing/payment_controller.h"
+#include "billing/payments/payment_controller.h"
 
 #include "backend/payment_gateway_service.h"
 #include "core/logger.h"

@@ -3,13 +3,13 @@
 // scripts that record their argument) behind the sheet in a real window.
 // Each case runs in a process of its own: GIO reads the handlers once.
 #include "billing/payment_sheet_peer.h"
-#include "support/log_capture.h"
-#include "support/qt_printers.h"
-#include "support/quick_window.h"
+#include "common/log_capture.h"
+#include "common/qt_printers.h"
+#include "common/quick_window.h"
 
 #include "billing/billing_routes.h"
-#include "billing/payment_sheet.h"
-#include "billing/payment_sheet_state.h"
+#include "billing/payment_sheet/payment_sheet.h"
+#include "billing/payment_sheet/payment_sheet_state.h"
 
 #include "ui/quick_ui_host.h"
 

@@ -3,10 +3,10 @@
 // The payment sheet tests' peer: the real payment controller over the local
 // TLS test server, and the answers the sheet's deposits get.
 
-#include "backend/session_test_support.h"
+#include "common/session_test_support.h"
 #include "billing/gateway_answers.h"
 
-#include "billing/payment_controller.h"
+#include "billing/payments/payment_controller.h"
 
 #include "accounts/session_billing/subscription_plan.h"
 #include "backend/payment_gateway_service.h"

@@ -2,18 +2,18 @@
 // local TLS test server: opening values, the method list, the form, the
 // routing of a submit, the flow reactions, the payment link, the balance
 // path, and the sheet's route on a scripted host. Links go to a recorder.
-#include "support/log_capture.h"
-#include "support/qt_printers.h"
-#include "support/sample_traffic_package.h"
-#include "support/scripted_ui_host.h"
+#include "common/log_capture.h"
+#include "common/qt_printers.h"
+#include "common/sample_traffic_package.h"
+#include "common/scripted_ui_host.h"
 #include "billing/payment_sheet_peer.h"
 
-#include "billing/billing_failures.h"
+#include "billing/payments/billing_failures.h"
 #include "billing/billing_routes.h"
-#include "billing/payment_controller.h"
-#include "billing/payment_sheet.h"
-#include "billing/payment_sheet_state.h"
-#include "billing/payment_sheet_texts.h"
+#include "billing/payments/payment_controller.h"
+#include "billing/payment_sheet/payment_sheet.h"
+#include "billing/payment_sheet/payment_sheet_state.h"
+#include "billing/payment_sheet/payment_sheet_texts.h"
 
 #include "backend/payment_gateway_service.h"
 #include "settings/appearance_settings.h"

@@ -4,14 +4,14 @@
 // build/artifacts/. Links reach a recording launcher here; the desktop's
 // own handlers are in payment_link_launch_test.cpp.
 #include "billing/payment_sheet_peer.h"
-#include "support/qt_printers.h"
-#include "support/quick_window.h"
-#include "support/sample_traffic_package.h"
-#include "support/shown_texts.h"
+#include "common/qt_printers.h"
+#include "common/quick_window.h"
+#include "common/sample_traffic_package.h"
+#include "common/shown_texts.h"
 
 #include "billing/billing_routes.h"
-#include "billing/payment_sheet.h"
-#include "billing/payment_sheet_state.h"
+#include "billing/payment_sheet/payment_sheet.h"
+#include "billing/payment_sheet/payment_sheet_state.h"
 
 #include "settings/link_launcher.h"
 #include "ui/quick_ui_host.h"

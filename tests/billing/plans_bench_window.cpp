@@ -4,12 +4,12 @@
 // shown, then hidden, and the time from a pick to the payment sheet's first
 // frame beyond the 160 ms pause, and prints one line per figure.
 #include "billing/billing_routes.h"
-#include "billing/payment_controller.h"
-#include "billing/payment_sheet.h"
-#include "billing/subscription_plans_sheet.h"
+#include "billing/payments/payment_controller.h"
+#include "billing/payment_sheet/payment_sheet.h"
+#include "billing/plans/subscription_plans_sheet.h"
 
 #include "core/async.h"
-#include "support/cpu_share.h"
+#include "common/cpu_share.h"
 #include "billing_bench_window.h"
 #include "ui/quick_ui_host.h"
 

@@ -5,10 +5,10 @@
 // TLS test server). Screenshots go to build/artifacts/.
 #include "billing/billing_harness.h"
 
-#include "billing/account_screen_state.h"
+#include "billing/account/account_screen_state.h"
 #include "billing/billing_routes.h"
-#include "billing/plans_routes.h"
-#include "billing/subscription_plans_sheet.h"
+#include "billing/plans/plans_routes.h"
+#include "billing/plans/subscription_plans_sheet.h"
 
 #include "core/screen_services.h"
 #include "settings/appearance_settings.h"
@@ -16,8 +16,8 @@
 #include "ui/sweep_band.h"
 #include "ui/ui_routes.h"
 
-#include "support/quick_window.h"
-#include "support/wait_until.h"
+#include "common/quick_window.h"
+#include "common/wait_until.h"
 
 #include <QQuickItem>
 #include <QtQml/qqmlextensionplugin.h>

@@ -1,14 +1,14 @@
 // The session's billing operations against the local TLS test server: plan
 // and package purchases from the balance, auto renewal and auto top-up,
 // extra seats, the channel bonus, and the account screen's refresh.
-#include "support/private_keyring.h"
+#include "common/private_keyring.h"
 #include "billing/billing_harness.h"
 
 #include "accounts/session_billing/idempotency_key.h"
-#include "billing/account_screen_state.h"
-#include "billing/billing_failures.h"
+#include "billing/account/account_screen_state.h"
+#include "billing/payments/billing_failures.h"
 #include "billing/billing_startup.h"
-#include "billing/payment_controller.h"
+#include "billing/payments/payment_controller.h"
 
 #include "backend/payment_gateway_service.h"
 #include "settings/appearance_settings.h"

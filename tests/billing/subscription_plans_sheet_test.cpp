@@ -1,15 +1,15 @@
 // The plans sheet's state and opener without a window: the card values, the
 // offer, a plan pick and a bonus claim with their guards, and the opener's
 // reloads, which reach only a sheet that is still open.
-#include "billing/plans_routes.h"
-#include "billing/subscription_plans_sheet.h"
+#include "billing/plans/plans_routes.h"
+#include "billing/plans/subscription_plans_sheet.h"
 
 #include "core/app_exception.h"
 #include "settings/appearance_settings.h"
-#include "support/qt_printers.h"
-#include "support/run_sync.h"
-#include "support/scripted_ui_host.h"
-#include "support/wait_until.h"
+#include "common/qt_printers.h"
+#include "common/run_sync.h"
+#include "common/scripted_ui_host.h"
+#include "common/wait_until.h"
 
 #include <gtest/gtest.h>
 

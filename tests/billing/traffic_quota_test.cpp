@@ -3,7 +3,7 @@
 #include "accounts/session_billing/idempotency_key.h"
 #include "accounts/session_billing/subscription_plan.h"
 #include "accounts/session_billing/traffic_quota_summary.h"
-#include "support/manual_clock.h"
+#include "common/manual_clock.h"
 
 #include <gtest/gtest.h>
 

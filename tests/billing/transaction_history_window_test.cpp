@@ -2,14 +2,14 @@
 // host and the payment controller against the TLS test server: rows with
 // their signs, colours and dates under a set time zone, the empty and failed
 // states, the refresh; in en, ru, zh and ar, screenshots to build/artifacts/.
-#include "backend/session_test_support.h"
-#include "support/quick_item_checks.h"
-#include "support/quick_window.h"
+#include "common/session_test_support.h"
+#include "common/quick_item_checks.h"
+#include "common/quick_window.h"
 
 #include "billing/billing_routes.h"
-#include "billing/payment_controller.h"
-#include "billing/transaction_history_state.h"
-#include "billing/transaction_history_texts.h"
+#include "billing/payments/payment_controller.h"
+#include "billing/history/transaction_history_state.h"
+#include "billing/history/transaction_history_texts.h"
 
 #include "backend/payment_gateway_service.h"
 #include "settings/appearance_settings.h"

@@ -1,5 +1,5 @@
 // Titles, subtitles, dates and amounts of the transaction history.
-#include "billing/transaction_labels.h"
+#include "billing/history/transaction_labels.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 
 #include "core/logger.h"
 
-#include "support/log_capture.h"
-#include "support/qt_printers.h"
-#include "support/wait_until.h"
+#include "common/log_capture.h"
+#include "common/qt_printers.h"
+#include "common/wait_until.h"
 
 #include <QByteArray>
 #include <QString>

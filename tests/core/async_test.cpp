@@ -3,8 +3,8 @@
 #include <QCoroTask>
 #include <QTimer>
 
-#include "support/log_capture.h"
-#include "support/run_sync.h"
+#include "common/log_capture.h"
+#include "common/run_sync.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/serial_job_queue.h"
 
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 
 #include <gtest/gtest.h>
 

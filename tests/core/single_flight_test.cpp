@@ -1,6 +1,6 @@
 #include "core/single_flight.h"
 
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <glib.h>
 
 #include "frame/autostart_service.h"
-#include "support/hostile_files.h"
-#include "support/run_sync.h"
+#include "common/hostile_files.h"
+#include "common/run_sync.h"
 
 #include <QDir>
 #include <QFile>

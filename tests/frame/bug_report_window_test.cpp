@@ -2,23 +2,23 @@
 // in en, ru, zh and ar (mirrored), filing against the local TLS backend: the
 // draft kept across Cancel, a refusal shown in the form, the sending look,
 // and an empty sheet after a report was filed. Screenshots go to build/artifacts/.
-#include "backend/session_test_support.h"
-#include "billing/devices_panel_state.h"
+#include "common/session_test_support.h"
+#include "billing/devices/devices_panel_state.h"
 
 #include "core/screen_services.h"
 #include "frame/settings_screen_state.h"
 #include "frame/vpn_app_state.h"
 #include "settings/appearance_settings.h"
 #include "settings/shared_texts.h"
-#include "support/bug_report_texts.h"
+#include "support/report/bug_report_texts.h"
 #include "ui/quick_ui_host.h"
 #include "ui/ui_routes.h"
 
-#include "support/control_checks.h"
-#include "support/language_window.h"
-#include "support/quick_item_checks.h"
-#include "support/report_fixtures.h"
-#include "support/settings_screen_fixtures.h"
+#include "common/control_checks.h"
+#include "common/language_window.h"
+#include "common/quick_item_checks.h"
+#include "common/report_fixtures.h"
+#include "common/settings_screen_fixtures.h"
 
 #include <QQuickItem>
 #include <QTest>

@@ -7,18 +7,18 @@
 #include "billing/billing_harness.h"
 #include "billing/device_answers.h"
 
-#include "billing/account_screen_state.h"
-#include "billing/devices_panel_state.h"
-#include "billing/devices_panel_texts.h"
-#include "billing/payment_sheet_state.h"
+#include "billing/account/account_screen_state.h"
+#include "billing/devices/devices_panel_state.h"
+#include "billing/devices/devices_panel_texts.h"
+#include "billing/payment_sheet/payment_sheet_state.h"
 
 #include "backend/client_version_policy.h"
 #include "core/screen_services.h"
 #include "frame/frame_routes.h"
 #include "frame/settings_screen_state.h"
-#include "support/language_window.h"
-#include "support/qt_printers.h"
-#include "support/settings_screen_fixtures.h"
+#include "common/language_window.h"
+#include "common/qt_printers.h"
+#include "common/settings_screen_fixtures.h"
 #include "ui/ui_routes.h"
 
 #include <QTemporaryDir>

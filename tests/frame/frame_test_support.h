@@ -4,11 +4,11 @@
 // (an INI file, the harness's gnome-keyring), so the suites run only inside
 // scripts/lib/harness, where both are private to the run.
 
-#include "support/private_keyring.h"
+#include "common/private_keyring.h"
 #include "settings/preferences_store.h"
 #include "settings/secure_storage.h"
 
-#include "support/wait_until.h"
+#include "common/wait_until.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -6,8 +6,8 @@
 
 #include "core/logger.h"
 #include "frame_test_support.h"
-#include "support/log_capture.h"
-#include "support/run_sync.h"
+#include "common/log_capture.h"
+#include "common/run_sync.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "settings/appearance_settings.h"
 #include "frame/frame_test_support.h"
 #include "settings/preferences_store.h"
-#include "support/run_sync.h"
-#include "support/scripted_ui_host.h"
+#include "common/run_sync.h"
+#include "common/scripted_ui_host.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The settings screen in a real window under Xvfb, in the four languages and
 // its three start-at-login states; screenshots go to build/artifacts/.
-#include "billing/devices_panel_state.h"
+#include "billing/devices/devices_panel_state.h"
 #include "frame/settings_screen_state.h"
 #include "ui/ui_routes.h"
 #include "frame/vpn_app_state.h"
@@ -8,12 +8,12 @@
 #include "core/screen_services.h"
 #include "ui/quick_ui_host.h"
 
-#include "support/control_checks.h"
-#include "support/quick_item_checks.h"
-#include "support/run_sync.h"
-#include "support/shown_texts.h"
-#include "support/wait_until.h"
-#include "support/quick_window.h"
+#include "common/control_checks.h"
+#include "common/quick_item_checks.h"
+#include "common/run_sync.h"
+#include "common/shown_texts.h"
+#include "common/wait_until.h"
+#include "common/quick_window.h"
 
 #include <QDir>
 #include <QQmlEngine>

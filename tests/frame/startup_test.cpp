@@ -2,7 +2,7 @@
 
 #include "core/logger.h"
 
-#include "support/log_capture.h"
+#include "common/log_capture.h"
 
 #include <gtest/gtest.h>
 

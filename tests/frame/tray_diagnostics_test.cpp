@@ -2,17 +2,17 @@
 // the harness keyring: the entry sends one report through the process-wide
 // report service (as the application wires it), a second press while it runs
 // does nothing, and both outcomes are logged.
-#include "backend/session_test_support.h"
+#include "common/session_test_support.h"
 #include "frame_test_support.h"
-#include "support/log_capture.h"
-#include "support/report_fixtures.h"
+#include "common/log_capture.h"
+#include "common/report_fixtures.h"
 
 #include "frame/desktop_tray_controller.h"
 #include "frame/vpn_app_state.h"
 #include "frame/window_manager.h"
 #include "settings/appearance_settings.h"
 #include "settings/secure_storage.h"
-#include "support/debug_report_service.h"
+#include "support/report/debug_report_service.h"
 
 namespace tavin {
 namespace {

@@ -1,7 +1,7 @@
 // The tray's Reconnect after a connect started elsewhere keeps that
 // connect's configuration (the fake helper records what it was given).
 #include "connection/fake_helper_environment.h"
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 
 #include <QFile>
 

@@ -4,9 +4,9 @@
 // balance payment's messages.
 #include "home/home_page_state.h"
 
-#include "billing/payment_sheet.h"
-#include "billing/plans_routes.h"
-#include "billing/subscription_plans_sheet.h"
+#include "billing/payment_sheet/payment_sheet.h"
+#include "billing/plans/plans_routes.h"
+#include "billing/plans/subscription_plans_sheet.h"
 
 #include "backend/client_version_policy.h"
 #include "core/app_exception.h"
@@ -14,10 +14,10 @@
 #include "ui/ui_routes.h"
 
 #include "home_fakes.h"
-#include "support/qt_printers.h"
-#include "support/run_sync.h"
-#include "support/scripted_ui_host.h"
-#include "support/wait_until.h"
+#include "common/qt_printers.h"
+#include "common/run_sync.h"
+#include "common/scripted_ui_host.h"
+#include "common/wait_until.h"
 
 #include <gtest/gtest.h>
 

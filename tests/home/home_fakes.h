@@ -7,7 +7,7 @@
 
 #include "core/async.h"
 #include "settings/screen_hooks.h"
-#include "support/manual_clock.h"
+#include "common/manual_clock.h"
 
 #include <QDateTime>
 #include <QHash>

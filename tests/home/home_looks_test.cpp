@@ -2,7 +2,7 @@
 #include "home/home_screen_labels.h"
 #include "ui/hero_background.h"
 
-#include "support/qt_printers.h"
+#include "common/qt_printers.h"
 
 #include <QImage>
 

@@ -16,9 +16,9 @@
 #include "settings/shared_texts.h"
 
 #include "home_fakes.h"
-#include "support/run_sync.h"
-#include "support/scripted_ui_host.h"
-#include "support/wait_until.h"
+#include "common/run_sync.h"
+#include "common/scripted_ui_host.h"
+#include "common/wait_until.h"
 
 #include <QDir>
 #include <QElapsedTimer>

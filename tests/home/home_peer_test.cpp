@@ -5,7 +5,7 @@
 #include "home/home_page_state.h"
 
 #include "home/home_peers.h"
-#include "support/scripted_ui_host.h"
+#include "common/scripted_ui_host.h"
 
 #include <QElapsedTimer>
 

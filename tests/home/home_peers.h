@@ -9,7 +9,7 @@
 
 #include "home/home_service_adapters.h"
 
-#include "backend/session_test_support.h"
+#include "common/session_test_support.h"
 #include "backend/xray_connection_service.h"
 #include "connection/catalog/route_connection_config.h"
 #include "connection/catalog/server_service.h"

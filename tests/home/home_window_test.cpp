@@ -9,9 +9,9 @@
 #include "ui/quick_ui_host.h"
 
 #include "home_fakes.h"
-#include "support/quick_item_checks.h"
-#include "support/shown_texts.h"
-#include "support/quick_window.h"
+#include "common/quick_item_checks.h"
+#include "common/shown_texts.h"
+#include "common/quick_window.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "home/location_labels.h"
 
-#include "support/qt_printers.h"
+#include "common/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include "settings/appearance_settings.h"
 #include "ui/quick_ui_host.h"
 
-#include "support/quick_window.h"
-#include "support/run_sync.h"
+#include "common/quick_window.h"
+#include "common/run_sync.h"
 
 #include <QDir>
 #include <QQmlEngine>

@@ -6,7 +6,7 @@
 
 #include "core/app_exception.h"
 #include "frame/frame_test_support.h"
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 
 #include <QDir>
 #include <QProcess>

@@ -3,8 +3,8 @@
 #include "settings/preferences_store.h"
 
 #include "core/app_exception.h"
-#include "support/hostile_files.h"
-#include "support/log_capture.h"
+#include "common/hostile_files.h"
+#include "common/log_capture.h"
 
 #include <QFile>
 #include <QTemporaryDir>

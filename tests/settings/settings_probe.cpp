@@ -9,7 +9,7 @@
 #include "settings/settings_store.h"
 
 #include "core/json_readers.h"
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 
 #include <QCoreApplication>
 

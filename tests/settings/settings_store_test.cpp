@@ -3,7 +3,7 @@
 #include "settings/settings_store.h"
 
 #include "frame/frame_test_support.h"
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 
 #include <QDateTime>
 #include <QDir>

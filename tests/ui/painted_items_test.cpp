@@ -1,7 +1,7 @@
 // The painted items in a real window (Xvfb), also on the software scene graph:
 // they draw, take their state names from QML, and their frame clocks stop
 // while the window is hidden.
-#include "support/wait_until.h"
+#include "common/wait_until.h"
 #include "ui/bird_mascot.h"
 #include "ui/home_particle_field.h"
 

@@ -1,9 +1,9 @@
 // The navigation host in a real window (Xvfb): route layers, input barriers,
 // results, snack bars and the banner. Also run on the software scene graph.
-#include "support/manual_clock.h"
-#include "support/qt_printers.h"
-#include "support/run_sync.h"
-#include "support/wait_until.h"
+#include "common/manual_clock.h"
+#include "common/qt_printers.h"
+#include "common/run_sync.h"
+#include "common/wait_until.h"
 #include "ui/quick_ui_host.h"
 #include "ui/symbol_icon.h"
 

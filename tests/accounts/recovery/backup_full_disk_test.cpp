@@ -1,6 +1,6 @@
 // A failed export write keeps the old backup: the export target lies on a
 // small tmpfs (in this test's own mount namespace) that is full.
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 
 #include "accounts/recovery/recovery_backup.h"
 

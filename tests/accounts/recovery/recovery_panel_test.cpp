@@ -4,7 +4,7 @@
 // QFileDialog from export to a sign-in with the imported phrase.
 
 #include "accounts/sign_in_flows_rig.h"
-#include "support/qt_printers.h"
+#include "common/qt_printers.h"
 
 #include "accounts/sign_in/auth_gate_flows.h"
 #include "accounts/sign_in/sign_in_flow_routes.h"

@@ -1,7 +1,7 @@
 // The recovery phrase and the encrypted backup file, with Python's standard
 // library as an independent reader and writer of the format.
-#include "support/hostile_files.h"
-#include "support/run_sync.h"
+#include "common/hostile_files.h"
+#include "common/run_sync.h"
 
 #include "accounts/recovery/recovery_backup.h"
 #include "accounts/recovery/recovery_phrase.h"

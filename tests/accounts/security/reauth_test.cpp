@@ -2,8 +2,8 @@
 // kept, overtaken answers store nothing) and the sheet's flows over a
 // scripted host, against the TLS test server and the harness keyring.
 #include "accounts/security/security_test_rig.h"
-#include "support/log_capture.h"
-#include "support/private_keyring.h"
+#include "common/log_capture.h"
+#include "common/private_keyring.h"
 
 #include "accounts/recovery/recovery_phrase.h"
 #include "accounts/recovery/recovery_texts.h"

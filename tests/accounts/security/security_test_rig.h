@@ -5,7 +5,7 @@
 // clock and a scripted UI host.
 
 #include "accounts/session_harness.h"
-#include "support/scripted_ui_host.h"
+#include "common/scripted_ui_host.h"
 
 #include "accounts/security/account_security_controller.h"
 #include "accounts/security/account_security_section_state.h"

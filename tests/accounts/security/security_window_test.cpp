@@ -2,9 +2,9 @@
 // window under Xvfb with the real host, in en, ru, zh and ar; screenshots go
 // to build/artifacts/.
 #include "accounts/security/security_test_rig.h"
-#include "support/quick_item_checks.h"
-#include "support/language_window.h"
-#include "support/shown_texts.h"
+#include "common/quick_item_checks.h"
+#include "common/language_window.h"
+#include "common/shown_texts.h"
 
 #include "accounts/security/security_texts.h"
 #include "settings/appearance_settings.h"

@@ -1,6 +1,6 @@
 // The session across restarts in the real secure storage (the harness's
 // gnome-keyring), and a sign-in right after a sign-out whose deletes are held.
-#include "support/private_keyring.h"
+#include "common/private_keyring.h"
 #include "accounts/session_harness.h"
 
 #include "settings/secure_storage.h"

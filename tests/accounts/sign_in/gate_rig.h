@@ -5,7 +5,7 @@
 // stop.
 
 #include "accounts/session_harness.h"
-#include "support/scripted_ui_host.h"
+#include "common/scripted_ui_host.h"
 
 #include "accounts/sign_in/auth_gate_state.h"
 #include "backend/client_version_policy.h"

@@ -3,7 +3,7 @@
 #include "accounts/sign_in/sign_in_painters.h"
 #include "ui/symbol_icon.h"
 
-#include "support/wait_until.h"
+#include "common/wait_until.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "accounts/sign_in/gate_rig.h"
 
 #include "backend/secure_value_store.h"
-#include "support/private_keyring.h"
+#include "common/private_keyring.h"
 
 #include <QProcess>
 

@@ -4,9 +4,9 @@
 // build/artifacts/.
 
 #include "accounts/sign_in_flows_rig.h"
-#include "support/shown_texts.h"
-#include "support/qt_printers.h"
-#include "support/language_window.h"
+#include "common/shown_texts.h"
+#include "common/qt_printers.h"
+#include "common/language_window.h"
 
 #include "accounts/sign_in/auth_gate_flows.h"
 #include "accounts/device_limit/device_limit_dialog_state.h"

@@ -7,13 +7,13 @@
 #include "accounts/sign_in/post_auth_handoff_state.h"
 #include "settings/appearance_settings.h"
 #include "core/screen_services.h"
-#include "support/deferred_ui_host.h"
+#include "common/deferred_ui_host.h"
 #include "ui/quick_ui_host.h"
 
-#include "support/control_checks.h"
-#include "support/quick_item_checks.h"
-#include "support/shown_texts.h"
-#include "support/quick_window.h"
+#include "common/control_checks.h"
+#include "common/quick_item_checks.h"
+#include "common/shown_texts.h"
+#include "common/quick_window.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Telegram launch links, web and native links, and the free-proxy resolver
 // against a local HTTPS server.
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 #include "test_https_server.h"
 #include "test_pki.h"
 

@@ -4,8 +4,8 @@
 #include "connection/apps/exec_line.h"
 #include "connection/apps/installed_app_discovery.h"
 
-#include "support/qt_printers.h"
-#include "support/run_sync.h"
+#include "common/qt_printers.h"
+#include "common/run_sync.h"
 
 #include <QDir>
 #include <QFile>

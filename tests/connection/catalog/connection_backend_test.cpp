@@ -6,12 +6,12 @@
 #include "connection/catalog/server_mapper.h"
 #include "connection/catalog/server_service.h"
 
-#include "backend/session_test_support.h"
+#include "common/session_test_support.h"
 #include "backend/xray_connection_service.h"
 #include "core/logger.h"
 
-#include "support/log_capture.h"
-#include "support/qt_printers.h"
+#include "common/log_capture.h"
+#include "common/qt_printers.h"
 
 #include <gtest/gtest.h>
 

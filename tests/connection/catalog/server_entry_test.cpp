@@ -4,7 +4,7 @@
 #include "connection/catalog/server_location.h"
 #include "connection/catalog/server_mapper.h"
 
-#include "support/qt_printers.h"
+#include "common/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The service routing catalogue against the local TLS test server, with the
 // session's tokens in the harness's keyring.
 
-#include "support/private_keyring.h"
+#include "common/private_keyring.h"
 #include "connection/catalog/built_in_catalog_entry.h"
 #include "connection/catalog/service_routing_catalog_service.h"
 
-#include "backend/session_test_support.h"
+#include "common/session_test_support.h"
 #include "settings/secure_storage.h"
 
 #include <QCoreApplication>

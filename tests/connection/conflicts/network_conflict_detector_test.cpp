@@ -2,7 +2,7 @@
 
 #include "connection/conflicts/network_conflict_detector.h"
 
-#include "support/qt_printers.h"
+#include "common/qt_printers.h"
 
 #include <gtest/gtest.h>
 

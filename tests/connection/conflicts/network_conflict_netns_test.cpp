@@ -3,7 +3,7 @@
 // like theirs, their routes, a mangle-table mark rule and a stand-in resolvectl.
 
 #include "connection/fake_helper_environment.h"
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 
 #include "connection/conflicts/vpn_conflict_exception.h"
 

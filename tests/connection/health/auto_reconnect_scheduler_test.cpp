@@ -3,7 +3,7 @@
 #include "connection/health/auto_reconnect_scheduler.h"
 
 #include "core/async.h"
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 // namespace (unshare -C -m -n): loopback only, a dropped port by iptables.
 
 #include "connection/fake_helper_environment.h"
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 
 #include "connection/health/connection_health_monitor.h"
 #include "connection/health/measure_tcp_connect.h"

@@ -1,12 +1,12 @@
 // Traffic sampling over a counter tree in a temporary directory laid out like
 // /sys/class/net, with a hand-moved clock.
 
-#include "support/manual_clock.h"
+#include "common/manual_clock.h"
 
 #include "connection/health/traffic_statistics_service.h"
 
 #include "core/async.h"
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // namespace (unshare -C -m -n) with its own sysfs.
 
 #include "connection/fake_helper_environment.h"
-#include "support/manual_clock.h"
-#include "support/run_sync.h"
+#include "common/manual_clock.h"
+#include "common/run_sync.h"
 
 #include "connection/health/traffic_statistics_service.h"
 

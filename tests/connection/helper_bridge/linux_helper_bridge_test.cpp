@@ -1,7 +1,7 @@
 // The helper bridge against fake helper programs run as real child processes.
 
 #include "connection/fake_helper_environment.h"
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 
 #include "connection/helper_bridge/linux_helper_commands.h"
 #include "connection/helper_bridge/temp_config_file.h"
@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "support/manual_clock.h"
+#include "common/manual_clock.h"
 
 #include <gtest/gtest.h>
 

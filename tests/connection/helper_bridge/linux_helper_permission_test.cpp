@@ -2,7 +2,7 @@
 // id first on PATH and the real install, setcap and getcap.
 
 #include "connection/fake_helper_environment.h"
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 
 #include "connection/helper_bridge/linux_helper_permission.h"
 #include "connection/helper_bridge/process_runner.h"

@@ -2,7 +2,7 @@
 // with the fake helper as a real child process.
 
 #include "connection/fake_helper_environment.h"
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,10 +3,10 @@
 // application's own configuration steps.
 
 #include "connection/fake_helper_environment.h"
-#include "support/run_sync.h"
+#include "common/run_sync.h"
 
 #include "backend/backend_error_localization.h"
-#include "backend/session_test_support.h"
+#include "common/session_test_support.h"
 #include "backend/xray_connection_service.h"
 #include "connection/catalog/route_connection_config.h"
 

@@ -7,9 +7,9 @@
 
 #include "core/logger.h"
 
-#include "support/log_capture.h"
-#include "support/run_sync.h"
-#include "support/qt_printers.h"
+#include "common/log_capture.h"
+#include "common/run_sync.h"
+#include "common/qt_printers.h"
 
 #include <QDir>
 #include <QFile>

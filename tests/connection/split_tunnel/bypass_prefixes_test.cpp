@@ -1,7 +1,7 @@
 #include "connection/split_tunnel/bypass_prefixes.h"
 #include "connection/net/ipv4_cidr.h"
 
-#include "support/qt_printers.h"
+#include "common/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "connection/xray/connection_settings.h"
 #include "connection/catalog/server_location.h"
 
-#include "support/qt_printers.h"
+#include "common/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "core/app_exception.h"
 
-#include "support/qt_printers.h"
+#include "common/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include "core/app_exception.h"
 
-#include "support/qt_printers.h"
+#include "common/qt_printers.h"
 
-#include "support/manual_clock.h"
+#include "common/manual_clock.h"
 
 #include <gtest/gtest.h>
 

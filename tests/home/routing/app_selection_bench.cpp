@@ -10,8 +10,8 @@
 
 #include "connection/apps/synthetic_app_tree.h"
 #include "home/home_fakes.h"
-#include "support/run_sync.h"
-#include "support/scripted_ui_host.h"
+#include "common/run_sync.h"
+#include "common/scripted_ui_host.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "core/async.h"
 #include "settings/appearance_settings.h"
 
-#include "support/wait_until.h"
+#include "common/wait_until.h"
 
 #include <QCoreApplication>
 #include <QTimerEvent>

@@ -14,9 +14,9 @@
 #include "frame/frame_test_support.h"
 #include "home/routing/app_tree.h"
 #include "home/home_fakes.h"
-#include "support/run_sync.h"
-#include "support/scripted_ui_host.h"
-#include "support/wait_until.h"
+#include "common/run_sync.h"
+#include "common/scripted_ui_host.h"
+#include "common/wait_until.h"
 
 #include <QDir>
 #include <QTemporaryDir>

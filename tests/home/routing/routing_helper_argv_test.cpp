@@ -13,8 +13,8 @@
 #include "connection/fake_helper_environment.h"
 #include "frame/frame_test_support.h"
 #include "home/home_fakes.h"
-#include "support/run_sync.h"
-#include "support/scripted_ui_host.h"
+#include "common/run_sync.h"
+#include "common/scripted_ui_host.h"
 
 #include <gtest/gtest.h>
 

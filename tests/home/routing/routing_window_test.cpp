@@ -15,10 +15,10 @@
 #include "frame/frame_test_support.h"
 #include "home/routing/app_tree.h"
 #include "home/home_fakes.h"
-#include "support/control_checks.h"
-#include "support/quick_window.h"
-#include "support/shown_texts.h"
-#include "support/run_sync.h"
+#include "common/control_checks.h"
+#include "common/quick_window.h"
+#include "common/shown_texts.h"
+#include "common/run_sync.h"
 
 #include <QDir>
 #include <QQmlContext>

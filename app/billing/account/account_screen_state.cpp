@@ -1,0 +1,624 @@
+#include "billing/account/account_screen_state.h"
+
+#include "billing/payments/payment_controller.h"
+#include "billing/payments/money_formats.h"
+#include "ui/next_frame.h"
+#include "billing/payment_sheet/payment_sheet_texts.h"
+#include "billing/plans/plans_routes.h"
+#include "billing/plans/subscription_texts.h"
+#include "billing/history/transaction_history_state.h"
+
+#include "accounts/security/account_security_section_state.h"
+#include "accounts/session/session_controller.h"
+#include "accounts/session/session_rules.h"
+#include "backend/backend_error_localization.h"
+#include "backend/client_version_policy.h"
+#include "core/logger.h"
+#include "core/screen_services.h"
+#include "settings/appearance_settings.h"
+#include "settings/payment_texts.h"
+#include "settings/screen_hooks.h"
+#include "ui/ui_host.h"
+
+#include <QDateTime>
+#include <QQmlEngine>
+#include <QSet>
+#include <QTimeZone>
+
+namespace tavin {
+
+namespace {
+
+// Loads of the refresh report failures as values already; anything else is ignored too.
+template <typename T>
+QCoro::Task<> ignoringFailure(QCoro::Task<T> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+    }
+}
+
+namespace st = subscription_texts;
+
+const AppLocalizations &lang() { return currentAppLocalizations(); }
+
+QString filled(const Tr4 &row, std::initializer_list<std::pair<const char *, QString>> values)
+{
+    QString text = row.current();
+    for (const auto &[key, value] : values)
+        text.replace(QLatin1String(key), value);
+    return text;
+}
+
+void noteFailure(const QString &line, std::exception_ptr failure)
+{
+    static TaggedLogger log(QStringLiteral("AccountScreen"));
+    log.logError(line, failure);
+}
+
+// The sheets' callbacks outlive neither their screen's checks nor their own
+// closures: each forwards to a coroutine that holds its arguments by value.
+QCoro::Task<> openSecurityOf(QPointer<AccountScreenState> self)
+{
+    if (self && self->isShown())
+        co_await self->openAccountSecuritySheet();
+}
+
+QCoro::Task<> refreshOf(QPointer<AccountScreenState> self)
+{
+    if (self && self->isShown())
+        co_await self->refresh(true);
+}
+
+QCoro::Task<bool> payPlanOf(QPointer<AccountScreenState> self, SubscriptionPlan plan)
+{
+    if (!self || !self->isShown())
+        co_return false;
+    const bool paid = co_await self->payPlanFromBalance(std::move(plan));
+    co_return paid;
+}
+
+QCoro::Task<bool> claimOf(QPointer<AccountScreenState> self)
+{
+    if (!self || !self->isShown())
+        co_return false;
+    const bool granted = co_await self->claimChannelReward();
+    co_return granted;
+}
+
+} // namespace
+
+AccountScreenServices AccountScreenServices::process(UiHost *ui)
+{
+    AccountScreenServices services;
+    services.session = &SessionController::instance();
+    services.payments = &PaymentController::instance();
+    services.ui = ui;
+    return services;
+}
+
+AccountScreenState::AccountScreenState(QObject *parent)
+    : AccountScreenState(ScreenServices<AccountScreenServices>::make(), parent)
+{
+}
+
+AccountScreenState::AccountScreenState(SessionController &session, PaymentController &payments, QObject *parent)
+    : AccountScreenState(AccountScreenServices{&session, &payments, nullptr, {}, {}}, parent)
+{
+}
+
+AccountScreenState::AccountScreenState(AccountScreenServices services, QObject *parent)
+    : QObject(parent),
+      m_session(services.session ? *services.session : SessionController::instance()),
+      m_payments(services.payments ? services.payments : &PaymentController::instance()),
+      m_ui(services.ui), m_pause(std::move(services.pause)), m_paymentSheet(std::move(services.paymentSheet)),
+      m_security(std::make_unique<AccountSecurityController>(AccountSecurityState::fromSession(m_session),
+                                                             services.security)),
+      m_plans(subscriptionPlans())
+{
+    if (!m_pause)
+        m_pause = [](std::chrono::milliseconds duration) { return delay(duration); };
+    if (!m_paymentSheet)
+        m_paymentSheet = [](UiHost &ui, PaymentSheet sheet) { return showPaymentSheet(ui, std::move(sheet)); };
+    for (auto signal : {&SessionController::subscriptionIdChanged, &SessionController::subscriptionExpiresAtChanged,
+                        &SessionController::allPlansChanged, &SessionController::offeredPlansChanged})
+        connect(&m_session, signal, this, &AccountScreenState::subscriptionChanged);
+    connect(&m_session, &SessionController::statusChanged, this, &AccountScreenState::subscriptionChanged);
+    connect(&m_session, &SessionController::autoRenewChanged, this, &AccountScreenState::autoRenewChanged);
+    connect(this, &AccountScreenState::plansChanged, this, &AccountScreenState::subscriptionChanged);
+    connect(&m_session, &SessionController::profileChanged, this, &AccountScreenState::accountNameChanged);
+    connect(&m_session, &SessionController::statusChanged, this, &AccountScreenState::accountNameChanged);
+    connect(m_payments, &PaymentController::accountChanged, this, &AccountScreenState::balanceTextChanged);
+    connect(m_payments, &PaymentController::errorChanged, this, &AccountScreenState::paymentErrorChanged);
+    connect(m_security.get(), &AccountSecurityController::stateChanged, this, &AccountScreenState::securityChanged);
+    onLanguageChange(this, [this] {
+        emit subscriptionChanged();
+        emit accountNameChanged();
+        emit balanceTextChanged();
+    });
+    connectTrafficSection();
+    connectReferralSection();
+}
+
+AccountScreenState::~AccountScreenState() = default;
+
+void AccountScreenState::dispose() { m_disposed = true; }
+
+void AccountScreenState::setAutoRenewBusy(bool v)
+{
+    if (m_autoRenewBusy == v)
+        return;
+    m_autoRenewBusy = v;
+    emit autoRenewBusyChanged();
+}
+
+void AccountScreenState::snack(const QString &text, std::chrono::milliseconds duration)
+{
+    if (m_ui && isShown())
+        m_ui->showSnack(text, SnackOptions{duration, false, false});
+}
+
+bool AccountScreenState::telegramAvailable() const
+{
+    return m_security->telegramLinked() || m_session.authMethod() == std::optional<QString>(QStringLiteral("telegram"));
+}
+
+QCoro::Task<> AccountScreenState::pause(std::chrono::milliseconds duration)
+{
+    const auto wait = m_pause;
+    co_await wait(duration);
+}
+
+void AccountScreenState::setPromoCodeInput(const QString &text)
+{
+    if (m_promoCodeInput == text)
+        return;
+    m_promoCodeInput = text;
+    emit promoCodeInputChanged();
+}
+
+void AccountScreenState::setPlans(QList<SubscriptionPlan> plans)
+{
+    if (m_plans == plans)
+        return;
+    m_plans = std::move(plans);
+    emit plansChanged();
+}
+
+QList<SubscriptionPlan> AccountScreenState::subscriptionPlans() const
+{
+    QList<SubscriptionPlan> plans;
+    QSet<QString> seen;
+    for (const auto *list : {&m_session.allPlans(), &m_session.offeredPlans()}) {
+        for (const SubscriptionPlan &plan : *list) {
+            if (plan.price < 1 || seen.contains(plan.id))
+                continue;
+            seen.insert(plan.id);
+            plans.append(plan);
+        }
+    }
+    return plans;
+}
+
+QString AccountScreenState::accountHeaderName(const usermanager::GetMeResponse *profile,
+                                              const std::optional<QString> &identity)
+{
+    QStringList candidates;
+    if (profile) {
+        candidates << QString::fromStdString(profile->login()) << QString::fromStdString(profile->email());
+    }
+    candidates << identity.value_or(QString());
+    for (const QString &candidate : std::as_const(candidates)) {
+        const QString name = candidate.trimmed();
+        if (!isPlaceholderIdentity(name))
+            return name;
+    }
+    return st::accountFallbackName.current();
+}
+
+QString AccountScreenState::accountName() const
+{
+    return accountHeaderName(m_session.profile().get(), m_session.identity());
+}
+
+QString AccountScreenState::balanceText() const
+{
+    const std::optional<PaymentAccount> &account = m_payments->account();
+    if (!account)
+        return st::noValue.current();
+    return payment_sheet_texts::rubles.current().arg(formatRubles(account->balance()));
+}
+
+QCoro::Task<> AccountScreenState::refresh(bool force)
+{
+    const QPointer<AccountScreenState> self(this);
+    const auto shown = [&self] { return self && self->isShown(); };
+
+    if (const auto plans = subscriptionPlans(); shown() && !plans.isEmpty())
+        setPlans(plans);
+    if (m_session.isSignedOut()) {
+        m_payments->reset();
+        m_security->syncFromSession(m_session);
+        co_return;
+    }
+
+    SessionController &session = m_session;
+    PaymentController &payments = *m_payments;
+    std::vector<QCoro::Task<>> loads;
+    if (force || !payments.account())
+        loads.push_back(ignoringFailure(payments.loadAccount()));
+    loads.push_back(ignoringFailure(session.loadReferralInfo()));
+    loads.push_back(ignoringFailure(session.loadChannelRewardStatus()));
+    loads.push_back(ignoringFailure(session.loadAccountDevices()));
+    loads.push_back(ignoringFailure(session.loadAutoRenewStatus()));
+    loads.push_back(ignoringFailure(session.loadTrafficAutoTopUpStatus()));
+    loads.push_back(force ? session.refreshSession() : session.refreshInBackground());
+    for (auto &load : loads)
+        co_await std::move(load);
+
+    if (!shown())
+        co_return;
+    m_security->syncFromSession(session);
+    const auto plans = subscriptionPlans();
+    if (!plans.isEmpty()) {
+        setPlans(plans);
+        co_return;
+    }
+    auto reload = session.loadSubscriptionPlans();
+    const QList<SubscriptionPlan> loaded = co_await std::move(reload);
+    if (shown())
+        setPlans(loaded);
+}
+
+// --- opening and the version gate ---
+
+QCoro::Task<> AccountScreenState::start(bool openTopUp, bool openAccountSecurity, QPointer<QQuickWindow> window)
+{
+    const QPointer<AccountScreenState> self(this);
+    co_await refresh(false);
+    if (!self || !isShown() || m_arrivalHandled || (!openTopUp && !openAccountSecurity))
+        co_return;
+    m_arrivalHandled = true;
+    emit arrivalHandledChanged();
+    co_await nextFrameOf(window);
+    if (!self || !isShown())
+        co_return;
+    if (openTopUp)
+        co_await openPaymentSheet();
+    else
+        co_await openAccountSecuritySheet();
+}
+
+QCoro::Task<bool> AccountScreenState::checkFeatureAllowed(QString feature)
+{
+    const QPointer<AccountScreenState> self(this);
+    ClientVersionPolicy &policy = clientVersionPolicy();
+    const bool allowed = co_await policy.isFeatureAllowed(feature);
+    if (allowed || !self || !isShown())
+        co_return allowed;
+    QString text = clientVersionPolicy().userMessage();
+    if (text.isEmpty())
+        text = st::versionNoLongerSupported.current();
+    snack(text, std::chrono::seconds(4));
+    co_return false;
+}
+
+QCoro::Task<> AccountScreenState::openAccountSecuritySheet()
+{
+    if (!m_ui || !isShown())
+        co_return;
+    const QPointer<AccountScreenState> self(this);
+    std::function<QCoro::Task<>()> refreshHost = [self] { return refreshOf(self); };
+    UiHost &ui = *m_ui;
+    co_await showAccountSecuritySheet(ui, m_session, *m_security, std::move(refreshHost));
+}
+
+QCoro::Task<> AccountScreenState::openTransactionHistory()
+{
+    const QPointer<AccountScreenState> self(this);
+    const bool allowed = co_await checkFeatureAllowed(QStringLiteral("payment_v1"));
+    if (!allowed || !self || !isShown() || !m_ui)
+        co_return;
+    UiHost &ui = *m_ui;
+    PaymentController &payments = *m_payments;
+    co_await showTransactionHistory(ui, payments);
+}
+
+void AccountScreenState::logOut()
+{
+    spawnLogged(m_session.logout(), QStringLiteral("Log out"));
+    if (m_ui)
+        m_ui->clearToRoot();
+}
+
+// --- the subscription section ---
+
+bool AccountScreenState::subscriptionActive() const { return m_session.status() == AuthGateStatus::authorized; }
+
+QString AccountScreenState::planText() const
+{
+    const std::optional<QString> &id = m_session.subscriptionId();
+    if (!id || id->isEmpty())
+        return st::noValue.current();
+    const std::optional<SubscriptionPlan> plan = findSubscriptionPlan(id);
+    return planDisplayName(lang(), *id, plan ? plan->name : QString());
+}
+
+QString AccountScreenState::priceText() const
+{
+    const std::optional<SubscriptionPlan> plan = findSubscriptionPlan(m_session.subscriptionId());
+    if (!plan)
+        return st::noValue.current();
+    return filled(st::priceForDays, {{"{price}", formatRubles(QString::number(plan->price))},
+                                     {"{n}", QString::number(plan->durationDays)}});
+}
+
+QString AccountScreenState::validUntilText() const
+{
+    const std::optional<qint64> &expiry = m_session.subscriptionExpiresAt();
+    return expiry ? formatExpiryDate(*expiry) : st::noValue.current();
+}
+
+bool AccountScreenState::autoRenewKnown() const { return m_session.autoRenew().has_value(); }
+
+bool AccountScreenState::autoRenewEnabled() const { return m_session.autoRenew().value_or(false); }
+
+std::optional<SubscriptionPlan>
+AccountScreenState::findSubscriptionPlan(const std::optional<QString> &subscriptionId) const
+{
+    if (!subscriptionId || subscriptionId->isEmpty())
+        return std::nullopt;
+    for (const auto *list : {&m_plans, &m_session.allPlans(), &m_session.offeredPlans()}) {
+        for (const SubscriptionPlan &plan : *list) {
+            if (plan.id == *subscriptionId)
+                return plan;
+        }
+    }
+    return std::nullopt;
+}
+
+QString AccountScreenState::formatExpiryDate(qint64 unixSeconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(unixSeconds * 1000, QTimeZone::utc())
+        .toLocalTime()
+        .toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// --- the payment sheet ---
+
+QCoro::Task<> AccountScreenState::preparePayment(bool includeMethods)
+{
+    PaymentController &payments = *m_payments;
+    auto account = ignoringFailure(payments.loadAccount());
+    if (includeMethods) {
+        auto methods = ignoringFailure(payments.loadPaymentMethods());
+        co_await std::move(methods);
+    }
+    co_await std::move(account);
+}
+
+QCoro::Task<> AccountScreenState::openPaymentSheet(std::optional<SubscriptionPlan> plan)
+{
+    const QPointer<AccountScreenState> self(this);
+    const bool allowed = co_await checkFeatureAllowed(QStringLiteral("payment_v1"));
+    if (!allowed || !self || !isShown() || !m_ui)
+        co_return;
+    spawnLogged(preparePayment(plan.has_value()), QStringLiteral("Preparing the payment"));
+
+    PaymentSheet sheet;
+    sheet.paymentController = m_payments;
+    sheet.plan = plan;
+    sheet.telegramAvailable = m_security->telegramLinked();
+    sheet.onLinkTelegram = [self] { return openSecurityOf(self); };
+    sheet.onPayPlanFromBalance = [self](SubscriptionPlan picked) { return payPlanOf(self, std::move(picked)); };
+    sheet.purpose = QString();
+    sheet.cardEnabled = true;
+    co_await showPaymentSheetThenRefresh(std::move(sheet));
+}
+
+QCoro::Task<> AccountScreenState::showPaymentSheetThenRefresh(PaymentSheet sheet)
+{
+    const QPointer<AccountScreenState> self(this);
+    const auto open = m_paymentSheet;
+    UiHost &ui = *m_ui;
+    co_await open(ui, std::move(sheet));
+    if (self && isShown())
+        co_await refresh(true);
+}
+
+void AccountScreenState::purchaseFailed(const QString &text)
+{
+    spawnLogged(tapFeedback(), QStringLiteral("Tap feedback"));
+    snack(text, std::chrono::seconds(2));
+}
+
+QCoro::Task<bool> AccountScreenState::payPlanFromBalance(SubscriptionPlan plan)
+{
+    const QPointer<AccountScreenState> self(this);
+    const auto shown = [&self] { return self && self->isShown(); };
+    const auto failed = [this](const QString &text) { purchaseFailed(text); };
+    Outcome<usermanager::PurchaseSubscriptionWithBalanceResponse> answer =
+        co_await outcomeOf(m_session.purchaseSubscriptionWithBalance(plan.id));
+    if (!shown())
+        co_return false;
+    if (answer.failure) {
+        failed(localizePaymentError(answer.failure));
+        co_return false;
+    }
+    const usermanager::PurchaseSubscriptionWithBalanceResponse &response = *answer.value;
+    if (response.insufficient_funds()) {
+        failed(st::notEnoughFunds.current());
+        co_return false;
+    }
+    if (response.success()) {
+        snack(filled(st::paidFromBalance, {{"{name}", planDisplayNameOf(lang(), plan)}}), std::chrono::seconds(2));
+        co_return true;
+    }
+    const auto code = response.has_error_code() ? std::optional<QString>(QString::fromStdString(response.error_code()))
+                                                : std::nullopt;
+    const auto message = response.has_message() ? std::optional<QString>(QString::fromStdString(response.message()))
+                                                : std::nullopt;
+    failed(localizePaymentErrorCode(code, message));
+    co_return false;
+}
+
+// --- the plans sheet ---
+
+QCoro::Task<> AccountScreenState::openPlansSheet()
+{
+    if (!m_ui)
+        co_return;
+    const QPointer<AccountScreenState> self(this);
+    SubscriptionPlansSheet sheet;
+    sheet.plans = pricedPlans(subscriptionPlans());
+    sheet.plansLoading = sheet.plans.isEmpty();
+    sheet.telegramLinked = telegramAvailable();
+    sheet.channelRewardClaimed = m_session.channelRewardClaimed();
+    sheet.onClaimChannelReward = [self] { return claimOf(self); };
+    // Linking closes the plans sheet first, then opens account security.
+    const auto closePlans = std::make_shared<std::function<void()>>();
+    sheet.onLinkTelegram = [self, closePlans] {
+        if (*closePlans)
+            (*closePlans)();
+        return openSecurityOf(self);
+    };
+    sheet.onPlanSelected = [self](SubscriptionPlan plan) { return paymentAfterPick(self, std::move(plan)); };
+
+    SessionController *session = &m_session;
+    PlansSheetReloads reloads;
+    reloads.plans = [session] { return session->loadSubscriptionPlans(); };
+    if (!session->isSignedOut())
+        reloads.channelReward = [session] { return channelRewardAfterReload(session); };
+    reloads.plansApplied = [self](const QList<SubscriptionPlan> &plans) {
+        if (self && self->isShown())
+            self->setPlans(plans);
+    };
+    UiHost &ui = *m_ui;
+    const auto keepCloser = [closePlans](SubscriptionPlansSheetState *state) { *closePlans = state->sheet().onClose; };
+    co_await showSubscriptionPlansSheet(ui, std::move(sheet), std::move(reloads), keepCloser);
+    *closePlans = nullptr;
+    if (self && isShown())
+        co_await refresh(true);
+}
+
+QCoro::Task<> AccountScreenState::paymentAfterPick(QPointer<AccountScreenState> self, SubscriptionPlan plan)
+{
+    if (!self || !self->isShown())
+        co_return;
+    co_await self->pause(planToPaymentPause);
+    if (self && self->isShown())
+        co_await self->openPaymentSheet(std::move(plan));
+}
+
+QCoro::Task<std::optional<bool>> AccountScreenState::channelRewardAfterReload(SessionController *session)
+{
+    const std::optional<bool> loaded = co_await session->loadChannelRewardStatus();
+    Q_UNUSED(loaded)
+    co_return std::optional<bool>(session->channelRewardClaimed());
+}
+
+QCoro::Task<bool> AccountScreenState::claimChannelReward()
+{
+    const QPointer<AccountScreenState> self(this);
+    if (!telegramAvailable()) {
+        snack(st::telegramFirst.current(), std::chrono::seconds(4));
+        co_await openAccountSecuritySheet();
+        co_return false;
+    }
+    Outcome<usermanager::ClaimChannelSubscriptionRewardResponse> answer =
+        co_await outcomeOf(m_session.claimChannelReward());
+    if (!self || !isShown())
+        co_return false;
+    if (answer.failure) {
+        noteFailure(QStringLiteral("⚠️ Channel bonus claim failed: "), answer.failure);
+        spawnLogged(tapFeedback(), QStringLiteral("Tap feedback"));
+        snack(st::bonusFailed.current(), std::chrono::seconds(4));
+        co_return false;
+    }
+    const usermanager::ClaimChannelSubscriptionRewardResponse &response = *answer.value;
+    if (!response.success()) {
+        spawnLogged(tapFeedback(), QStringLiteral("Tap feedback"));
+        snack(localizeChannelRewardError(lang(), QString::fromStdString(response.error_code())),
+              std::chrono::seconds(4));
+        co_return false;
+    }
+    const Tr4 &text = response.extended_existing_subscription() ? st::extendedBy3Days
+                      : response.claimed()                      ? st::trialActivated
+                                                                : st::bonusAlreadyIssued;
+    snack(text.current(), std::chrono::seconds(4));
+    co_await refresh(true);
+    co_return true;
+}
+
+// --- auto-renewal ---
+
+QCoro::Task<> AccountScreenState::toggleAutoRenew(bool enabled)
+{
+    if (m_autoRenewBusy)
+        co_return;
+    const QPointer<AccountScreenState> self(this);
+    setAutoRenewBusy(true);
+    Outcome<void> changed = co_await outcomeOf(m_session.setAutoRenewEnabled(enabled));
+    if (!self || !isShown())
+        co_return;
+    if (changed.failure) {
+        noteFailure(QStringLiteral("⚠️ Auto-renewal change failed: "), changed.failure);
+        spawnLogged(tapFeedback(), QStringLiteral("Tap feedback"));
+        snack(st::autoRenewFailed.current(), std::chrono::seconds(4));
+    } else {
+        snack((enabled ? st::autoRenewOn : st::autoRenewOff).current(), std::chrono::seconds(4));
+    }
+    setAutoRenewBusy(false);
+    // The switch was moved by hand: it reads the session's value again.
+    emit autoRenewChanged();
+}
+
+// --- QML ---
+
+void AccountScreenState::begin(bool openTopUp, bool openAccountSecurity, QQuickWindow *window)
+{
+    spawnLogged(start(openTopUp, openAccountSecurity, QPointer<QQuickWindow>(window)),
+                QStringLiteral("Opening the account screen"));
+}
+
+void AccountScreenState::topUp() { spawnLogged(openPaymentSheet(), QStringLiteral("Account top-up")); }
+
+void AccountScreenState::choosePlan() { spawnLogged(openPlansSheet(), QStringLiteral("Account plans")); }
+
+void AccountScreenState::setAutoRenew(bool enabled)
+{
+    spawnLogged(toggleAutoRenew(enabled), QStringLiteral("Auto-renewal"));
+}
+
+void AccountScreenState::openSecurity()
+{
+    spawnLogged(openAccountSecuritySheet(), QStringLiteral("Account security"));
+}
+
+void AccountScreenState::openHistory()
+{
+    spawnLogged(openTransactionHistory(), QStringLiteral("Transaction history"));
+}
+
+void AccountScreenState::signOut() { logOut(); }
+
+void AccountScreenState::pullToRefresh()
+{
+    if (m_refreshing || !isShown())
+        return;
+    m_refreshing = true;
+    emit refreshingChanged();
+    spawnLogged(pulledRefresh(QPointer<AccountScreenState>(this)), QStringLiteral("Account refresh"));
+}
+
+QCoro::Task<> AccountScreenState::pulledRefresh(QPointer<AccountScreenState> self)
+{
+    co_await self->refresh(true);
+    if (!self)
+        co_return;
+    self->m_refreshing = false;
+    emit self->refreshingChanged();
+}
+
+} // namespace tavin

@@ -1,0 +1,217 @@
+#include "support/update/client_version_gate_state.h"
+
+#include "core/async.h"
+#include "core/logger.h"
+#include "core/screen_services.h"
+#include "settings/app_localizations.h"
+#include "settings/appearance_settings.h"
+#include "settings/link_launcher.h"
+#include "accounts/sign_in/auth_gate_services.h"
+#include "support/support_texts.h"
+#include "ui/ui_host.h"
+
+#include <QQmlEngine>
+
+namespace tavin {
+
+namespace {
+
+using Mode = ClientVersionPolicyMode;
+
+QString ownText(const ClientVersionPolicySnapshot &snapshot, const std::string &(usermanager::GetClientVersionPolicyResponse::*field)() const)
+{
+    if (!snapshot.response())
+        return {};
+    return QString::fromStdString(((*snapshot.response()).*field)()).trimmed();
+}
+
+} // namespace
+
+QString versionGateTitle(const ClientVersionPolicySnapshot &snapshot)
+{
+    const QString own = ownText(snapshot, &usermanager::GetClientVersionPolicyResponse::title);
+    if (!own.isEmpty())
+        return own;
+    switch (snapshot.mode()) {
+    case Mode::softUpdate: return support_texts::softUpdateTitle.current();
+    case Mode::updateRequired: return support_texts::updateRequiredTitle.current();
+    case Mode::blocked: return support_texts::blockedTitle.current();
+    case Mode::unknown:
+    case Mode::supported: break;
+    }
+    return {};
+}
+
+QString versionGateBody(const ClientVersionPolicySnapshot &snapshot)
+{
+    const QString own = ownText(snapshot, &usermanager::GetClientVersionPolicyResponse::body);
+    if (!own.isEmpty())
+        return own;
+    switch (snapshot.mode()) {
+    case Mode::softUpdate: return support_texts::softUpdateBody.current();
+    case Mode::updateRequired: return support_texts::updateRequiredBody.current();
+    case Mode::blocked: return support_texts::blockedBody.current();
+    case Mode::unknown:
+    case Mode::supported: break;
+    }
+    return {};
+}
+
+ClientVersionGateState::ClientVersionGateState(QObject *parent)
+    : ClientVersionGateState(ScreenServices<ClientVersionGateServices>::make(), parent)
+{
+}
+
+ClientVersionGateState::ClientVersionGateState(ClientVersionGateServices services, QObject *parent)
+    : QObject(parent), m_services(std::move(services))
+{
+    if (!m_services.openLink)
+        m_services.openLink = [](QString link) { return openUrlExternally(std::move(link)); };
+    if (m_services.policy)
+        connect(m_services.policy, &ClientVersionPolicy::policyChanged, this, &ClientVersionGateState::onPolicy);
+    onLanguageChange(this, [this] {
+        emit textsChanged();
+        if (m_updateAction)
+            m_updateAction->setLabel(updateLabel());
+    });
+    m_view = chooseView();
+    m_logOutVisible = m_view == View::required && m_services.signedIn && m_services.signedIn();
+    rebuildUpdateAction();
+}
+
+ClientVersionGateState::~ClientVersionGateState() = default;
+
+void ClientVersionGateState::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    if (m_services.lifecycle) {
+        connect(m_services.lifecycle, &AppLifecycleSource::stateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive && m_services.policy)
+                spawnLogged(m_services.policy->refresh(false), QStringLiteral("Version policy refresh"));
+        });
+    }
+    if (m_services.policy)
+        spawnLogged(m_services.policy->refresh(true), QStringLiteral("Version policy refresh"));
+}
+
+const ClientVersionPolicySnapshot &ClientVersionGateState::snapshot() const
+{
+    static const ClientVersionPolicySnapshot initial;
+    return m_services.policy ? m_services.policy->policy() : initial;
+}
+
+ClientVersionGateState::View ClientVersionGateState::chooseView() const
+{
+    switch (snapshot().mode()) {
+    case Mode::updateRequired:
+    case Mode::blocked: return View::required;
+    case Mode::softUpdate: return View::banner;
+    case Mode::unknown:
+    case Mode::supported: break;
+    }
+    return View::app;
+}
+
+QString ClientVersionGateState::view() const
+{
+    switch (m_view) {
+    case View::banner: return QStringLiteral("banner");
+    case View::required: return QStringLiteral("required");
+    case View::app: break;
+    }
+    return QStringLiteral("app");
+}
+
+QString ClientVersionGateState::updateLink() const
+{
+    return ownText(snapshot(), &usermanager::GetClientVersionPolicyResponse::update_url);
+}
+
+QString ClientVersionGateState::supportLink() const
+{
+    return ownText(snapshot(), &usermanager::GetClientVersionPolicyResponse::support_url);
+}
+
+void ClientVersionGateState::onPolicy()
+{
+    const View next = chooseView();
+    if (next != m_view) {
+        m_view = next;
+        ++m_viewGeneration;
+        m_logOutVisible = m_view == View::required && m_services.signedIn && m_services.signedIn();
+        // Nothing of the application may stay above the required screen.
+        if (m_view == View::required && m_services.ui)
+            m_services.ui->clearToRoot();
+        rebuildUpdateAction();
+        emit viewChanged();
+    } else if (updateLink() != m_updateActionLink && !(m_updateAction && m_updateAction->busy())) {
+        rebuildUpdateAction();
+    }
+    emit textsChanged();
+}
+
+QString ClientVersionGateState::updateLabel() const
+{
+    const AppLocalizations &l = currentAppLocalizations();
+    return m_view == View::banner ? l.update() : l.updateApp();
+}
+
+void ClientVersionGateState::rebuildUpdateAction()
+{
+    // A press under way runs to its end on the old action, which it owns no view of.
+    if (m_updateAction)
+        m_updateAction->deleteLater();
+    m_updateAction = nullptr;
+    m_updateActionLink.clear();
+    if (m_view != View::app) {
+        m_updateActionLink = updateLink();
+        DesktopUpdateActionInputs inputs;
+        inputs.updateUrl = m_updateActionLink;
+        inputs.compact = m_view == View::banner;
+        inputs.label = updateLabel();
+        inputs.openLink = m_services.openLink;
+        inputs.platform = m_services.platform;
+        inputs.ui = m_services.ui;
+        m_updateAction = new DesktopUpdateActionState(std::move(inputs), this);
+        // The gate deletes it, never the QML engine (a press may outlive the view).
+        QQmlEngine::setObjectOwnership(m_updateAction, QQmlEngine::CppOwnership);
+    }
+    emit updateActionChanged();
+}
+
+void ClientVersionGateState::openSupport()
+{
+    const QString link = supportLink();
+    if (link.isEmpty())
+        return;
+    // A failure to open is not reported.
+    spawnLogged(m_services.openLink(link), QStringLiteral("Open support link"));
+}
+
+void ClientVersionGateState::logOut()
+{
+    if (m_services.logout)
+        m_services.logout();
+}
+
+QCoro::Task<> ClientVersionGateState::sendReportTask()
+{
+    const AppLocalizations &l = currentAppLocalizations();
+    UiHost *ui = m_services.ui;
+    auto send = m_services.sendReport;
+    bool sent = false;
+    try {
+        if (send) {
+            co_await send();
+            sent = true;
+        }
+    } catch (...) {
+        logError(QStringLiteral("⚠️ Report from the update screen failed: "), std::current_exception());
+    }
+    if (ui)
+        ui->showSnack(sent ? l.reportSentToSupport() : l.reportSendFailed(), SnackOptions::seconds(4, !sent));
+}
+
+} // namespace tavin

@@ -1,0 +1,107 @@
+#pragma once
+
+// The client version gate around the application: shows what the version
+// policy publishes (the application, the update banner above it, or the
+// update-required screen in its place) and refreshes the policy when it opens
+// and when the application is resumed. QML makes it over
+// ScreenServices<ClientVersionGateServices>; the application below is made
+// anew each time the view choice changes (viewGeneration).
+
+#include "backend/client_version_policy_service.h"
+#include "support/update/desktop_self_update.h"
+#include "support/update/desktop_update_action_state.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include <functional>
+
+namespace tavin {
+
+class AppLifecycleSource;
+class UiHost;
+
+struct ClientVersionGateServices {
+    ClientVersionPolicyService *policy = nullptr;
+    // The session: signed in (holds an access token) and a sign-out started without waiting.
+    std::function<bool()> signedIn;
+    std::function<void()> logout;
+    // openUrlExternally when empty.
+    std::function<QCoro::Task<bool>(QString)> openLink;
+    // The diagnostics report; without one "Send report" fails.
+    std::function<QCoro::Task<>()> sendReport;
+    DesktopSelfUpdatePlatform platform;
+    UiHost *ui = nullptr;
+    // Resumed: Qt::ApplicationActive.
+    AppLifecycleSource *lifecycle = nullptr;
+};
+
+// The gate's texts for a snapshot: the response's own, trimmed, else the mode's.
+QString versionGateTitle(const ClientVersionPolicySnapshot &snapshot);
+QString versionGateBody(const ClientVersionPolicySnapshot &snapshot);
+
+class ClientVersionGateState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // "app", "banner" or "required".
+    Q_PROPERTY(QString view READ view NOTIFY viewChanged)
+    // Moves on each change of view: the application below is made anew.
+    Q_PROPERTY(int viewGeneration READ viewGeneration NOTIFY viewChanged)
+    Q_PROPERTY(QString title READ title NOTIFY textsChanged)
+    Q_PROPERTY(QString body READ body NOTIFY textsChanged)
+    Q_PROPERTY(bool supportVisible READ supportVisible NOTIFY textsChanged)
+    // Signed in when the required screen was built.
+    Q_PROPERTY(bool logOutVisible READ logOutVisible NOTIFY viewChanged)
+    // The banner's or the screen's update button; none for the application alone.
+    Q_PROPERTY(tavin::DesktopUpdateActionState *updateAction READ updateAction NOTIFY updateActionChanged)
+
+public:
+    explicit ClientVersionGateState(QObject *parent = nullptr);
+    explicit ClientVersionGateState(ClientVersionGateServices services, QObject *parent = nullptr);
+    ~ClientVersionGateState() override;
+
+    // The gate opens: observes the lifecycle and forces a refresh (not awaited).
+    Q_INVOKABLE void start();
+
+    QString view() const;
+    int viewGeneration() const { return m_viewGeneration; }
+    QString title() const { return versionGateTitle(snapshot()); }
+    QString body() const { return versionGateBody(snapshot()); }
+    QString supportLink() const;
+    QString updateLink() const;
+    bool supportVisible() const { return !supportLink().isEmpty(); }
+    bool logOutVisible() const { return m_logOutVisible; }
+    DesktopUpdateActionState *updateAction() const { return m_updateAction; }
+
+    Q_INVOKABLE void openSupport();
+    Q_INVOKABLE void sendReport() { spawnLogged(sendReportTask(), QStringLiteral("Send report")); }
+    Q_INVOKABLE void logOut();
+    QCoro::Task<> sendReportTask();
+
+signals:
+    void viewChanged();
+    void textsChanged();
+    void updateActionChanged();
+
+private:
+    enum class View { app, banner, required };
+    const ClientVersionPolicySnapshot &snapshot() const;
+    View chooseView() const;
+    void onPolicy();
+    void rebuildUpdateAction();
+    QString updateLabel() const;
+
+    ClientVersionGateServices m_services;
+    View m_view = View::app;
+    int m_viewGeneration = 0;
+    bool m_logOutVisible = false;
+    bool m_started = false;
+    QPointer<DesktopUpdateActionState> m_updateAction;
+    QString m_updateActionLink;
+};
+
+} // namespace tavin
