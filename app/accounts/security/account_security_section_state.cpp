@@ -1,7 +1,7 @@
 #include "accounts/security/account_security_section_state.h"
 
 #include "accounts/security/security_routes.h"
-#include "accounts/security/changed_value.h"
+#include "core/changed_value.h"
 #include "accounts/security/security_texts.h"
 #include "accounts/session/session_controller.h"
 

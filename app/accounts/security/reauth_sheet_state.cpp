@@ -4,7 +4,7 @@
 #include "accounts/recovery/recovery_phrase_flow_state.h"
 #include "accounts/recovery/recovery_texts.h"
 #include "accounts/security/security_routes.h"
-#include "accounts/security/changed_value.h"
+#include "core/changed_value.h"
 #include "accounts/security/security_texts.h"
 #include "accounts/session/session_controller.h"
 #include "accounts/sign_in/auth_gate_services.h"

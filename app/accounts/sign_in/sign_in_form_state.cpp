@@ -3,7 +3,7 @@
 // buttons.
 #include "accounts/sign_in/sign_in_form_state.h"
 
-#include "accounts/security/changed_value.h"
+#include "core/changed_value.h"
 #include "accounts/session/session_controller.h"
 #include "accounts/sign_in/sign_in_texts.h"
 
