@@ -118,6 +118,7 @@ RouteHandle QuickUiHost::open(const QString &name, const QVariantMap &properties
         return handle;
     }
 
+    const QPointer<QQuickItem> opener = m_focus.focusItem();
     QQmlEngine *engine = qmlEngine(m_layer);
     QQmlComponent frameComponent(engine, routeFrameUrl);
     QQmlComponent contentComponent(engine, *url);
@@ -168,7 +169,7 @@ RouteHandle QuickUiHost::open(const QString &name, const QVariantMap &properties
     m_routes.push_back(Route{id, name, options, handle.sharedResult(), frame, content, context});
     hideCoveredRoutes();
     emit routesChanged();
-    m_focus.routeOpened(id, frame);
+    m_focus.routeOpened(id, frame, opener);
     giveSnackRoom();
     return handle;
 }

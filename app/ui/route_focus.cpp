@@ -68,6 +68,17 @@ void scrollAxis(QQuickItem *flickable, double start, double end, double viewStar
         flickable->setProperty(position, wanted);
 }
 
+// An open Controls popup (a menu) lives in the window's overlay, outside every
+// route; while it holds the focus, its keys are its own.
+bool inPopup(const QQuickItem *item)
+{
+    for (const QQuickItem *parent = item ? item->parentItem() : nullptr; parent; parent = parent->parentItem()) {
+        if (parent->inherits("QQuickOverlay"))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 RouteFocus::RouteFocus(std::function<QQuickItem *()> topScope, std::function<QRectF()> coveredBottom, QObject *parent)
@@ -107,12 +118,11 @@ bool RouteFocus::inScope(const QQuickItem *item, const QQuickItem *scope) const
     return !scope || item == scope || scope->isAncestorOf(item);
 }
 
-void RouteFocus::routeOpened(quint64 id, QQuickItem *frame)
+void RouteFocus::routeOpened(quint64 id, QQuickItem *frame, QQuickItem *opener)
 {
     if (!m_window || !frame)
         return;
-    QQuickItem *had = m_window->activeFocusItem();
-    m_openers.insert(id, Opener{had, had && had->property("visualFocus").toBool()});
+    m_openers.insert(id, Opener{opener, opener && opener->property("visualFocus").toBool()});
     frame->forceActiveFocus(Qt::OtherFocusReason);
 }
 
@@ -186,6 +196,8 @@ bool RouteFocus::eventFilter(QObject *watched, QEvent *event)
     const auto &key = static_cast<const QKeyEvent &>(*event);
     QQuickItem *scope = m_topScope();
     QQuickItem *focus = m_window->activeFocusItem();
+    if (inPopup(focus))
+        return false;
     if (scope && !inScope(focus, scope)) {
         // A key meant for what the route covers (or for nothing): the route
         // takes the focus and the key goes nowhere.
@@ -206,7 +218,7 @@ bool RouteFocus::eventFilter(QObject *watched, QEvent *event)
 void RouteFocus::activeFocusChanged()
 {
     QQuickItem *item = m_window ? m_window->activeFocusItem() : nullptr;
-    if (!item || !inScope(item, m_topScope()))
+    if (!item || !inScope(item, m_topScope()) || inPopup(item))
         return;
     bool keyboard = m_tabbing;
     if (!keyboard) {

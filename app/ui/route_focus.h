@@ -33,10 +33,13 @@ public:
     // The item whose window is watched (the route layer); null stops watching.
     void attach(QQuickItem *item);
 
+    // The item with the keyboard focus now (taken before a route opens: a page
+    // hides what it covers, and a hidden item loses its focus).
+    QQuickItem *focusItem() const { return m_window ? m_window->activeFocusItem() : nullptr; }
     // `frame` (a FocusScope, now topmost) takes the focus: the control its
     // content asked for (`focus: true`), else the frame itself, so the next Tab
-    // reaches its first control. The control that had the focus is remembered.
-    void routeOpened(quint64 id, QQuickItem *frame);
+    // reaches its first control. `opener`, which had the focus, is remembered.
+    void routeOpened(quint64 id, QQuickItem *frame, QQuickItem *opener);
     // A route went. When it held the focus (it was topmost), the focus returns to
     // its opener when that lies in the new top scope, else to that scope.
     void routeClosed(quint64 id, bool wasTop);

@@ -3,6 +3,7 @@
 // Keyboard checks of the focus model in a window test: real key clicks on the
 // window, and where the active focus item lies (in which route).
 
+#include "common/quick_item_checks.h"
 #include "ui/quick_ui_host.h"
 
 #include <QQuickItem>
@@ -31,7 +32,7 @@ inline void keyFocus(QQuickItem *item) { item->forceActiveFocus(Qt::TabFocusReas
 // The route (its id) whose frame holds the item named `objectName`.
 inline quint64 routeHolding(const QQuickWindow *window, const QuickUiHost &host, const QString &objectName)
 {
-    return host.routeIdOf(window->contentItem()->findChild<QQuickItem *>(objectName));
+    return host.routeIdOf(findItem(window->contentItem(), objectName));
 }
 
 // Presses Tab `presses` times, then Shift+Tab as often; after every press the
