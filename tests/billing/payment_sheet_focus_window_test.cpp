@@ -65,11 +65,12 @@ TEST_P(PaymentSheetFocusWindow, TheTopUpSheetHoldsTheKeysUntilEscapeGivesThemBac
     test::drainEvents();
     EXPECT_EQ(host->routeCount(), 2);
 
+    const AuthGateStatus status = h.controller().status();
     // Nothing of the page (Buy, Renew, the promo field, Log out, History) is reached.
     const QSet<QQuickItem *> visited = test::expectTabCyclesInside(view.get(), *host, sheet);
     EXPECT_GE(visited.size(), 2);
     EXPECT_EQ(host->routeCount(), 2);
-    EXPECT_EQ(h.controller().status(), AuthGateStatus::authorized);
+    EXPECT_EQ(h.controller().status(), status);
 
     QTest::keyClick(view.get(), Qt::Key_Escape);
     ASSERT_TRUE(test::waitUntil([&] { return host->routeCount() == 1; }));

@@ -131,6 +131,10 @@ TEST_P(SettingsFocusWindow, TabKeepsEachFocusedControlInsideTheViewport)
     });
     // The walk reached the end of the screen, far below its first view.
     EXPECT_TRUE(visited.contains("sendReportButton")) << visited.join(',').toStdString();
+    QQuickItem *last = find("sendReportButton");
+    keyFocus(last);
+    EXPECT_TRUE(insideViewport(last, scroller));
+    shot(QStringLiteral("settings_focus_last_%1").arg(language));
 }
 
 TEST_P(SettingsFocusWindow, TheBugReportSheetHoldsTheKeysUntilEscapeGivesThemBack)
@@ -155,6 +159,8 @@ TEST_P(SettingsFocusWindow, TheBugReportSheetHoldsTheKeysUntilEscapeGivesThemBac
     type(QStringLiteral("froze"));
     QTest::keyClick(view.get(), Qt::Key_Tab);
     EXPECT_EQ(find("bugReportDescriptionField")->property("text").toString(), "froze");
+
+    shot(QStringLiteral("bug_report_focus_%1").arg(language));
 
     QTest::keyClick(view.get(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 1; }, 3000));

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_AccountsPlugin)
@@ -83,7 +85,10 @@ TEST_P(DeviceLimitFocusWindow, TheHeldDialogKeepsTheKeysUntilItsCancel)
     EXPECT_FALSE(result.has_value());
 
     const QSet<QQuickItem *> visited = expectTabCyclesInside(view.get(), *host, dialog);
-    EXPECT_TRUE(visited.contains(item("deviceRow_0")));
+    // A device row is reached (its radio button).
+    QQuickItem *firstRow = item("deviceRow_0");
+    EXPECT_TRUE(std::any_of(visited.cbegin(), visited.cend(),
+                            [&](QQuickItem *v) { return v == firstRow || firstRow->isAncestorOf(v); }));
     EXPECT_TRUE(visited.contains(item("deviceLimitCancel")));
 
     // Held: Escape leaves it open with the focus inside.
