@@ -120,7 +120,7 @@ TEST_P(DiagnosticsWindow, TheBackdropIsNearlyOpaque)
     const QColor background = find("overlay")->property("color").value<QColor>();
     for (const int channel :
          {seen.red() - background.red(), seen.green() - background.green(), seen.blue() - background.blue()})
-        EXPECT_LE(std::abs(channel), 16) << seen.name().toStdString();
+        EXPECT_LE(std::abs(channel), 8) << seen.name().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DiagnosticsWindow, ::testing::Values("en", "ru", "zh", "ar"));

@@ -51,10 +51,7 @@ Item {
             color: snackHost.host && snackHost.host.snackError ? ThemePalette.onErrorContainer : ThemePalette.inverseOnSurface
         }
 
-        // A tap on the bar takes it away (and goes no further).
-        TapHandler {
-            gesturePolicy: TapHandler.WithinBounds
-            onTapped: snackHost.host.hideSnack()
-        }
+        // A tap on the bar takes it away.
+        TapHandler { onTapped: snackHost.host.hideSnack() }
     }
 }
