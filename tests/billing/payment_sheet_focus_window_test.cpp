@@ -2,7 +2,7 @@
 // languages: the sheet opened from the keyboard takes the keys (Space and
 // Enter open nothing more), Tab and Shift+Tab stay inside it and never reach
 // the page behind, Escape closes it and the focus is back on "Top up".
-#include "billing/billing_harness.h"
+#include "billing/account_page_rig.h"
 
 #include "billing/account/account_screen_state.h"
 #include "billing/billing_routes.h"
@@ -12,23 +12,19 @@
 
 #include "common/focus_checks.h"
 #include "common/language_window.h"
-#include "common/stepping_monotonic_clock.h"
 
 #include <QQuickItem>
 
 namespace tavin {
 namespace {
 
-class PaymentSheetFocusWindow : public test::LanguageWindow {
+class PaymentSheetFocusWindow : public test::LanguageWindow, protected test::AccountPageRig {
 protected:
     void SetUp() override
     {
         registerAccountRoutes();
         registerBillingRoutes();
-        h.server().setFallback(test::paths::listSubscriptions, test::ScriptedAnswer::reply(test::plansAnswer()));
-        h.server().setFallback(test::paths::snapshot, test::ScriptedAnswer::reply(test::snapshotAnswer(false)));
-        h.session.signInToAuthorized();
-        test::runSync(h.controller().refreshSession());
+        signIn();
         openWindow(QStringLiteral(TAVIN_BILLING_TEST_QML "/BillingWindow.qml"), true);
         test::drainEvents();
     }
@@ -36,17 +32,10 @@ protected:
     void TearDown() override
     {
         test::LanguageWindow::TearDown();
-        test::runSync(h.payments.loadAccount());
-        test::runSync(h.payments.loadPaymentMethods());
+        settle();
     }
 
-    test::BillingHarness h;
-    test::SteppingMonotonicClock monotonic;
-    ScopedScreenServices<AccountScreenServices> services{[this] {
-        AccountScreenServices s{&h.controller(), &h.payments, host, {}, {}};
-        s.security = AccountSecurityServices{&h.session.api, &monotonic, &h.session.clock};
-        return s;
-    }};
+    ScopedScreenServices<AccountScreenServices> services{[this] { return accountServices(host); }};
 };
 
 TEST_P(PaymentSheetFocusWindow, TheTopUpSheetHoldsTheKeysUntilEscapeGivesThemBack)

@@ -18,8 +18,7 @@
 #include "common/language_window.h"
 #include "common/private_keyring.h"
 #include "common/quick_item_checks.h"
-#include "common/report_fixtures.h"
-#include "common/settings_screen_fixtures.h"
+#include "common/settings_report_rig.h"
 #include "common/test_chat_server.h"
 #include "test_https_server.h"
 
@@ -37,7 +36,7 @@ namespace {
 
 using namespace test;
 
-class SettingsFocusWindow : public LanguageWindow {
+class SettingsFocusWindow : public LanguageWindow, protected SettingsReportRig {
 protected:
     static void SetUpTestSuite() { TestHttpsServer::trustTestCaByDefault(); }
 
@@ -56,14 +55,6 @@ protected:
     {
         LanguageWindow::TearDown();
         clearSessionEntries(*keyring);
-    }
-
-    DebugReportServiceOptions reportOptions()
-    {
-        DebugReportServiceOptions o;
-        o.sources = &sources;
-        o.backend = &api;
-        return o;
     }
 
     // The settings page, settled.
@@ -97,20 +88,9 @@ protected:
     }
 
     std::shared_ptr<KeychainSecureStorage> keyring;
-    TestBackendServer server;
-    BackendApi api{server.endpoint(), signedInStore()};
-    EmptyReportSources sources;
-    DebugReportService reports{reportOptions()};
-    BugReportService bugs{&reports, &api};
-    DefaultSettingsStores stores;
     TestChatServer chatServer;
     BackendApi chatApi;
-    ScopedScreenServices<SettingsScreenServices> services{[this] {
-        SettingsScreenServices s = settingsServicesOver(host, stores);
-        s.reports = &reports;
-        s.bugReports = &bugs;
-        return s;
-    }};
+    ScopedScreenServices<SettingsScreenServices> services{[this] { return settingsServices(host); }};
     ScopedScreenServices<DevicesPanelServices> devices{[this] { return DevicesPanelServices::process(host); }};
     ScopedScreenServices<SupportChatServices> chat{[this] {
         return SupportChatServices{&chatApi, chatServer.url(), {}};
