@@ -175,6 +175,28 @@ TEST_F(FocusWindow, NestedRoutesGiveTheFocusBackStepByStep)
     EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), 0u);
 }
 
+// A menu lies outside the route (in the window's overlay): while it is open
+// its keys are its own, and it gives the focus back to the route.
+TEST_F(FocusWindow, AnOpenMenuOfTheTopRouteTakesItsKeys)
+{
+    const RouteHandle sheet = host->open("focus", {}, RouteOptions::fixedSheet(0.9));
+    QTest::qWait(250);
+    QQuickItem *button = inRoute(sheet, "routeMenuButton");
+    keyFocus(button);
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return item("languageMenuEntry1") != nullptr; }, 2000));
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    EXPECT_EQ(focusedItem(view.get()), item("languageMenuEntry1"));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_EQ(host->contentOf(sheet)->property("chosen").toString(), "b");
+    ASSERT_TRUE(waitUntil([&] { return item("languageMenuEntry1") == nullptr; }, 2000));
+    // Closed: the keys are the route's again.
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), sheet.id());
+    EXPECT_EQ(host->routeCount(), 1);
+}
+
 TEST_F(FocusWindow, AMultiLineFieldWithNoRouteOpenPassesTabOn)
 {
     QQuickItem *notes = item("gateNotes");

@@ -1,12 +1,15 @@
 // A route taller than its sheet: eight buttons, a multi-line field whose Tab
-// leads to the last button, an opener of a further route, in one Flickable.
+// leads to the last button, an opener of a further route and a menu, in one
+// Flickable.
 import QtQuick
 import QtQuick.Controls
+import Tavin.Ui
 
 Rectangle {
     id: content
     property QtObject route: null
     property int clicks: 0
+    property string chosen: "a"
     implicitHeight: 420
     color: "#303030"
 
@@ -42,6 +45,25 @@ Rectangle {
             }
             Button { objectName: "routeSkipped"; width: column.width; height: 72; text: "Skipped by the field's Tab" }
             Button { id: lastButton; objectName: "routeLast"; width: column.width; height: 72; text: "Last" }
+            Button {
+                id: menuButton
+                objectName: "routeMenuButton"
+                width: column.width
+                height: 72
+                text: "Menu"
+                onClicked: menu.open()
+
+                // A menu draws in the window's overlay, outside the route.
+                LanguageMenu {
+                    id: menu
+                    objectName: "routeMenu"
+                    y: menuButton.height
+                    width: menuButton.width
+                    entries: [{code: "a", name: "Alpha"}, {code: "b", name: "Beta"}]
+                    currentCode: content.chosen
+                    onChosen: code => content.chosen = code
+                }
+            }
         }
     }
 }
