@@ -91,6 +91,7 @@ void QuickUiHost::setRouteLayer(QQuickItem *layer)
     if (m_layer == layer)
         return;
     m_layer = layer;
+    m_focus.attach(layer);
     emit routeLayerChanged();
 }
 
@@ -111,11 +112,13 @@ RouteHandle QuickUiHost::open(const QString &name, const QVariantMap &properties
     RouteHandle handle(id, SharedResult<RouteResult>::create());
     const std::optional<QUrl> url = registeredRoute(name);
     if (!url || !ready()) {
-        logLine(QStringLiteral("⚠️ Route not shown: ") + name + (url ? QStringLiteral(" (no window)") : QStringLiteral(" (unknown)")));
+        logLine(QStringLiteral("⚠️ Route not shown: ") + name
+                + (url ? QStringLiteral(" (no window)") : QStringLiteral(" (unknown)")));
         handle.sharedResult()->complete(RouteResult{});
         return handle;
     }
 
+    const QPointer<QQuickItem> opener = m_focus.focusItem();
     QQmlEngine *engine = qmlEngine(m_layer);
     QQmlComponent frameComponent(engine, routeFrameUrl);
     QQmlComponent contentComponent(engine, *url);
@@ -166,6 +169,8 @@ RouteHandle QuickUiHost::open(const QString &name, const QVariantMap &properties
     m_routes.push_back(Route{id, name, options, handle.sharedResult(), frame, content, context});
     hideCoveredRoutes();
     emit routesChanged();
+    m_focus.routeOpened(id, frame, opener);
+    giveSnackRoom();
     return handle;
 }
 
@@ -174,6 +179,7 @@ void QuickUiHost::finish(quint64 id, RouteResult value)
     const int index = indexOf(id);
     if (index < 0)
         return;
+    const bool wasTop = index == int(m_routes.size()) - 1;
     Route route = std::move(m_routes[size_t(index)]);
     m_routes.erase(m_routes.begin() + index);
     if (route.frame) {
@@ -183,6 +189,8 @@ void QuickUiHost::finish(quint64 id, RouteResult value)
     }
     hideCoveredRoutes();
     emit routesChanged();
+    m_focus.routeClosed(id, wasTop);
+    giveSnackRoom();
     route.result->complete(std::move(value));
 }
 
@@ -269,6 +277,17 @@ QQuickItem *QuickUiHost::contentOf(const RouteHandle &route) const
     return index < 0 ? nullptr : m_routes[size_t(index)].content.data();
 }
 
+quint64 QuickUiHost::routeIdOf(const QQuickItem *item) const
+{
+    for (const Route &route : m_routes) {
+        if (item && route.frame && (route.frame == item || route.frame->isAncestorOf(item)))
+            return route.id;
+    }
+    return 0;
+}
+
+QQuickItem *QuickUiHost::topFrame() const { return m_routes.empty() ? nullptr : m_routes.back().frame.data(); }
+
 bool QuickUiHost::escapePressed()
 {
     if (m_routes.empty() || !m_routes.back().options.dismissible)
@@ -292,6 +311,7 @@ void QuickUiHost::showSnackNow(Snack snack)
     m_current = std::move(snack);
     m_snackTimer.start(m_current->duration);
     emit snackChanged();
+    giveSnackRoom();
 }
 
 void QuickUiHost::hideSnack()
@@ -299,6 +319,7 @@ void QuickUiHost::hideSnack()
     m_snackTimer.stop();
     m_current.reset();
     emit snackChanged();
+    takeSnackRoom();
     if (!m_snackQueue.empty()) {
         // The next one follows once the old one is gone from the screen.
         QTimer::singleShot(200, this, &QuickUiHost::showNextSnack);
@@ -346,6 +367,67 @@ QString QuickUiHost::bannerStyle() const
     case BannerStyle::error: return QStringLiteral("error");
     }
     return {};
+}
+
+void QuickUiHost::setSnackBar(QQuickItem *bar)
+{
+    if (m_snackBar == bar)
+        return;
+    if (m_snackBar)
+        disconnect(m_snackBar, nullptr, this, nullptr);
+    m_snackBar = bar;
+    // A longer text makes a taller bar.
+    if (bar)
+        connect(bar, &QQuickItem::heightChanged, this, &QuickUiHost::giveSnackRoom);
+    emit snackBarChanged();
+}
+
+QRectF QuickUiHost::snackCover() const
+{
+    if (!m_current || !m_snackBar)
+        return {};
+    return m_snackBar->mapRectToScene(QRectF(0, 0, m_snackBar->width(), m_snackBar->height()));
+}
+
+void QuickUiHost::giveSnackRoom()
+{
+    takeSnackRoom();
+    const QRectF cover = snackCover();
+    QQuickItem *scope = m_routes.empty() ? (m_layer ? m_layer->parentItem() : nullptr) : topFrame();
+    if (cover.isEmpty() || !scope)
+        return;
+    // The outermost Flickables of the top scope whose viewport ends under the bar
+    // get that much more room at their end, so their last control scrolls above it.
+    std::vector<QQuickItem *> pending{scope};
+    while (!pending.empty()) {
+        QQuickItem *item = pending.back();
+        pending.pop_back();
+        if (!item->isVisible() || item == m_layer.data() || item == m_snackBar->parentItem())
+            continue;
+        if (item->inherits("QQuickFlickable")) {
+            const QRectF view = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            const double covered = view.bottom() - cover.top();
+            if (covered > 0 && view.intersects(cover)) {
+                const double room = covered + 8;
+                item->setProperty("bottomMargin", item->property("bottomMargin").toDouble() + room);
+                m_snackRoom.emplace_back(item, room);
+            }
+            continue;
+        }
+        const QList<QQuickItem *> children = item->childItems();
+        pending.insert(pending.end(), children.cbegin(), children.cend());
+    }
+}
+
+void QuickUiHost::takeSnackRoom()
+{
+    for (auto &[flickable, room] : m_snackRoom) {
+        if (!flickable)
+            continue;
+        flickable->setProperty("bottomMargin", flickable->property("bottomMargin").toDouble() - room);
+        QMetaObject::invokeMethod(flickable, "returnToBounds");
+    }
+    m_snackRoom.clear();
 }
 
 } // namespace tavin

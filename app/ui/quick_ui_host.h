@@ -9,6 +9,7 @@
 //
 // QML: NavigationHost { initialItem: ... } creates one and exposes it as `host`.
 
+#include "ui/route_focus.h"
 #include "ui/ui_host.h"
 
 #include <QHash>
@@ -72,6 +73,9 @@ class QuickUiHost : public QObject, public UiHost {
     Q_PROPERTY(bool snackVisible READ snackVisible NOTIFY snackChanged)
     Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged)
     Q_PROPERTY(bool snackError READ snackError NOTIFY snackChanged)
+    // The snack bar item (SnackHost sets it): its rectangle is kept clear at the
+    // end of scrolled content while a snack shows.
+    Q_PROPERTY(QQuickItem *snackBar READ snackBar WRITE setSnackBar NOTIFY snackBarChanged)
     Q_PROPERTY(bool bannerVisible READ bannerVisible NOTIFY bannerChanged)
     Q_PROPERTY(QString bannerText READ bannerText NOTIFY bannerChanged)
     Q_PROPERTY(QString bannerIcon READ bannerIcon NOTIFY bannerChanged)
@@ -103,6 +107,13 @@ public:
     bool pageOpen() const;
     // The content item of a route (tests, the frame).
     QQuickItem *contentOf(const RouteHandle &route) const;
+    // The route whose frame holds `item`; the root handle when none does (tests).
+    quint64 routeIdOf(const QQuickItem *item) const;
+    // The keyboard focus of the window's routes.
+    const RouteFocus &focus() const { return m_focus; }
+
+    QQuickItem *snackBar() const { return m_snackBar; }
+    void setSnackBar(QQuickItem *bar);
 
     bool snackVisible() const { return m_current.has_value(); }
     QString snackText() const { return m_current ? m_current->text : QString(); }
@@ -129,6 +140,7 @@ signals:
     void routeLayerChanged();
     void routesChanged();
     void snackChanged();
+    void snackBarChanged();
     void bannerChanged();
 
 private:
@@ -154,6 +166,14 @@ private:
     void showNextSnack();
     void showSnackNow(Snack snack);
 
+    // Focus: the topmost route's frame, null when none is open.
+    QQuickItem *topFrame() const;
+    // Snack room: the snack bar's scene rectangle while a snack shows, and the
+    // room at the end of the top scope's Flickables that it covers.
+    QRectF snackCover() const;
+    void giveSnackRoom();
+    void takeSnackRoom();
+
     QPointer<QQuickItem> m_layer;
     std::vector<Route> m_routes;
     quint64 m_nextId = 1;
@@ -162,6 +182,9 @@ private:
     std::deque<Snack> m_snackQueue;
     QTimer m_snackTimer;
     std::optional<BannerSpec> m_banner;
+    RouteFocus m_focus{[this] { return topFrame(); }, [this] { return snackCover(); }};
+    QPointer<QQuickItem> m_snackBar;
+    std::vector<std::pair<QPointer<QQuickItem>, double>> m_snackRoom;
 };
 
 } // namespace tavin

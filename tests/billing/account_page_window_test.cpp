@@ -5,7 +5,7 @@
 // both arrival flags opening one payment sheet once, log-out leaving no route,
 // and the security sheet's status turning stale on its own at ten minutes.
 // Screenshots go to build/artifacts/.
-#include "billing/billing_harness.h"
+#include "billing/account_page_rig.h"
 
 #include "billing/account/account_screen_state.h"
 #include "billing/billing_routes.h"
@@ -38,17 +38,14 @@ paymentgateway::GetMyAccountResponse refusedAccount()
     return refused;
 }
 
-class AccountPageWindow : public test::LanguageWindow {
+class AccountPageWindow : public test::LanguageWindow, protected test::AccountPageRig {
 protected:
     void SetUp() override
     {
         registerAccountRoutes();
         registerBillingRoutes();
-        h.server().setFallback(test::paths::listSubscriptions, test::ScriptedAnswer::reply(test::plansAnswer()));
-        h.server().setFallback(test::paths::snapshot, test::ScriptedAnswer::reply(test::snapshotAnswer(false)));
         h.server().setFallback(test::kAccount, test::ScriptedAnswer::reply(refusedAccount()));
-        h.session.signInToAuthorized();
-        test::runSync(h.controller().refreshSession());
+        signIn();
         openWindow(QStringLiteral(TAVIN_BILLING_TEST_QML "/BillingWindow.qml"), true);
         view->resize(530, 1240);
         test::drainEvents();
@@ -57,9 +54,7 @@ protected:
     void TearDown() override
     {
         test::LanguageWindow::TearDown();
-        // The page's loads end before the server goes.
-        test::runSync(h.payments.loadAccount());
-        test::runSync(h.payments.loadPaymentMethods());
+        settle();
     }
 
     RouteHandle openPage(bool topUp = false, bool security = false)
@@ -102,13 +97,7 @@ protected:
         QTest::mouseRelease(view.get(), Qt::LeftButton, {}, (from + QPointF(0, 300)).toPoint(), 16);
     }
 
-    test::BillingHarness h;
-    test::SteppingMonotonicClock monotonic;
-    ScopedScreenServices<AccountScreenServices> services{[this] {
-        AccountScreenServices s{&h.controller(), &h.payments, host, {}, {}};
-        s.security = AccountSecurityServices{&h.session.api, &monotonic, &h.session.clock};
-        return s;
-    }};
+    ScopedScreenServices<AccountScreenServices> services{[this] { return accountServices(host); }};
 };
 
 TEST_P(AccountPageWindow, TheBalanceReloadsOnAPullPastTheTop)

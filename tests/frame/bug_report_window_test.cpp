@@ -17,8 +17,7 @@
 #include "common/control_checks.h"
 #include "common/language_window.h"
 #include "common/quick_item_checks.h"
-#include "common/report_fixtures.h"
-#include "common/settings_screen_fixtures.h"
+#include "common/settings_report_rig.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -36,20 +35,12 @@ using namespace test;
 
 const std::string kBugReport = "/usermanager.UserManager/CreateBugReport";
 
-class BugReportWindow : public LanguageWindow {
+class BugReportWindow : public LanguageWindow, protected SettingsReportRig {
 protected:
     void SetUp() override
     {
         registerFrameRoutes();
         openWindow(QStringLiteral(TAVIN_FRAME_TEST_QML "/ScreenWindow.qml"));
-    }
-
-    DebugReportServiceOptions reportOptions()
-    {
-        DebugReportServiceOptions o;
-        o.sources = &sources;
-        o.backend = &api;
-        return o;
     }
 
     QQuickItem *item(const char *name) const { return find(QString::fromLatin1(name)); }
@@ -77,18 +68,7 @@ protected:
         type(text);
     }
 
-    TestBackendServer server;
-    BackendApi api{server.endpoint(), signedInStore()};
-    EmptyReportSources sources;
-    DebugReportService reports{reportOptions()};
-    BugReportService bugs{&reports, &api};
-    DefaultSettingsStores stores;
-    ScopedScreenServices<SettingsScreenServices> services{[this] {
-        SettingsScreenServices s = settingsServicesOver(host, stores);
-        s.reports = &reports;
-        s.bugReports = &bugs;
-        return s;
-    }};
+    ScopedScreenServices<SettingsScreenServices> services{[this] { return settingsServices(host); }};
     // The settings screen's devices panel over the process's session.
     ScopedScreenServices<DevicesPanelServices> devices{[this] { return DevicesPanelServices::process(host); }};
 };

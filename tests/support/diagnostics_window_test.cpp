@@ -109,4 +109,18 @@ TEST_P(DiagnosticsWindow, TheSweepOnlyMovesItsLayer)
     EXPECT_DOUBLE_EQ(fill->width(), bar->width() * 0.42);
 }
 
+// The backdrop hides the screen beneath: a white row under it shows as the background.
+TEST_P(DiagnosticsWindow, TheBackdropIsNearlyOpaque)
+{
+    QQuickItem *row = find("brightBeneath");
+    ASSERT_NE(row, nullptr);
+    const QImage picture = shot(QStringLiteral("diagnostics_overlay_backdrop_%1").arg(language()));
+    const QPointF at = row->mapToScene(QPointF(8, row->height() / 2)) * view->devicePixelRatio();
+    const QColor seen = picture.pixelColor(at.toPoint());
+    const QColor background = find("overlay")->property("color").value<QColor>();
+    for (const int channel :
+         {seen.red() - background.red(), seen.green() - background.green(), seen.blue() - background.blue()})
+        EXPECT_LE(std::abs(channel), 8) << seen.name().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, DiagnosticsWindow, ::testing::Values("en", "ru", "zh", "ar"));

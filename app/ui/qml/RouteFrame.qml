@@ -3,14 +3,16 @@
 // from the bottom (a fixed fraction of the height, or sized to the content up
 // to a maximum, or resizable: dragged between a minimum and a maximum) and
 // follow a drag down; dialogs sit in the middle. Dismissal follows the
-// route's `dismissible`, which may change while the route is open.
+// route's `dismissible`, which may change while the route is open. The frame
+// is the route's focus scope: the host gives it the focus when it opens and
+// keeps Tab inside it while it is topmost (RouteFocus).
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tavin.Settings
 import Tavin.Ui
 
-Item {
+FocusScope {
     id: frame
 
     // 0 page, 1 sheet, 2 dialog

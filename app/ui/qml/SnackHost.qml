@@ -1,4 +1,6 @@
-// The one snack bar of the window, above every route.
+// The one snack bar of the window, above every route. It takes clicks on its
+// own rectangle only; the host keeps that rectangle clear at the end of
+// scrolled content while a snack shows.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -9,6 +11,13 @@ Item {
     id: snackHost
 
     property QuickUiHost host
+
+    Binding {
+        target: snackHost.host
+        property: "snackBar"
+        value: bar
+        when: snackHost.host !== null
+    }
 
     Rectangle {
         id: bar

@@ -22,6 +22,15 @@ TestRoot {
             onClicked: root.beneathClicks += 1
         }
 
+        // A bright row of the screen beneath, beside the card.
+        Rectangle {
+            objectName: "brightBeneath"
+            y: 64
+            width: parent.width
+            height: 40
+            color: "white"
+        }
+
         DiagnosticReportProgressSheet {
             objectName: "overlay"
             anchors.fill: parent

@@ -244,6 +244,15 @@ Rectangle {
                         font.pixelSize: 15
                         color: ThemePalette.onSurface
                         horizontalAlignment: TextEdit.AlignLeft
+                        // Ctrl+Enter sends as the button does; Enter alone keeps the line break.
+                        Keys.onPressed: event => {
+                            if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                                    && (event.modifiers & Qt.ControlModifier)) {
+                                event.accepted = true
+                                if (!chat.sending)
+                                    chat.sendMessage(input.text)
+                            }
+                        }
                         background: Rectangle {
                             radius: 14
                             color: ThemePalette.surfaceContainerHigh

@@ -20,7 +20,7 @@ Rectangle {
     readonly property bool indeterminate: progress <= 0
     readonly property int percent: Math.round(Math.max(0, progress) * 100)
 
-    color: Qt.rgba(ThemePalette.background.r, ThemePalette.background.g, ThemePalette.background.b, 0.96)
+    color: Qt.rgba(ThemePalette.background.r, ThemePalette.background.g, ThemePalette.background.b, 0.98)
 
     // The screen beneath stays untouched while the overlay is shown.
     MouseArea {

@@ -1,0 +1,78 @@
+#pragma once
+
+// Keyboard checks of the focus model in a window test: real key clicks on the
+// window, and where the active focus item lies (in which route).
+
+#include "common/quick_item_checks.h"
+#include "ui/quick_ui_host.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace tavin::test {
+
+inline QQuickItem *focusedItem(QQuickWindow *window) { return window->activeFocusItem(); }
+
+inline QString describe(const QQuickItem *item)
+{
+    if (!item)
+        return QStringLiteral("(none)");
+    return item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className()) : item->objectName();
+}
+
+// The keyboard moves to `item` as a Tab would (its ring shows).
+inline void keyFocus(QQuickItem *item) { item->forceActiveFocus(Qt::TabFocusReason); }
+
+// The route (its id) whose frame holds the item named `objectName`.
+inline quint64 routeHolding(const QQuickWindow *window, const QuickUiHost &host, const QString &objectName)
+{
+    return host.routeIdOf(findItem(window->contentItem(), objectName));
+}
+
+// Presses Tab `presses` times, then Shift+Tab as often; after every press the
+// active focus lies inside the route `routeId` (never on what it covers), and
+// `check`, when given, holds for the focused item. Answers the items visited.
+inline QSet<QQuickItem *> expectTabCyclesInside(QQuickWindow *window, const QuickUiHost &host, quint64 routeId,
+                                                int presses = 20, const std::function<void(QQuickItem *)> &check = {})
+{
+    QSet<QQuickItem *> visited;
+    for (const bool forward : {true, false}) {
+        for (int press = 0; press < presses; ++press) {
+            QTest::keyClick(window, Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+            QQuickItem *focus = focusedItem(window);
+            EXPECT_EQ(host.routeIdOf(focus), routeId)
+                << (forward ? "Tab " : "Shift+Tab ") << press + 1 << " reached " << describe(focus).toStdString();
+            if (focus) {
+                visited.insert(focus);
+                if (check)
+                    check(focus);
+            }
+        }
+    }
+    return visited;
+}
+
+// Space, Enter and Return on whatever has the focus.
+inline void pressActivationKeys(QQuickWindow *window)
+{
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Enter, Qt::Key_Return}) {
+        QTest::keyClick(window, key);
+        QTest::qWait(30);
+    }
+}
+
+// True when `item` lies wholly inside the viewport of `flickable` (scene coordinates).
+inline bool insideViewport(const QQuickItem *item, const QQuickItem *flickable)
+{
+    const QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRectF view = flickable->mapRectToScene(QRectF(0, 0, flickable->width(), flickable->height()));
+    return view.adjusted(-0.5, -0.5, 0.5, 0.5).contains(shown);
+}
+
+} // namespace tavin::test

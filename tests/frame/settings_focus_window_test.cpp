@@ -1,0 +1,194 @@
+// The settings screen and what it opens, driven by real key clicks in the four
+// languages: Tab through the screen keeps each focused control inside the
+// visible viewport; the bug-report sheet and the chat, opened from the
+// keyboard, take the keys (Space and Enter open nothing more, one chat socket),
+// Tab and Shift+Tab stay inside the sheet, Escape closes it and the focus is
+// back on "Report a bug"; the chat sends with Ctrl+Enter, Enter breaks the line.
+#include "common/session_test_support.h"
+#include "billing/devices/devices_panel_state.h"
+
+#include "core/screen_services.h"
+#include "frame/settings_screen_state.h"
+#include "frame/vpn_app_state.h"
+#include "support/chat/support_chat_screen_state.h"
+#include "ui/quick_ui_host.h"
+#include "ui/ui_routes.h"
+
+#include "common/focus_checks.h"
+#include "common/language_window.h"
+#include "common/private_keyring.h"
+#include "common/quick_item_checks.h"
+#include "common/settings_report_rig.h"
+#include "common/test_chat_server.h"
+#include "test_https_server.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_SupportPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_FramePlugin)
+
+namespace tavin {
+namespace {
+
+using namespace test;
+
+class SettingsFocusWindow : public LanguageWindow, protected SettingsReportRig {
+protected:
+    static void SetUpTestSuite() { TestHttpsServer::trustTestCaByDefault(); }
+
+    void SetUp() override
+    {
+        keyring = privateKeyring();
+        clearSessionEntries(*keyring);
+        runSync(keyring->write(QStringLiteral("grpc_access_token"), QStringLiteral("window-token")));
+        registerFrameRoutes();
+        openWindow(QStringLiteral(TAVIN_FRAME_TEST_QML "/ScreenWindow.qml"));
+        view->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    }
+
+    void TearDown() override
+    {
+        LanguageWindow::TearDown();
+        clearSessionEntries(*keyring);
+    }
+
+    // The settings page, settled.
+    RouteHandle openSettings()
+    {
+        const RouteHandle route = host->open(ui_routes::settings);
+        auto *settings = host->contentOf(route)->property("state").value<SettingsScreenState *>();
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                QQuickItem *chat = find("openSupportChatButton");
+                return settings->reportActionsAvailable() && chat && chat->isVisible();
+            },
+            5000));
+        QTest::qWait(400);
+        return route;
+    }
+
+    // Moves the keyboard to `opener`, presses Space and waits for one more route.
+    bool openFromKeyboard(const char *opener)
+    {
+        const int before = host->routeCount();
+        QQuickItem *button = find(QString::fromLatin1(opener));
+        if (!button)
+            return false;
+        keyFocus(button);
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        if (!waitUntil([&] { return host->routeCount() == before + 1; }, 3000))
+            return false;
+        QTest::qWait(350);
+        return true;
+    }
+
+    std::shared_ptr<KeychainSecureStorage> keyring;
+    TestChatServer chatServer;
+    BackendApi chatApi;
+    ScopedScreenServices<SettingsScreenServices> services{[this] { return settingsServices(host); }};
+    ScopedScreenServices<DevicesPanelServices> devices{[this] { return DevicesPanelServices::process(host); }};
+    ScopedScreenServices<SupportChatServices> chat{[this] {
+        return SupportChatServices{&chatApi, chatServer.url(), {}};
+    }};
+};
+
+TEST_P(SettingsFocusWindow, TabKeepsEachFocusedControlInsideTheViewport)
+{
+    const RouteHandle settings = openSettings();
+    QQuickItem *scroller = find("settingsScroller");
+    ASSERT_NE(scroller, nullptr);
+    QStringList visited;
+    expectTabCyclesInside(view.get(), *host, settings.id(), 30, [&](QQuickItem *focus) {
+        if (!scroller->isAncestorOf(focus))
+            return;
+        visited << describe(focus);
+        EXPECT_TRUE(insideViewport(focus, scroller)) << describe(focus).toStdString();
+    });
+    // The walk reached the end of the screen, far below its first view.
+    EXPECT_TRUE(visited.contains("sendReportButton")) << visited.join(',').toStdString();
+    QQuickItem *last = find("sendReportButton");
+    keyFocus(last);
+    EXPECT_TRUE(insideViewport(last, scroller));
+    shot(QStringLiteral("settings_focus_last_%1").arg(language));
+}
+
+TEST_P(SettingsFocusWindow, TheBugReportSheetHoldsTheKeysUntilEscapeGivesThemBack)
+{
+    const RouteHandle settings = openSettings();
+    ASSERT_TRUE(openFromKeyboard("reportBugButton"));
+    const quint64 sheet = routeHolding(view.get(), *host, "bugReportForm");
+    ASSERT_NE(sheet, 0u);
+    EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), sheet);
+
+    // No second sheet; nothing pressed on the page behind.
+    pressActivationKeys(view.get());
+    EXPECT_EQ(host->routeCount(), 2);
+
+    const QSet<QQuickItem *> visited = expectTabCyclesInside(view.get(), *host, sheet);
+    EXPECT_TRUE(visited.contains(find("bugReportDescriptionField")));
+    EXPECT_TRUE(visited.contains(find("bugReportSend")));
+    EXPECT_EQ(host->routeCount(), 2);
+    EXPECT_TRUE(host->contentOf(settings)->isVisible());
+    // Tab leaves the description as typed.
+    keyFocus(find("bugReportDescriptionField"));
+    type(QStringLiteral("froze"));
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    EXPECT_EQ(find("bugReportDescriptionField")->property("text").toString(), "froze");
+
+    shot(QStringLiteral("bug_report_focus_%1").arg(language));
+
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 1; }, 3000));
+    EXPECT_EQ(focusedItem(view.get()), find("reportBugButton"));
+    EXPECT_TRUE(find("reportBugButton")->property("visualFocus").toBool());
+}
+
+TEST_P(SettingsFocusWindow, TheChatOpensOnceAndSendsWithCtrlEnter)
+{
+    chatServer.onJoin = {R"({"type":"snapshot","messages":[]})"};
+    chatServer.onMessage = [this](const QJsonObject &frame) -> QList<QByteArray> {
+        return {TestChatServer::acknowledgement(frame, QStringLiteral("m-%1").arg(chatServer.received().size()))};
+    };
+    openSettings();
+    ASSERT_TRUE(openFromKeyboard("openSupportChatButton"));
+    const quint64 chatRoute = routeHolding(view.get(), *host, "supportChatInput");
+    ASSERT_NE(chatRoute, 0u);
+    pressActivationKeys(view.get());
+    QTest::qWait(300);
+    EXPECT_EQ(host->routeCount(), 2);
+    EXPECT_EQ(chatServer.connections(), 1);
+    ASSERT_TRUE(waitUntil([&] { return chatServer.received().size() == 1; }, 5000)); // the join
+
+    // Enter breaks the line; Tab leaves the field without typing; Ctrl+Enter sends.
+    QQuickItem *input = find("supportChatInput");
+    keyFocus(input);
+    type(QStringLiteral("Hi"));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    type(QStringLiteral("there"));
+    EXPECT_EQ(input->property("text").toString(), "Hi\nthere");
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    EXPECT_NE(focusedItem(view.get()), input);
+    EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), chatRoute);
+    EXPECT_EQ(input->property("text").toString(), "Hi\nthere");
+    keyFocus(input);
+    QTest::keyClick(view.get(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return chatServer.received().size() == 2; }, 5000));
+    EXPECT_EQ(chatServer.received().last().value("body").toString(), "Hi\nthere");
+    ASSERT_TRUE(waitUntil([&] { return input->property("text").toString().isEmpty(); }, 3000));
+    // Ctrl+Enter on the keypad too.
+    type(QStringLiteral("Again"));
+    QTest::keyClick(view.get(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    ASSERT_TRUE(waitUntil([&] { return chatServer.received().size() == 3; }, 5000));
+    EXPECT_EQ(chatServer.received().last().value("body").toString(), "Again");
+    EXPECT_EQ(chatServer.connections(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SettingsFocusWindow, ::testing::Values("en", "ru", "zh", "ar"));
+
+} // namespace
+} // namespace tavin

@@ -1,0 +1,297 @@
+// The focus model of the navigation host in a real window, with real key
+// clicks: an opened route takes the focus, Tab stays inside the topmost route
+// (multi-line fields included), keys never reach what a route covers, closing
+// gives the focus back to the opener, the focused control is scrolled into
+// view clear of the snack bar, and the snack bar takes only its own clicks.
+// Also on the software scene graph.
+#include "common/focus_checks.h"
+#include "common/quick_item_checks.h"
+#include "common/run_sync.h"
+#include "common/wait_until.h"
+#include "ui/next_frame.h"
+#include "ui/quick_ui_host.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
+
+namespace tavin {
+namespace {
+
+using namespace test;
+
+const QString qmlDir = QStringLiteral(TAVIN_UI_TEST_QML);
+
+class FocusWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerRoute("focus", QUrl::fromLocalFile(qmlDir + "/FocusRoute.qml"));
+        view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view->setSource(QUrl::fromLocalFile(qmlDir + "/FocusWindow.qml"));
+        ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        view->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
+        ASSERT_NE(host, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (host)
+            host->clearToRoot();
+        drainEvents();
+    }
+
+    QQuickItem *item(const char *name) const { return findItem(view->contentItem(), QString::fromLatin1(name)); }
+    QQuickItem *inRoute(const RouteHandle &route, const char *name) const
+    {
+        return findItem(host->contentOf(route), QString::fromLatin1(name));
+    }
+    int rootCount(const char *property) const { return view->rootObject()->property(property).toInt(); }
+
+    // Clicking `opener` (by key or mouse) opens a "focus" route, as a screen's button does.
+    void opensRoute(QQuickItem *opener, RouteOptions options)
+    {
+        auto *relay = new QTimer(opener);
+        relay->setSingleShot(true);
+        relay->setInterval(0);
+        QObject::connect(opener, SIGNAL(clicked()), relay, SLOT(start()));
+        QObject::connect(relay, &QTimer::timeout, relay,
+                         [this, options] { opened.push_back(host->open("focus", {}, options)); });
+    }
+
+    void click(QQuickItem *target)
+    {
+        QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    }
+
+    std::unique_ptr<QQuickView> view;
+    QuickUiHost *host = nullptr;
+    std::vector<RouteHandle> opened;
+};
+
+TEST_F(FocusWindow, AnOpenedRouteTakesTheKeysTabStaysInsideAndClosingReturnsToTheOpener)
+{
+    QQuickItem *opener = item("gateOpener");
+    opensRoute(opener, RouteOptions::fixedSheet(0.6));
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    ASSERT_EQ(focusedItem(view.get()), opener);
+
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 1; }, 3000));
+    const RouteHandle sheet = opened.front();
+    EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), sheet.id());
+    // The opener lies under the sheet: Space and Enter press nothing there.
+    pressActivationKeys(view.get());
+    QTest::qWait(100);
+    EXPECT_EQ(rootCount("openerClicks"), 1);
+    EXPECT_EQ(host->routeCount(), 1);
+    EXPECT_EQ(host->contentOf(sheet)->property("clicks").toInt(), 0);
+
+    // Both ways round, the field's KeyNavigation kept, and no tab typed into it.
+    const QSet<QQuickItem *> visited = expectTabCyclesInside(view.get(), *host, sheet.id());
+    QQuickItem *notes = inRoute(sheet, "routeNotes");
+    EXPECT_TRUE(visited.contains(inRoute(sheet, "routeButton0")));
+    EXPECT_TRUE(visited.contains(notes));
+    EXPECT_TRUE(visited.contains(inRoute(sheet, "routeLast")));
+    keyFocus(notes);
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    EXPECT_EQ(focusedItem(view.get()), inRoute(sheet, "routeLast"));
+    EXPECT_EQ(notes->property("text").toString(), QString());
+    // Without a KeyNavigation target the field's Shift+Tab takes the chain.
+    keyFocus(notes);
+    QTest::keyClick(view.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focusedItem(view.get()), inRoute(sheet, "routeOpener"));
+
+    // A covered control that takes the focus from code still gets no key: the route takes it back.
+    keyFocus(item("gateFirst"));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), sheet.id());
+
+    // Escape closes the dismissible sheet; the opener has the focus again, with its ring.
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 0; }, 3000));
+    EXPECT_EQ(focusedItem(view.get()), opener);
+    EXPECT_TRUE(opener->property("visualFocus").toBool());
+}
+
+TEST_F(FocusWindow, NestedRoutesGiveTheFocusBackStepByStep)
+{
+    QQuickItem *opener = item("gateOpener");
+    opensRoute(opener, RouteOptions::page());
+    keyFocus(opener);
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 1; }, 3000));
+    const RouteHandle page = opened.front();
+    QQuickItem *pageOpener = inRoute(page, "routeOpener");
+    opensRoute(pageOpener, RouteOptions::dialog(false));
+    keyFocus(pageOpener);
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 2; }, 3000));
+    const RouteHandle dialog = opened.back();
+    EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), dialog.id());
+    expectTabCyclesInside(view.get(), *host, dialog.id(), 12);
+
+    // A held dialog ignores Escape; it keeps the focus.
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    QTest::qWait(50);
+    EXPECT_EQ(host->routeCount(), 2);
+    EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), dialog.id());
+
+    host->close(dialog);
+    EXPECT_EQ(focusedItem(view.get()), pageOpener);
+    host->close(page);
+    EXPECT_EQ(focusedItem(view.get()), opener);
+
+    // A route removed from under the top one leaves the focus where it is.
+    const RouteHandle lower = host->open("focus", {}, RouteOptions::fixedSheet(0.8));
+    const RouteHandle upper = host->open("focus", {}, RouteOptions::fixedSheet(0.5));
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    QQuickItem *inUpper = focusedItem(view.get());
+    ASSERT_EQ(host->routeIdOf(inUpper), upper.id());
+    host->removeRoute(lower);
+    EXPECT_EQ(focusedItem(view.get()), inUpper);
+    // Closed by a mouse click on its barrier with its opener gone: the gate's Tab works again.
+    host->close(upper);
+    EXPECT_EQ(host->routeCount(), 0);
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    EXPECT_NE(focusedItem(view.get()), nullptr);
+    EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), 0u);
+}
+
+// A menu lies outside the route (in the window's overlay): while it is open
+// its keys are its own, and it gives the focus back to the route.
+TEST_F(FocusWindow, AnOpenMenuOfTheTopRouteTakesItsKeys)
+{
+    const RouteHandle sheet = host->open("focus", {}, RouteOptions::fixedSheet(0.9));
+    QTest::qWait(250);
+    QQuickItem *button = inRoute(sheet, "routeMenuButton");
+    keyFocus(button);
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return item("languageMenuEntry1") != nullptr; }, 2000));
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    EXPECT_EQ(focusedItem(view.get()), item("languageMenuEntry1"));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_EQ(host->contentOf(sheet)->property("chosen").toString(), "b");
+    ASSERT_TRUE(waitUntil([&] { return item("languageMenuEntry1") == nullptr; }, 2000));
+    // Closed: the keys are the route's again.
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), sheet.id());
+    EXPECT_EQ(host->routeCount(), 1);
+}
+
+TEST_F(FocusWindow, AMultiLineFieldWithNoRouteOpenPassesTabOn)
+{
+    QQuickItem *notes = item("gateNotes");
+    keyFocus(notes);
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    EXPECT_EQ(focusedItem(view.get()), item("gateLast"));
+    keyFocus(notes);
+    QTest::keyClick(view.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focusedItem(view.get()), item("gateOpener"));
+    EXPECT_EQ(notes->property("text").toString(), QString());
+    // Enter still breaks the line.
+    keyFocus(notes);
+    QTest::keyClick(view.get(), 'a');
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    QTest::keyClick(view.get(), 'b');
+    EXPECT_EQ(notes->property("text").toString(), "a\nb");
+}
+
+TEST_F(FocusWindow, TheFocusedControlIsScrolledIntoViewClearOfTheSnackBar)
+{
+    const RouteHandle sheet = host->open("focus", {}, RouteOptions::fixedSheet(0.5));
+    QTest::qWait(250);
+    QQuickItem *scroller = inRoute(sheet, "routeScroller");
+    auto *bar = view->rootObject()->findChild<QQuickItem *>("snackBar");
+    ASSERT_NE(bar, nullptr);
+    const auto clearOfSnack = [&](QQuickItem *focus) {
+        EXPECT_TRUE(insideViewport(focus, scroller)) << describe(focus).toStdString();
+        if (host->snackVisible()) {
+            const double barTop = bar->mapToScene(QPointF(0, 0)).y();
+            EXPECT_LE(focus->mapToScene(QPointF(0, focus->height())).y(), barTop) << describe(focus).toStdString();
+        }
+    };
+    expectTabCyclesInside(view.get(), *host, sheet.id(), 14, clearOfSnack);
+
+    // While a snack shows, the content gets room at its end: its last control scrolls above the bar.
+    const double restMargin = scroller->property("bottomMargin").toDouble();
+    host->showSnack("Saved.", SnackOptions::seconds(6));
+    EXPECT_GT(scroller->property("bottomMargin").toDouble(), restMargin + bar->height());
+    expectTabCyclesInside(view.get(), *host, sheet.id(), 14, clearOfSnack);
+    QQuickItem *last = inRoute(sheet, "routeLast");
+    keyFocus(last);
+    clearOfSnack(last);
+    host->hideSnack();
+    EXPECT_EQ(scroller->property("bottomMargin").toDouble(), restMargin);
+}
+
+TEST_F(FocusWindow, TheSnackBarTakesOnlyItsOwnClicks)
+{
+    host->showSnack("Report sent to support", SnackOptions::seconds(6));
+    auto *bar = view->rootObject()->findChild<QQuickItem *>("snackBar");
+    ASSERT_TRUE(waitUntil([&] { return bar->opacity() == 1.0; }, 2000));
+    QQuickItem *above = item("aboveSnack");
+    // Right above the bar, and beside it.
+    ASSERT_LT(above->mapToScene(QPointF(0, above->height())).y(), bar->mapToScene(QPointF(0, 0)).y());
+    click(above);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(8, int(bar->mapToScene(QPointF(0, 4)).y())));
+    EXPECT_EQ(rootCount("aboveSnackClicks"), 1);
+    EXPECT_TRUE(host->snackVisible());
+    EXPECT_EQ(rootCount("underSnackClicks"), 1);
+
+    // A click on the bar takes it away and reaches nothing under it.
+    click(bar);
+    EXPECT_FALSE(host->snackVisible());
+    EXPECT_EQ(rootCount("underSnackClicks"), 1);
+}
+
+// A QQuickWindow whose receivers can be counted.
+class CountingWindow : public QQuickWindow {
+public:
+    int connectionsOf(const char *signal) const { return receivers(signal); }
+};
+
+TEST(NextFrame, LeavesNoConnectionBehindAndEndsWhenTheWindowGoes)
+{
+    auto window = std::make_unique<CountingWindow>();
+    window->resize(100, 100);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const int destroyedBefore = window->connectionsOf(SIGNAL(destroyed(QObject *)));
+    const int swappedBefore = window->connectionsOf(SIGNAL(frameSwapped()));
+    for (int i = 0; i < 5; ++i)
+        runSync(nextFrameOf(window.get()));
+    EXPECT_EQ(window->connectionsOf(SIGNAL(destroyed(QObject *))), destroyedBefore);
+    EXPECT_EQ(window->connectionsOf(SIGNAL(frameSwapped())), swappedBefore);
+
+    // The window goes before its frame: the wait ends.
+    bool ended = false;
+    auto wait = [](QPointer<QQuickWindow> w, bool *done) -> QCoro::Task<> {
+        co_await nextFrameOf(w);
+        *done = true;
+    };
+    auto task = wait(window.get(), &ended);
+    window.reset();
+    ASSERT_TRUE(waitUntil([&] { return ended; }, 2000));
+}
+
+} // namespace
+} // namespace tavin
