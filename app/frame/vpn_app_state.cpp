@@ -50,7 +50,14 @@ ClientVersionGateServices processVersionGateServices(UiHost *ui)
     ClientVersionGateServices s;
     s.policy = &ClientVersionPolicyService::instance();
     s.signedIn = [] { return SessionController::instance().isSignedIn(); };
-    s.logout = [] { spawnLogged(SessionController::instance().logout(), QStringLiteral("Log out")); };
+    // The required screen may stand before the authentication gate ever ran
+    // (a restart with the policy cached): the stored session is read here then.
+    s.knowSession = []() -> QCoro::Task<> {
+        SessionController &session = SessionController::instance();
+        if (session.status() == AuthGateStatus::loading)
+            co_await session.restoreSession();
+    };
+    s.logout = [] { return SessionController::instance().logout(); };
     s.platform = linuxSelfUpdatePlatform();
     s.sendReport = []() -> QCoro::Task<> {
         DebugReportService *reports = DebugReportService::processWide();
