@@ -205,18 +205,17 @@ TEST_P(GateWindow, LogOutComesWithTheSessionAndGoesOnceSignedOut)
     // The stored session restored: signed in.
     signedIn = true;
     sessionKnown->complete();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logOut->isVisible(); }, 3000));
-    // In reading order after Support and Send report, inside the window.
-    const qreal report = centreOf("gateSendReportButton").x(), out = centreOf("gateLogOutButton").x();
+    // In reading order after Send report (the row wraps when it must), inside the window.
+    const auto afterReport = [&] {
+        const QPointF report = centreOf("gateSendReportButton"), out = centreOf("gateLogOutButton");
+        if (out.y() > report.y() + 1)
+            return true;
+        return language() == "ar" ? out.x() < report.x() : out.x() > report.x();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logOut->isVisible() && afterReport(); }, 3000));
     const QRectF outRect = logOut->mapRectToScene(QRectF(0, 0, logOut->width(), logOut->height()));
     EXPECT_GE(outRect.left(), 0);
     EXPECT_LE(outRect.right(), view->width());
-    if (centreOf("gateSendReportButton").y() == centreOf("gateLogOutButton").y()) {
-        if (language() == "ar")
-            EXPECT_GT(report, out);
-        else
-            EXPECT_LT(report, out);
-    }
     shot(shotName("required_signed_in"));
 
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("gateLogOutButton").toPoint());
