@@ -17,6 +17,8 @@
 #include "support/update/client_version_gate_state.h"
 #include "support/report/debug_report_service.h"
 #include "support/chat/support_chat_screen_state.h"
+#include "support/contacts/support_section_state.h"
+#include "support/report/support_reports_state.h"
 #include "support/support_routes.h"
 #include "ui/quick_ui_host.h"
 #include "ui/ui_routes.h"
@@ -39,6 +41,8 @@ struct VpnAppState::ScreenServiceProviders {
     ScopedScreenServices<SupportChatServices> supportChat;
     ScopedScreenServices<AccountScreenServices> account;
     ScopedScreenServices<DevicesPanelServices> devices;
+    ScopedScreenServices<SupportSectionServices> supportSection;
+    ScopedScreenServices<SupportReportsServices> supportReports;
 };
 
 namespace {
@@ -501,6 +505,8 @@ void VpnAppState::provideScreenServices()
         ScopedScreenServices<SupportChatServices>([] { return SupportChatServices{}; }),
         ScopedScreenServices<AccountScreenServices>([ui] { return AccountScreenServices::process(ui); }),
         ScopedScreenServices<DevicesPanelServices>([ui] { return DevicesPanelServices::process(ui); }),
+        ScopedScreenServices<SupportSectionServices>([ui] { return SupportSectionServices::process(ui); }),
+        ScopedScreenServices<SupportReportsServices>([ui] { return SupportReportsServices::process(ui); }),
     });
 }
 

@@ -56,7 +56,7 @@ protected:
     QString textOf(const char *name) const { return item(name)->property("text").toString(); }
 
     // Presses the support section's "Report a bug" and waits for the sheet.
-    BugReportFormState *openSheet(SettingsScreenState *settings)
+    BugReportFormState *openSheet(SupportReportsState *settings)
     {
         const int before = host->routeCount();
         QQuickItem *button = item("reportBugButton");
@@ -83,12 +83,8 @@ protected:
     DebugReportService reports{reportOptions()};
     BugReportService bugs{&reports, &api};
     DefaultSettingsStores stores;
-    ScopedScreenServices<SettingsScreenServices> services{[this] {
-        SettingsScreenServices s = settingsServicesOver(host, stores);
-        s.reports = &reports;
-        s.bugReports = &bugs;
-        return s;
-    }};
+    ScopedScreenServices<SettingsScreenServices> services{[this] { return settingsServicesOver(host, stores); }};
+    SettingsSupportServices support{[this] { return host; }, &reports, &bugs};
     // The settings screen's devices panel over the process's session.
     ScopedScreenServices<DevicesPanelServices> devices{[this] { return DevicesPanelServices::process(host); }};
 };
@@ -99,7 +95,7 @@ TEST_P(BugReportWindow, DraftRefusalSendingAndFiled)
     const RouteHandle settingsRoute = host->open(ui_routes::settings);
     QQuickItem *screen = host->contentOf(settingsRoute);
     ASSERT_NE(screen, nullptr);
-    auto *settings = screen->property("state").value<SettingsScreenState *>();
+    auto *settings = screen->property("reportsState").value<SupportReportsState *>();
     ASSERT_NE(settings, nullptr);
 
     BugReportFormState *form = openSheet(settings);
