@@ -72,8 +72,7 @@ void SupportSectionState::setLanguageCode(const QString &code)
 QCoro::Task<> SupportSectionState::loadSupportInfo(QString languageCode)
 {
     QPointer<SupportSectionState> self(this);
-    if (replaceIfChanged(m_loading, true))
-        emit changed();
+    setIfChanged(this, m_loading, true, &SupportSectionState::changed);
     SupportRepository *repository = m_services.support;
     std::optional<SupportInfo> info;
     if (repository) {
@@ -137,8 +136,7 @@ QCoro::Task<> SupportSectionState::openSupportTelegramTask()
     if (m_linkBusy)
         co_return;
     QPointer<SupportSectionState> self(this);
-    m_linkBusy = true;
-    emit changed();
+    setIfChanged(this, m_linkBusy, true, &SupportSectionState::changed);
     bool failed = true;
     if (!m_services.support) {
         logLine(QStringLiteral("⚠️ Support Telegram link failed: no support backend"));
@@ -163,8 +161,7 @@ QCoro::Task<> SupportSectionState::openSupportTelegramTask()
         co_return;
     if (failed && m_services.ui)
         m_services.ui->showSnack(support_texts::contactsUnavailable.in(l()), SnackOptions::seconds(4));
-    m_linkBusy = false;
-    emit changed();
+    setIfChanged(this, m_linkBusy, false, &SupportSectionState::changed);
 }
 
 void SupportSectionState::openSupportChat()

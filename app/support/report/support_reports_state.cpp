@@ -1,5 +1,6 @@
 #include "support/report/support_reports_state.h"
 
+#include "core/changed_value.h"
 #include "core/logger.h"
 #include "core/screen_services.h"
 #include "settings/app_localizations.h"
@@ -77,8 +78,7 @@ void SupportReportsState::saveBugReportDraft(QString title, QString description,
 QCoro::Task<> SupportReportsState::submitBugReport(QString title, QString description, QString category)
 {
     QPointer<SupportReportsState> self(this);
-    m_bugReportSending = true;
-    emit changed();
+    setIfChanged(this, m_bugReportSending, true, &SupportReportsState::changed);
     BugReportService &service = m_services.bugReports ? *m_services.bugReports : m_ownBugReports;
     std::optional<BugReportReceipt> receipt;
     std::optional<BugReportFormFailure> failure;
