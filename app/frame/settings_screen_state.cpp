@@ -5,16 +5,7 @@
 #include "settings/appearance_settings.h"
 #include "settings/frame_texts.h"
 #include "settings/settings_store.h"
-#include "settings/link_launcher.h"
-#include "settings/screen_hooks.h"
-#include "support/report/bug_report_texts.h"
-#include "support/support_routes.h"
-#include "support/support_texts.h"
 #include "ui/ui_routes.h"
-
-#include <QClipboard>
-#include <QQmlEngine>
-#include <QGuiApplication>
 
 namespace tavin {
 
@@ -67,15 +58,7 @@ SettingsScreenServices processSettingsScreenServices(UiHost *ui)
     s.ui = ui;
     s.store = &store;
     s.language = &language;
-    s.makeAutostart = [] {
-        return std::make_shared<AutostartService>(AutostartDesktopEntry::forRunningApplication());
-    };
-    static BackendSupportRepository support;
-    s.support = &support;
-    s.copyText = [](QString text) {
-        if (QClipboard *clipboard = QGuiApplication::clipboard())
-            clipboard->setText(text);
-    };
+    s.makeAutostart = [] { return std::make_shared<AutostartService>(AutostartDesktopEntry::forRunningApplication()); };
     return s;
 }
 
@@ -85,12 +68,8 @@ SettingsScreenState::SettingsScreenState(QObject *parent)
 }
 
 SettingsScreenState::SettingsScreenState(SettingsScreenServices services, QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_ownBugReports(m_services.reports)
+    : QObject(parent), m_services(std::move(services))
 {
-    m_diagnostics = new DiagnosticsSendState(m_services.ui, m_services.reports, [this] { return shown(); }, this);
-    connect(m_diagnostics, &DiagnosticsSendState::changed, this, &SettingsScreenState::reportChanged);
-    if (!m_services.openLink)
-        m_services.openLink = [](QUrl link) { return openUriExternally(std::move(link)); };
     // Texts follow the application language while the screen is shown.
     connect(&AppearanceSettings::instance(), &AppearanceSettings::localeChanged, this, [this]() {
         emit textsChanged();
@@ -145,7 +124,6 @@ QCoro::Task<> SettingsScreenState::loadSettings()
     setAutoRecovery(autoReconnect);
     setLeakProtection(killSwitch);
     setChosenLocale(normalizeAppLanguage(locale));
-    onLocaleChanged(effectiveLanguageCode());
 }
 
 QCoro::Task<> SettingsScreenState::changeLanguageTask(QString code)
@@ -169,7 +147,6 @@ QCoro::Task<> SettingsScreenState::changeLanguageTask(QString code)
             setChosenLocale(m_services.language->current());
         showSaveFailed();
     }
-    onLocaleChanged(effectiveLanguageCode());
 }
 
 QCoro::Task<> SettingsScreenState::toggleAutostartTask(bool enabled)
@@ -263,7 +240,7 @@ QCoro::Task<> SettingsScreenState::openAccount(bool openTopUp, bool openAccountS
 void SettingsScreenState::onDependenciesChanged()
 {
     if (m_started)
-        onLocaleChanged(effectiveLanguageCode());
+        emit languageChanged();
 }
 
 void SettingsScreenState::showSaveFailed()
@@ -349,210 +326,11 @@ QVariantList SettingsScreenState::languageOptions() const
     return options;
 }
 
-QString SettingsScreenState::supportSectionTitle() const
-{
-    if (m_supportInfo && !m_supportInfo->title.trimmed().isEmpty())
-        return m_supportInfo->title;
-    return ft::supportTitle.in(l());
-}
-
 QString SettingsScreenState::effectiveLanguageCode() const
 {
     if (m_chosenLocale)
         return languageCodeOf(*m_chosenLocale);
     return l().localeName().replace(QLatin1Char('_'), QLatin1Char('-')).section(QLatin1Char('-'), 0, 0).toLower();
-}
-
-void SettingsScreenState::onLocaleChanged(const QString &code)
-{
-    const QString language = code.trimmed().toLower().section(QLatin1Char('-'), 0, 0);
-    if (language.isEmpty() || m_supportLanguage == language)
-        return;
-    m_supportLanguage = language;
-    spawnLogged(loadSupportInfo(language), QStringLiteral("Support info load"));
-}
-
-QCoro::Task<> SettingsScreenState::loadSupportInfo(QString languageCode)
-{
-    QPointer<SettingsScreenState> self(this);
-    if (shown()) {
-        m_supportLoading = true;
-        emit supportChanged();
-    }
-    SupportRepository *repository = m_services.support;
-    std::optional<SupportInfo> info;
-    if (repository) {
-        // Any failure is replaced by the built-in contacts, without a message.
-        auto outcome = co_await outcomeOf(repository->getSupportInfo(languageCode));
-        if (!self)
-            co_return;
-        if (outcome.value)
-            info = std::move(*outcome.value);
-        else
-            logError(QStringLiteral("⚠️ Support info unavailable, showing the built-in contacts: "), outcome.failure);
-    }
-    if (!info)
-        info = fallbackSupportInfo(languageCode);
-    // A newer request for another language is running: its answer wins.
-    if (!shown() || m_supportLanguage != languageCode)
-        co_return;
-    m_supportInfo = std::move(info);
-    m_supportLoading = false;
-    emit supportChanged();
-    emit textsChanged();
-}
-
-void SettingsScreenState::copyContact(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return;
-    if (m_services.copyText)
-        m_services.copyText(trimmed);
-    if (shown() && m_services.ui)
-        m_services.ui->showSnack(support_texts::contactCopied.in(l()), SnackOptions::seconds(4));
-}
-
-void SettingsScreenState::openContact(const QVariant &contact)
-{
-    spawnLogged(openContactTask(SupportContact::fromMap(contact.toMap())), QStringLiteral("Open support contact"));
-}
-
-QCoro::Task<> SettingsScreenState::openContactTask(SupportContact contact)
-{
-    QPointer<SettingsScreenState> self(this);
-    const QString link = contact.url.trimmed();
-    if (!link.isEmpty()) {
-        const QUrl url(link, QUrl::StrictMode);
-        if (url.isValid()) {
-            const bool opened = co_await m_services.openLink(url);
-            if (!self || opened)
-                co_return;
-        }
-    }
-    copyContact(contact.value.isEmpty() ? link : contact.value);
-}
-
-void SettingsScreenState::openSupportTelegram()
-{
-    spawnLogged(openSupportTelegramTask(), QStringLiteral("Open support Telegram"));
-}
-
-QCoro::Task<> SettingsScreenState::openSupportTelegramTask()
-{
-    if (m_supportLinkBusy)
-        co_return;
-    QPointer<SettingsScreenState> self(this);
-    m_supportLinkBusy = true;
-    emit supportChanged();
-    bool failed = false;
-    try {
-        if (!m_services.support)
-            throw SupportRequestException(QString());
-        const QUrl link = co_await m_services.support->createSupportTelegramLink();
-        if (!self)
-            co_return;
-        const bool opened = co_await m_services.openLink(link);
-        if (!self)
-            co_return;
-        if (!opened)
-            copyContact(link.toString());
-    } catch (...) {
-        failed = true;
-        logError(QStringLiteral("⚠️ Support Telegram link failed: "), std::current_exception());
-    }
-    if (!self || !shown())
-        co_return;
-    if (failed && m_services.ui)
-        m_services.ui->showSnack(support_texts::contactsUnavailable.in(l()), SnackOptions::seconds(4));
-    m_supportLinkBusy = false;
-    emit supportChanged();
-}
-
-void SettingsScreenState::openSupportChat()
-{
-    if (m_services.ui)
-        m_services.ui->open(support_routes::chat);
-}
-
-void SettingsScreenState::sendDiagnosticsReport() { m_diagnostics->send(); }
-void SettingsScreenState::cancelDiagnosticsReport() { m_diagnostics->cancel(); }
-void SettingsScreenState::openBugReport() { spawnLogged(openBugReportTask(), QStringLiteral("Bug report sheet")); }
-
-QCoro::Task<> SettingsScreenState::openBugReportTask()
-{
-    if (m_bugReportSending || !m_services.ui)
-        co_return;
-    QPointer<SettingsScreenState> self(this);
-    BugReportFormOptions options;
-    options.initial = {m_bugReportDraftTitle, m_bugReportDraftDescription, m_bugReportDraftCategory};
-    options.onDraftChanged = [self](BugReportDraft draft) {
-        if (self)
-            self->saveBugReportDraft(draft.title, draft.description, draft.category);
-    };
-    options.onSubmit = [self](BugReportDraft draft) -> QCoro::Task<> {
-        if (!self)
-            throw BugReportFormFailure(bug_report_texts::sendFailed);
-        return self->submitBugReport(draft.title, draft.description, draft.category);
-    };
-    auto *form = new BugReportFormState(std::move(options));
-    QQmlEngine::setObjectOwnership(form, QQmlEngine::CppOwnership);
-    m_bugReportForm = form;
-    const QVariantMap properties{{QStringLiteral("form"), QVariant::fromValue(static_cast<QObject *>(form))}};
-    const RouteHandle route =
-        m_services.ui->open(support_routes::bugReport, properties, RouteOptions::contentSheet(sheet_heights::maximum));
-    m_bugReportRoute = route;
-    const RouteResult closed = co_await route.result();
-    Q_UNUSED(closed)
-    form->detach();
-    form->deleteLater();
-    if (self && m_bugReportRoute == route)
-        m_bugReportRoute = RouteHandle();
-}
-
-void SettingsScreenState::saveBugReportDraft(QString title, QString description, QString category)
-{
-    m_bugReportDraftTitle = std::move(title);
-    m_bugReportDraftDescription = std::move(description);
-    m_bugReportDraftCategory = std::move(category);
-}
-
-QCoro::Task<> SettingsScreenState::submitBugReport(QString title, QString description, QString category)
-{
-    QPointer<SettingsScreenState> self(this);
-    m_bugReportSending = true;
-    emit reportChanged();
-    BugReportService &service = m_services.bugReports ? *m_services.bugReports : m_ownBugReports;
-    std::optional<BugReportReceipt> receipt;
-    std::optional<BugReportFormFailure> failure;
-    try {
-        QCoro::Task<BugReportReceipt> filing = service.submit(std::move(category), std::move(description), std::move(title));
-        receipt = co_await std::move(filing);
-    } catch (const BugReportSubmissionException &e) {
-        logError(QStringLiteral("⚠️ Bug report submission failed: "), std::current_exception());
-        const QString message = e.message().trimmed();
-        failure = message.isEmpty() ? BugReportFormFailure(bug_report_texts::sendFailed) : BugReportFormFailure(message);
-    } catch (...) {
-        logError(QStringLiteral("⚠️ Bug report submission failed: "), std::current_exception());
-        failure = BugReportFormFailure(bug_report_texts::sendFailed);
-    }
-    if (!self || !shown())
-        co_return;
-    m_bugReportSending = false;
-    if (failure) {
-        emit reportChanged();
-        spawnLogged(tapFeedback(), QStringLiteral("Tap feedback"));
-        throw *failure;
-    }
-    saveBugReportDraft(QString(), QString(), QStringLiteral("connection"));
-    emit reportChanged();
-    // The form's fields must not report the sent texts back as they lose focus.
-    if (m_bugReportForm)
-        m_bugReportForm->detach();
-    if (!m_bugReportRoute.isRoot() && !m_bugReportRoute.isFinished())
-        m_services.ui->close(m_bugReportRoute);
-    const QString ticket = receipt->ticketKey.isEmpty() ? receipt->bugTicketId : receipt->ticketKey;
-    m_services.ui->showSnack(bug_report_texts::created.in(l()).arg(ticket), SnackOptions::seconds(4));
 }
 
 } // namespace tavin

@@ -1,16 +1,15 @@
 #pragma once
 
 // The settings screen's state (route "settings"): language, start at login,
-// auto-recovery and leak protection, and the entry points of the devices
-// panel, support contacts and report actions that other areas fill in. Its
-// UI effects go through the UiHost; its texts follow the application language.
+// auto-recovery and leak protection, and the account entries of the devices
+// panel. The devices panel, the support section and the report actions are
+// their areas' own states (DevicesPanelState, SupportSectionState,
+// SupportReportsState); the screen hands the support section its language.
+// Its UI effects go through the UiHost; its texts follow the application
+// language.
 
 #include "frame/autostart_service.h"
 #include "settings/app_localizations.h"
-#include "support/report/bug_report_form_state.h"
-#include "support/report/bug_report_service.h"
-#include "support/report/diagnostics_send_state.h"
-#include "support/contacts/support_info.h"
 #include "ui/ui_host.h"
 
 #include <QObject>
@@ -60,16 +59,6 @@ struct SettingsScreenServices {
     SettingsScreenLanguage *language = nullptr;
     // The start-at-login entry, made when the screen starts.
     std::function<std::shared_ptr<AutostartService>()> makeAutostart;
-    // Null: the process-wide report service.
-    DebugReportService *reports = nullptr;
-    // Null: one over `reports` and the process's backend.
-    BugReportService *bugReports = nullptr;
-    // The support section: its backend calls (without: the built-in contacts
-    // only), the clipboard, and the way out to links (the launcher's
-    // allow-list; openUriExternally when empty).
-    SupportRepository *support = nullptr;
-    std::function<void(QString)> copyText;
-    std::function<QCoro::Task<bool>(QUrl)> openLink;
 };
 
 // The process's stores and language over the window's host, and the running
@@ -95,19 +84,9 @@ class SettingsScreenState : public QObject {
     Q_PROPERTY(QVariantList languageOptions READ languageOptions NOTIFY textsChanged)
     // The screen's fixed texts by key, in the current language.
     Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY textsChanged)
-    // The support section's title: the support info's, else "Support".
-    Q_PROPERTY(QString supportSectionTitle READ supportSectionTitle NOTIFY textsChanged)
-    Q_PROPERTY(bool reportSending READ reportSending NOTIFY reportChanged)
-    Q_PROPERTY(double reportProgress READ reportProgress NOTIFY reportChanged)
-    Q_PROPERTY(QString reportStageText READ reportStageText NOTIFY reportChanged)
-    Q_PROPERTY(bool bugReportSending READ bugReportSending NOTIFY reportChanged)
-    Q_PROPERTY(bool supportLoading READ supportLoading NOTIFY supportChanged)
-    Q_PROPERTY(bool supportLinkBusy READ supportLinkBusy NOTIFY supportChanged)
-    // The support info as a map (title, description, workingHours,
-    // quickActions, contacts), null while none is held.
-    Q_PROPERTY(QVariant supportInfo READ supportInfoMap NOTIFY supportChanged)
-    // The report actions exist once a report service is installed.
-    Q_PROPERTY(bool reportActionsAvailable READ reportActionsAvailable CONSTANT)
+    // The language the support section shows its info in: the chosen one,
+    // else the interface's; "" until the screen has started.
+    Q_PROPERTY(QString supportLanguageCode READ supportLanguageCode NOTIFY languageChanged)
 
 public:
     // From QML: over ScreenServices<SettingsScreenServices>.
@@ -134,25 +113,8 @@ public:
     QCoro::Task<> toggleKillSwitchTask(bool enabled);
     QCoro::Task<> openAccount(bool openTopUp, bool openAccountSecurity);
 
-    // The support section: the info in the screen's language, the contacts'
-    // Copy and Open, the Telegram support bot and the chat.
-    Q_INVOKABLE void onLocaleChanged(const QString &code);
-    QCoro::Task<> loadSupportInfo(QString languageCode);
-    QCoro::Task<> openContactTask(SupportContact contact);
-    QCoro::Task<> openSupportTelegramTask();
     Q_INVOKABLE QString effectiveLanguageCode() const;
-    Q_INVOKABLE void sendDiagnosticsReport();
-    Q_INVOKABLE void cancelDiagnosticsReport();
-    Q_INVOKABLE void openBugReport();
-    QCoro::Task<> openBugReportTask();
-    // The bug report sheet's callbacks: keep the draft (no redraw); file the
-    // report, failing with the text the form shows (BugReportFormFailure).
-    void saveBugReportDraft(QString title, QString description, QString category);
-    QCoro::Task<> submitBugReport(QString title, QString description, QString category);
-    Q_INVOKABLE void openSupportTelegram();
-    Q_INVOKABLE void openSupportChat();
-    Q_INVOKABLE void openContact(const QVariant &contact);
-    Q_INVOKABLE void copyContact(const QString &text);
+    QString supportLanguageCode() const { return m_started ? effectiveLanguageCode() : QString(); }
 
     bool autostartEnabled() const { return m_autostartEnabled; }
     bool autostartBusy() const { return m_autostartBusy; }
@@ -169,26 +131,6 @@ public:
     QString languageSubtitle() const;
     QVariantList languageOptions() const;
     bool rightToLeft() const { return l().isRightToLeft(); }
-    QString supportSectionTitle() const;
-    bool reportSending() const { return m_diagnostics->sending(); }
-    bool reportCancelRequested() const { return m_diagnostics->cancelRequested(); }
-    double reportProgress() const { return m_diagnostics->progress(); }
-    QString reportStageText() const { return m_diagnostics->stageText(); }
-    DiagnosticsSendState &diagnostics() { return *m_diagnostics; }
-    bool bugReportSending() const { return m_bugReportSending; }
-    bool supportLoading() const { return m_supportLoading; }
-    bool supportLinkBusy() const { return m_supportLinkBusy; }
-    const std::optional<SupportInfo> &supportInfo() const { return m_supportInfo; }
-    QVariant supportInfoMap() const { return m_supportInfo ? QVariant(m_supportInfo->toMap()) : QVariant(); }
-    const std::optional<QString> &supportLanguage() const { return m_supportLanguage; }
-    bool reportActionsAvailable() const { return m_diagnostics->available(); }
-
-    // The kept bug report draft.
-    QString bugReportDraftTitle() const { return m_bugReportDraftTitle; }
-    QString bugReportDraftDescription() const { return m_bugReportDraftDescription; }
-    QString bugReportDraftCategory() const { return m_bugReportDraftCategory; }
-    // The open bug report sheet's state, null while none is shown.
-    BugReportFormState *bugReportForm() const { return m_bugReportForm; }
 
 signals:
     void autostartChanged();
@@ -196,8 +138,6 @@ signals:
     void leakProtectionChanged();
     void languageChanged();
     void textsChanged();
-    void reportChanged();
-    void supportChanged();
 
 private:
     const AppLocalizations &l() const { return currentAppLocalizations(); }
@@ -224,19 +164,6 @@ private:
     quint64 m_autoRecoveryGeneration = 0;
     quint64 m_leakGeneration = 0;
     quint64 m_languageGeneration = 0;
-
-    DiagnosticsSendState *m_diagnostics = nullptr;
-    BugReportService m_ownBugReports;
-    QPointer<BugReportFormState> m_bugReportForm;
-    RouteHandle m_bugReportRoute;
-    bool m_bugReportSending = false;
-    QString m_bugReportDraftTitle;
-    QString m_bugReportDraftDescription;
-    QString m_bugReportDraftCategory = QStringLiteral("connection");
-    bool m_supportLoading = false;
-    bool m_supportLinkBusy = false;
-    std::optional<QString> m_supportLanguage;
-    std::optional<SupportInfo> m_supportInfo;
 };
 
 } // namespace tavin

@@ -17,6 +17,8 @@
 #include "support/update/client_version_gate_state.h"
 #include "support/report/debug_report_service.h"
 #include "support/chat/support_chat_screen_state.h"
+#include "support/contacts/support_section_state.h"
+#include "support/report/support_reports_state.h"
 #include "support/support_routes.h"
 #include "ui/quick_ui_host.h"
 #include "ui/ui_routes.h"
@@ -39,6 +41,8 @@ struct VpnAppState::ScreenServiceProviders {
     ScopedScreenServices<SupportChatServices> supportChat;
     ScopedScreenServices<AccountScreenServices> account;
     ScopedScreenServices<DevicesPanelServices> devices;
+    ScopedScreenServices<SupportSectionServices> supportSection;
+    ScopedScreenServices<SupportReportsServices> supportReports;
 };
 
 namespace {
@@ -50,7 +54,14 @@ ClientVersionGateServices processVersionGateServices(UiHost *ui)
     ClientVersionGateServices s;
     s.policy = &ClientVersionPolicyService::instance();
     s.signedIn = [] { return SessionController::instance().isSignedIn(); };
-    s.logout = [] { spawnLogged(SessionController::instance().logout(), QStringLiteral("Log out")); };
+    // The required screen may stand before the authentication gate ever ran
+    // (a restart with the policy cached): the stored session is read here then.
+    s.knowSession = []() -> QCoro::Task<> {
+        SessionController &session = SessionController::instance();
+        if (session.status() == AuthGateStatus::loading)
+            co_await session.restoreSession();
+    };
+    s.logout = [] { return SessionController::instance().logout(); };
     s.platform = linuxSelfUpdatePlatform();
     s.sendReport = []() -> QCoro::Task<> {
         DebugReportService *reports = DebugReportService::processWide();
@@ -494,6 +505,8 @@ void VpnAppState::provideScreenServices()
         ScopedScreenServices<SupportChatServices>([] { return SupportChatServices{}; }),
         ScopedScreenServices<AccountScreenServices>([ui] { return AccountScreenServices::process(ui); }),
         ScopedScreenServices<DevicesPanelServices>([ui] { return DevicesPanelServices::process(ui); }),
+        ScopedScreenServices<SupportSectionServices>([ui] { return SupportSectionServices::process(ui); }),
+        ScopedScreenServices<SupportReportsServices>([ui] { return SupportReportsServices::process(ui); }),
     });
 }
 

@@ -63,7 +63,11 @@ std::optional<QString> mapText(const Json &map, const char *key)
     return it == map.end() ? std::nullopt : trimmedTextOrNone(*it);
 }
 
-// The first vnext entry of each outbound tagged "proxy", in order.
+std::optional<QString> addressOf(const Json &object);
+
+// The first vnext entry of each outbound tagged "proxy" whose address is
+// given, in order: an entry without an address is no endpoint, so its port
+// is not one either.
 std::vector<const Json *> proxyEndpoints(const Json &config)
 {
     std::vector<const Json *> out;
@@ -80,7 +84,8 @@ std::vector<const Json *> proxyEndpoints(const Json &config)
         if (settings == entry.end() || !settings->is_object())
             continue;
         const auto vnext = settings->find("vnext");
-        if (vnext == settings->end() || !vnext->is_array() || vnext->empty() || !vnext->front().is_object())
+        if (vnext == settings->end() || !vnext->is_array() || vnext->empty() || !vnext->front().is_object()
+            || !addressOf(vnext->front()))
             continue;
         out.push_back(&vnext->front());
     }

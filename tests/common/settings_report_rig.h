@@ -14,14 +14,9 @@
 namespace tavin::test {
 
 struct SettingsReportRig {
-    // The screen's services on `ui`, its reports going to `server`.
-    SettingsScreenServices settingsServices(UiHost *ui)
-    {
-        SettingsScreenServices s = settingsServicesOver(ui, stores);
-        s.reports = &reports;
-        s.bugReports = &bugs;
-        return s;
-    }
+    // The screen's services on `ui`; its report actions take `reports` and
+    // `bugs` (a SettingsSupportServices over them), which go to `server`.
+    SettingsScreenServices settingsServices(UiHost *ui) { return settingsServicesOver(ui, stores); }
 
     DebugReportServiceOptions reportOptions()
     {

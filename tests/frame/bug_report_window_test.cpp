@@ -47,7 +47,7 @@ protected:
     QString textOf(const char *name) const { return item(name)->property("text").toString(); }
 
     // Presses the support section's "Report a bug" and waits for the sheet.
-    BugReportFormState *openSheet(SettingsScreenState *settings)
+    BugReportFormState *openSheet(SupportReportsState *settings)
     {
         const int before = host->routeCount();
         QQuickItem *button = item("reportBugButton");
@@ -69,6 +69,7 @@ protected:
     }
 
     ScopedScreenServices<SettingsScreenServices> services{[this] { return settingsServices(host); }};
+    SettingsSupportServices support{[this] { return host; }, &reports, &bugs};
     // The settings screen's devices panel over the process's session.
     ScopedScreenServices<DevicesPanelServices> devices{[this] { return DevicesPanelServices::process(host); }};
 };
@@ -79,7 +80,7 @@ TEST_P(BugReportWindow, DraftRefusalSendingAndFiled)
     const RouteHandle settingsRoute = host->open(ui_routes::settings);
     QQuickItem *screen = host->contentOf(settingsRoute);
     ASSERT_NE(screen, nullptr);
-    auto *settings = screen->property("state").value<SettingsScreenState *>();
+    auto *settings = screen->property("reportsState").value<SupportReportsState *>();
     ASSERT_NE(settings, nullptr);
 
     BugReportFormState *form = openSheet(settings);

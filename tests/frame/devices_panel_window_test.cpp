@@ -160,6 +160,7 @@ protected:
         };
         return s;
     }};
+    SettingsSupportServices support{[this] { return host; }};
     ScopedScreenServices<DevicesPanelServices> devicesServices{
         [this] { return DevicesPanelServices{&h.controller(), &h.payments, host, {}}; }};
     ScopedScreenServices<AccountScreenServices> accountServices{[this] {

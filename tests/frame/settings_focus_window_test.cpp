@@ -11,6 +11,7 @@
 #include "frame/settings_screen_state.h"
 #include "frame/vpn_app_state.h"
 #include "support/chat/support_chat_screen_state.h"
+#include "support/report/support_reports_state.h"
 #include "ui/quick_ui_host.h"
 #include "ui/ui_routes.h"
 
@@ -61,11 +62,11 @@ protected:
     RouteHandle openSettings()
     {
         const RouteHandle route = host->open(ui_routes::settings);
-        auto *settings = host->contentOf(route)->property("state").value<SettingsScreenState *>();
+        auto *reports = host->contentOf(route)->property("reportsState").value<SupportReportsState *>();
         EXPECT_TRUE(waitUntil(
             [&] {
                 QQuickItem *chat = find("openSupportChatButton");
-                return settings->reportActionsAvailable() && chat && chat->isVisible();
+                return reports && reports->available() && chat && chat->isVisible();
             },
             5000));
         QTest::qWait(400);
@@ -91,6 +92,7 @@ protected:
     TestChatServer chatServer;
     BackendApi chatApi;
     ScopedScreenServices<SettingsScreenServices> services{[this] { return settingsServices(host); }};
+    SettingsSupportServices support{[this] { return host; }, &reports, &bugs};
     ScopedScreenServices<DevicesPanelServices> devices{[this] { return DevicesPanelServices::process(host); }};
     ScopedScreenServices<SupportChatServices> chat{[this] {
         return SupportChatServices{&chatApi, chatServer.url(), {}};

@@ -14,6 +14,7 @@
 #include "common/shown_texts.h"
 #include "common/wait_until.h"
 #include "common/quick_window.h"
+#include "common/settings_screen_fixtures.h"
 
 #include <QDir>
 #include <QQmlEngine>
@@ -116,6 +117,8 @@ protected:
         s.makeAutostart = [look = stores.look] { return std::make_shared<ScriptedAutostart>(look); };
         return s;
     }};
+    // The built-in contacts and no report service.
+    test::SettingsSupportServices support{[this] { return host; }};
     // The devices panel over the process's session, which is signed out here:
     // it shows its look without a device-limit state.
     ScopedScreenServices<DevicesPanelServices> devices{[this] { return DevicesPanelServices::process(host); }};

@@ -1,14 +1,13 @@
-// Filing a bug report from the settings screen over the local TLS backend:
+// Filing a bug report from the settings screen's report actions over the local TLS backend:
 // the sheet opens with the kept draft, the draft survives closing it and is
 // reset after a report was filed, and every failure reaches the form as the
 // text it shows while the draft stays.
 #include "common/session_test_support.h"
 #include "common/report_fixtures.h"
 #include "common/scripted_ui_host.h"
-#include "common/settings_screen_fixtures.h"
 
-#include "frame/settings_screen_state.h"
 #include "settings/appearance_settings.h"
+#include "support/report/support_reports_state.h"
 #include "support/report/bug_report_texts.h"
 #include "support/support_routes.h"
 
@@ -37,10 +36,11 @@ protected:
     {
         AppearanceSettings::instance().publishLocale(AppLanguage::en);
         ui.hold(support_routes::bugReport);
-        SettingsScreenServices s = settingsServicesOver(&ui, stores);
+        SupportReportsServices s;
+        s.ui = &ui;
         s.reports = &reports;
         s.bugReports = &bugs;
-        state = std::make_unique<SettingsScreenState>(s);
+        state = std::make_unique<SupportReportsState>(s);
     }
     void TearDown() override { AppearanceSettings::instance().publishLocale(std::nullopt); }
 
@@ -76,8 +76,7 @@ protected:
     DebugReportService reports{reportOptions()};
     BugReportService bugs{&reports, &api};
     ScriptedUiHost ui;
-    DefaultSettingsStores stores;
-    std::unique_ptr<SettingsScreenState> state;
+    std::unique_ptr<SupportReportsState> state;
 };
 
 } // namespace
@@ -185,10 +184,11 @@ TEST_F(BugReportSheet, APayloadTheScanFlagsIsNeverSent)
 {
     KeyedReportService flagged(reportOptions());
     BugReportService flaggedBugs(&flagged, &api);
-    SettingsScreenServices s = settingsServicesOver(&ui, stores);
+    SupportReportsServices s;
+    s.ui = &ui;
     s.reports = &flagged;
     s.bugReports = &flaggedBugs;
-    state = std::make_unique<SettingsScreenState>(s);
+    state = std::make_unique<SupportReportsState>(s);
     BugReportFormState *form = open();
     ASSERT_NE(form, nullptr);
     form->inputChanged(QStringLiteral("t"), QStringLiteral("d"));

@@ -52,7 +52,8 @@ const std::vector<RedactionCase> &redactionTable()
         {"eleven words stay", words(11), words(11)},
         {"twelve words with a comma stay", words(6) + ", " + words(6), words(6) + ", " + words(6)},
         {"twelve words split by no-break spaces", words(12, nbsp), "<redacted-seed-phrase>"},
-        {"VLESS link in an error", "failed: vless://id@h.example:443?type=tcp#n rest", "failed: <redacted-vpn-config> rest"},
+        {"VLESS link in an error", "failed: vless://id@h.example:443?type=tcp#n rest",
+         "failed: <redacted-vpn-config> rest"},
         {"url with a query", "see https://example.com/a?b=1 now", "see <redacted-url-with-query> now"},
         {"url whose path starts with a question mark", "https://x/?a?b", "<redacted-url-with-query>"},
         {"url without a query stays", "https://example.com/a/b", "https://example.com/a/b"},
@@ -64,6 +65,15 @@ const std::vector<RedactionCase> &redactionTable()
         {"three dotted runs", "jwt eyJhbGciOi.eyJzdWIiOi.SflKxwRJSM end", "jwt <redacted-token> end"},
         {"private key block", "a -----BEGIN RSA PRIVATE KEY-----\nMII\nxyz\n-----END RSA PRIVATE KEY----- b",
          "a <redacted-private-key> b"},
+        // The forms the given patterns let through.
+        {"password in free text", "login failed password=hunter2 retry", "login failed <redacted-secret> retry"},
+        {"secret with a suffix and a prefix", "SECRET_KEY=abc db_password: p4ss",
+         "<redacted-secret> db_<redacted-secret>"},
+        {"JSON-style key inside a free-text value", R"(body {"api_key": "k-123", "n": 1})",
+         R"(body {"<redacted-secret>", "n": 1})"},
+        {"compressed IPv6 with a tail", "peer fe80::1ff:fe23:4567:890a up", "peer <redacted-ip> up"},
+        {"leading compressed IPv6", "dns ::ffff:abcd:12 ok", "dns <redacted-ip> ok"},
+        {"clock times stay", "at 12:30:45 and 10:00", "at 12:30:45 and 10:00"},
         {"hostile url", hostileUrl, hostileUrl},
         {"hostile dotted runs", hostileToken, hostileToken},
     };
@@ -119,7 +129,24 @@ TEST(DebugReportRedactor, LinearPatternsMatchTheirPlainForms)
     for (const QString &input : inputs) {
         SCOPED_TRACE(input.left(60).toStdString());
         EXPECT_EQ(matchesOf(patterns[3].expression, input), matchesOf(plain4, input));
-        EXPECT_EQ(matchesOf(patterns[8].expression, input), matchesOf(plain9, input));
+        EXPECT_EQ(matchesOf(patterns[10].expression, input), matchesOf(plain9, input));
+    }
+}
+
+// A lone surrogate anywhere keeps neither the match nor the check from working.
+TEST(DebugReportRedactor, ALoneSurrogateDoesNotTurnRedactionOff)
+{
+    const QString high(QChar(0xD800)), low(QChar(0xDC00));
+    const QString pair = QString::fromUtf16(u"\U0001F600");
+    for (const QString &odd : {high, low, low + high}) {
+        SCOPED_TRACE(QString::number(odd.at(0).unicode(), 16).toStdString());
+        const QString text = odd + "mail a@b.io from 10.1.2.3 token=abc " + pair + odd;
+        const QString out = DebugReportRedactor::redactText(text);
+        const QString fffd(QChar::ReplacementCharacter);
+        const QString marks = QString(fffd).repeated(odd.size());
+        EXPECT_EQ(out, marks + "mail <redacted-email> from <redacted-ip> <redacted-secret> " + pair + marks);
+        EXPECT_TRUE(DebugReportRedactor::containsSensitiveData(odd + "a@b.io"));
+        EXPECT_FALSE(DebugReportRedactor::containsSensitiveData(out));
     }
 }
 

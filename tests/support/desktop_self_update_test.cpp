@@ -1,6 +1,7 @@
 // The self-update against the local HTTPS server: verified artifacts are
 // started, anything unverified or off https is not, and nothing is left
 // behind by a failure. The manifest helpers on tables.
+#include "common/log_capture.h"
 #include "common/run_sync.h"
 #include "common/wait_until.h"
 #include "test_https_server.h"
@@ -198,6 +199,82 @@ TEST(DesktopSelfUpdate, OpenerNotOwnedAsRequiredFails)
     e.serveManifest(artifact(e.server.url("/a.deb"), sha256Of(body)));
     EXPECT_EQ(e.run(e.manifestLink()).outcome, DesktopSelfUpdateOutcome::failed);
     EXPECT_FALSE(QFile::exists(e.openerArgs));
+    // The verified file that was not installed goes with its directory.
+    EXPECT_TRUE(releaseDirs().isEmpty());
+}
+
+// A verified file whose installer does not start, or whose plan falls back
+// only once it is there, is not left in the temporary directory.
+TEST(DesktopSelfUpdate, AVerifiedFileThatIsNotInstalledIsRemovedWithItsDirectory)
+{
+    Env e;
+    const QByteArray body = e.appImage();
+    e.server.setReply("/Tavin.AppImage", HttpsReply::page(body));
+    e.serveManifest(artifact(e.server.url("/Tavin.AppImage"), sha256Of(body), body.size()));
+    DesktopSelfUpdatePlatform platform = linuxSelfUpdatePlatform(e.options);
+    QString startedWith;
+    platform.startInstaller = [&](InstallerLaunchPlan plan) -> QCoro::Task<> {
+        startedWith = plan.executable;
+        EXPECT_TRUE(QFile::exists(plan.executable));
+        throw StateError(QStringLiteral("Could not start the update installer."));
+        co_return;
+    };
+    const auto result = runSync(runDesktopSelfUpdate(platform, e.manifestLink(), {}));
+    EXPECT_EQ(result.outcome, DesktopSelfUpdateOutcome::failed);
+    ASSERT_FALSE(startedWith.isEmpty());
+    EXPECT_FALSE(QFile::exists(startedWith));
+    EXPECT_TRUE(releaseDirs().isEmpty());
+    EXPECT_FALSE(QFile::exists(e.marker));
+}
+
+// An artifact this platform cannot install is known from the manifest: the
+// run falls back without downloading it.
+TEST(DesktopSelfUpdate, AnUnusableArtifactFallsBackBeforeItIsDownloaded)
+{
+    struct Case {
+        const char *name;
+        const char *path;
+        const char *format;
+    };
+    for (const Case &c :
+         {Case{"format zip", "/files/tavin-update", "zip"}, Case{"no format, .exe name", "/files/Tavin.exe", ""},
+          Case{"no format, no extension", "/files/tavin", ""}}) {
+        SCOPED_TRACE(c.name);
+        Env e;
+        const QByteArray body(64 * 1024, 'z');
+        e.server.setReply(QString::fromLatin1(c.path), HttpsReply::page(body));
+        e.serveManifest(artifact(e.server.url(QString::fromLatin1(c.path)), sha256Of(body), body.size(),
+                                 QString::fromLatin1(c.format)));
+        EXPECT_EQ(e.run(e.manifestLink()).outcome, DesktopSelfUpdateOutcome::fallbackToExternal);
+        const auto records = e.server.records();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].target, "/desktop-update.json");
+        EXPECT_TRUE(releaseDirs().isEmpty());
+        for (const auto &p : e.progress)
+            EXPECT_NE(p.phase, Phase::downloadingArtifact);
+    }
+}
+
+// A signed download link carries its credentials in the query and path: the
+// log shows scheme and host only.
+TEST(DesktopSelfUpdate, AFailedDownloadLogsSchemeAndHostOnly)
+{
+    Env e;
+    LogCapture log;
+    const QByteArray body = e.appImage();
+    e.server.setReply("/private-9f3c/Tavin.AppImage?X-Signature=SIG-SECRET-42", HttpsReply::page("gone", 404));
+    QUrl link = e.server.url("/private-9f3c/Tavin.AppImage");
+    link.setQuery(QStringLiteral("X-Signature=SIG-SECRET-42"));
+    e.serveManifest(artifact(link, sha256Of(body), body.size()));
+    EXPECT_EQ(e.run(e.manifestLink()).outcome, DesktopSelfUpdateOutcome::failed);
+    const QStringList lines = log.linesStartingWith(QStringLiteral("⚠️ Desktop update failed: "));
+    ASSERT_EQ(lines.size(), 1) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("Update artifact request failed.")));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("https://") + link.host())) << lines[0].toStdString();
+    for (const QString &line : log.lines()) {
+        EXPECT_FALSE(line.contains(QStringLiteral("SIG-SECRET-42"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("private-9f3c"))) << line.toStdString();
+    }
 }
 
 TEST(DesktopSelfUpdate, WrongDigestStartsNothingAndLeavesNothing)
@@ -243,7 +320,8 @@ TEST(DesktopSelfUpdate, RedirectOffHttpsFailsWithoutAnHttpRequest)
     const QByteArray body = e.appImage();
     e.server.setReply("/a.AppImage", HttpsReply::page(body));
     e.server.setReply("/go", HttpsReply::redirect(e.server.plainUrl("/a.AppImage").toEncoded()));
-    e.serveManifest(artifact(e.server.url("/go"), sha256Of(body)));
+    // With a format: a name without one ("go") would fall back before any download.
+    e.serveManifest(artifact(e.server.url("/go"), sha256Of(body), std::nullopt, QStringLiteral("appimage")));
     EXPECT_EQ(e.run(e.manifestLink()).outcome, DesktopSelfUpdateOutcome::failed);
     EXPECT_EQ(e.server.plainRequests(), 0);
     EXPECT_TRUE(releaseDirs().isEmpty());

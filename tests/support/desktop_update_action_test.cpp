@@ -2,8 +2,12 @@
 // leads to for a web page, a manifest that falls back and a run that starts.
 #include "common/run_sync.h"
 #include "common/scripted_ui_host.h"
+#include "test_https_server.h"
 
 #include "support/update/desktop_update_action_state.h"
+
+#include <QCryptographicHash>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -98,4 +102,55 @@ TEST(DesktopUpdateAction, PressesEndIdleWithTheRightMessages)
     EXPECT_EQ(manifest.ui.snacks[0].options.duration, std::chrono::milliseconds(4000));
     EXPECT_FALSE(manifest.state->busy());
     EXPECT_FALSE(manifest.state->progress().has_value());
+}
+
+// A self-update that runs to its end: the installer starting is told, a
+// failed run says so without the browser and without the run's own message
+// (here the digest mismatch's), and the button is usable again either way.
+TEST(DesktopUpdateAction, AStartedAndAFailedSelfUpdateAreTold)
+{
+    struct Row {
+        const char *name;
+        bool digestMatches;
+        bool installerStarts;
+        const char *snack;
+    };
+    const Row rows[] = {
+        {"installer starts", true, true, "The update installer is opening."},
+        {"digest mismatch", false, true, "Could not prepare the update. Try again."},
+        {"installer fails to start", true, false, "Could not prepare the update. Try again."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TestHttpsServer server;
+        const QByteArray body("package bytes");
+        const QByteArray digest =
+            QCryptographicHash::hash(row.digestMatches ? body : QByteArray("other"), QCryptographicHash::Sha256)
+                .toHex();
+        server.setReply("/a.deb", HttpsReply::page(body));
+        server.setReply(
+            "/desktop-update.json",
+            HttpsReply::page(R"({"url":")" + server.url("/a.deb").toEncoded() + R"(","sha256":")" + digest + R"("})"));
+        DesktopSelfUpdatePlatform platform;
+        platform.opener = QStringLiteral("/usr/bin/xdg-open");
+        platform.fetchManifest = [](QUrl url) { return fetchUpdateManifest(std::move(url), {}); };
+        int starts = 0;
+        platform.startInstaller = [&starts, ok = row.installerStarts](InstallerLaunchPlan plan) -> QCoro::Task<> {
+            ++starts;
+            EXPECT_EQ(plan.executable, "/usr/bin/xdg-open");
+            if (!ok)
+                throw StateError(QStringLiteral("Could not start the update installer."));
+            co_return;
+        };
+        Action action(server.url("/desktop-update.json").toString(), false, platform);
+        runSync(action.state->start());
+        EXPECT_EQ(action.ui.snackTexts(), QStringList{QString::fromLatin1(row.snack)});
+        EXPECT_EQ(action.ui.snacks[0].options.duration, std::chrono::milliseconds(4000));
+        EXPECT_TRUE(action.opened.isEmpty());
+        EXPECT_EQ(starts, row.digestMatches ? 1 : 0);
+        EXPECT_FALSE(action.state->busy());
+        EXPECT_TRUE(action.state->enabled());
+        EXPECT_FALSE(action.state->progress().has_value());
+        EXPECT_EQ(action.state->buttonText(), "Update");
+    }
 }

@@ -41,6 +41,10 @@ struct Gate {
     AppLifecycleSource lifecycle;
     bool signedIn = true;
     int logouts = 0;
+    // Held: the session is not known yet (a restart before any restore).
+    std::shared_ptr<SharedResult<>> restore;
+    std::shared_ptr<SharedResult<>> logoutHold;
+    bool restoredSignedIn = true;
     QStringList opened;
     std::function<QCoro::Task<>()> sendReport;
     std::unique_ptr<ClientVersionGateState> state;
@@ -52,7 +56,19 @@ struct Gate {
         ClientVersionGateServices s;
         s.policy = &policy;
         s.signedIn = [this] { return signedIn; };
-        s.logout = [this] { ++logouts; };
+        if (restore) {
+            s.knowSession = [this]() -> QCoro::Task<> {
+                auto hold = restore;
+                co_await hold->wait();
+                signedIn = restoredSignedIn;
+            };
+        }
+        s.logout = [this]() -> QCoro::Task<> {
+            ++logouts;
+            if (auto hold = logoutHold)
+                co_await hold->wait();
+            signedIn = false;
+        };
         s.openLink = [this](QString link) -> QCoro::Task<bool> {
             opened << link;
             co_return false;
@@ -132,6 +148,8 @@ TEST(VersionGate, TheRequiredScreensButtons)
     EXPECT_EQ(gate.opened, QStringList{"https://example.com/help"});
     gate.state->logOut();
     EXPECT_EQ(gate.logouts, 1);
+    // Signed out: the button goes.
+    EXPECT_FALSE(gate.state->logOutVisible());
 
     // Signed out when the screen is built: no Log out. A synthesized policy has no links.
     Gate signedOut;
@@ -192,4 +210,61 @@ TEST(VersionGate, AResumeRefreshesOnlyAStaleSnapshot)
     emit gate.lifecycle.stateChanged(Qt::ApplicationActive);
     ASSERT_TRUE(waitUntil([&] { return callsTo(gate.server, kPolicy) == 2; }));
     runSync(gate.policy.refresh(false));
+}
+
+// After a restart the required screen stands before the application restored
+// the session: "Log out" comes once the session is known, gives feedback while
+// it runs and goes once signed out; a report waits for the session.
+TEST(VersionGate, TheRequiredScreenLearnsTheSessionAfterARestart)
+{
+    Gate gate;
+    gate.signedIn = false;
+    gate.restore = SharedResult<>::create();
+    gate.logoutHold = SharedResult<>::create();
+    int sends = 0;
+    bool signedInWhenSent = false;
+    gate.sendReport = [&]() -> QCoro::Task<> {
+        ++sends;
+        signedInWhenSent = gate.signedIn;
+        co_return;
+    };
+    // The policy cached from the last run: required before anything restored the session.
+    runSync(gate.policy.handleVersionGateError(QStringLiteral("client_update_required"), QString()));
+    gate.make();
+    ASSERT_EQ(gate.state->view(), "required");
+    EXPECT_FALSE(gate.state->logOutVisible());
+    int changes = 0;
+    QObject::connect(gate.state.get(), &ClientVersionGateState::logOutChanged, [&] { ++changes; });
+
+    // A report pressed now waits for the session, then tells it.
+    gate.state->sendReport();
+    drainEvents();
+    EXPECT_EQ(sends, 0);
+    gate.restore->complete();
+    ASSERT_TRUE(waitUntil([&] { return gate.state->logOutVisible(); }));
+    EXPECT_GE(changes, 1);
+    ASSERT_TRUE(waitUntil([&] { return sends == 1; }));
+    EXPECT_TRUE(signedInWhenSent);
+
+    // Log out: busy while it runs, gone once signed out; a second press sends nothing.
+    gate.state->logOut();
+    EXPECT_TRUE(gate.state->logOutBusy());
+    EXPECT_TRUE(gate.state->logOutVisible());
+    gate.state->logOut();
+    EXPECT_EQ(gate.logouts, 1);
+    gate.logoutHold->complete();
+    ASSERT_TRUE(waitUntil([&] { return !gate.state->logOutVisible(); }));
+    EXPECT_FALSE(gate.state->logOutBusy());
+    EXPECT_EQ(gate.logouts, 1);
+
+    // A stored session that is signed out: no button once known.
+    Gate signedOut;
+    signedOut.signedIn = false;
+    signedOut.restoredSignedIn = false;
+    signedOut.restore = SharedResult<>::create();
+    runSync(signedOut.policy.handleVersionGateError(QStringLiteral("client_version_blocked"), QString()));
+    signedOut.make();
+    signedOut.restore->complete();
+    drainEvents();
+    EXPECT_FALSE(signedOut.state->logOutVisible());
 }

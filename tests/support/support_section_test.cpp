@@ -7,6 +7,7 @@
 
 #include "frame/settings_screen_state.h"
 #include "settings/appearance_settings.h"
+#include "support/contacts/support_section_state.h"
 
 using namespace tavin;
 using namespace tavin::test;
@@ -61,7 +62,9 @@ struct Section {
     QStringList copied;
     QStringList opened;
     bool opens = false;
-    std::unique_ptr<SettingsScreenState> state;
+    // The screen whose language the section follows, as SettingsScreen.qml binds them.
+    std::unique_ptr<SettingsScreenState> settings;
+    std::unique_ptr<SupportSectionState> state;
 
     void make()
     {
@@ -73,16 +76,32 @@ struct Section {
             return std::make_shared<AutostartService>(
                 AutostartDesktopEntry(QStringLiteral("/opt/tavin/tavin-app"), QStringLiteral("/nonexistent")));
         };
-        s.support = &repository;
-        s.copyText = [this](QString text) { copied << text; };
-        s.openLink = [this](QUrl url) -> QCoro::Task<bool> {
+        settings = std::make_unique<SettingsScreenState>(std::move(s));
+        SupportSectionServices section;
+        section.ui = &ui;
+        section.support = &repository;
+        section.copyText = [this](QString text) { copied << text; };
+        section.openLink = [this](QUrl url) -> QCoro::Task<bool> {
             opened << url.toString();
             co_return opens;
         };
-        state = std::make_unique<SettingsScreenState>(std::move(s));
-        state->start();
+        state = std::make_unique<SupportSectionState>(std::move(section));
+        QObject::connect(settings.get(), &SettingsScreenState::languageChanged, state.get(),
+                         [this] { state->setLanguageCode(settings->supportLanguageCode()); });
+        // Nothing is asked before the screen knows its language.
+        state->setLanguageCode(settings->supportLanguageCode());
+        EXPECT_EQ(callsTo(server, "/usermanager.UserManager/GetSupportInfo"), 0u);
+        settings->start();
     }
-    bool settled() { return waitUntil([&] { return state->supportInfo() && !state->supportLoading(); }); }
+    bool settled()
+    {
+        return waitUntil([&] { return state->info() && !state->loading(); });
+    }
+    void reset()
+    {
+        state.reset();
+        settings.reset();
+    }
 };
 
 } // namespace
@@ -95,10 +114,10 @@ TEST(SupportSection, AFailedInfoCallShowsTheBuiltInContactsOfTheLanguage)
     section.server.enqueue(kSupportInfo, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
     section.make();
     ASSERT_TRUE(section.settled());
-    EXPECT_EQ(section.state->supportInfo()->title, "Поддержка Тавин VPN");
-    EXPECT_EQ(section.state->supportInfo()->contacts.size(), 4);
-    EXPECT_FALSE(section.state->supportInfo()->hasSupportBot());
-    EXPECT_EQ(section.state->supportSectionTitle(), "Поддержка Тавин VPN");
+    EXPECT_EQ(section.state->info()->title, "Поддержка Тавин VPN");
+    EXPECT_EQ(section.state->info()->contacts.size(), 4);
+    EXPECT_FALSE(section.state->info()->hasSupportBot());
+    EXPECT_EQ(section.state->title(), "Поддержка Тавин VPN");
     EXPECT_TRUE(section.ui.snacks.empty());
 
     // Only x-locale: no authorization, no client headers.
@@ -106,7 +125,7 @@ TEST(SupportSection, AFailedInfoCallShowsTheBuiltInContactsOfTheLanguage)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].header("x-locale"), "ru");
     EXPECT_FALSE(calls[0].header("authorization"));
-    section.state.reset();
+    section.reset();
     AppearanceSettings::instance().publishLocale(std::nullopt);
 }
 
@@ -117,19 +136,19 @@ TEST(SupportSection, ALanguageChangeReloadsAndTheSameLanguageDoesNot)
     section.server.setFallback(kSupportInfo, ScriptedAnswer::reply(infoWithBot()));
     section.make();
     ASSERT_TRUE(section.settled());
-    EXPECT_EQ(section.state->supportLanguage(), "en");
-    EXPECT_EQ(section.state->supportSectionTitle(), "Help desk");
+    EXPECT_EQ(section.state->languageCode(), "en");
+    EXPECT_EQ(section.state->title(), "Help desk");
 
     // English chosen while the system already shows English: no second call.
-    runSync(section.state->changeLanguageTask(QStringLiteral("en")));
+    runSync(section.settings->changeLanguageTask(QStringLiteral("en")));
     drainEvents();
     EXPECT_EQ(callsTo(section.server, kSupportInfo), 1u);
 
-    runSync(section.state->changeLanguageTask(QStringLiteral("ru")));
+    runSync(section.settings->changeLanguageTask(QStringLiteral("ru")));
     ASSERT_TRUE(waitUntil([&] { return callsTo(section.server, kSupportInfo) == 2; }));
-    EXPECT_EQ(section.state->supportLanguage(), "ru");
+    EXPECT_EQ(section.state->languageCode(), "ru");
     ASSERT_TRUE(section.settled());
-    section.state.reset();
+    section.reset();
     AppearanceSettings::instance().publishLocale(std::nullopt);
 }
 
@@ -149,13 +168,13 @@ TEST(SupportSection, OneTelegramLinkRequestAtATimeAndCopiesWhatDoesNotOpen)
 
     section.state->openSupportTelegram();
     section.state->openSupportTelegram();
-    EXPECT_TRUE(section.state->supportLinkBusy());
+    EXPECT_TRUE(section.state->linkBusy());
     ASSERT_TRUE(waitUntil([&] { return callsTo(section.server, kTelegramLink) == 1; }));
     // A press while the link is prepared is ignored.
     section.state->openSupportTelegram();
-    EXPECT_TRUE(section.state->supportLinkBusy());
+    EXPECT_TRUE(section.state->linkBusy());
     hold->release();
-    ASSERT_TRUE(waitUntil([&] { return !section.state->supportLinkBusy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !section.state->linkBusy(); }));
     EXPECT_EQ(callsTo(section.server, kTelegramLink), 1u);
     // Built from the bot and the token; nothing opened it, so it is copied.
     EXPECT_EQ(section.opened, QStringList{"https://t.me/HelpBot?start=tok-1"});
@@ -169,7 +188,7 @@ TEST(SupportSection, OneTelegramLinkRequestAtATimeAndCopiesWhatDoesNotOpen)
     section.server.enqueue(kTelegramLink, ScriptedAnswer::reply(refused));
     runSync(section.state->openSupportTelegramTask());
     EXPECT_EQ(section.ui.snacks.back().text, "Support contacts are temporarily unavailable.");
-    EXPECT_FALSE(section.state->supportLinkBusy());
+    EXPECT_FALSE(section.state->linkBusy());
 }
 
 TEST(SupportSection, ContactsOpenOrFallBackToTheClipboard)
@@ -199,4 +218,21 @@ TEST(SupportSection, ContactsOpenOrFallBackToTheClipboard)
         EXPECT_EQ(section.opened, row.opened) << row.contact.label.toStdString();
         EXPECT_EQ(section.copied, row.copied) << row.contact.label.toStdString();
     }
+}
+
+// Without the backend's calls: the built-in contacts, and the bot link fails
+// with the unavailable snack, the button usable again.
+TEST(SupportSection, WithoutABackendTheBuiltInContactsAndNoBotLink)
+{
+    ScriptedUiHost ui;
+    SupportSectionServices services;
+    services.ui = &ui;
+    SupportSectionState state(services);
+    state.setLanguageCode(QStringLiteral("en-GB"));
+    ASSERT_TRUE(waitUntil([&] { return state.info() && !state.loading(); }));
+    EXPECT_EQ(state.languageCode(), "en");
+    EXPECT_EQ(*state.info(), fallbackSupportInfo(QStringLiteral("en")));
+    runSync(state.openSupportTelegramTask());
+    EXPECT_EQ(ui.snackTexts(), QStringList{"Support contacts are temporarily unavailable."});
+    EXPECT_FALSE(state.linkBusy());
 }

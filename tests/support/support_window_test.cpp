@@ -100,8 +100,16 @@ protected:
     ScopedScreenServices<ClientVersionGateServices> services{[this] {
         ClientVersionGateServices s;
         s.policy = &policy;
-        s.signedIn = [] { return true; };
-        s.logout = [] {};
+        s.signedIn = [this] { return signedIn; };
+        s.knowSession = [this]() -> QCoro::Task<> {
+            auto known = sessionKnown;
+            co_await known->wait();
+        };
+        s.logout = [this]() -> QCoro::Task<> {
+            ++logouts;
+            signedIn = false;
+            co_return;
+        };
         s.openLink = [](QString) -> QCoro::Task<bool> { co_return true; };
         s.sendReport = []() -> QCoro::Task<> { co_return; };
         LinuxSelfUpdateOptions options;
@@ -112,6 +120,14 @@ protected:
         return s;
     }};
     ClientVersionGateState *state = nullptr;
+    bool signedIn = true;
+    int logouts = 0;
+    // Completes once the session is known; known from the start unless a test says otherwise.
+    std::shared_ptr<SharedResult<>> sessionKnown = [] {
+        auto known = SharedResult<>::create();
+        known->complete();
+        return known;
+    }();
 };
 
 TEST_P(GateWindow, RequiredScreenBannerAndTheBusyButton)
@@ -171,6 +187,42 @@ TEST_P(GateWindow, RequiredScreenBannerAndTheBusyButton)
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("standInApplication") != nullptr; }, 3000));
     EXPECT_EQ(view->rootObject()->property("applicationsMade").toInt(), 3);
     EXPECT_EQ(find("updateRequiredScreen"), nullptr);
+}
+
+// After a restart the required screen is built before the session is
+// restored: "Log out" comes once it is known, and goes once signed out.
+TEST_P(GateWindow, LogOutComesWithTheSessionAndGoesOnceSignedOut)
+{
+    sessionKnown = SharedResult<>::create();
+    signedIn = false;
+    publish(decided(usermanager::CLIENT_VERSION_POLICY_DECISION_UPDATE_REQUIRED,
+                    QStringLiteral("https://example.com/dl"), "https://example.com/help"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("updateRequiredScreen") != nullptr; }, 3000));
+    QQuickItem *logOut = find("gateLogOutButton");
+    ASSERT_NE(logOut, nullptr);
+    EXPECT_FALSE(logOut->isVisible());
+
+    // The stored session restored: signed in.
+    signedIn = true;
+    sessionKnown->complete();
+    // In reading order after Send report (the row wraps when it must), inside the window.
+    const auto afterReport = [&] {
+        const QPointF report = centreOf("gateSendReportButton"), out = centreOf("gateLogOutButton");
+        if (out.y() > report.y() + 1)
+            return true;
+        return language() == "ar" ? out.x() < report.x() : out.x() > report.x();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logOut->isVisible() && afterReport(); }, 3000));
+    const QRectF outRect = logOut->mapRectToScene(QRectF(0, 0, logOut->width(), logOut->height()));
+    EXPECT_GE(outRect.left(), 0);
+    EXPECT_LE(outRect.right(), view->width());
+    shot(shotName("required_signed_in"));
+
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("gateLogOutButton").toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !logOut->isVisible(); }, 3000));
+    EXPECT_EQ(logouts, 1);
+    EXPECT_NE(find("updateRequiredScreen"), nullptr);
+    shot(shotName("required_signed_out"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GateWindow, ::testing::Values("en", "ru", "zh", "ar"));

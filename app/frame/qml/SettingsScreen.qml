@@ -16,12 +16,24 @@ Rectangle {
 
     property QtObject route: null
     readonly property alias state: settings
+    readonly property alias supportState: support
+    readonly property alias reportsState: reports
 
     color: ThemePalette.background
 
     SettingsScreenState {
         id: settings
         Component.onCompleted: start()
+    }
+
+    // The support area's own states: the contacts in the screen's language, and the report actions.
+    SupportSectionState {
+        id: support
+        languageCode: settings.supportLanguageCode
+    }
+
+    SupportReportsState {
+        id: reports
     }
 
     ColumnLayout {
@@ -157,19 +169,19 @@ Rectangle {
                 SettingsSectionCard {
                     objectName: "supportContactsSection"
                     Layout.fillWidth: true
-                    title: settings.supportSectionTitle
+                    title: support.title
                     subtitle: SettingsTexts.supportContactsSubtitle
                     iconName: "support"
 
                     SupportContactsPanel {
                         Layout.fillWidth: true
-                        loading: settings.supportLoading && settings.supportInfo === undefined
-                        info: settings.supportInfo === undefined ? null : settings.supportInfo
-                        linkBusy: settings.supportLinkBusy
-                        onOpenSupportTelegram: settings.openSupportTelegram()
-                        onOpenSupportChat: settings.openSupportChat()
-                        onOpenContact: function (contact) { settings.openContact(contact) }
-                        onCopyContact: function (text) { settings.copyContact(text) }
+                        loading: support.loading && support.info === undefined
+                        info: support.info === undefined ? null : support.info
+                        linkBusy: support.linkBusy
+                        onOpenSupportTelegram: support.openSupportTelegram()
+                        onOpenSupportChat: support.openSupportChat()
+                        onOpenContact: function (contact) { support.openContact(contact) }
+                        onCopyContact: function (text) { support.copyContact(text) }
                     }
                 }
 
@@ -210,9 +222,9 @@ Rectangle {
                         topInset: 6
                         bottomInset: 6
                         glyph: "bug"
-                        busy: settings.bugReportSending
-                        enabled: settings.reportActionsAvailable && !settings.bugReportSending
-                        onClicked: settings.openBugReport()
+                        busy: reports.bugReportSending
+                        enabled: reports.available && !reports.bugReportSending
+                        onClicked: reports.openBugReport()
                     }
 
                     ActionButton {
@@ -224,8 +236,8 @@ Rectangle {
                         bottomInset: 6
                         fontWeight: Font.Medium
                         glyph: "send"
-                        enabled: settings.reportActionsAvailable && !settings.reportSending
-                        onClicked: settings.sendDiagnosticsReport()
+                        enabled: reports.available && !reports.reportSending
+                        onClicked: reports.sendDiagnosticsReport()
                     }
                 }
             }
@@ -235,9 +247,9 @@ Rectangle {
     // A diagnostics run covers the whole screen until it ends or is cancelled.
     DiagnosticReportProgressSheet {
         anchors.fill: parent
-        visible: settings.reportSending
-        progress: settings.reportProgress
-        stageText: settings.reportStageText
-        onCancelRequested: settings.cancelDiagnosticsReport()
+        visible: reports.reportSending
+        progress: reports.reportProgress
+        stageText: reports.reportStageText
+        onCancelRequested: reports.cancelDiagnosticsReport()
     }
 }

@@ -70,8 +70,21 @@ const std::vector<DebugReportRedactor::Pattern> &DebugReportRedactor::patterns()
                            "client[_-]?secret|secret|session[_-]?(?:id)?|cookie|authorization)[\\s]*[:=][\\s]*[\"']?"
                            "[^\"'\\s,;}]+"),
             true, "<redacted-secret>");
+        // 5b. The same names and the password ones in free text: after "_" or
+        // "-" (db_password=), with a suffix (secret_key=), a JSON-style quote
+        // before the colon ("api_key": "v"). A value already redacted stays,
+        // so the upload's re-scan passes the report's own redacted keys.
+        add(QStringLiteral("(?<![A-Za-z0-9])(?:access[_-]?token|refresh[_-]?token|id[_-]?token|auth[_-]?token|token|"
+                           "api[_-]?key|apikey|client[_-]?secret|secret|password|passwd|passphrase|pwd|"
+                           "session[_-]?(?:id)?|cookie|authorization)[A-Za-z0-9_-]{0,24}[\"']?[\\s]*[:=][\\s]*[\"']?"
+                           "(?!<redacted)[^\"'\\s,;}]+"),
+            true, "<redacted-secret>");
         add(QStringLiteral("\\b[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,}\\b"), true, "<redacted-email>");
         add(QStringLiteral("\\b(?:\\d{1,3}\\.){3}\\d{1,3}\\b"), false, "<redacted-ip>");
+        // 8a. A compressed IPv6 address with two or more groups after "::"
+        // (fe80::1ff:fe23:4567:890a), whole: the next pattern would stop
+        // after the first group and leave the tail.
+        add(QStringLiteral("(?:(?:[0-9a-f]{1,4}:){1,6}|:)(?::[0-9a-f]{1,4}){2,7}"), true, "<redacted-ip>");
         add(QStringLiteral("(?:(?:[0-9a-f]{1,4}:){7}[0-9a-f]{1,4}|(?:[0-9a-f]{1,4}:){1,7}:[0-9a-f]{0,4}|::1)"), true,
             "<redacted-ip>");
         // 9. One character, then a possessive run up to the first "?" or "#":
@@ -102,9 +115,23 @@ bool DebugReportRedactor::isSensitiveKey(const QString &key)
     return false;
 }
 
+QString DebugReportRedactor::wellFormed(const QString &text)
+{
+    // PCRE2 refuses to match anywhere in a text that is not valid UTF-16.
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (c.isHighSurrogate() && i + 1 < out.size() && out.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
+
 QString DebugReportRedactor::redactText(const QString &text)
 {
-    QString out = text;
+    QString out = wellFormed(text);
     for (const Pattern &pattern : patterns())
         out.replace(pattern.expression, pattern.replacement);
     return out;
@@ -144,8 +171,9 @@ Json DebugReportRedactor::redactReport(const Json &report)
 
 bool DebugReportRedactor::containsSensitiveData(const QString &text)
 {
+    const QString checked = wellFormed(text);
     for (const Pattern &pattern : patterns()) {
-        if (pattern.expression.match(text).hasMatch())
+        if (pattern.expression.match(checked).hasMatch())
             return true;
     }
     return false;

@@ -25,10 +25,13 @@ public:
     static constexpr char kSource[] = "qt";
 
     static bool isSensitiveKey(const QString &key);
+    // A lone surrogate becomes U+FFFD first: the rest of the text is still scrubbed.
     static QString redactText(const QString &text);
     static Json redactValue(const Json &value, const QString &key = {});
     // A result that is not an object becomes {"schema": …}.
     static Json redactReport(const Json &report);
+    // The text with every lone UTF-16 surrogate replaced by U+FFFD.
+    static QString wellFormed(const QString &text);
     // True when any pattern matches anywhere in the text.
     static bool containsSensitiveData(const QString &text);
     // Compact UTF-8 JSON; bytes that are not UTF-8 become U+FFFD (protobuf
@@ -47,7 +50,7 @@ public:
         QRegularExpression expression;
         QString replacement;
     };
-    // The fifteen patterns in the order they are applied; built once.
+    // The patterns in the order they are applied; built once.
     static const std::vector<Pattern> &patterns();
 };
 

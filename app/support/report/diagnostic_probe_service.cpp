@@ -25,7 +25,6 @@ namespace tavin {
 
 namespace {
 
-constexpr char kContextCapability[] = "context_capability";
 constexpr char kDns[] = "dns_resolution";
 constexpr char kTcp[] = "tcp_tls_reachability";
 constexpr char kHttp[] = "http_status";
@@ -71,161 +70,7 @@ bool isGrpcTarget(const usermanager::DiagnosticProbeTarget &target)
 bool hasHost(const usermanager::DiagnosticProbeTarget &t) { return !q(t.host()).trimmed().isEmpty(); }
 bool hasUrl(const usermanager::DiagnosticProbeTarget &t) { return !q(t.url()).trimmed().isEmpty(); }
 
-void putOptional(Json &out, const char *key, const std::optional<QString> &value)
-{
-    if (value)
-        out[key] = toStd(*value);
-}
-
 } // namespace
-
-QString nameOf(DiagnosticRouteContext context)
-{
-    switch (context) {
-    case DiagnosticRouteContext::directBaseline:
-        return QStringLiteral("directBaseline");
-    case DiagnosticRouteContext::activeVpn:
-        return QStringLiteral("activeVpn");
-    case DiagnosticRouteContext::noRoutingDiagnostic:
-        break;
-    }
-    return QStringLiteral("noRoutingDiagnostic");
-}
-
-QString nameOf(DiagnosticProbeStatus status)
-{
-    switch (status) {
-    case DiagnosticProbeStatus::passed:
-        return QStringLiteral("passed");
-    case DiagnosticProbeStatus::failed:
-        return QStringLiteral("failed");
-    case DiagnosticProbeStatus::skipped:
-        return QStringLiteral("skipped");
-    case DiagnosticProbeStatus::unsupported:
-        break;
-    }
-    return QStringLiteral("unsupported");
-}
-
-QString printedForm(DiagnosticRouteContext context) { return QStringLiteral("DiagnosticRouteContext.") + nameOf(context); }
-QString printedForm(DiagnosticProbeStatus status) { return QStringLiteral("DiagnosticProbeStatus.") + nameOf(status); }
-
-DiagnosticProbeResult DiagnosticProbeResult::passed(QString probe, Json details, std::optional<QString> targetId,
-                                                    std::optional<QString> targetKind, std::optional<qint64> durationMs)
-{
-    return {std::move(probe), DiagnosticProbeStatus::passed, std::move(targetId), std::move(targetKind), durationMs,
-            std::nullopt, std::move(details)};
-}
-
-DiagnosticProbeResult DiagnosticProbeResult::skipped(QString probe, QString reason, std::optional<QString> targetId,
-                                                     std::optional<QString> targetKind, Json details)
-{
-    return {std::move(probe), DiagnosticProbeStatus::skipped, std::move(targetId), std::move(targetKind),
-            std::nullopt, std::move(reason), std::move(details)};
-}
-
-DiagnosticProbeResult DiagnosticProbeResult::failed(QString probe, QString reason, std::optional<QString> targetId,
-                                                    std::optional<QString> targetKind,
-                                                    std::optional<qint64> durationMs, Json details)
-{
-    return {std::move(probe), DiagnosticProbeStatus::failed, std::move(targetId), std::move(targetKind), durationMs,
-            std::move(reason), std::move(details)};
-}
-
-DiagnosticProbeResult DiagnosticProbeResult::noRouting()
-{
-    return {QString::fromLatin1(kContextCapability), DiagnosticProbeStatus::unsupported, std::nullopt, std::nullopt,
-            std::nullopt,
-            QStringLiteral("Safe no-routing diagnostic configuration is not implemented; diagnostics do not mutate "
-                           "routes, firewall, proxy, or system settings."),
-            Json::object()};
-}
-
-Json DiagnosticProbeResult::toJson() const
-{
-    Json out = Json::object();
-    out["probe"] = toStd(probe);
-    out["status"] = toStd(nameOf(status));
-    putOptional(out, "targetId", targetId);
-    putOptional(out, "targetKind", targetKind);
-    if (durationMs)
-        out["durationMs"] = *durationMs;
-    putOptional(out, "reason", reason);
-    if (details.is_object() && !details.empty())
-        out["details"] = details;
-    return out;
-}
-
-QString DiagnosticContextResult::status() const
-{
-    auto all = [this](DiagnosticProbeStatus wanted) {
-        return std::all_of(probes.begin(), probes.end(), [wanted](const auto &p) { return p.status == wanted; });
-    };
-    if (std::any_of(probes.begin(), probes.end(), [](const auto &p) { return p.status == DiagnosticProbeStatus::failed; }))
-        return QStringLiteral("failed");
-    if (all(DiagnosticProbeStatus::passed))
-        return QStringLiteral("passed");
-    if (all(DiagnosticProbeStatus::unsupported))
-        return QStringLiteral("unsupported");
-    if (all(DiagnosticProbeStatus::skipped))
-        return QStringLiteral("skipped");
-    return QStringLiteral("mixed");
-}
-
-Json DiagnosticContextResult::toJson() const
-{
-    Json list = Json::array();
-    for (const auto &probe : probes)
-        list.push_back(probe.toJson());
-    Json out = Json::object();
-    out["context"] = toStd(nameOf(context));
-    out["status"] = toStd(status());
-    out["probes"] = std::move(list);
-    return out;
-}
-
-QStringList DiagnosticSettingsSnapshot::sortedCountries() const
-{
-    QStringList sorted = QSet<QString>(bypassCountries.begin(), bypassCountries.end()).values();
-    std::sort(sorted.begin(), sorted.end());
-    return sorted;
-}
-
-Json DiagnosticSettingsSnapshot::toJson() const
-{
-    Json countries = Json::array();
-    for (const QString &country : sortedCountries())
-        countries.push_back(toStd(country));
-    Json out = Json::object();
-    out["bypassCountries"] = std::move(countries);
-    out["bypassDomainsCount"] = bypassDomainsCount;
-    out["bypassIpRulesCount"] = bypassIpRulesCount;
-    out["excludedAppsCount"] = excludedAppsCount;
-    out["appRoutingMode"] = toStd(appRoutingMode);
-    out["appRoutingPlatform"] = "linux";
-    out["appRoutingModeSupported"] = appRoutingModeSupported;
-    out["killSwitchEnabled"] = killSwitchEnabled;
-    return out;
-}
-
-Json DiagnosticProbeMatrix::toJson() const
-{
-    Json contextList = Json::array();
-    for (const auto &context : contexts)
-        contextList.push_back(context.toJson());
-    Json out = Json::object();
-    out["createdAt"] = toStd(isoUtcText(createdAt));
-    Json serverSelection = Json::object();
-    serverSelection["source"] = toStd(selection.source);
-    serverSelection["reason"] = toStd(selection.reason);
-    serverSelection["backendServerListReachable"] = selection.backendServerListReachable;
-    out["serverSelection"] = std::move(serverSelection);
-    out["selectedServer"] = selection.candidate ? selection.candidate->toReportJson() : Json(nullptr);
-    out["settings"] = settings.toJson();
-    out["helperCapabilities"] = helperCapabilities;
-    out["contexts"] = std::move(contextList);
-    return out;
-}
 
 std::optional<HttpProbeTarget> HttpProbeTarget::fromManifest(const usermanager::DiagnosticProbeTarget &target)
 {
@@ -501,13 +346,11 @@ QCoro::Task<DiagnosticServerSelection> DiagnosticProbeService::selectServer(Thro
 {
     check(throwIfCancelled);
     std::optional<DiagnosticServerCandidate> stored;
-    try {
-        stored = co_await m_options.operations.readLastSuccessfulServer();
-    } catch (...) {
-        // The store removes a damaged record itself; any other failure reads as none here.
-        m_log.logError(QStringLiteral("⚠️ Last successful diagnostic server could not be read: "),
-                       std::current_exception());
-    }
+    auto read = co_await outcomeOf(m_options.operations.readLastSuccessfulServer());
+    if (read.value)
+        stored = std::move(*read.value);
+    else // The store removes a damaged record itself; any other failure reads as none here.
+        m_log.logError(QStringLiteral("⚠️ Last successful diagnostic server could not be read: "), read.failure);
     check(throwIfCancelled);
     const DiagnosticServerListResult list = co_await loadServerCandidates();
     check(throwIfCancelled);
@@ -586,7 +429,7 @@ QCoro::Task<DiagnosticProbeMatrix> DiagnosticProbeService::runProbeMatrix(
     if (vpnRunning) {
         matrix.contexts << DiagnosticContextResult{
             DiagnosticRouteContext::directBaseline,
-            {DiagnosticProbeResult::skipped(kContextCapability,
+            {DiagnosticProbeResult::skipped(kContextCapabilityProbe,
                                             QStringLiteral("Active VPN is running; diagnostics cannot force a direct "
                                                            "path without mutating routes or proxy settings."))}};
     } else {
@@ -599,7 +442,7 @@ QCoro::Task<DiagnosticProbeMatrix> DiagnosticProbeService::runProbeMatrix(
         matrix.contexts << DiagnosticContextResult{
             DiagnosticRouteContext::activeVpn,
             {DiagnosticProbeResult::skipped(
-                kContextCapability,
+                kContextCapabilityProbe,
                 QStringLiteral("VPN is not active; diagnostics do not start VPN or change routing state."))}};
     }
     check(throwIfCancelled);
@@ -797,18 +640,15 @@ QCoro::Task<DiagnosticProbeResult> DiagnosticProbeService::probeEgressIdentity(c
     const auto limit = m_options.timings.egressLimit;
     QElapsedTimer stopwatch;
     stopwatch.start();
-    std::optional<EgressIdentityResult> identity;
-    std::exception_ptr failure;
-    try {
-        identity = co_await withTimeout(m_options.operations.lookupEgressIdentity(m_options.egressHost, limit), limit,
-                                        QStringLiteral("Egress lookup timed out"));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const Outcome<EgressIdentityResult> lookup =
+        co_await outcomeOf(withTimeout(m_options.operations.lookupEgressIdentity(m_options.egressHost, limit), limit,
+                                       QStringLiteral("Egress lookup timed out")));
     const qint64 elapsed = stopwatch.elapsed();
     check(run.check);
-    if (failure)
-        co_return DiagnosticProbeResult::failed(kEgress, errorClass(failure), std::nullopt, std::nullopt, elapsed);
+    if (lookup.failure)
+        co_return DiagnosticProbeResult::failed(kEgress, errorClass(lookup.failure), std::nullopt, std::nullopt,
+                                                elapsed);
+    const std::optional<EgressIdentityResult> &identity = lookup.value;
     if (identity->reachable)
         co_return DiagnosticProbeResult::passed(kEgress, identity->toDetails(), std::nullopt, std::nullopt, elapsed);
     co_return DiagnosticProbeResult::failed(kEgress, identity->identityClass, std::nullopt, std::nullopt, elapsed,

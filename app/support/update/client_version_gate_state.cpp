@@ -1,6 +1,7 @@
 #include "support/update/client_version_gate_state.h"
 
 #include "core/async.h"
+#include "core/changed_value.h"
 #include "core/logger.h"
 #include "core/screen_services.h"
 #include "settings/app_localizations.h"
@@ -75,8 +76,9 @@ ClientVersionGateState::ClientVersionGateState(ClientVersionGateServices service
             m_updateAction->setLabel(updateLabel());
     });
     m_view = chooseView();
-    m_logOutVisible = m_view == View::required && m_services.signedIn && m_services.signedIn();
     rebuildUpdateAction();
+    if (m_view == View::required)
+        learnSession();
 }
 
 ClientVersionGateState::~ClientVersionGateState() = default;
@@ -140,11 +142,14 @@ void ClientVersionGateState::onPolicy()
     if (next != m_view) {
         m_view = next;
         ++m_viewGeneration;
-        m_logOutVisible = m_view == View::required && m_services.signedIn && m_services.signedIn();
         // Nothing of the application may stay above the required screen.
         if (m_view == View::required && m_services.ui)
             m_services.ui->clearToRoot();
         rebuildUpdateAction();
+        if (m_view == View::required)
+            learnSession();
+        else
+            showLogOut(false, false);
         emit viewChanged();
     } else if (updateLink() != m_updateActionLink && !(m_updateAction && m_updateAction->busy())) {
         rebuildUpdateAction();
@@ -190,10 +195,50 @@ void ClientVersionGateState::openSupport()
     spawnLogged(m_services.openLink(link), QStringLiteral("Open support link"));
 }
 
-void ClientVersionGateState::logOut()
+void ClientVersionGateState::showLogOut(bool visible, bool busy)
 {
-    if (m_services.logout)
-        m_services.logout();
+    if (replaceIfChanged(m_logOutVisible, visible) | replaceIfChanged(m_logOutBusy, busy))
+        emit logOutChanged();
+}
+
+void ClientVersionGateState::learnSession()
+{
+    auto known = SharedResult<>::create();
+    m_sessionKnown = known;
+    showLogOut(false, false);
+    spawnLogged(learnSessionTask(std::move(known)), QStringLiteral("Session for the update screen"));
+}
+
+QCoro::Task<> ClientVersionGateState::learnSessionTask(std::shared_ptr<SharedResult<>> known)
+{
+    QPointer<ClientVersionGateState> self(this);
+    if (m_services.knowSession) {
+        auto learn = m_services.knowSession;
+        const Outcome<void> learned = co_await outcomeOf(learn());
+        if (learned.failure)
+            logError(QStringLiteral("⚠️ Session unknown behind the update screen: "), learned.failure);
+    }
+    known->complete();
+    // Another required screen was built meanwhile: its own learning decides.
+    if (!self || m_sessionKnown != known || m_view != View::required)
+        co_return;
+    showLogOut(m_services.signedIn && m_services.signedIn(), false);
+}
+
+QCoro::Task<> ClientVersionGateState::logOutTask()
+{
+    if (!m_logOutVisible || m_logOutBusy || !m_services.logout)
+        co_return;
+    QPointer<ClientVersionGateState> self(this);
+    showLogOut(true, true);
+    auto logout = m_services.logout;
+    const Outcome<void> done = co_await outcomeOf(logout());
+    if (done.failure)
+        logError(QStringLiteral("⚠️ Log out from the update screen failed: "), done.failure);
+    if (!self)
+        co_return;
+    // Signed out: the button goes; a sign-out that did not happen leaves it usable.
+    showLogOut(m_view == View::required && m_services.signedIn && m_services.signedIn(), false);
 }
 
 QCoro::Task<> ClientVersionGateState::sendReportTask()
@@ -201,14 +246,14 @@ QCoro::Task<> ClientVersionGateState::sendReportTask()
     const AppLocalizations &l = currentAppLocalizations();
     UiHost *ui = m_services.ui;
     auto send = m_services.sendReport;
+    if (auto known = m_sessionKnown; known && !known->isCompleted())
+        co_await known->wait();
     bool sent = false;
-    try {
-        if (send) {
-            co_await send();
-            sent = true;
-        }
-    } catch (...) {
-        logError(QStringLiteral("⚠️ Report from the update screen failed: "), std::current_exception());
+    if (send) {
+        const Outcome<void> outcome = co_await outcomeOf(send());
+        sent = !outcome.failure;
+        if (outcome.failure)
+            logError(QStringLiteral("⚠️ Report from the update screen failed: "), outcome.failure);
     }
     if (ui)
         ui->showSnack(sent ? l.reportSentToSupport() : l.reportSendFailed(), SnackOptions::seconds(4, !sent));

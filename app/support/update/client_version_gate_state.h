@@ -8,6 +8,7 @@
 // anew each time the view choice changes (viewGeneration).
 
 #include "backend/client_version_policy_service.h"
+#include "core/async.h"
 #include "support/update/desktop_self_update.h"
 #include "support/update/desktop_update_action_state.h"
 
@@ -27,9 +28,14 @@ class UiHost;
 
 struct ClientVersionGateServices {
     ClientVersionPolicyService *policy = nullptr;
-    // The session: signed in (holds an access token) and a sign-out started without waiting.
+    // The session: signed in (holds an access token); completes once the
+    // session is known (restores the stored one when nothing has yet, as
+    // after a restart, where the required screen stands before the
+    // application that would); a sign-out to its end. Without knowSession
+    // the session counts as known.
     std::function<bool()> signedIn;
-    std::function<void()> logout;
+    std::function<QCoro::Task<>()> knowSession;
+    std::function<QCoro::Task<>()> logout;
     // openUrlExternally when empty.
     std::function<QCoro::Task<bool>(QString)> openLink;
     // The diagnostics report; without one "Send report" fails.
@@ -54,8 +60,10 @@ class ClientVersionGateState : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY textsChanged)
     Q_PROPERTY(QString body READ body NOTIFY textsChanged)
     Q_PROPERTY(bool supportVisible READ supportVisible NOTIFY textsChanged)
-    // Signed in when the required screen was built.
-    Q_PROPERTY(bool logOutVisible READ logOutVisible NOTIFY viewChanged)
+    // The required screen's "Log out": once the session is known and signed
+    // in; gone once signed out. Busy while the sign-out runs.
+    Q_PROPERTY(bool logOutVisible READ logOutVisible NOTIFY logOutChanged)
+    Q_PROPERTY(bool logOutBusy READ logOutBusy NOTIFY logOutChanged)
     // The banner's or the screen's update button; none for the application alone.
     Q_PROPERTY(tavin::DesktopUpdateActionState *updateAction READ updateAction NOTIFY updateActionChanged)
 
@@ -75,17 +83,21 @@ public:
     QString updateLink() const;
     bool supportVisible() const { return !supportLink().isEmpty(); }
     bool logOutVisible() const { return m_logOutVisible; }
+    bool logOutBusy() const { return m_logOutBusy; }
     DesktopUpdateActionState *updateAction() const { return m_updateAction; }
 
     Q_INVOKABLE void openSupport();
     Q_INVOKABLE void sendReport() { spawnLogged(sendReportTask(), QStringLiteral("Send report")); }
-    Q_INVOKABLE void logOut();
+    Q_INVOKABLE void logOut() { spawnLogged(logOutTask(), QStringLiteral("Log out")); }
+    QCoro::Task<> logOutTask();
+    // Waits until the session is known, so the report tells its real state.
     QCoro::Task<> sendReportTask();
 
 signals:
     void viewChanged();
     void textsChanged();
     void updateActionChanged();
+    void logOutChanged();
 
 private:
     enum class View { app, banner, required };
@@ -94,11 +106,18 @@ private:
     void onPolicy();
     void rebuildUpdateAction();
     QString updateLabel() const;
+    // The required screen was built: learns the session, then shows "Log out".
+    void learnSession();
+    QCoro::Task<> learnSessionTask(std::shared_ptr<SharedResult<>> known);
+    void showLogOut(bool visible, bool busy);
 
     ClientVersionGateServices m_services;
     View m_view = View::app;
     int m_viewGeneration = 0;
     bool m_logOutVisible = false;
+    bool m_logOutBusy = false;
+    // Completes once the session is known for the required screen now shown.
+    std::shared_ptr<SharedResult<>> m_sessionKnown;
     bool m_started = false;
     QPointer<DesktopUpdateActionState> m_updateAction;
     QString m_updateActionLink;

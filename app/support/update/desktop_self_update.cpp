@@ -1,5 +1,6 @@
 #include "support/update/desktop_self_update.h"
 
+#include "core/async.h"
 #include "core/logger.h"
 
 #include <QCoroSignal>
@@ -10,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -74,9 +76,21 @@ bool isSha256Hex(const QString &text)
 
 bool isHttps(const QUrl &url) { return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0; }
 
+// The address as the log may show it: a signed download link carries its
+// credentials in the query (and sometimes the path), so only scheme and host.
+QString addressForLog(const QUrl &url) { return url.scheme() + QStringLiteral("://") + url.host(); }
+
 TypedException httpError(const QString &message, const QUrl &url)
 {
-    return TypedException(QStringLiteral("HttpException"), message + QStringLiteral(" ") + url.toDisplayString());
+    return TypedException(QStringLiteral("HttpException"), message + QStringLiteral(" ") + addressForLog(url));
+}
+
+// Removes a verified download that will not be installed, and its directory
+// once empty (only the one this run made).
+void discardDownload(const QString &path)
+{
+    QFile::remove(path);
+    QDir().rmdir(QFileInfo(path).absolutePath());
 }
 
 // The extension kept through a cut: the double ones the installer plan knows, else the last.
@@ -220,7 +234,11 @@ QCoro::Task<> httpsGet(QUrl url, const DesktopSelfUpdateLimits &limits, std::opt
     if (reply->error() != QNetworkReply::NoError) {
         if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
             statusOk();
-        throw httpError(failureText + QStringLiteral(" (") + reply->errorString() + QStringLiteral(")"), url);
+        // The error's name, not its text: Qt's text quotes the whole address.
+        const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
+        throw httpError(failureText + QStringLiteral(" (") + QString::fromLatin1(name ? name : "network error")
+                            + QStringLiteral(")"),
+                        url);
     }
     // An empty body brings no readyRead.
     deliver();
@@ -234,6 +252,16 @@ bool isTrustedOpener(const QString &path, uid_t owner)
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
     return S_ISREG(info.st_mode) && info.st_uid == owner && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The plan for the verified file, the last progress, then the installer's start.
+QCoro::Task<> startInstallerOf(DesktopSelfUpdatePlatform platform, QString path, QString format, QString fileName,
+                               DesktopSelfUpdateProgressCallback onProgress)
+{
+    const InstallerLaunchPlan plan = installerPlanFor(path, format, platform.opener);
+    if (onProgress)
+        onProgress({DesktopSelfUpdateProgressPhase::readyToInstall, 0, std::nullopt, fileName});
+    co_await platform.startInstaller(plan);
 }
 
 } // namespace
@@ -522,13 +550,22 @@ QCoro::Task<DesktopSelfUpdateResult> runDesktopSelfUpdate(DesktopSelfUpdatePlatf
         if (fileName.trimmed().isEmpty())
             fileName = QStringLiteral("tavin-update");
 
+        // The plan follows from the manifest's format and the file name the
+        // download will have: an artifact this platform cannot install is
+        // refused before up to the size limit is downloaded for nothing.
+        installerPlanFor(sanitizeUpdateFileName(fileName), artifact->format, platform.opener);
+
         DesktopSelfUpdateService service(platform.maxArtifactBytes, platform.limits);
         const QString path = co_await service.download(artifactUrl, artifact->sha256, artifact->sizeBytes, fileName,
                                                        onProgress);
-        // Only a file whose digest matched reaches this point.
-        const InstallerLaunchPlan plan = installerPlanFor(path, artifact->format, platform.opener);
-        report({DesktopSelfUpdateProgressPhase::readyToInstall, 0, std::nullopt, fileName});
-        co_await platform.startInstaller(plan);
+        // Only a file whose digest matched reaches this point; one that is
+        // not installed does not stay behind.
+        const Outcome<void> installing =
+            co_await outcomeOf(startInstallerOf(platform, path, artifact->format, fileName, onProgress));
+        if (installing.failure) {
+            discardDownload(path);
+            std::rethrow_exception(installing.failure);
+        }
         co_return DesktopSelfUpdateResult{DesktopSelfUpdateOutcome::started, {}};
     } catch (const UpdateVerificationException &error) {
         logLine(QStringLiteral("⚠️ Desktop update verification failed: ") + error.message());

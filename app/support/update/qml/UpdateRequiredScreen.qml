@@ -105,6 +105,8 @@ Rectangle {
                     small: true
                     glyph: "login"
                     text: SupportTexts.logOut
+                    busy: screen.gate.logOutBusy
+                    enabled: !screen.gate.logOutBusy
                     onClicked: screen.gate.logOut()
                 }
             }
