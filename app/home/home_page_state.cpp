@@ -11,6 +11,7 @@
 #include "backend/client_version_policy.h"
 #include "connection/xray/share_link_config_builder.h"
 #include "core/async.h"
+#include "core/changed_value.h"
 #include "core/logger.h"
 #include "core/screen_services.h"
 #include "settings/screen_hooks.h"
@@ -85,14 +86,15 @@ HomePageState::HomePageState(HomeServices services, QObject *parent)
 
     spawnLogged(loadLocations(), QStringLiteral("Loading locations"));
     spawnLogged(loadAutoReconnectSetting(), QStringLiteral("Reading auto reconnect"));
-    startRouting();
+    startRoutingPanel();
     QObject::connect(m_services.settings, &HomeSettings::autoReconnectChanged, this,
                      &HomePageState::onAutoReconnectSettingChanged);
-    // State labels and location names read in the language of the moment.
+    // State labels, location names and the load failure read in the language of the moment.
     onLanguageChange(this, [this] {
         emit statusTextChanged();
         emit locationsChanged();
         emit selectedLocationChanged();
+        emit locationsLoadErrorChanged();
     });
     QObject::connect(m_services.engine, &HomeEngine::statusChanged, this, &HomePageState::onConnectionStatus);
     QObject::connect(m_services.engine, &HomeEngine::stopRequestedSignal, this, &HomePageState::onStopRequested);
@@ -106,6 +108,21 @@ HomePageState::HomePageState(HomeServices services, QObject *parent)
 }
 
 HomePageState::HomePageState(QObject *parent) : HomePageState(ScreenServices<HomeServices>::make(), parent) {}
+
+void HomePageState::startRoutingPanel()
+{
+    RoutingPanelServices services{m_services.routingSettings, m_services.apps, m_services.appIcons, m_services.ui,
+                                  m_services.appSelectionTimings};
+    RoutingPanelHooks hooks;
+    hooks.locked = [this] { return routingLocked(); };
+    hooks.showError = [this](const QString &text) { showSnack(text, true); };
+    hooks.reapply = [this] { return reapplyRoutingSettings(); };
+    m_routingPanel = new RoutingPanelState(std::move(services), std::move(hooks), this);
+    for (auto lockChanged :
+         {&HomePageState::connectedChanged, &HomePageState::connectingChanged, &HomePageState::connectInFlightChanged})
+        QObject::connect(this, lockChanged, m_routingPanel, &RoutingPanelState::viewChanged);
+    m_routingPanel->start();
+}
 
 HomePageState::~HomePageState()
 {
@@ -125,22 +142,12 @@ QString HomePageState::selectedLocationName() const
 
 // --- state updates: a signal only on a change ---
 
-namespace {
-
-template <typename T>
-void assign(HomePageState *state, T &field, const T &value, void (HomePageState::*changed)())
+void HomePageState::setConnected(bool v) { setIfChanged(this, m_connected, v, &HomePageState::connectedChanged); }
+void HomePageState::setConnecting(bool v) { setIfChanged(this, m_connecting, v, &HomePageState::connectingChanged); }
+void HomePageState::setDisconnecting(bool v)
 {
-    if (field != value) {
-        field = value;
-        emit(state->*changed)();
-    }
+    setIfChanged(this, m_disconnecting, v, &HomePageState::disconnectingChanged);
 }
-
-} // namespace
-
-void HomePageState::setConnected(bool v) { assign(this, m_connected, v, &HomePageState::connectedChanged); }
-void HomePageState::setConnecting(bool v) { assign(this, m_connecting, v, &HomePageState::connectingChanged); }
-void HomePageState::setDisconnecting(bool v) { assign(this, m_disconnecting, v, &HomePageState::disconnectingChanged); }
 void HomePageState::setStatusText(const QString &v)
 {
     if (m_statusText.assign(LiveText(v)))
@@ -153,20 +160,20 @@ void HomePageState::setStatusText(const Tr4 &row)
 }
 void HomePageState::setConnectionUnstable(bool v)
 {
-    assign(this, m_connectionUnstable, v, &HomePageState::connectionUnstableChanged);
+    setIfChanged(this, m_connectionUnstable, v, &HomePageState::connectionUnstableChanged);
 }
 void HomePageState::setLocationsLoading(bool v)
 {
-    assign(this, m_locationsLoading, v, &HomePageState::locationsLoadingChanged);
+    setIfChanged(this, m_locationsLoading, v, &HomePageState::locationsLoadingChanged);
 }
 void HomePageState::setConnectInFlight(bool v)
 {
-    assign(this, m_connectInFlight, v, &HomePageState::connectInFlightChanged);
+    setIfChanged(this, m_connectInFlight, v, &HomePageState::connectInFlightChanged);
 }
 void HomePageState::setSessionCheckRunning(bool v) { m_sessionCheckRunning = v; }
 void HomePageState::setAutoReconnectEnabled(bool v)
 {
-    assign(this, m_autoReconnectEnabled, v, &HomePageState::autoReconnectEnabledChanged);
+    setIfChanged(this, m_autoReconnectEnabled, v, &HomePageState::autoReconnectEnabledChanged);
 }
 
 void HomePageState::idle(const QString &status)
@@ -352,7 +359,8 @@ QCoro::Task<Json> HomePageState::startEngine(ServerEntry location)
         co_return config;
     logTagged(QStringLiteral("🔌 VPN connect config source: grpc"));
     HomeEngine *engine = m_services.engine;
-    Outcome<void> started = co_await outcomeOf(withTimeout(engine->connect(config), timings.engineConnectLimit, limitText));
+    Outcome<void> started =
+        co_await outcomeOf(withTimeout(engine->connect(config), timings.engineConnectLimit, limitText));
     if (self && started.failure) {
         try {
             std::rethrow_exception(started.failure);
@@ -383,9 +391,8 @@ QCoro::Task<> HomePageState::connectSucceeded(ServerEntry location, Json config,
     setStatusText(home_texts::connected);
     m_autoReconnect->resetAttempts();
     if (std::exchange(m_reapplyPending, false))
-        QTimer::singleShot(0, this, [this] {
-            spawnLogged(reapplyRoutingSettings(), QStringLiteral("Applying routing settings"));
-        });
+        QTimer::singleShot(
+            0, this, [this] { spawnLogged(reapplyRoutingSettings(), QStringLiteral("Applying routing settings")); });
 }
 
 QCoro::Task<> HomePageState::connectFailed(std::exception_ptr failure, QElapsedTimer stopwatch, bool silent,
@@ -713,9 +720,8 @@ void HomePageState::stopTrafficStats()
 
 void HomePageState::setShown(bool shown)
 {
-    if (m_shown == shown)
+    if (!replaceIfChanged(m_shown, shown))
         return;
-    m_shown = shown;
     // A tick while off screen would add nothing: no timer runs then. The
     // traffic sampler feeds only the speed meter, so it pauses as well.
     if (shown && m_sessionTiming)
@@ -735,7 +741,7 @@ void HomePageState::stopSessionTimer()
 {
     m_sessionTiming = false;
     m_sessionTimer.stop();
-    assign(this, m_sessionSeconds, 0, &HomePageState::sessionSecondsChanged);
+    setIfChanged(this, m_sessionSeconds, 0, &HomePageState::sessionSecondsChanged);
 }
 
 void HomePageState::startHealthMonitor(const QString &host, int port)
