@@ -37,9 +37,6 @@ void logTagged(const QString &line, std::exception_ptr error = nullptr)
 
 const AppLocalizations &lang() { return currentAppLocalizations(); }
 
-// Deep copy through JSON text, so the cache and its callers never share nodes.
-Json deepCopy(const Json &value) { return Json::parse(value.dump()); }
-
 // Sets a flag through its setter and clears it on every way out of a
 // coroutine, unless its owner is gone.
 template <typename Owner>
@@ -73,6 +70,7 @@ HomeSeams HomeSeams::defaults()
 HomePageState::HomePageState(HomeServices services, QObject *parent)
     : QObject(parent),
       m_services(std::move(services)),
+      m_routeConfigs(m_services.routeConfigCache ? m_services.routeConfigCache : new RouteConfigCache(nullptr, this)),
       m_autoReconnect(new AutoReconnectScheduler(m_services.reconnectTimers, this)),
       m_snackFilter(std::make_unique<SnackRepeatFilter>(*m_services.clock, m_services.timings.repeatWindow))
 {
@@ -487,33 +485,16 @@ QCoro::Task<bool> HomePageState::checkFeatureAllowed(QString feature, QString fa
 
 QCoro::Task<Json> HomePageState::routeConnectionConfigFor(ServerEntry entry)
 {
-    if (const auto cached = m_routeConfigCache.constFind(entry.id); cached != m_routeConfigCache.constEnd())
-        co_return deepCopy(*cached);
     // One request per location at a time: the latency probe and a connect share it.
-    std::shared_ptr<SharedResult<Json>> pending = m_routeConfigFetches.value(entry.id);
-    if (!pending) {
-        pending = SharedResult<Json>::create();
-        m_routeConfigFetches.insert(entry.id, pending);
-        spawnLogged(fetchRouteConfig(entry, pending), QStringLiteral("Fetching a route configuration"));
-    }
-    const Json config = co_await pending->wait();
-    co_return deepCopy(config);
-}
-
-QCoro::Task<> HomePageState::fetchRouteConfig(ServerEntry entry, std::shared_ptr<SharedResult<Json>> pending)
-{
-    QPointer<HomePageState> self(this);
-    const QString displayName = entry.displayLabel.isEmpty() ? entry.name : entry.displayLabel;
-    Outcome<Json> fetched = co_await outcomeOf(m_services.routeConfigs->generate(
-        entry.city, entry.code, displayName, m_services.seams.localeTag(), entry.mode, entry.reliabilityTags));
-    // A late answer (past the connect's limit) still fills the cache, unless
-    // the cache was emptied meanwhile (sign-out).
-    if (self && self->m_routeConfigFetches.value(entry.id) == pending) {
-        self->m_routeConfigFetches.remove(entry.id);
-        if (!fetched.failure)
-            self->m_routeConfigCache.insert(entry.id, deepCopy(*fetched.value));
-    }
-    pending->completeWith(std::move(fetched));
+    HomeRouteConfigs *configs = m_services.routeConfigs;
+    QString displayName = entry.displayLabel;
+    if (displayName.isEmpty())
+        displayName = entry.name;
+    const QString locale = m_services.seams.localeTag();
+    std::function<QCoro::Task<Json>()> fetch = [configs, entry, displayName, locale] {
+        return configs->generate(entry.city, entry.code, displayName, locale, entry.mode, entry.reliabilityTags);
+    };
+    co_return co_await m_routeConfigs->configFor(entry.id, std::move(fetch));
 }
 
 QCoro::Task<> HomePageState::rememberLastSuccessfulServer(ServerEntry entry)
@@ -660,8 +641,7 @@ void HomePageState::onSessionChanged()
     case AuthGateStatus::unauthenticated:
         m_plansPromptShown = false;
         m_userStopped = true;
-        m_routeConfigCache.clear();
-        m_routeConfigFetches.clear();
+        m_routeConfigs->clear();
         cancelAutoReconnect();
         spawnLogged(m_services.engine->disconnect(true), QStringLiteral("Stopping the VPN at sign-out"));
         break;

@@ -8,6 +8,7 @@
 
 #include "settings/live_text.h"
 #include "home/home_services.h"
+#include "home/route_config_cache.h"
 #include "home/routing/routing_panel_state.h"
 
 #include "core/async.h"
@@ -154,9 +155,6 @@ private:
     bool m_locationsLoadFailed = false;
     void setLocationsReloading(bool v);
     void setLocationsLoadFailed(bool v);
-    // Route configuration requests under way, shared by the probe and a connect.
-    QCoro::Task<> fetchRouteConfig(ServerEntry entry, std::shared_ptr<SharedResult<Json>> pending);
-    QHash<qint64, std::shared_ptr<SharedResult<Json>>> m_routeConfigFetches;
     // --- end of locations ---
 
 public:
@@ -268,6 +266,8 @@ private:
     RoutingPanelState *m_routingPanel = nullptr;
 
     HomeServices m_services;
+    // The process's (services.routeConfigCache) or the screen's own.
+    RouteConfigCache *m_routeConfigs;
     AutoReconnectScheduler *m_autoReconnect;
     std::unique_ptr<SnackRepeatFilter> m_snackFilter;
     QTimer m_sessionTimer;
@@ -296,7 +296,6 @@ private:
     std::optional<ServerEntry> m_selectedLocation;
     bool m_locationsLoading = true;
     quint64 m_locationsGeneration = 0;
-    QHash<qint64, Json> m_routeConfigCache;
 
     bool m_plansPromptShown = false;
     bool m_sessionCheckRunning = false;
