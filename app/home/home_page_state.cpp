@@ -5,6 +5,7 @@
 #include "home/connect_errors.h"
 #include "home/home_routes.h"
 #include "home/home_texts.h"
+#include "home/location_labels.h"
 #include "settings/backend_error_texts.h"
 
 #include "accounts/security/account_security_controller.h"
@@ -487,9 +488,10 @@ QCoro::Task<Json> HomePageState::routeConnectionConfigFor(ServerEntry entry)
 {
     // One request per location at a time: the latency probe and a connect share it.
     HomeRouteConfigs *configs = m_services.routeConfigs;
+    // The backend names the route as the screen does when no label came with it.
     QString displayName = entry.displayLabel;
     if (displayName.isEmpty())
-        displayName = entry.name;
+        displayName = serverDisplayName(entry, lang());
     const QString locale = m_services.seams.localeTag();
     std::function<QCoro::Task<Json>()> fetch = [configs, entry, displayName, locale] {
         return configs->generate(entry.city, entry.code, displayName, locale, entry.mode, entry.reliabilityTags);
