@@ -340,15 +340,11 @@ QCoro::Task<> RoutingPanelState::openExceptionsSheet()
     QPointer<RoutingPanelState> self(this);
     auto *sheet = new ExceptionsSheetState(m_routing.bypassCountries, m_routing.bypassServiceIds,
                                            m_routing.bypassDomains, m_routing.bypassIpRules);
-    QPointer<ExceptionsSheetState> sheetGuard(sheet);
     QQmlEngine::setObjectOwnership(sheet, QQmlEngine::CppOwnership);
-    const QVariantMap properties{{QStringLiteral("sheet"), QVariant::fromValue(static_cast<QObject *>(sheet))}};
-    const QString route = home_routes::exceptions;
-    UiHost *ui = m_services.ui;
-    const RouteResult closed =
-        co_await ui->openAndWait(route, properties, RouteOptions::contentSheet(sheet_heights::exceptions));
-    if (sheetGuard)
-        sheetGuard->deleteLater();
+    const QString name = home_routes::exceptions;
+    const RouteHandle route = m_services.ui->openWithState(name, QStringLiteral("sheet"), sheet,
+                                                           RouteOptions::contentSheet(sheet_heights::exceptions));
+    const RouteResult closed = co_await route.result();
     if (!self || !closed)
         co_return;
     const std::optional<RoutingExceptions> result = RoutingExceptions::fromVariant(*closed);
@@ -492,15 +488,11 @@ QCoro::Task<> RoutingPanelState::chooseApps()
     const AppBypassMode mode = isAppRoutingEnabled() ? m_routing.appBypassMode : AppBypassMode::bypassSelected;
     auto *screen = new AppSelectionScreenState(*first.value, m_routing.excludedApps, mode, std::move(loaders),
                                                m_services.appSelectionTimings);
-    QPointer<AppSelectionScreenState> screenGuard(screen);
     QQmlEngine::setObjectOwnership(screen, QQmlEngine::CppOwnership);
-    const QVariantMap properties{{QStringLiteral("screen"), QVariant::fromValue(static_cast<QObject *>(screen))}};
-    const QString route = home_routes::appSelection;
-    UiHost *ui = m_services.ui;
-    const RouteResult closed =
-        co_await ui->openAndWait(route, properties, RouteOptions::fixedSheet(sheet_heights::appSelection));
-    if (screenGuard)
-        screenGuard->deleteLater();
+    const QString name = home_routes::appSelection;
+    const RouteHandle route = m_services.ui->openWithState(name, QStringLiteral("screen"), screen,
+                                                           RouteOptions::fixedSheet(sheet_heights::appSelection));
+    const RouteResult closed = co_await route.result();
     if (!self || !closed || !closed->canConvert<QStringList>())
         co_return;
     co_await saveSelectedApps(closed->toStringList());
