@@ -11,7 +11,7 @@
 #include "core/screen_services.h"
 #include "frame/settings_screen_state.h"
 #include "home/home_service_adapters.h"
-#include "home/main_page_state.h"
+#include "home/home_routes.h"
 #include "settings/app_localizations.h"
 #include "settings/link_launcher.h"
 #include "support/update/client_version_gate_state.h"

@@ -8,8 +8,8 @@
 
 #include "connection/xray/share_link_config_builder.h"
 #include "core/async.h"
+#include "core/changed_value.h"
 #include "core/logger.h"
-#include "ui/quick_ui_host.h"
 #include "ui/ui_host.h"
 #include "ui/ui_routes.h"
 
@@ -53,34 +53,22 @@ QVariantMap HomePageState::selectedLocationView() const
 
 void HomePageState::setSelectedLocation(const std::optional<ServerEntry> &entry)
 {
-    if (entry != m_selectedLocation) {
-        m_selectedLocation = entry;
-        emit selectedLocationChanged();
-    }
+    setIfChanged(this, m_selectedLocation, entry, &HomePageState::selectedLocationChanged);
 }
 
 void HomePageState::setLocationPickerOpen(bool v)
 {
-    if (v != m_locationPickerOpen) {
-        m_locationPickerOpen = v;
-        emit locationPickerOpenChanged();
-    }
+    setIfChanged(this, m_locationPickerOpen, v, &HomePageState::locationPickerOpenChanged);
 }
 
 void HomePageState::setLocationsReloading(bool v)
 {
-    if (v != m_locationsReloading) {
-        m_locationsReloading = v;
-        emit locationsReloadingChanged();
-    }
+    setIfChanged(this, m_locationsReloading, v, &HomePageState::locationsReloadingChanged);
 }
 
 void HomePageState::setLocationsLoadFailed(bool v)
 {
-    if (v != m_locationsLoadFailed) {
-        m_locationsLoadFailed = v;
-        emit locationsLoadErrorChanged();
-    }
+    setIfChanged(this, m_locationsLoadFailed, v, &HomePageState::locationsLoadErrorChanged);
 }
 
 QString HomePageState::locationsLoadError() const
@@ -271,15 +259,7 @@ QCoro::Task<> HomePageState::openLocationPicker()
     }
 }
 
-void registerLocationPickerRoute()
-{
-    registerRoute(home_routes::locations, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Home/LocationPickerSheet.qml")));
-}
-
-void HomePageState::requestDisconnect()
-{
-    spawnLogged(disconnect(), QStringLiteral("Disconnecting"));
-}
+void HomePageState::requestDisconnect() { spawnLogged(disconnect(), QStringLiteral("Disconnecting")); }
 
 void HomePageState::openSettings() { m_services.ui->open(ui_routes::settings); }
 

@@ -5,12 +5,14 @@
 #include "home/connect_errors.h"
 #include "home/home_routes.h"
 #include "home/home_texts.h"
+#include "home/location_labels.h"
 #include "settings/backend_error_texts.h"
 
 #include "accounts/security/account_security_controller.h"
 #include "backend/client_version_policy.h"
 #include "connection/xray/share_link_config_builder.h"
 #include "core/async.h"
+#include "core/changed_value.h"
 #include "core/logger.h"
 #include "core/screen_services.h"
 #include "settings/screen_hooks.h"
@@ -35,9 +37,6 @@ void logTagged(const QString &line, std::exception_ptr error = nullptr)
 }
 
 const AppLocalizations &lang() { return currentAppLocalizations(); }
-
-// Deep copy through JSON text, so the cache and its callers never share nodes.
-Json deepCopy(const Json &value) { return Json::parse(value.dump()); }
 
 // Sets a flag through its setter and clears it on every way out of a
 // coroutine, unless its owner is gone.
@@ -72,6 +71,7 @@ HomeSeams HomeSeams::defaults()
 HomePageState::HomePageState(HomeServices services, QObject *parent)
     : QObject(parent),
       m_services(std::move(services)),
+      m_routeConfigs(m_services.routeConfigCache ? m_services.routeConfigCache : new RouteConfigCache(nullptr, this)),
       m_autoReconnect(new AutoReconnectScheduler(m_services.reconnectTimers, this)),
       m_snackFilter(std::make_unique<SnackRepeatFilter>(*m_services.clock, m_services.timings.repeatWindow))
 {
@@ -85,14 +85,15 @@ HomePageState::HomePageState(HomeServices services, QObject *parent)
 
     spawnLogged(loadLocations(), QStringLiteral("Loading locations"));
     spawnLogged(loadAutoReconnectSetting(), QStringLiteral("Reading auto reconnect"));
-    startRouting();
+    startRoutingPanel();
     QObject::connect(m_services.settings, &HomeSettings::autoReconnectChanged, this,
                      &HomePageState::onAutoReconnectSettingChanged);
-    // State labels and location names read in the language of the moment.
+    // State labels, location names and the load failure read in the language of the moment.
     onLanguageChange(this, [this] {
         emit statusTextChanged();
         emit locationsChanged();
         emit selectedLocationChanged();
+        emit locationsLoadErrorChanged();
     });
     QObject::connect(m_services.engine, &HomeEngine::statusChanged, this, &HomePageState::onConnectionStatus);
     QObject::connect(m_services.engine, &HomeEngine::stopRequestedSignal, this, &HomePageState::onStopRequested);
@@ -106,6 +107,21 @@ HomePageState::HomePageState(HomeServices services, QObject *parent)
 }
 
 HomePageState::HomePageState(QObject *parent) : HomePageState(ScreenServices<HomeServices>::make(), parent) {}
+
+void HomePageState::startRoutingPanel()
+{
+    RoutingPanelServices services{m_services.routingSettings, m_services.apps, m_services.appIcons, m_services.ui,
+                                  m_services.appSelectionTimings};
+    RoutingPanelHooks hooks;
+    hooks.locked = [this] { return routingLocked(); };
+    hooks.showError = [this](const QString &text) { showSnack(text, true); };
+    hooks.reapply = [this] { return reapplyRoutingSettings(); };
+    m_routingPanel = new RoutingPanelState(std::move(services), std::move(hooks), this);
+    for (auto lockChanged :
+         {&HomePageState::connectedChanged, &HomePageState::connectingChanged, &HomePageState::connectInFlightChanged})
+        QObject::connect(this, lockChanged, m_routingPanel, &RoutingPanelState::viewChanged);
+    m_routingPanel->start();
+}
 
 HomePageState::~HomePageState()
 {
@@ -125,22 +141,12 @@ QString HomePageState::selectedLocationName() const
 
 // --- state updates: a signal only on a change ---
 
-namespace {
-
-template <typename T>
-void assign(HomePageState *state, T &field, const T &value, void (HomePageState::*changed)())
+void HomePageState::setConnected(bool v) { setIfChanged(this, m_connected, v, &HomePageState::connectedChanged); }
+void HomePageState::setConnecting(bool v) { setIfChanged(this, m_connecting, v, &HomePageState::connectingChanged); }
+void HomePageState::setDisconnecting(bool v)
 {
-    if (field != value) {
-        field = value;
-        emit(state->*changed)();
-    }
+    setIfChanged(this, m_disconnecting, v, &HomePageState::disconnectingChanged);
 }
-
-} // namespace
-
-void HomePageState::setConnected(bool v) { assign(this, m_connected, v, &HomePageState::connectedChanged); }
-void HomePageState::setConnecting(bool v) { assign(this, m_connecting, v, &HomePageState::connectingChanged); }
-void HomePageState::setDisconnecting(bool v) { assign(this, m_disconnecting, v, &HomePageState::disconnectingChanged); }
 void HomePageState::setStatusText(const QString &v)
 {
     if (m_statusText.assign(LiveText(v)))
@@ -153,20 +159,20 @@ void HomePageState::setStatusText(const Tr4 &row)
 }
 void HomePageState::setConnectionUnstable(bool v)
 {
-    assign(this, m_connectionUnstable, v, &HomePageState::connectionUnstableChanged);
+    setIfChanged(this, m_connectionUnstable, v, &HomePageState::connectionUnstableChanged);
 }
 void HomePageState::setLocationsLoading(bool v)
 {
-    assign(this, m_locationsLoading, v, &HomePageState::locationsLoadingChanged);
+    setIfChanged(this, m_locationsLoading, v, &HomePageState::locationsLoadingChanged);
 }
 void HomePageState::setConnectInFlight(bool v)
 {
-    assign(this, m_connectInFlight, v, &HomePageState::connectInFlightChanged);
+    setIfChanged(this, m_connectInFlight, v, &HomePageState::connectInFlightChanged);
 }
 void HomePageState::setSessionCheckRunning(bool v) { m_sessionCheckRunning = v; }
 void HomePageState::setAutoReconnectEnabled(bool v)
 {
-    assign(this, m_autoReconnectEnabled, v, &HomePageState::autoReconnectEnabledChanged);
+    setIfChanged(this, m_autoReconnectEnabled, v, &HomePageState::autoReconnectEnabledChanged);
 }
 
 void HomePageState::idle(const QString &status)
@@ -352,7 +358,8 @@ QCoro::Task<Json> HomePageState::startEngine(ServerEntry location)
         co_return config;
     logTagged(QStringLiteral("🔌 VPN connect config source: grpc"));
     HomeEngine *engine = m_services.engine;
-    Outcome<void> started = co_await outcomeOf(withTimeout(engine->connect(config), timings.engineConnectLimit, limitText));
+    Outcome<void> started =
+        co_await outcomeOf(withTimeout(engine->connect(config), timings.engineConnectLimit, limitText));
     if (self && started.failure) {
         try {
             std::rethrow_exception(started.failure);
@@ -383,9 +390,8 @@ QCoro::Task<> HomePageState::connectSucceeded(ServerEntry location, Json config,
     setStatusText(home_texts::connected);
     m_autoReconnect->resetAttempts();
     if (std::exchange(m_reapplyPending, false))
-        QTimer::singleShot(0, this, [this] {
-            spawnLogged(reapplyRoutingSettings(), QStringLiteral("Applying routing settings"));
-        });
+        QTimer::singleShot(
+            0, this, [this] { spawnLogged(reapplyRoutingSettings(), QStringLiteral("Applying routing settings")); });
 }
 
 QCoro::Task<> HomePageState::connectFailed(std::exception_ptr failure, QElapsedTimer stopwatch, bool silent,
@@ -480,33 +486,17 @@ QCoro::Task<bool> HomePageState::checkFeatureAllowed(QString feature, QString fa
 
 QCoro::Task<Json> HomePageState::routeConnectionConfigFor(ServerEntry entry)
 {
-    if (const auto cached = m_routeConfigCache.constFind(entry.id); cached != m_routeConfigCache.constEnd())
-        co_return deepCopy(*cached);
     // One request per location at a time: the latency probe and a connect share it.
-    std::shared_ptr<SharedResult<Json>> pending = m_routeConfigFetches.value(entry.id);
-    if (!pending) {
-        pending = SharedResult<Json>::create();
-        m_routeConfigFetches.insert(entry.id, pending);
-        spawnLogged(fetchRouteConfig(entry, pending), QStringLiteral("Fetching a route configuration"));
-    }
-    const Json config = co_await pending->wait();
-    co_return deepCopy(config);
-}
-
-QCoro::Task<> HomePageState::fetchRouteConfig(ServerEntry entry, std::shared_ptr<SharedResult<Json>> pending)
-{
-    QPointer<HomePageState> self(this);
-    const QString displayName = entry.displayLabel.isEmpty() ? entry.name : entry.displayLabel;
-    Outcome<Json> fetched = co_await outcomeOf(m_services.routeConfigs->generate(
-        entry.city, entry.code, displayName, m_services.seams.localeTag(), entry.mode, entry.reliabilityTags));
-    // A late answer (past the connect's limit) still fills the cache, unless
-    // the cache was emptied meanwhile (sign-out).
-    if (self && self->m_routeConfigFetches.value(entry.id) == pending) {
-        self->m_routeConfigFetches.remove(entry.id);
-        if (!fetched.failure)
-            self->m_routeConfigCache.insert(entry.id, deepCopy(*fetched.value));
-    }
-    pending->completeWith(std::move(fetched));
+    HomeRouteConfigs *configs = m_services.routeConfigs;
+    // The backend names the route as the screen does when no label came with it.
+    QString displayName = entry.displayLabel;
+    if (displayName.isEmpty())
+        displayName = serverDisplayName(entry, lang());
+    const QString locale = m_services.seams.localeTag();
+    std::function<QCoro::Task<Json>()> fetch = [configs, entry, displayName, locale] {
+        return configs->generate(entry.city, entry.code, displayName, locale, entry.mode, entry.reliabilityTags);
+    };
+    co_return co_await m_routeConfigs->configFor(entry.id, std::move(fetch));
 }
 
 QCoro::Task<> HomePageState::rememberLastSuccessfulServer(ServerEntry entry)
@@ -653,8 +643,7 @@ void HomePageState::onSessionChanged()
     case AuthGateStatus::unauthenticated:
         m_plansPromptShown = false;
         m_userStopped = true;
-        m_routeConfigCache.clear();
-        m_routeConfigFetches.clear();
+        m_routeConfigs->clear();
         cancelAutoReconnect();
         spawnLogged(m_services.engine->disconnect(true), QStringLiteral("Stopping the VPN at sign-out"));
         break;
@@ -713,9 +702,8 @@ void HomePageState::stopTrafficStats()
 
 void HomePageState::setShown(bool shown)
 {
-    if (m_shown == shown)
+    if (!replaceIfChanged(m_shown, shown))
         return;
-    m_shown = shown;
     // A tick while off screen would add nothing: no timer runs then. The
     // traffic sampler feeds only the speed meter, so it pauses as well.
     if (shown && m_sessionTiming)
@@ -735,7 +723,7 @@ void HomePageState::stopSessionTimer()
 {
     m_sessionTiming = false;
     m_sessionTimer.stop();
-    assign(this, m_sessionSeconds, 0, &HomePageState::sessionSecondsChanged);
+    setIfChanged(this, m_sessionSeconds, 0, &HomePageState::sessionSecondsChanged);
 }
 
 void HomePageState::startHealthMonitor(const QString &host, int port)

@@ -8,8 +8,8 @@
 
 #include "settings/live_text.h"
 #include "home/home_services.h"
-#include "home/routing/home_routing_state.h"
-#include "home/routing/routing_panel_view.h"
+#include "home/route_config_cache.h"
+#include "home/routing/routing_panel_state.h"
 
 #include "core/async.h"
 
@@ -54,9 +54,9 @@ class HomePageState : public QObject {
     Q_PROPERTY(bool locationsLoading READ locationsLoading NOTIFY locationsLoadingChanged)
     Q_PROPERTY(bool autoReconnectEnabled READ autoReconnectEnabled NOTIFY autoReconnectEnabledChanged)
     Q_PROPERTY(QString selectedLocationName READ selectedLocationName NOTIFY selectedLocationChanged)
-    // The Apps and websites panel (home_page_routing.cpp): every value it shows.
+    // The Apps and websites panel, a child that lives as long as the screen.
     // Namespace-qualified, so that qmllint finds the type.
-    Q_PROPERTY(tavin::RoutingPanelView routing READ routingView NOTIFY routingChanged)
+    Q_PROPERTY(tavin::RoutingPanelState *routing READ routingPanelObject CONSTANT)
 
 public:
     // Starts at once: loads the locations and the auto-reconnect setting and
@@ -155,46 +155,13 @@ private:
     bool m_locationsLoadFailed = false;
     void setLocationsReloading(bool v);
     void setLocationsLoadFailed(bool v);
-    // Route configuration requests under way, shared by the probe and a connect.
-    QCoro::Task<> fetchRouteConfig(ServerEntry entry, std::shared_ptr<SharedResult<Json>> pending);
-    QHash<qint64, std::shared_ptr<SharedResult<Json>>> m_routeConfigFetches;
     // --- end of locations ---
 
 public:
-    // --- routing panel (home_page_routing.cpp) ---
     // Routing edits are refused while connected, connecting or a connect runs.
     bool routingLocked() const { return m_connected || m_connecting || m_connectInFlight; }
-    const HomeRoutingState &routing() const { return m_routing; }
-    // What the panel shows now (the `routing` property).
-    RoutingPanelView routingView() const;
-    QString exceptionsSummary() const;
-    QString perAppRoutingSummary() const;
-    QString perAppRoutingHint() const;
-    bool isAppRoutingEnabled() const { return m_routing.appBypassMode != AppBypassMode::disabled; }
-    Q_INVOKABLE void toggleExceptionsSection();
-    Q_INVOKABLE void toggleAppRoutingSection();
-    Q_INVOKABLE void tapDirectRegion(const QString &code);
-    Q_INVOKABLE void tapConfigureExceptions();
-    Q_INVOKABLE void tapPerAppRouting(bool on);
-    Q_INVOKABLE void tapAppBypassMode(int mode);
-    Q_INVOKABLE void tapRemoveSelectedApp(const QString &id);
-    Q_INVOKABLE void tapChooseApps();
-    QCoro::Task<> loadBypassSettings();
-    QCoro::Task<> loadAppRoutingSettings();
-    QCoro::Task<> loadInstalledApps();
-    QCoro::Task<> toggleDirectRegion(QString code);
-    QCoro::Task<> openExceptionsSheet();
-    QCoro::Task<> setPerAppRoutingEnabled(bool on);
-    QCoro::Task<> setAppBypassMode(AppBypassMode mode);
-    QCoro::Task<> removeSelectedApp(QString id);
-    QCoro::Task<> chooseApps();
-    QCoro::Task<> saveSelectedApps(QStringList ids);
-    QCoro::Task<InstalledAppPage> loadInstalledAppsPage(int page = 1, QString query = QString());
-    // Completed at once when the bytes are at hand; one shared load per id otherwise.
-    std::shared_ptr<SharedResult<std::optional<QByteArray>>> appIcon(const InstalledApp &app);
-
-signals:
-    void routingChanged();
+    RoutingPanelState &routingPanel() const { return *m_routingPanel; }
+    RoutingPanelState *routingPanelObject() const { return m_routingPanel; }
 
 signals:
     void connectedChanged();
@@ -267,6 +234,8 @@ private:
     void cancelAutoReconnect();
     void startTrafficStats();
     void stopTrafficStats();
+    // The routing panel over the routing services, locked by the connect cycle.
+    void startRoutingPanel();
     void startSessionTimer();
     void stopSessionTimer();
     void startHealthMonitor(const QString &host, int port);
@@ -277,7 +246,8 @@ private:
     void onSessionChanged();
     void onAutoReconnectSettingChanged(bool value);
     bool isStopRequested() const;
-    void plainSnack(const QString &text, bool error = false, std::chrono::milliseconds duration = std::chrono::seconds(4));
+    void plainSnack(const QString &text, bool error = false,
+                    std::chrono::milliseconds duration = std::chrono::seconds(4));
     void idle(const QString &status);
     void idle(const Tr4 &status);
 
@@ -293,18 +263,11 @@ private:
     void setLocationsLoading(bool v);
     void setAutoReconnectEnabled(bool v);
 
-    // --- routing panel (home_page_routing.cpp) ---
-    void startRouting();
-    void routingUpdated();
-    void primeSelectedAppIcons();
-    void routingSaveFailed(std::exception_ptr failure);
-    QCoro::Task<> restoreStoredExceptions(HomeRoutingState previous);
-    QCoro::Task<> storeAppRouting(QStringList apps, AppBypassMode mode, bool withApps);
-    QCoro::Task<> runIconLoad(InstalledApp app, QString key,
-                              std::shared_ptr<SharedResult<std::optional<QByteArray>>> pending);
-    HomeRoutingState m_routing;
+    RoutingPanelState *m_routingPanel = nullptr;
 
     HomeServices m_services;
+    // The process's (services.routeConfigCache) or the screen's own.
+    RouteConfigCache *m_routeConfigs;
     AutoReconnectScheduler *m_autoReconnect;
     std::unique_ptr<SnackRepeatFilter> m_snackFilter;
     QTimer m_sessionTimer;
@@ -333,7 +296,6 @@ private:
     std::optional<ServerEntry> m_selectedLocation;
     bool m_locationsLoading = true;
     quint64 m_locationsGeneration = 0;
-    QHash<qint64, Json> m_routeConfigCache;
 
     bool m_plansPromptShown = false;
     bool m_sessionCheckRunning = false;

@@ -1,5 +1,7 @@
 #include "home/home_painted_items.h"
 
+#include "core/changed_value.h"
+
 namespace tavin {
 
 // --- ConnectButtonHalo ---
@@ -13,7 +15,8 @@ constexpr qreal kLayerMargin = 2;
 } // namespace
 
 ConnectButtonHalo::ConnectButtonHalo(QQuickItem *parent)
-    : QQuickItem(parent), m_clock(connectButtonLook(ConnectionLookFlags{}).pulsePeriodMs),
+    : QQuickItem(parent),
+      m_clock(connectButtonLook(ConnectionLookFlags{}).pulsePeriodMs),
       m_ticker(this, kHaloFramesPerSecond)
 {
     // Back to front: rings, glow, disc. Each draws the current look at rest;
@@ -22,8 +25,8 @@ ConnectButtonHalo::ConnectButtonHalo(QQuickItem *parent)
         ring = new PaintedLayer(this, [this](QPainter &painter, const QSizeF &size) {
             const QList<PulseRing> rings = connectPulseRings(m_flags, 0);
             const qreal width = rings.isEmpty() ? 2 : rings.first().strokeWidth;
-            ConnectButtonPainter::paintPulseRing(painter, QPointF(size.width() / 2, size.height() / 2),
-                                                 ringDrawScale(), width);
+            ConnectButtonPainter::paintPulseRing(painter, QPointF(size.width() / 2, size.height() / 2), ringDrawScale(),
+                                                 width);
         });
     }
     // The glow keeps the halo's box: what reaches past it was never shown.
@@ -45,9 +48,8 @@ qreal ConnectButtonHalo::ringDrawScale() const { return connectPulseRingMaxScale
 
 void ConnectButtonHalo::setFlag(bool &flag, bool v)
 {
-    if (flag == v)
+    if (!replaceIfChanged(flag, v))
         return;
-    flag = v;
     // A running pulse carries on from its value at the new period.
     m_clock.setPeriodMs(pulsePeriod());
     syncTicker();
@@ -83,9 +85,8 @@ void ConnectButtonHalo::setDiscScale(qreal v)
 
 void ConnectButtonHalo::setRunning(bool v)
 {
-    if (m_running == v)
+    if (!replaceIfChanged(m_running, v))
         return;
-    m_running = v;
     syncTicker();
     emit runningChanged();
 }

@@ -23,6 +23,7 @@ inline constexpr QLatin1String appSelection{"home.appSelection"};
 
 } // namespace home_routes
 
-void registerLocationPickerRoute();
+// The dialogs, the location picker and the routing sheets; the frame calls it at start-up.
+void registerHomeRoutes();
 
 } // namespace tavin

@@ -10,6 +10,7 @@
 #include "connection/service/linux_vpn_service.h"
 #include "settings/settings_store.h"
 #include "ui/ui_host.h"
+#include "home/route_config_cache.h"
 #include "home/routing/routing_service_adapters.h"
 
 namespace tavin {
@@ -112,8 +113,8 @@ public:
         auto &monitor = ConnectionHealthMonitor::instance();
         monitor.onUnstable = std::move(onUnstable);
         QObject::disconnect(m_unstableConnection);
-        m_unstableConnection = QObject::connect(&monitor, &ConnectionHealthMonitor::unstableChanged,
-                                                std::move(onUnstableChanged));
+        m_unstableConnection =
+            QObject::connect(&monitor, &ConnectionHealthMonitor::unstableChanged, std::move(onUnstableChanged));
         monitor.start(host, port);
     }
     void stopHealth() override
@@ -142,7 +143,10 @@ std::unique_ptr<HomeRouteConfigs> homeRouteConfigsOver(RouteConnectionConfigServ
     return std::make_unique<BackendRouteConfigs>(routes);
 }
 
-std::unique_ptr<HomeServers> homeServersOver(ServerService &servers) { return std::make_unique<CatalogServers>(servers); }
+std::unique_ptr<HomeServers> homeServersOver(ServerService &servers)
+{
+    return std::make_unique<CatalogServers>(servers);
+}
 
 std::unique_ptr<HomeSession> homeSessionOver(SessionController &session)
 {
@@ -162,6 +166,7 @@ HomeServices processHomeServices(UiHost *ui, AppIconCache *appIcons)
     static const auto session = homeSessionOver(SessionController::instance());
     static const auto settings = homeSettingsOver(SettingsStore::instance());
     static const auto monitors = processHomeMonitors();
+    static RouteConfigCache routeConfigCache(session.get());
     HomeServices services;
     services.engine = engine.get();
     services.routeConfigs = routeConfigs.get();
@@ -169,6 +174,7 @@ HomeServices processHomeServices(UiHost *ui, AppIconCache *appIcons)
     services.session = session.get();
     services.settings = settings.get();
     services.monitors = monitors.get();
+    services.routeConfigCache = &routeConfigCache;
     services.ui = ui;
     services.appIcons = appIcons;
     static StoreRoutingSettings routingSettings(SettingsStore::instance());

@@ -30,6 +30,7 @@
 namespace tavin {
 
 class AppIconCache;
+class RouteConfigCache;
 class SessionController;
 class UiHost;
 
@@ -168,6 +169,9 @@ struct HomeServices {
     // The icons the window's "appicon" provider draws (none: the home keeps
     // its own, which no provider reads).
     AppIconCache *appIcons = nullptr;
+    // The route configurations, kept across rebuilt home screens until sign-out
+    // (none: the home keeps its own for its life).
+    RouteConfigCache *routeConfigCache = nullptr;
     // The plans and payment sheets' side of the session (none: the plans
     // prompt goes to seams.billing.openPlansSheet).
     HomeBilling *billing = nullptr;

@@ -1,18 +1,13 @@
 #include "home/main_page_state.h"
 
-#include "home/home_routes.h"
-#include "home/routing/routing_routes.h"
-
 #include "accounts/session/session_controller.h"
 #include "connection/health/traffic_statistics_service.h"
 #include "core/async.h"
 #include "core/screen_services.h"
 #include "home/home_services.h"
-#include "ui/quick_ui_host.h"
 
 #include <QPointer>
 #include <QTimer>
-#include <QUrl>
 
 namespace tavin {
 
@@ -61,15 +56,6 @@ QVariantMap MainPageState::trafficStats() const
     const TrafficStatistics stats = m_traffic ? m_traffic->statistics() : TrafficStatistics::idle();
     return {{QStringLiteral("downloadMbps"), stats.downloadMbpsValue()},
             {QStringLiteral("uploadMbps"), stats.uploadMbpsValue()}};
-}
-
-void registerHomeRoutes()
-{
-    const QUrl dialog(QStringLiteral("qrc:/qt/qml/Tavin/Home/HomeDialog.qml"));
-    registerRoute(home_routes::unstable, dialog);
-    registerRoute(home_routes::conflict, dialog);
-    registerLocationPickerRoute();
-    registerRoutingRoutes();
 }
 
 } // namespace tavin

@@ -43,8 +43,4 @@ private:
     const TrafficStatisticsService *m_traffic = nullptr;
 };
 
-// The home's routes (home/home_routes.h): its dialogs, the location picker
-// and the routing screens' sheets.
-void registerHomeRoutes();
-
 } // namespace tavin

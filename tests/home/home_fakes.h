@@ -105,9 +105,10 @@ public:
 
 class FakeRouteConfigs : public HomeRouteConfigs {
 public:
-  QCoro::Task<Json> generate(QString, QString code, QString, QString, QString,
-                             QStringList) override {
+  QCoro::Task<Json> generate(QString, QString code, QString displayName,
+                             QString, QString, QStringList) override {
     ++calls;
+    displayNames << displayName;
     if (hold) {
       auto h = hold;
       co_await h->wait();
@@ -119,6 +120,7 @@ public:
     co_return config;
   }
   int calls = 0;
+  QStringList displayNames;
   std::exception_ptr error;
   std::shared_ptr<SharedResult<>> hold;
 };

@@ -524,6 +524,41 @@ TEST_F(HomePageStateTest, SignOutStopsTheEngineAndEmptiesTheCache) {
   EXPECT_EQ(routes.calls, 2);
 }
 
+// The backend is asked for the label, else the name the screen shows in the
+// language of the moment (the table's countries are translated, others as sent).
+TEST_F(HomePageStateTest, TheRouteRequestNamesTheLocationAsTheScreenDoes) {
+  struct Case {
+    const char *language;
+    const char *code;
+    const char *name;
+    const char *label;
+    const char *asked;
+  };
+  const std::vector<Case> cases = {
+      {"ru", "de", "Germany", "", "Германия"},
+      {"zh", " gb ", "United Kingdom", "", "英国"},
+      {"ar", "FR", "France", "", "فرنسا"},
+      {"ru", "NL", "Netherlands", "", "Netherlands"},
+      {"ru", "DE", "Germany", "Frankfurt 2", "Frankfurt 2"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.code);
+    AppearanceSettings::instance().publishLocale(
+        normalizeAppLanguage(QString::fromLatin1(c.language)));
+    ServerEntry e = entry(1);
+    e.code = QString::fromUtf8(c.code);
+    e.name = QString::fromUtf8(c.name);
+    e.displayLabel = QString::fromUtf8(c.label);
+    servers.lists = {{e}};
+    routes.displayNames.clear();
+    auto state = make();
+    ASSERT_TRUE(
+        test::waitUntil([&] { return !routes.displayNames.isEmpty(); }));
+    EXPECT_EQ(routes.displayNames.value(0), QString::fromUtf8(c.asked));
+  }
+  AppearanceSettings::instance().publishLocale(std::nullopt);
+}
+
 TEST_F(HomePageStateTest, RepeatFiltersFollowTheWallClock) {
   auto state = make();
   state->showSnack(QStringLiteral("A"));

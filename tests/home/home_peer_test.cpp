@@ -3,6 +3,7 @@
 // server list from the local TLS test backend, the settings store in the
 // test's own XDG home. Runs in a network namespace of its own.
 #include "home/home_page_state.h"
+#include "home/route_config_cache.h"
 
 #include "home/home_peers.h"
 #include "common/scripted_ui_host.h"
@@ -61,6 +62,7 @@ public:
     {
         HomeServices services = peers.services(&ui);
         services.timings = timings;
+        services.routeConfigCache = routeConfigCache;
         state = std::make_unique<HomePageState>(services);
         EXPECT_TRUE(waitUntil([this] { return !state->locationsLoading(); }, 10000));
         log = std::make_unique<StatusLog>(*state);
@@ -84,6 +86,8 @@ public:
     std::unique_ptr<LinuxVpnService> &vpn = peers.vpn;
     std::unique_ptr<HomePageState> state;
     std::unique_ptr<StatusLog> log;
+    // The process's cache, when a test hands one in.
+    RouteConfigCache *routeConfigCache = nullptr;
 };
 
 TEST_F(HomePeers, ConnectAndDisconnectShowTheirPhasesForTheMinimumTime)
@@ -113,6 +117,34 @@ TEST_F(HomePeers, ConnectAndDisconnectShowTheirPhasesForTheMinimumTime)
     EXPECT_EQ(callsOf(backend, kRouteConfigPath).size(), 1u);
     EXPECT_EQ(helper.sessionRuns().size(), 2u);
     EXPECT_TRUE(ui.snacks.empty());
+}
+
+TEST_F(HomePeers, RebuiltHomeScreensReuseTheRouteConfigurationUntilSignOut)
+{
+    RouteConfigCache cache(&peers.session);
+    routeConfigCache = &cache;
+    const auto probed = [this] {
+        return waitUntil([this] { return state->selectedLocation() && state->selectedLocation()->latencyKnown; }, 5000);
+    };
+    // Three account refreshes: each full session check rebuilds the main page and its home screen.
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        state.reset();
+        make();
+        ASSERT_TRUE(probed());
+    }
+    runSync(state->toggleConnection());
+    EXPECT_TRUE(state->connected());
+    runSync(state->toggleConnection());
+    EXPECT_EQ(callsOf(backend, kRouteConfigPath).size(), 1u);
+
+    // A sign-out while no home screen exists empties the cache: the next one asks again.
+    state.reset();
+    peers.session.signOut();
+    peers.session.current = AuthGateStatus::authorized;
+    make();
+    ASSERT_TRUE(probed());
+    EXPECT_EQ(callsOf(backend, kRouteConfigPath).size(), 2u);
+    state.reset();
 }
 
 TEST_F(HomePeers, ALateReadyPastTheLimitNeverShowsConnectedAndLeavesNoHelper)

@@ -27,7 +27,13 @@ inline const std::string kServerListPath = "/XrayServer/GetServersList";
 
 class SignedInSession : public HomeSession {
 public:
-    AuthGateStatus status() const override { return AuthGateStatus::authorized; }
+    AuthGateStatus status() const override { return current; }
+    void signOut()
+    {
+        current = AuthGateStatus::unauthenticated;
+        emit statusChanged();
+    }
+    AuthGateStatus current = AuthGateStatus::authorized;
     QCoro::Task<> refreshSession() override { co_return; }
     QCoro::Task<> refreshInBackground() override { co_return; }
 };

@@ -3,7 +3,7 @@
 // two-column layout; screenshots go to build/artifacts/.
 #include "home/home_page_state.h"
 #include "home/home_painted_items.h"
-#include "home/main_page_state.h"
+#include "home/home_routes.h"
 #include "settings/appearance_settings.h"
 #include "settings/screen_hooks.h"
 #include "ui/quick_ui_host.h"
@@ -383,6 +383,13 @@ TEST_P(HomeWindow, LoadingAndEmptyCards)
     EXPECT_FALSE(find("reloadLocationsSpinner")->isVisible());
     EXPECT_TRUE(find("reloadLocationsButton")->isEnabled());
     shoot(QStringLiteral("empty_reload_failed"));
+
+    // The failure's line follows a live language switch.
+    const QString before = labelText("locationsLoadError");
+    AppearanceSettings::instance().publishLocale(
+        normalizeAppLanguage(language == QLatin1String("en") ? QStringLiteral("ru") : QStringLiteral("en")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return labelText("locationsLoadError") != before; }, 2000));
+    EXPECT_EQ(labelText("locationsLoadError"), state->locationsLoadError());
 }
 
 TEST_P(HomeWindow, TwoColumnsFromSevenHundredSixty)

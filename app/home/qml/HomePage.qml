@@ -363,7 +363,7 @@ Rectangle {
                 AppsAndWebsitesPanel {
                     objectName: "routingPanel"
                     Layout.fillWidth: true
-                    home: page.home
+                    routing: page.home ? page.home.routing : null
                 }
 
                 Label {

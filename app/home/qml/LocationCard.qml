@@ -57,7 +57,7 @@ Item {
                 objectName: "locationsLoadError"
                 Layout.fillWidth: true
                 visible: text !== "" && !card.reloading
-                text: card.home ? (AppTexts.language, card.home.locationsLoadError) : ""
+                text: card.home ? card.home.locationsLoadError : ""
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: 13

@@ -5,6 +5,7 @@
 #include "home/routing/routing_texts.h"
 
 #include "core/async.h"
+#include "core/changed_value.h"
 
 #include <QPointer>
 #include <QSet>
@@ -55,7 +56,7 @@ AppSelectionScreenState::~AppSelectionScreenState() { m_debounce.stop(); }
 QString AppSelectionScreenState::title() const
 {
     return m_mode == AppBypassMode::vpnOnlySelected ? routing_texts::titleVpnOnlySelected.in(lang())
-                                                     : routing_texts::titleBypassSelected.in(lang());
+                                                    : routing_texts::titleBypassSelected.in(lang());
 }
 
 QString AppSelectionScreenState::counterText() const
@@ -65,26 +66,17 @@ QString AppSelectionScreenState::counterText() const
 
 void AppSelectionScreenState::setSearching(bool v)
 {
-    if (m_searching != v) {
-        m_searching = v;
-        emit searchingChanged();
-    }
+    setIfChanged(this, m_searching, v, &AppSelectionScreenState::searchingChanged);
 }
 
 void AppSelectionScreenState::setLoadingMore(bool v)
 {
-    if (m_loadingMore != v) {
-        m_loadingMore = v;
-        emit loadingMoreChanged();
-    }
+    setIfChanged(this, m_loadingMore, v, &AppSelectionScreenState::loadingMoreChanged);
 }
 
 void AppSelectionScreenState::onQueryChanged(const QString &text)
 {
-    if (m_query != text) {
-        m_query = text;
-        emit queryChanged();
-    }
+    setIfChanged(this, m_query, text, &AppSelectionScreenState::queryChanged);
     m_pendingQuery = text;
     m_debounce.start();
 }
@@ -119,10 +111,7 @@ void AppSelectionScreenState::takePage(const InstalledAppPage &page)
     m_currentPage = page.page;
     const bool more = moreAfter(page);
     m_total = page.total;
-    if (m_hasMore != more) {
-        m_hasMore = more;
-        emit hasMoreChanged();
-    }
+    setIfChanged(this, m_hasMore, more, &AppSelectionScreenState::hasMoreChanged);
     emit counterChanged();
 }
 

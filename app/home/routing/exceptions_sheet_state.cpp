@@ -5,6 +5,7 @@
 #include "home/routing/routing_texts.h"
 
 #include "connection/split_tunnel/quick_service_presets.h"
+#include "core/changed_value.h"
 
 namespace tavin {
 
@@ -36,10 +37,9 @@ std::optional<RoutingExceptions> RoutingExceptions::fromVariant(const QVariant &
     const QVariantMap map = value.toMap();
     if (map.value(QStringLiteral("kind")).toString() != kKind)
         return std::nullopt;
-    return RoutingExceptions{map.value(QStringLiteral("countries")).toStringList(),
-                             map.value(QStringLiteral("domains")).toStringList(),
-                             map.value(QStringLiteral("ipRules")).toStringList(),
-                             map.value(QStringLiteral("serviceIds")).toStringList()};
+    return RoutingExceptions{
+        map.value(QStringLiteral("countries")).toStringList(), map.value(QStringLiteral("domains")).toStringList(),
+        map.value(QStringLiteral("ipRules")).toStringList(), map.value(QStringLiteral("serviceIds")).toStringList()};
 }
 
 ExceptionsSheetState::ExceptionsSheetState(QStringList countries, QStringList serviceIds, const QStringList &domains,
@@ -81,22 +81,13 @@ QVariantList ExceptionsSheetState::regionTiles() const
 
 void ExceptionsSheetState::setDomainsText(const QString &text)
 {
-    if (m_domainsText != text) {
-        m_domainsText = text;
-        emit changed();
-    }
+    setIfChanged(this, m_domainsText, text, &ExceptionsSheetState::changed);
 }
 
 void ExceptionsSheetState::setIpRulesText(const QString &text)
 {
-    if (m_ipRulesText != text) {
-        m_ipRulesText = text;
-        emit changed();
-        if (!m_ipRulesError.isEmpty()) {
-            m_ipRulesError.clear();
-            emit ipRulesErrorChanged();
-        }
-    }
+    if (setIfChanged(this, m_ipRulesText, text, &ExceptionsSheetState::changed))
+        setIfChanged(this, m_ipRulesError, QString(), &ExceptionsSheetState::ipRulesErrorChanged);
 }
 
 void ExceptionsSheetState::toggleService(const QString &id)
@@ -115,10 +106,7 @@ bool ExceptionsSheetState::checkRules()
 {
     const QString tooWide = firstTooWideIpRule(parseRuleLines(m_ipRulesText));
     const QString error = tooWide.isEmpty() ? QString() : routing_texts::ipRuleTooWide.in(lang()).arg(tooWide);
-    if (error != m_ipRulesError) {
-        m_ipRulesError = error;
-        emit ipRulesErrorChanged();
-    }
+    setIfChanged(this, m_ipRulesError, error, &ExceptionsSheetState::ipRulesErrorChanged);
     return error.isEmpty();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the home screen keeps of the routing settings and the installed
-// applications (the fields of HomePageState that home_page_routing.cpp owns).
+// What the routing panel keeps of the routing settings and the installed
+// applications (RoutingPanelState's fields).
 
 #include "home/routing/app_icon_cache.h"
 

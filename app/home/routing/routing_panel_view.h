@@ -1,7 +1,7 @@
 #pragma once
 
-// What the Apps and websites panel shows, as one value the home state
-// publishes on every routing change (HomePageState::routing). QML reads it by
+// What the Apps and websites panel shows, as one value the routing panel
+// publishes on every change (RoutingPanelState::view). QML reads it by
 // property; the two lists hold plain maps:
 //   regions:      {code, label, selected}
 //   selectedApps: {id, name, subtitle, iconUrl, glyph, glyphColor, removable}

@@ -64,7 +64,8 @@ int main(int argc, char **argv)
     ScriptedUiHost ui;
     NoStoredRouting routing;
     HomePageState home(stubs.services(ui, routing, catalog));
-    while (!home.routing().installedAppsLoaded || home.routing().appBypassMode == AppBypassMode::disabled)
+    while (!home.routingPanel().routing().installedAppsLoaded
+           || home.routingPanel().routing().appBypassMode == AppBypassMode::disabled)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     ui.hold(home_routes::appSelection);
 
@@ -76,7 +77,7 @@ int main(int argc, char **argv)
     for (int run = 0; run <= runs; ++run) {
         QElapsedTimer clock;
         clock.start();
-        auto choosing = home.chooseApps();
+        auto choosing = home.routingPanel().chooseApps();
         while (ui.openCount() == 0)
             QCoreApplication::processEvents();
         const double openMs = clock.nsecsElapsed() / 1e6;

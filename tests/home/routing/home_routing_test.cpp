@@ -52,7 +52,8 @@ protected:
     std::unique_ptr<HomePageState> makeHome()
     {
         auto home = std::make_unique<HomePageState>(stubs.services(ui, routing, *catalog));
-        EXPECT_TRUE(waitUntil([&] { return home->routing().installedAppsLoaded && !home->locationsLoading(); }));
+        EXPECT_TRUE(
+            waitUntil([&] { return home->routingPanel().routing().installedAppsLoaded && !home->locationsLoading(); }));
         return home;
     }
 
@@ -91,12 +92,12 @@ RoutingExceptions sampleExceptions()
 TEST_F(HomeRoutingTest, SaveStoresTheFourListsAndTheNextHomeReadsThemBack)
 {
     auto home = makeHome();
-    EXPECT_EQ(home->exceptionsSummary(), "Local services are protected");
+    EXPECT_EQ(home->routingPanel().exceptionsSummary(), "Local services are protected");
     ui.answer(home_routes::exceptions, sampleExceptions().toVariant());
-    runSync(home->openExceptionsSheet());
+    runSync(home->routingPanel().openExceptionsSheet());
     ASSERT_EQ(ui.opened.size(), 1u);
     EXPECT_EQ(ui.opened[0].options.kind, RouteKind::sheet);
-    EXPECT_EQ(home->exceptionsSummary(), "Direct: Telegram · Banks · RU +3");
+    EXPECT_EQ(home->routingPanel().exceptionsSummary(), "Direct: Telegram · Banks · RU +3");
 
     const QString text = QString::fromUtf8(preferencesFileText());
     EXPECT_TRUE(text.contains("bypass_countries=\"ru,cn\"")) << text.toStdString();
@@ -106,9 +107,9 @@ TEST_F(HomeRoutingTest, SaveStoresTheFourListsAndTheNextHomeReadsThemBack)
 
     home.reset();
     auto again = makeHome();
-    ASSERT_TRUE(waitUntil([&] { return !again->routing().bypassCountries.isEmpty(); }));
-    EXPECT_EQ(again->exceptionsSummary(), "Direct: Telegram · Banks · RU +3");
-    EXPECT_EQ(again->routing().bypassDomains, (QStringList{"a.com", "b.com", "c.com"}));
+    ASSERT_TRUE(waitUntil([&] { return !again->routingPanel().routing().bypassCountries.isEmpty(); }));
+    EXPECT_EQ(again->routingPanel().exceptionsSummary(), "Direct: Telegram · Banks · RU +3");
+    EXPECT_EQ(again->routingPanel().routing().bypassDomains, (QStringList{"a.com", "b.com", "c.com"}));
 }
 
 TEST_F(HomeRoutingTest, CancelOrDismissStoresNothingAndStoredIdsAreCleanedOnLoad)
@@ -116,20 +117,20 @@ TEST_F(HomeRoutingTest, CancelOrDismissStoresNothingAndStoredIdsAreCleanedOnLoad
     PreferencesStore::instance().setTextList(QStringLiteral("bypass_service_ids"), {" Telegram ", "unknown"});
     PreferencesStore::instance().setText(QStringLiteral("bypass_countries"), QStringLiteral(" ru , ir "));
     auto home = makeHome();
-    ASSERT_TRUE(waitUntil([&] { return !home->routing().bypassServiceIds.isEmpty(); }));
-    EXPECT_EQ(home->routing().bypassServiceIds, QStringList{"telegram"});
-    EXPECT_EQ(home->routing().bypassCountries, (QStringList{"ru", "ir"}));
+    ASSERT_TRUE(waitUntil([&] { return !home->routingPanel().routing().bypassServiceIds.isEmpty(); }));
+    EXPECT_EQ(home->routingPanel().routing().bypassServiceIds, QStringList{"telegram"});
+    EXPECT_EQ(home->routingPanel().routing().bypassCountries, (QStringList{"ru", "ir"}));
 
     const QByteArray before = preferencesFileText();
     ui.dismiss(home_routes::exceptions);
-    runSync(home->openExceptionsSheet());
+    runSync(home->routingPanel().openExceptionsSheet());
     // The sheet's working copies hold what the home shows.
     auto *sheet = qobject_cast<ExceptionsSheetState *>(ui.opened.back().properties.value("sheet").value<QObject *>());
     ASSERT_NE(sheet, nullptr);
     ui.answer(home_routes::exceptions, QVariant(true));
-    runSync(home->openExceptionsSheet());
+    runSync(home->routingPanel().openExceptionsSheet());
     EXPECT_EQ(preferencesFileText(), before);
-    EXPECT_EQ(home->routing().bypassServiceIds, QStringList{"telegram"});
+    EXPECT_EQ(home->routingPanel().routing().bypassServiceIds, QStringList{"telegram"});
 }
 
 TEST_F(HomeRoutingTest, TheSheetStateEditsOnlyItsCopies)
@@ -153,23 +154,23 @@ TEST_F(HomeRoutingTest, TheSheetStateEditsOnlyItsCopies)
 TEST_F(HomeRoutingTest, AFailedWriteShowsWhatIsStoredWithOneSnack)
 {
     auto home = makeHome();
-    runSync(home->toggleDirectRegion(QStringLiteral("ru")));
-    ASSERT_EQ(home->routing().bypassCountries, QStringList{"ru"});
+    runSync(home->routingPanel().toggleDirectRegion(QStringLiteral("ru")));
+    ASSERT_EQ(home->routingPanel().routing().bypassCountries, QStringList{"ru"});
 
     const QString path = PreferencesStore::defaultFilePath();
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkdir(path));
-    runSync(home->toggleDirectRegion(QStringLiteral("cn")));
-    EXPECT_EQ(home->routing().bypassCountries, QStringList{"ru"});
-    runSync(home->setPerAppRoutingEnabled(true));
-    EXPECT_EQ(home->routing().appBypassMode, AppBypassMode::disabled);
+    runSync(home->routingPanel().toggleDirectRegion(QStringLiteral("cn")));
+    EXPECT_EQ(home->routingPanel().routing().bypassCountries, QStringList{"ru"});
+    runSync(home->routingPanel().setPerAppRoutingEnabled(true));
+    EXPECT_EQ(home->routingPanel().routing().appBypassMode, AppBypassMode::disabled);
 
     ui.answer(home_routes::exceptions, sampleExceptions().toVariant());
-    runSync(home->openExceptionsSheet());
+    runSync(home->routingPanel().openExceptionsSheet());
     ASSERT_TRUE(QDir().rmdir(path));
     // Reading failed too: the previous lists stay.
-    EXPECT_EQ(home->routing().bypassCountries, QStringList{"ru"});
-    EXPECT_TRUE(home->routing().bypassDomains.isEmpty());
+    EXPECT_EQ(home->routingPanel().routing().bypassCountries, QStringList{"ru"});
+    EXPECT_TRUE(home->routingPanel().routing().bypassDomains.isEmpty());
     // One snack for the repeated text (the home's repeat filter).
     EXPECT_EQ(snacks(), QStringList{"Could not save the settings. Try again."});
 }
@@ -178,37 +179,37 @@ TEST_F(HomeRoutingTest, PerAppSwitchModesAndTheSavedSelection)
 {
     PreferencesStore::instance().setText(QStringLiteral("app_bypass_mode"), QStringLiteral("BypassSelected"));
     auto home = makeHome();
-    EXPECT_EQ(home->routing().appBypassMode, AppBypassMode::disabled);
+    EXPECT_EQ(home->routingPanel().routing().appBypassMode, AppBypassMode::disabled);
 
-    runSync(home->setPerAppRoutingEnabled(true));
-    EXPECT_EQ(home->routing().appBypassMode, AppBypassMode::bypassSelected);
-    runSync(home->setAppBypassMode(AppBypassMode::vpnOnlySelected));
-    EXPECT_EQ(home->perAppRoutingSummary(), "Mode: only selected");
-    runSync(home->setPerAppRoutingEnabled(false));
-    runSync(home->setPerAppRoutingEnabled(true));
-    EXPECT_EQ(home->routing().appBypassMode, AppBypassMode::bypassSelected);
+    runSync(home->routingPanel().setPerAppRoutingEnabled(true));
+    EXPECT_EQ(home->routingPanel().routing().appBypassMode, AppBypassMode::bypassSelected);
+    runSync(home->routingPanel().setAppBypassMode(AppBypassMode::vpnOnlySelected));
+    EXPECT_EQ(home->routingPanel().perAppRoutingSummary(), "Mode: only selected");
+    runSync(home->routingPanel().setPerAppRoutingEnabled(false));
+    runSync(home->routingPanel().setPerAppRoutingEnabled(true));
+    EXPECT_EQ(home->routingPanel().routing().appBypassMode, AppBypassMode::bypassSelected);
     EXPECT_EQ(runSync(SettingsStore::instance().readAppBypassMode()), "bypassSelected");
 
     const QString longId = QStringLiteral("a") + QString(121, QLatin1Char('b'));
-    runSync(home->saveSelectedApps({"Foo", "foo", "bad id", longId}));
-    EXPECT_EQ(home->routing().excludedApps, QStringList{"Foo"});
+    runSync(home->routingPanel().saveSelectedApps({"Foo", "foo", "bad id", longId}));
+    EXPECT_EQ(home->routingPanel().routing().excludedApps, QStringList{"Foo"});
     EXPECT_EQ(runSync(SettingsStore::instance().readExcludedApps()), QStringList{"Foo"});
-    EXPECT_EQ(home->perAppRoutingSummary(), "1 apps outside VPN");
+    EXPECT_EQ(home->routingPanel().perAppRoutingSummary(), "1 apps outside VPN");
 
     // Off keeps the list; the tiles lose their remove buttons.
-    runSync(home->setPerAppRoutingEnabled(false));
+    runSync(home->routingPanel().setPerAppRoutingEnabled(false));
     EXPECT_EQ(runSync(SettingsStore::instance().readExcludedApps()), QStringList{"Foo"});
-    const QVariantList tiles = home->property("routing").value<RoutingPanelView>().selectedApps;
+    const QVariantList tiles = home->routingPanel().property("view").value<RoutingPanelView>().selectedApps;
     ASSERT_EQ(tiles.size(), 1);
     EXPECT_FALSE(tiles[0].toMap().value("removable").toBool());
-    runSync(home->removeSelectedApp(QStringLiteral("Foo")));
-    EXPECT_EQ(home->routing().excludedApps, QStringList{"Foo"});
+    runSync(home->routingPanel().removeSelectedApp(QStringLiteral("Foo")));
+    EXPECT_EQ(home->routingPanel().routing().excludedApps, QStringList{"Foo"});
 }
 
 TEST_F(HomeRoutingTest, BusyOrConnectedRefusesEveryRoutingEdit)
 {
     auto home = makeHome();
-    runSync(home->setPerAppRoutingEnabled(true));
+    runSync(home->routingPanel().setPerAppRoutingEnabled(true));
     const QByteArray before = preferencesFileText();
 
     // A connect in flight (its session check held) before the busy flag is set.
@@ -216,21 +217,21 @@ TEST_F(HomeRoutingTest, BusyOrConnectedRefusesEveryRoutingEdit)
     auto connecting = home->connect(false);
     EXPECT_TRUE(home->routingLocked());
     EXPECT_FALSE(home->connecting());
-    runSync(home->toggleDirectRegion(QStringLiteral("ru")));
-    runSync(home->setAppBypassMode(AppBypassMode::vpnOnlySelected));
-    runSync(home->chooseApps());
-    EXPECT_TRUE(home->property("routing").value<RoutingPanelView>().locked);
+    runSync(home->routingPanel().toggleDirectRegion(QStringLiteral("ru")));
+    runSync(home->routingPanel().setAppBypassMode(AppBypassMode::vpnOnlySelected));
+    runSync(home->routingPanel().chooseApps());
+    EXPECT_TRUE(home->routingPanel().property("view").value<RoutingPanelView>().locked);
     session.backgroundHold->complete();
     runSync(std::move(connecting));
     ASSERT_TRUE(home->connected());
 
-    runSync(home->toggleDirectRegion(QStringLiteral("ru")));
-    runSync(home->openExceptionsSheet());
-    runSync(home->setPerAppRoutingEnabled(false));
+    runSync(home->routingPanel().toggleDirectRegion(QStringLiteral("ru")));
+    runSync(home->routingPanel().openExceptionsSheet());
+    runSync(home->routingPanel().setPerAppRoutingEnabled(false));
     EXPECT_EQ(preferencesFileText(), before);
     EXPECT_TRUE(ui.opened.empty());
     EXPECT_TRUE(snacks().contains("Disconnect to change app rules."));
-    EXPECT_EQ(home->property("routing").value<RoutingPanelView>().configureText,
+    EXPECT_EQ(home->routingPanel().property("view").value<RoutingPanelView>().configureText,
               "Changes are available after disconnecting");
 }
 
@@ -238,18 +239,18 @@ TEST_F(HomeRoutingTest, BusyOrConnectedRefusesEveryRoutingEdit)
 TEST_F(HomeRoutingTest, RemovingASelectedAppStoresTheShorterList)
 {
     auto home = makeHome();
-    runSync(home->setPerAppRoutingEnabled(true));
-    runSync(home->saveSelectedApps({"app001", "app002"}));
-    runSync(home->removeSelectedApp(QStringLiteral("app001")));
-    EXPECT_EQ(home->routing().excludedApps, QStringList{"app002"});
+    runSync(home->routingPanel().setPerAppRoutingEnabled(true));
+    runSync(home->routingPanel().saveSelectedApps({"app001", "app002"}));
+    runSync(home->routingPanel().removeSelectedApp(QStringLiteral("app001")));
+    EXPECT_EQ(home->routingPanel().routing().excludedApps, QStringList{"app002"});
     const QString text = QString::fromUtf8(preferencesFileText());
     EXPECT_TRUE(text.contains("excluded_apps=app002")) << text.toStdString();
     EXPECT_FALSE(text.contains("app001")) << text.toStdString();
 
     home.reset();
     auto again = makeHome();
-    ASSERT_TRUE(waitUntil([&] { return !again->routing().excludedApps.isEmpty(); }));
-    EXPECT_EQ(again->routing().excludedApps, QStringList{"app002"});
+    ASSERT_TRUE(waitUntil([&] { return !again->routingPanel().routing().excludedApps.isEmpty(); }));
+    EXPECT_EQ(again->routingPanel().routing().excludedApps, QStringList{"app002"});
 }
 
 // What the panel reads at each of its change signals: locked from the
@@ -257,10 +258,10 @@ TEST_F(HomeRoutingTest, RemovingASelectedAppStoresTheShorterList)
 TEST_F(HomeRoutingTest, TheLockFollowsAFailedConnectAtEveryChange)
 {
     auto home = makeHome();
-    runSync(home->setPerAppRoutingEnabled(true));
+    runSync(home->routingPanel().setPerAppRoutingEnabled(true));
     QList<bool> shown;
-    QObject::connect(home.get(), &HomePageState::routingChanged, home.get(),
-                     [&] { shown << home->property("routing").value<RoutingPanelView>().locked; });
+    QObject::connect(&home->routingPanel(), &RoutingPanelState::viewChanged, home.get(),
+                     [&] { shown << home->routingPanel().property("view").value<RoutingPanelView>().locked; });
     stubs.engine.connectError = std::make_exception_ptr(StateError(QStringLiteral("Не найден libXray.so для Linux helper.")));
     session.backgroundHold = SharedResult<>::create();
     auto connecting = home->connect(false);
@@ -273,11 +274,11 @@ TEST_F(HomeRoutingTest, TheLockFollowsAFailedConnectAtEveryChange)
     EXPECT_FALSE(home->connecting());
     EXPECT_FALSE(home->connectInFlight());
     EXPECT_FALSE(shown.last());
-    const RoutingPanelView view = home->property("routing").value<RoutingPanelView>();
+    const RoutingPanelView view = home->routingPanel().property("view").value<RoutingPanelView>();
     EXPECT_TRUE(view.chooseAppsEnabled);
     EXPECT_EQ(view.configureText, "Configure");
-    runSync(home->toggleDirectRegion(QStringLiteral("ru")));
-    EXPECT_EQ(home->routing().bypassCountries, QStringList{"ru"});
+    runSync(home->routingPanel().toggleDirectRegion(QStringLiteral("ru")));
+    EXPECT_EQ(home->routingPanel().routing().bypassCountries, QStringList{"ru"});
 }
 
 // Save's check: a /0 or /1 rule keeps the sheet open with a line that names it.
@@ -302,19 +303,19 @@ TEST(ExceptionsSheetCheck, RefusesHalfTheAddressSpaceOrMore)
 TEST_F(HomeRoutingTest, ChooseAppsOpensTheFirstPageWithSavedIdsAndApplyStoresTheChoice)
 {
     auto home = makeHome();
-    runSync(home->chooseApps());
+    runSync(home->routingPanel().chooseApps());
     EXPECT_TRUE(snacks().last().startsWith("VPN по приложениям на Linux требует VPN helper"));
 
-    runSync(home->setPerAppRoutingEnabled(true));
-    runSync(home->saveSelectedApps({"ghost-app", "app001"}));
-    ASSERT_EQ(home->routing().excludedApps, (QStringList{"ghost-app", "app001"}));
+    runSync(home->routingPanel().setPerAppRoutingEnabled(true));
+    runSync(home->routingPanel().saveSelectedApps({"ghost-app", "app001"}));
+    ASSERT_EQ(home->routingPanel().routing().excludedApps, (QStringList{"ghost-app", "app001"}));
     // An unknown id shows as itself.
-    const QVariantMap ghost = home->property("routing").value<RoutingPanelView>().selectedApps[0].toMap();
+    const QVariantMap ghost = home->routingPanel().property("view").value<RoutingPanelView>().selectedApps[0].toMap();
     EXPECT_EQ(ghost.value("name"), "ghost-app");
     EXPECT_EQ(ghost.value("subtitle"), "ghost-app");
 
     ui.hold(home_routes::appSelection);
-    auto choosing = home->chooseApps();
+    auto choosing = home->routingPanel().chooseApps();
     ASSERT_TRUE(waitUntil([&] { return ui.openCount() == 1; }));
     auto *screen =
         qobject_cast<AppSelectionScreenState *>(ui.opened.back().properties.value("screen").value<QObject *>());
@@ -331,7 +332,7 @@ TEST_F(HomeRoutingTest, ChooseAppsOpensTheFirstPageWithSavedIdsAndApplyStoresThe
 
     // Reset, then close: nothing stored.
     const QByteArray before = preferencesFileText();
-    auto again = home->chooseApps();
+    auto again = home->routingPanel().chooseApps();
     ASSERT_TRUE(waitUntil([&] { return ui.openCount() == 1; }));
     screen = qobject_cast<AppSelectionScreenState *>(ui.opened.back().properties.value("screen").value<QObject *>());
     screen->reset();
@@ -347,20 +348,20 @@ TEST_F(HomeRoutingTest, IconLoadsAreSharedAndTheOwnBytesAreCached)
     auto home = makeHome();
     InstalledApp bare;
     bare.id = QStringLiteral("Bare");
-    auto first = home->appIcon(bare);
-    auto second = home->appIcon(bare);
+    auto first = home->routingPanel().appIcon(bare);
+    auto second = home->routingPanel().appIcon(bare);
     EXPECT_EQ(first, second);
     EXPECT_EQ(held->loads, 1);
     held->hold->complete(std::nullopt);
     EXPECT_EQ(runSync(awaitResult(first)), std::nullopt);
     // The load gave nothing: the next call starts another.
-    EXPECT_NE(home->appIcon(bare), first);
+    EXPECT_NE(home->routingPanel().appIcon(bare), first);
     EXPECT_EQ(held->loads, 2);
 
     InstalledApp withIcon = bare;
     withIcon.icon = QByteArray("bytes");
-    auto cached = home->appIcon(withIcon);
+    auto cached = home->routingPanel().appIcon(withIcon);
     EXPECT_TRUE(cached->isCompleted());
-    EXPECT_EQ(home->routing().appIconCache->bytes("bare"), "bytes");
-    EXPECT_TRUE(home->appIcon(bare)->isCompleted());
+    EXPECT_EQ(home->routingPanel().routing().appIconCache->bytes("bare"), "bytes");
+    EXPECT_TRUE(home->routingPanel().appIcon(bare)->isCompleted());
 }

@@ -33,12 +33,12 @@ TEST(RoutingHelperArguments, TheNextConnectCarriesTheStoredChoices)
     StoreRoutingSettings routing(SettingsStore::instance());
     DiscoveryAppCatalog apps(InstalledAppDiscovery(AppDiscoveryRoots::standard(std::nullopt, QStringLiteral("/nonexistent"))));
     HomePageState home(stubs.services(ui, routing, apps));
-    runSync(home.setPerAppRoutingEnabled(true));
-    runSync(home.setAppBypassMode(AppBypassMode::vpnOnlySelected));
-    runSync(home.saveSelectedApps({" Foo ", "foo", "bad id", "org.example.Tool"}));
+    runSync(home.routingPanel().setPerAppRoutingEnabled(true));
+    runSync(home.routingPanel().setAppBypassMode(AppBypassMode::vpnOnlySelected));
+    runSync(home.routingPanel().saveSelectedApps({" Foo ", "foo", "bad id", "org.example.Tool"}));
     ui.answer(home_routes::exceptions,
               RoutingExceptions{{}, {}, {"198.18.0.7"}, {"telegram"}}.toVariant());
-    runSync(home.openExceptionsSheet());
+    runSync(home.routingPanel().openExceptionsSheet());
 
     FakeHelperEnvironment environment;
     environment.setScript(QStringLiteral("out:READY;wait"));

@@ -4,7 +4,7 @@
 #include "home/home_page_state.h"
 #include "home/routing/app_icon_cache.h"
 #include "home/routing/app_selection_screen_state.h"
-#include "home/routing/routing_routes.h"
+#include "home/home_routes.h"
 #include "home/routing/routing_service_adapters.h"
 
 #include "settings/appearance_settings.h"
@@ -113,7 +113,7 @@ protected:
         runSync(store.saveBypassIpRules({}));
 
         AppearanceSettings::instance().publishLocale(normalizeAppLanguage(QString::fromLatin1(GetParam())));
-        registerRoutingRoutes();
+        registerHomeRoutes();
         create();
         installAppIconProvider(*view->engine(), icons);
     }
@@ -136,7 +136,7 @@ protected:
         home = std::make_unique<HomePageState>(services);
         view->rootContext()->setContextProperty(QStringLiteral("homeState"), home.get());
         ASSERT_TRUE(QuickWindow::show());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return home->routing().installedAppsLoaded; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return home->routingPanel().routing().installedAppsLoaded; }, 5000));
     }
 
     QuickUiHost *host()
@@ -173,8 +173,8 @@ TEST_P(RoutingWindow, PanelSheetAndSelectionScreen)
 {
     const QString language = QString::fromLatin1(GetParam());
     show();
-    home->toggleExceptionsSection();
-    home->toggleAppRoutingSection();
+    home->routingPanel().toggleExceptionsSection();
+    home->routingPanel().toggleAppRoutingSection();
     shot("panel_disconnected_top");
     scrollPanel(true);
     shot("panel_disconnected_end");
@@ -192,13 +192,13 @@ TEST_P(RoutingWindow, PanelSheetAndSelectionScreen)
     ASSERT_FALSE(home->connected());
 
     QuickUiHost *quick = host();
-    home->tapConfigureExceptions();
+    home->routingPanel().tapConfigureExceptions();
     ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 3000));
     shot("exceptions");
     quick->pop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
 
-    home->tapChooseApps();
+    home->routingPanel().tapChooseApps();
     ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 5000));
     QQuickItem *screenItem = itemWith(view->contentItem(), "screen");
     ASSERT_NE(screenItem, nullptr);
@@ -264,7 +264,7 @@ TEST_P(RoutingWindow, TabReachesTheSectionHeadersWithTheFocusRing)
 
         const bool exceptions = section == QLatin1String("exceptionsSection");
         auto expanded = [&] {
-            const RoutingPanelView panel = home->routingView();
+            const RoutingPanelView panel = home->routingPanel().view();
             return exceptions ? panel.exceptionsExpanded : panel.appRoutingExpanded;
         };
         const bool before = expanded();
@@ -287,8 +287,8 @@ TEST_P(RoutingWindow, ALiveLanguageSwitchReadsAsAFreshStart)
         std::vector<QStringList> out;
         AppearanceSettings::instance().publishLocale(normalizeAppLanguage(switchLive ? QStringLiteral("en") : language));
         show();
-        home->toggleExceptionsSection();
-        home->toggleAppRoutingSection();
+        home->routingPanel().toggleExceptionsSection();
+        home->routingPanel().toggleAppRoutingSection();
         QuickUiHost *quick = host();
         const auto settle = [&] {
             QTest::qWait(300);
@@ -309,8 +309,8 @@ TEST_P(RoutingWindow, ALiveLanguageSwitchReadsAsAFreshStart)
             quick->pop();
             EXPECT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
         };
-        readRoute([&] { home->tapConfigureExceptions(); }, 3000);
-        readRoute([&] { home->tapChooseApps(); }, 5000);
+        readRoute([&] { home->routingPanel().tapConfigureExceptions(); }, 3000);
+        readRoute([&] { home->routingPanel().tapChooseApps(); }, 5000);
         home.reset();
         create();
         installAppIconProvider(*view->engine(), icons);
@@ -334,8 +334,8 @@ class RoutingLockWindow : public RoutingWindow {};
 TEST_P(RoutingLockWindow, FailedConnectUnlocksAndTheSheetRefusesAWideRule)
 {
     show();
-    home->toggleAppRoutingSection();
-    home->toggleExceptionsSection();
+    home->routingPanel().toggleAppRoutingSection();
+    home->routingPanel().toggleExceptionsSection();
     stubs.engine.connectError = std::make_exception_ptr(StateError(QStringLiteral("Не найден libXray.so для Linux helper.")));
     runSync(home->connect(false));
     ASSERT_FALSE(home->connected());
@@ -347,7 +347,7 @@ TEST_P(RoutingLockWindow, FailedConnectUnlocksAndTheSheetRefusesAWideRule)
     // The connect's snack bar (the engine's own text) would cover the sheet's line.
     QuickUiHost *quick = host();
     quick->hideSnack();
-    home->tapConfigureExceptions();
+    home->routingPanel().tapConfigureExceptions();
     ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 3000));
     auto *editor = itemNamed(view->contentItem(), QStringLiteral("ipEditor"));
     ASSERT_NE(editor, nullptr);

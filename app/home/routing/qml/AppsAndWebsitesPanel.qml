@@ -1,7 +1,7 @@
 // The home screen's Apps and websites panel: what opens directly (regions,
 // the Exceptions sheet) and VPN by app. Every value comes from the home
-// state's `routing` value (RoutingPanelView); taps go to its actions, which
-// refuse while the connection is up or being made.
+// state's routing panel (`view`, a RoutingPanelView); taps go to its actions,
+// which refuse while the connection is up or being made.
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
@@ -13,10 +13,10 @@ import Tavin.Home
 ColumnLayout {
     id: panel
 
-    property HomePageState home: null
+    property RoutingPanelState routing: null
     property bool dark: true
-    readonly property routingPanelView r: home ? home.routing : blank
-    // Shown while no home is set: everything empty.
+    readonly property routingPanelView r: routing ? routing.view : blank
+    // Shown while no panel state is set: everything empty.
     property routingPanelView blank
     readonly property bool locked: r.locked === true
 
@@ -64,7 +64,7 @@ ColumnLayout {
         title: panel.r.exceptionsTitle || ""
         subtitle: panel.r.exceptionsSummary || ""
         expanded: panel.r.exceptionsExpanded === true
-        onToggled: panel.home.toggleExceptionsSection()
+        onToggled: panel.routing.toggleExceptionsSection()
 
         // The direct-region card.
         Rectangle {
@@ -116,7 +116,7 @@ ColumnLayout {
                             selected: modelData.selected
                             enabled: !panel.locked
                             dark: panel.dark
-                            onTapped: panel.home.tapDirectRegion(modelData.code)
+                            onTapped: panel.routing.tapDirectRegion(modelData.code)
                         }
                     }
                 }
@@ -135,7 +135,7 @@ ColumnLayout {
             maximumLineCount: 4
             fontSize: 14
             fontWeight: Font.DemiBold
-            onClicked: panel.home.tapConfigureExceptions()
+            onClicked: panel.routing.tapConfigureExceptions()
         }
     }
 
@@ -147,7 +147,7 @@ ColumnLayout {
         title: panel.r.appRoutingTitle || ""
         subtitle: panel.r.appRoutingSummary || ""
         expanded: panel.r.appRoutingExpanded === true
-        onToggled: panel.home.toggleAppRoutingSection()
+        onToggled: panel.routing.toggleAppRoutingSection()
 
         // The per-app switch card.
         Rectangle {
@@ -160,7 +160,7 @@ ColumnLayout {
             MouseArea {
                 anchors.fill: parent
                 enabled: !panel.locked
-                onClicked: panel.home.tapPerAppRouting(!(panel.r.perAppEnabled === true))
+                onClicked: panel.routing.tapPerAppRouting(!(panel.r.perAppEnabled === true))
             }
 
             RowLayout {
@@ -205,7 +205,7 @@ ColumnLayout {
                     onToggled: {
                         const wanted = checked
                         checked = Qt.binding(function () { return panel.r.perAppEnabled === true })
-                        panel.home.tapPerAppRouting(wanted)
+                        panel.routing.tapPerAppRouting(wanted)
                     }
                 }
             }
@@ -227,7 +227,7 @@ ColumnLayout {
                     topInset: 6
                     bottomInset: 6
                     text: modelData.text
-                    onClicked: panel.home.tapAppBypassMode(modelData.mode)
+                    onClicked: panel.routing.tapAppBypassMode(modelData.mode)
                 }
             }
         }
@@ -258,7 +258,7 @@ ColumnLayout {
                 required property var modelData
                 Layout.fillWidth: true
                 app: modelData
-                onRemoveClicked: panel.home.tapRemoveSelectedApp(modelData.id)
+                onRemoveClicked: panel.routing.tapRemoveSelectedApp(modelData.id)
             }
         }
 
@@ -280,7 +280,7 @@ ColumnLayout {
             text: panel.r.chooseAppsText || ""
             fontSize: 14
             fontWeight: Font.DemiBold
-            onClicked: panel.home.tapChooseApps()
+            onClicked: panel.routing.tapChooseApps()
         }
     }
 }

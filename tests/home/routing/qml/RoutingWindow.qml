@@ -20,7 +20,7 @@ TestRoot {
             x: 20
             y: 20
             width: flick.width - 40
-            home: homeState
+            routing: homeState.routing
         }
     }
 }

@@ -1,10 +1,8 @@
-// HomePageState's routing panel: the bypass regions, quick services and rule
-// lists with the Exceptions sheet, per-app routing with the app selection
-// screen, and the installed applications and their icons. Every edit is
-// stored at once and then re-applied; an edit whose write fails shows what
-// is stored again, so the screen never claims more than a connect will use.
+// Every edit is stored at once and then re-applied; an edit whose write fails
+// shows what is stored again, so the screen never claims more than a connect
+// will use.
 
-#include "home/home_page_state.h"
+#include "home/routing/routing_panel_state.h"
 
 #include "home/home_routes.h"
 
@@ -67,20 +65,20 @@ QCoro::Task<> awaitAll(std::vector<QCoro::Task<>> writes)
 }
 
 // The selection screen's loaders: they outlive nothing but the screen, and
-// the home may be gone by the time they are called.
-QCoro::Task<std::optional<QByteArray>> iconFor(QPointer<HomePageState> home, InstalledApp app)
+// the panel may be gone by the time they are called.
+QCoro::Task<std::optional<QByteArray>> iconFor(QPointer<RoutingPanelState> panel, InstalledApp app)
 {
-    if (!home)
+    if (!panel)
         co_return std::nullopt;
-    auto pending = home->appIcon(app);
+    auto pending = panel->appIcon(app);
     co_return co_await pending->wait();
 }
 
-QCoro::Task<InstalledAppPage> pageFor(QPointer<HomePageState> home, int page, QString query)
+QCoro::Task<InstalledAppPage> pageFor(QPointer<RoutingPanelState> panel, int page, QString query)
 {
-    if (!home)
-        throw StateError(QStringLiteral("The home screen is gone"));
-    co_return co_await home->loadInstalledAppsPage(page, query);
+    if (!panel)
+        throw StateError(QStringLiteral("The routing panel is gone"));
+    co_return co_await panel->loadInstalledAppsPage(page, query);
 }
 
 constexpr int kTileIconSize = 36;
@@ -88,16 +86,18 @@ constexpr int kTileIconRadius = 10;
 
 } // namespace
 
-void HomePageState::startRouting()
+RoutingPanelState::RoutingPanelState(RoutingPanelServices services, RoutingPanelHooks hooks, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_hooks(std::move(hooks))
 {
     m_routing.appIconCache = m_services.appIcons ? m_services.appIcons : new AppIconCache(this);
-    QObject::connect(m_routing.appIconCache, &AppIconCache::stored, this, &HomePageState::routingChanged);
-    QObject::connect(this, &HomePageState::connectedChanged, this, &HomePageState::routingChanged);
-    QObject::connect(this, &HomePageState::connectingChanged, this, &HomePageState::routingChanged);
-    QObject::connect(this, &HomePageState::connectInFlightChanged, this, &HomePageState::routingChanged);
+    QObject::connect(m_routing.appIconCache, &AppIconCache::stored, this, &RoutingPanelState::viewChanged);
     QObject::connect(&AppearanceSettings::instance(), &AppearanceSettings::localeChanged, this,
-                     &HomePageState::routingChanged);
-    if (!m_services.routingSettings)
+                     &RoutingPanelState::viewChanged);
+}
+
+void RoutingPanelState::start()
+{
+    if (!m_services.settings)
         return;
     spawnLogged(loadBypassSettings(), QStringLiteral("Reading bypass settings"));
     spawnLogged(loadAppRoutingSettings(), QStringLiteral("Reading app routing settings"));
@@ -105,27 +105,34 @@ void HomePageState::startRouting()
         spawnLogged(loadInstalledApps(), QStringLiteral("Loading installed apps"));
 }
 
-void HomePageState::routingUpdated() { emit routingChanged(); }
+void RoutingPanelState::reapply()
+{
+    if (m_hooks.reapply)
+        spawnLogged(m_hooks.reapply(), QStringLiteral("Re-applying routing settings"));
+}
 
 // --- what the panel shows ---
 
-QString HomePageState::exceptionsSummary() const
+QString RoutingPanelState::exceptionsSummary() const
 {
     return tavin::exceptionsSummary(m_routing.bypassServiceIds, m_routing.bypassCountries, m_routing.bypassDomains,
                                     m_routing.bypassIpRules, lang());
 }
 
-QString HomePageState::perAppRoutingSummary() const
+QString RoutingPanelState::perAppRoutingSummary() const
 {
     return tavin::perAppRoutingSummary(m_routing.appBypassMode, int(m_routing.excludedApps.size()), lang());
 }
 
-QString HomePageState::perAppRoutingHint() const { return tavin::perAppRoutingHint(m_routing.appBypassMode, lang()); }
+QString RoutingPanelState::perAppRoutingHint() const
+{
+    return tavin::perAppRoutingHint(m_routing.appBypassMode, lang());
+}
 
-RoutingPanelView HomePageState::routingView() const
+RoutingPanelView RoutingPanelState::view() const
 {
     const AppLocalizations &l = lang();
-    const bool locked = routingLocked();
+    const bool locked = this->locked();
     QVariantList regions;
     for (const QString &code : offeredRegions())
         regions << QVariantMap{{QStringLiteral("code"), code},
@@ -189,54 +196,54 @@ RoutingPanelView HomePageState::routingView() const
     return view;
 }
 
-void HomePageState::toggleExceptionsSection()
+void RoutingPanelState::toggleExceptionsSection()
 {
     m_routing.exceptionsSectionExpanded = !m_routing.exceptionsSectionExpanded;
-    routingUpdated();
+    emit viewChanged();
 }
 
-void HomePageState::toggleAppRoutingSection()
+void RoutingPanelState::toggleAppRoutingSection()
 {
     m_routing.appRoutingSectionExpanded = !m_routing.appRoutingSectionExpanded;
-    routingUpdated();
+    emit viewChanged();
 }
 
-void HomePageState::tapDirectRegion(const QString &code)
+void RoutingPanelState::tapDirectRegion(const QString &code)
 {
     spawnLogged(toggleDirectRegion(code), QStringLiteral("Toggling a bypass region"));
 }
-void HomePageState::tapConfigureExceptions()
+void RoutingPanelState::tapConfigureExceptions()
 {
     spawnLogged(openExceptionsSheet(), QStringLiteral("Editing routing exceptions"));
 }
-void HomePageState::tapPerAppRouting(bool on)
+void RoutingPanelState::tapPerAppRouting(bool on)
 {
     spawnLogged(setPerAppRoutingEnabled(on), QStringLiteral("Switching per-app routing"));
 }
-void HomePageState::tapAppBypassMode(int mode)
+void RoutingPanelState::tapAppBypassMode(int mode)
 {
     if (mode < int(AppBypassMode::disabled) || mode > int(AppBypassMode::vpnOnlySelected))
         return;
     spawnLogged(setAppBypassMode(AppBypassMode(mode)), QStringLiteral("Choosing the app routing mode"));
 }
-void HomePageState::tapRemoveSelectedApp(const QString &id)
+void RoutingPanelState::tapRemoveSelectedApp(const QString &id)
 {
     spawnLogged(removeSelectedApp(id), QStringLiteral("Removing a selected app"));
 }
-void HomePageState::tapChooseApps() { spawnLogged(chooseApps(), QStringLiteral("Choosing apps")); }
+void RoutingPanelState::tapChooseApps() { spawnLogged(chooseApps(), QStringLiteral("Choosing apps")); }
 
-void HomePageState::routingSaveFailed(std::exception_ptr failure)
+void RoutingPanelState::saveFailed(std::exception_ptr failure)
 {
     logError(QStringLiteral("⚠️ Could not save routing settings: "), failure);
-    showSnack(rt::saveFailed.in(lang()), true);
+    m_hooks.showError(rt::saveFailed.in(lang()));
 }
 
 // --- loading at start ---
 
-QCoro::Task<> HomePageState::loadBypassSettings()
+QCoro::Task<> RoutingPanelState::loadBypassSettings()
 {
-    QPointer<HomePageState> self(this);
-    HomeRoutingSettings *settings = m_services.routingSettings;
+    QPointer<RoutingPanelState> self(this);
+    HomeRoutingSettings *settings = m_services.settings;
     const QStringList countries = distinct(co_await settings->readBypassCountries());
     const QStringList domains = co_await settings->readBypassDomains();
     const QStringList ipRules = co_await settings->readBypassIpRules();
@@ -247,13 +254,13 @@ QCoro::Task<> HomePageState::loadBypassSettings()
     m_routing.bypassDomains = domains;
     m_routing.bypassIpRules = ipRules;
     m_routing.bypassServiceIds = serviceIds;
-    routingUpdated();
+    emit viewChanged();
 }
 
-QCoro::Task<> HomePageState::loadAppRoutingSettings()
+QCoro::Task<> RoutingPanelState::loadAppRoutingSettings()
 {
-    QPointer<HomePageState> self(this);
-    HomeRoutingSettings *settings = m_services.routingSettings;
+    QPointer<RoutingPanelState> self(this);
+    HomeRoutingSettings *settings = m_services.settings;
     const QStringList apps = co_await settings->readExcludedApps();
     const QString mode = co_await settings->readAppBypassMode();
     if (!self)
@@ -261,16 +268,16 @@ QCoro::Task<> HomePageState::loadAppRoutingSettings()
     m_routing.excludedApps = apps;
     m_routing.appBypassMode = appBypassModeFromName(mode);
     primeSelectedAppIcons();
-    routingUpdated();
+    emit viewChanged();
 }
 
-QCoro::Task<> HomePageState::loadInstalledApps()
+QCoro::Task<> RoutingPanelState::loadInstalledApps()
 {
     if (m_routing.installedAppsLoading || m_routing.installedAppsLoaded || !m_services.apps)
         co_return;
-    QPointer<HomePageState> self(this);
+    QPointer<RoutingPanelState> self(this);
     m_routing.installedAppsLoading = true;
-    routingUpdated();
+    emit viewChanged();
     HomeAppCatalog *catalog = m_services.apps;
     Outcome<QList<InstalledApp>> listed = co_await outcomeOf(catalog->listInstalledApps());
     if (!self)
@@ -283,11 +290,11 @@ QCoro::Task<> HomePageState::loadInstalledApps()
         m_routing.installedAppsLoaded = true;
         primeSelectedAppIcons();
     }
-    routingUpdated();
+    emit viewChanged();
 }
 
 // The selected tiles show the applications' own icons through the cache.
-void HomePageState::primeSelectedAppIcons()
+void RoutingPanelState::primeSelectedAppIcons()
 {
     QHash<QString, const InstalledApp *> byId;
     for (const InstalledApp &app : m_routing.installedApps)
@@ -300,11 +307,11 @@ void HomePageState::primeSelectedAppIcons()
 
 // --- regions and the Exceptions sheet ---
 
-QCoro::Task<> HomePageState::toggleDirectRegion(QString code)
+QCoro::Task<> RoutingPanelState::toggleDirectRegion(QString code)
 {
-    if (routingLocked() || !m_services.routingSettings)
+    if (locked() || !m_services.settings)
         co_return;
-    QPointer<HomePageState> self(this);
+    QPointer<RoutingPanelState> self(this);
     const QStringList previous = m_routing.bypassCountries;
     QStringList next = previous;
     if (next.contains(code))
@@ -312,36 +319,32 @@ QCoro::Task<> HomePageState::toggleDirectRegion(QString code)
     else
         next << code;
     m_routing.bypassCountries = next;
-    routingUpdated();
-    HomeRoutingSettings *settings = m_services.routingSettings;
+    emit viewChanged();
+    HomeRoutingSettings *settings = m_services.settings;
     Outcome<void> saved = co_await outcomeOf(settings->saveBypassCountries(next));
     if (!self)
         co_return;
     if (saved.failure) {
         m_routing.bypassCountries = previous;
-        routingUpdated();
-        routingSaveFailed(saved.failure);
+        emit viewChanged();
+        saveFailed(saved.failure);
         co_return;
     }
-    spawnLogged(reapplyRoutingSettings(), QStringLiteral("Re-applying routing settings"));
+    reapply();
 }
 
-QCoro::Task<> HomePageState::openExceptionsSheet()
+QCoro::Task<> RoutingPanelState::openExceptionsSheet()
 {
-    if (routingLocked() || !m_services.routingSettings)
+    if (locked() || !m_services.settings)
         co_return;
-    QPointer<HomePageState> self(this);
+    QPointer<RoutingPanelState> self(this);
     auto *sheet = new ExceptionsSheetState(m_routing.bypassCountries, m_routing.bypassServiceIds,
                                            m_routing.bypassDomains, m_routing.bypassIpRules);
-    QPointer<ExceptionsSheetState> sheetGuard(sheet);
     QQmlEngine::setObjectOwnership(sheet, QQmlEngine::CppOwnership);
-    const QVariantMap properties{{QStringLiteral("sheet"), QVariant::fromValue(static_cast<QObject *>(sheet))}};
-    const QString route = home_routes::exceptions;
-    UiHost *ui = m_services.ui;
-    const RouteResult closed = co_await ui->openAndWait(route, properties,
-                                                        RouteOptions::contentSheet(sheet_heights::exceptions));
-    if (sheetGuard)
-        sheetGuard->deleteLater();
+    const QString name = home_routes::exceptions;
+    const RouteHandle route = m_services.ui->openWithState(name, QStringLiteral("sheet"), sheet,
+                                                           RouteOptions::contentSheet(sheet_heights::exceptions));
+    const RouteResult closed = co_await route.result();
     if (!self || !closed)
         co_return;
     const std::optional<RoutingExceptions> result = RoutingExceptions::fromVariant(*closed);
@@ -349,7 +352,7 @@ QCoro::Task<> HomePageState::openExceptionsSheet()
         co_return;
 
     const HomeRoutingState previous = m_routing;
-    HomeRoutingSettings *settings = m_services.routingSettings;
+    HomeRoutingSettings *settings = m_services.settings;
     std::vector<QCoro::Task<>> writes;
     writes.push_back(settings->saveBypassCountries(result->countries));
     writes.push_back(settings->saveBypassDomains(result->domains));
@@ -359,7 +362,7 @@ QCoro::Task<> HomePageState::openExceptionsSheet()
     if (!self)
         co_return;
     if (saved.failure) {
-        routingSaveFailed(saved.failure);
+        saveFailed(saved.failure);
         co_await restoreStoredExceptions(previous);
         co_return;
     }
@@ -367,15 +370,15 @@ QCoro::Task<> HomePageState::openExceptionsSheet()
     m_routing.bypassDomains = result->domains;
     m_routing.bypassIpRules = result->ipRules;
     m_routing.bypassServiceIds = result->serviceIds;
-    routingUpdated();
-    spawnLogged(reapplyRoutingSettings(), QStringLiteral("Re-applying routing settings"));
+    emit viewChanged();
+    reapply();
 }
 
 // Some of the four writes may have landed: show what is stored, or the
 // previous lists when even reading fails.
-QCoro::Task<> HomePageState::restoreStoredExceptions(HomeRoutingState previous)
+QCoro::Task<> RoutingPanelState::restoreStoredExceptions(HomeRoutingState previous)
 {
-    QPointer<HomePageState> self(this);
+    QPointer<RoutingPanelState> self(this);
     Outcome<void> reread = co_await outcomeOf(loadBypassSettings());
     if (!self || !reread.failure)
         co_return;
@@ -384,40 +387,40 @@ QCoro::Task<> HomePageState::restoreStoredExceptions(HomeRoutingState previous)
     m_routing.bypassDomains = previous.bypassDomains;
     m_routing.bypassIpRules = previous.bypassIpRules;
     m_routing.bypassServiceIds = previous.bypassServiceIds;
-    routingUpdated();
+    emit viewChanged();
 }
 
 // --- per-app routing ---
 
-QCoro::Task<> HomePageState::setPerAppRoutingEnabled(bool on)
+QCoro::Task<> RoutingPanelState::setPerAppRoutingEnabled(bool on)
 {
-    if (!m_services.routingSettings)
+    if (!m_services.settings)
         co_return;
-    if (routingLocked()) {
-        showSnack(rt::disconnectToChangeApps.in(lang()), true);
+    if (locked()) {
+        m_hooks.showError(rt::disconnectToChangeApps.in(lang()));
         co_return;
     }
     const AppBypassMode current = m_routing.appBypassMode;
-    const AppBypassMode next = !on ? AppBypassMode::disabled
+    const AppBypassMode next = !on           ? AppBypassMode::disabled
         : current == AppBypassMode::disabled ? AppBypassMode::bypassSelected
                                              : current;
     co_await storeAppRouting(m_routing.excludedApps, next, false);
 }
 
-QCoro::Task<> HomePageState::setAppBypassMode(AppBypassMode mode)
+QCoro::Task<> RoutingPanelState::setAppBypassMode(AppBypassMode mode)
 {
     if (mode == AppBypassMode::disabled) {
         co_await setPerAppRoutingEnabled(false);
         co_return;
     }
-    if (routingLocked() || !m_services.routingSettings)
+    if (locked() || !m_services.settings)
         co_return;
     co_await storeAppRouting(m_routing.excludedApps, mode, false);
 }
 
-QCoro::Task<> HomePageState::removeSelectedApp(QString id)
+QCoro::Task<> RoutingPanelState::removeSelectedApp(QString id)
 {
-    if (routingLocked() || !isAppRoutingEnabled() || !m_services.routingSettings)
+    if (locked() || !isAppRoutingEnabled() || !m_services.settings)
         co_return;
     QStringList next = m_routing.excludedApps;
     next.removeAll(id);
@@ -426,16 +429,16 @@ QCoro::Task<> HomePageState::removeSelectedApp(QString id)
 
 // Shows the new list and mode, stores them, then re-applies; a failed write
 // shows the previous ones again.
-QCoro::Task<> HomePageState::storeAppRouting(QStringList apps, AppBypassMode mode, bool withApps)
+QCoro::Task<> RoutingPanelState::storeAppRouting(QStringList apps, AppBypassMode mode, bool withApps)
 {
-    QPointer<HomePageState> self(this);
+    QPointer<RoutingPanelState> self(this);
     const QStringList previousApps = m_routing.excludedApps;
     const AppBypassMode previousMode = m_routing.appBypassMode;
     m_routing.excludedApps = apps;
     m_routing.appBypassMode = mode;
     primeSelectedAppIcons();
-    routingUpdated();
-    HomeRoutingSettings *settings = m_services.routingSettings;
+    emit viewChanged();
+    HomeRoutingSettings *settings = m_services.settings;
     std::vector<QCoro::Task<>> writes;
     if (withApps)
         writes.push_back(settings->saveExcludedApps(apps));
@@ -446,32 +449,32 @@ QCoro::Task<> HomePageState::storeAppRouting(QStringList apps, AppBypassMode mod
     if (saved.failure) {
         m_routing.excludedApps = previousApps;
         m_routing.appBypassMode = previousMode;
-        routingUpdated();
-        routingSaveFailed(saved.failure);
+        emit viewChanged();
+        saveFailed(saved.failure);
         co_return;
     }
-    spawnLogged(reapplyRoutingSettings(), QStringLiteral("Re-applying routing settings"));
+    reapply();
 }
 
-QCoro::Task<> HomePageState::chooseApps()
+QCoro::Task<> RoutingPanelState::chooseApps()
 {
-    if (routingLocked() || !m_services.apps || !m_services.routingSettings)
+    if (locked() || !m_services.apps || !m_services.settings)
         co_return;
     if (!isAppRoutingEnabled()) {
-        showSnack(QString::fromUtf8(rt::helperNeeded), true);
+        m_hooks.showError(QString::fromUtf8(rt::helperNeeded));
         co_return;
     }
-    QPointer<HomePageState> self(this);
+    QPointer<RoutingPanelState> self(this);
     Outcome<InstalledAppPage> first = co_await outcomeOf(loadInstalledAppsPage(1, QString()));
     if (!self)
         co_return;
     if (first.failure) {
         logError(QStringLiteral("⚠️ Could not load the first page of apps: "), first.failure);
-        showSnack(rt::appListFailed.in(lang()), true);
+        m_hooks.showError(rt::appListFailed.in(lang()));
         co_return;
     }
     if (first.value->items.isEmpty()) {
-        showSnack(rt::noAppsFound.in(lang()), true);
+        m_hooks.showError(rt::noAppsFound.in(lang()));
         co_return;
     }
 
@@ -482,27 +485,22 @@ QCoro::Task<> HomePageState::chooseApps()
     loaders.iconUrl = [cache](const InstalledApp &app) {
         return cache ? cache->imageUrl(app.id, kTileIconSize, kTileIconRadius) : QString();
     };
-    const AppBypassMode mode =
-        isAppRoutingEnabled() ? m_routing.appBypassMode : AppBypassMode::bypassSelected;
+    const AppBypassMode mode = isAppRoutingEnabled() ? m_routing.appBypassMode : AppBypassMode::bypassSelected;
     auto *screen = new AppSelectionScreenState(*first.value, m_routing.excludedApps, mode, std::move(loaders),
                                                m_services.appSelectionTimings);
-    QPointer<AppSelectionScreenState> screenGuard(screen);
     QQmlEngine::setObjectOwnership(screen, QQmlEngine::CppOwnership);
-    const QVariantMap properties{{QStringLiteral("screen"), QVariant::fromValue(static_cast<QObject *>(screen))}};
-    const QString route = home_routes::appSelection;
-    UiHost *ui = m_services.ui;
-    const RouteResult closed =
-        co_await ui->openAndWait(route, properties, RouteOptions::fixedSheet(sheet_heights::appSelection));
-    if (screenGuard)
-        screenGuard->deleteLater();
+    const QString name = home_routes::appSelection;
+    const RouteHandle route = m_services.ui->openWithState(name, QStringLiteral("screen"), screen,
+                                                           RouteOptions::fixedSheet(sheet_heights::appSelection));
+    const RouteResult closed = co_await route.result();
     if (!self || !closed || !closed->canConvert<QStringList>())
         co_return;
     co_await saveSelectedApps(closed->toStringList());
 }
 
-QCoro::Task<> HomePageState::saveSelectedApps(QStringList ids)
+QCoro::Task<> RoutingPanelState::saveSelectedApps(QStringList ids)
 {
-    if (!m_services.routingSettings)
+    if (!m_services.settings)
         co_return;
     SplitTunnelPolicy policy;
     policy.mode = isAppRoutingEnabled() ? m_routing.appBypassMode : AppBypassMode::bypassSelected;
@@ -513,7 +511,7 @@ QCoro::Task<> HomePageState::saveSelectedApps(QStringList ids)
         // Normalising has dropped every invalid id; the check stays as the last word.
         normalized.validate(AppBypassPlatform::linux);
     } catch (const FormatException &) {
-        showSnack(rt::invalidAppId.in(lang()), true);
+        m_hooks.showError(rt::invalidAppId.in(lang()));
         co_return;
     }
     co_await storeAppRouting(normalized.apps, mode, true);
@@ -521,9 +519,9 @@ QCoro::Task<> HomePageState::saveSelectedApps(QStringList ids)
 
 // --- installed applications and icons ---
 
-QCoro::Task<InstalledAppPage> HomePageState::loadInstalledAppsPage(int page, QString query)
+QCoro::Task<InstalledAppPage> RoutingPanelState::loadInstalledAppsPage(int page, QString query)
 {
-    QPointer<HomePageState> self(this);
+    QPointer<RoutingPanelState> self(this);
     HomeAppCatalog *catalog = m_services.apps;
     if (!catalog)
         throw StateError(QStringLiteral("No application catalog"));
@@ -532,7 +530,7 @@ QCoro::Task<InstalledAppPage> HomePageState::loadInstalledAppsPage(int page, QSt
         m_routing.installedApps = mergeInstalledApps(m_routing.installedApps, loaded.items);
         m_routing.installedAppsLoaded = true;
         primeSelectedAppIcons();
-        routingUpdated();
+        emit viewChanged();
     }
     InstalledAppPage result = loaded;
     if (self && query.trimmed().isEmpty() && page == 1)
@@ -540,7 +538,7 @@ QCoro::Task<InstalledAppPage> HomePageState::loadInstalledAppsPage(int page, QSt
     co_return result;
 }
 
-std::shared_ptr<SharedResult<std::optional<QByteArray>>> HomePageState::appIcon(const InstalledApp &app)
+std::shared_ptr<SharedResult<std::optional<QByteArray>>> RoutingPanelState::appIcon(const InstalledApp &app)
 {
     using Pending = SharedResult<std::optional<QByteArray>>;
     const QString key = app.id.toLower();
@@ -569,10 +567,10 @@ std::shared_ptr<SharedResult<std::optional<QByteArray>>> HomePageState::appIcon(
     return pending;
 }
 
-QCoro::Task<> HomePageState::runIconLoad(InstalledApp app, QString key,
-                                         std::shared_ptr<SharedResult<std::optional<QByteArray>>> pending)
+QCoro::Task<> RoutingPanelState::runIconLoad(InstalledApp app, QString key,
+                                             std::shared_ptr<SharedResult<std::optional<QByteArray>>> pending)
 {
-    QPointer<HomePageState> self(this);
+    QPointer<RoutingPanelState> self(this);
     HomeAppCatalog *catalog = m_services.apps;
     Outcome<std::optional<QByteArray>> loaded = co_await outcomeOf(catalog->loadIcon(app));
     if (self) {
