@@ -7,6 +7,7 @@
 #include "ui/ui_host.h"
 
 #include <QHash>
+#include <QObject>
 #include <QStringList>
 #include <QVariant>
 
@@ -61,6 +62,7 @@ public:
             handle.sharedResult()->complete(RouteResult(answer.value));
         else
             m_open.push_back({name, properties, options, handle});
+        removeWithOwner(handle, options, &m_ownerWatch);
         return handle;
     }
     void close(const RouteHandle &route, const QVariant &value = {}) override { finish(route, RouteResult(value)); }
@@ -144,6 +146,8 @@ private:
 
     QHash<QString, Answer> m_answers;
     std::vector<OpenedRoute> m_open;
+    // Owners' connections end with the host.
+    QObject m_ownerWatch;
     quint64 m_nextId = 1;
     bool m_ready = true;
 };
