@@ -7,8 +7,8 @@
 
 #include "billing/account/account_screen_state.h"
 #include "billing/billing_routes.h"
-#include "billing/plans/plans_routes.h"
 #include "billing/plans/subscription_plans_sheet.h"
+#include "billing/plans/subscription_texts.h"
 
 #include "core/screen_services.h"
 #include "settings/appearance_settings.h"
@@ -50,7 +50,6 @@ protected:
     {
         language = QString::fromLatin1(GetParam());
         AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
-        registerAccountRoutes();
         registerBillingRoutes();
         ASSERT_TRUE(load(QStringLiteral(TAVIN_BILLING_TEST_QML "/BillingWindow.qml"), true));
         host = rootObject<QuickUiHost>("host");
@@ -102,7 +101,8 @@ TEST_P(BillingWindow, ThePlansSheet)
     shot(shotName("plans_failure"));
 
     SubscriptionPlansSheet cards = sheet->sheet();
-    cards.plans = {plan("sub-week", "Week", 99, 7), plan("pro", "Pro", 299, 30, 50), plan("sub-year", "Year", 1990, 365)};
+    cards.plans = {plan("sub-week", "Week", 99, 7), plan("pro", "Pro", 299, 30, 50),
+                   plan("sub-year", "Year", 1990, 365)};
     sheet->update(cards);
     ASSERT_TRUE(test::waitUntil([&] { return find("upgrade_buy_Pro") != nullptr; }));
     holdBands(0.5);
@@ -129,6 +129,20 @@ TEST_P(BillingWindow, ThePlansSheet)
         EXPECT_GT(changed, int(box.width() * 0.1)) << "row " << y;
     }
 
+    // A backend title in another script keeps to the layout's reading
+    // direction: at the start of the card, the right edge in Arabic.
+    SubscriptionPlansSheet foreign = sheet->sheet();
+    foreign.plans = {plan("backend-5g", "Месяц 5G", 499, 30)};
+    sheet->update(foreign);
+    ASSERT_TRUE(test::waitUntil([&] { return find(QString::fromUtf8("upgrade_buy_Месяц 5G")) != nullptr; }));
+    QQuickItem *title = find("planTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), QString::fromUtf8("Месяц 5G"));
+    const int start = language == "ar" ? Qt::AlignRight : Qt::AlignLeft;
+    EXPECT_EQ(title->property("effectiveHorizontalAlignment").toInt(), start);
+    holdBands(0.5);
+    shot(shotName("plans_foreign_title"));
+
     sheet->close();
     test::runSync(std::move(shown));
 }
@@ -151,6 +165,11 @@ TEST_P(BillingWindow, TheAccountPageActiveAndInactive)
     holdBands(0.5);
     shot(shotName("account_active"));
     EXPECT_TRUE(find("autoRenewRow")->isVisible());
+    // The session has no auto-renewal value (its load failed): the row says
+    // so and its switch cannot be moved.
+    ASSERT_FALSE(h.controller().autoRenew().has_value());
+    EXPECT_EQ(find("autoRenewState")->property("text").toString(), subscription_texts::loadingStatus.current());
+    EXPECT_FALSE(find("autoRenewSwitch")->isEnabled());
 
     h.server().setFallback(test::paths::snapshot, test::ScriptedAnswer::reply(test::snapshotAnswer(false)));
     test::runSync(h.controller().refreshSession());
