@@ -138,9 +138,10 @@ TEST_P(PaymentWindow, EveryStepOfACardTopUp)
             EXPECT_EQ(tile->property("wide").toBool(), beside);
             EXPECT_EQ(button->y() < 48, beside);
             if (beside) {
-                const bool trailingRight = language != "ar";
-                EXPECT_EQ(button->x() > tile->width() / 2, trailingRight);
-                EXPECT_GE(button->height(), 40);
+                // At the trailing edge, clear of the icon and the texts' start.
+                const qreal left = button->x(), right = tile->width() - (button->x() + button->width());
+                EXPECT_LT(language == "ar" ? left : right, 13.0);
+                EXPECT_GT(language == "ar" ? right : left, 60.0 + 100.0) << button->property("implicitWidth").toReal();
             }
         }
         tile->setWidth(shownWidth);

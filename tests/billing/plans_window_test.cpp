@@ -132,7 +132,9 @@ TEST_P(BillingWindow, ThePlansSheet)
     // A backend title in another script keeps to the layout's reading
     // direction: at the start of the card, the right edge in Arabic.
     SubscriptionPlansSheet foreign = sheet->sheet();
-    foreign.plans = {plan("backend-5g", "Месяц 5G", 499, 30)};
+    SubscriptionPlan fiveG = plan("backend-5g", "", 499, 30);
+    fiveG.name = QString::fromUtf8("Месяц 5G");
+    foreign.plans = {fiveG};
     sheet->update(foreign);
     ASSERT_TRUE(test::waitUntil([&] { return find(QString::fromUtf8("upgrade_buy_Месяц 5G")) != nullptr; }));
     QQuickItem *title = find("planTitle");
@@ -165,11 +167,6 @@ TEST_P(BillingWindow, TheAccountPageActiveAndInactive)
     holdBands(0.5);
     shot(shotName("account_active"));
     EXPECT_TRUE(find("autoRenewRow")->isVisible());
-    // The session has no auto-renewal value (its load failed): the row says
-    // so and its switch cannot be moved.
-    ASSERT_FALSE(h.controller().autoRenew().has_value());
-    EXPECT_EQ(find("autoRenewState")->property("text").toString(), subscription_texts::loadingStatus.current());
-    EXPECT_FALSE(find("autoRenewSwitch")->isEnabled());
 
     h.server().setFallback(test::paths::snapshot, test::ScriptedAnswer::reply(test::snapshotAnswer(false)));
     test::runSync(h.controller().refreshSession());
@@ -189,6 +186,37 @@ TEST_P(BillingWindow, TheAccountPageActiveAndInactive)
     host->clearToRoot();
     test::drainEvents();
     // The page's loads end before the server goes.
+    test::runSync(h.payments.loadAccount());
+    test::runSync(h.payments.loadPaymentMethods());
+}
+
+// A stored session restored while the backend cannot be reached is active
+// with no account values: the auto-renewal row says it is loading and its
+// switch cannot be moved.
+TEST_P(BillingWindow, TheAutoRenewalRowWithoutAValue)
+{
+    test::BillingHarness h;
+    AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
+    for (const std::string &path :
+         {test::paths::snapshot, test::paths::selfInfo, test::paths::getMe, test::kAutoRenewStatus})
+        h.server().setFallback(path, test::ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
+    test::runSync(h.controller().refreshSession());
+    ASSERT_EQ(h.controller().status(), AuthGateStatus::authorized);
+    ScopedScreenServices<AccountScreenServices> services([&] {
+        return AccountScreenServices{&h.controller(), &h.payments, host, {}, {}};
+    });
+    host->open(ui_routes::account, {{QStringLiteral("openTopUp"), false}});
+    ASSERT_TRUE(test::waitUntil([&] { return find("autoRenewRow") && find("autoRenewRow")->isVisible(); }));
+    ASSERT_FALSE(h.controller().autoRenew().has_value());
+    // The subscription's row (the traffic section's auto top-up row is the same control).
+    QQuickItem *row = find("autoRenewRow");
+    EXPECT_EQ(row->findChild<QQuickItem *>("autoRenewState")->property("text").toString(),
+              subscription_texts::loadingStatus.current());
+    EXPECT_FALSE(row->findChild<QQuickItem *>("autoRenewSwitch")->isEnabled());
+    holdBands(0.5);
+    shot(shotName("account_auto_renew_unknown"));
+    host->clearToRoot();
+    test::drainEvents();
     test::runSync(h.payments.loadAccount());
     test::runSync(h.payments.loadPaymentMethods());
 }

@@ -215,6 +215,8 @@ TEST_F(PlansSheetTest, ReloadsReachOnlyAnOpenSheet)
     auto shown = showSubscriptionPlansSheet(ui, sheet, reloads, [&](SubscriptionPlansSheetState *s) { state = s; });
     ASSERT_TRUE(state);
     EXPECT_TRUE(state->plansEmpty() && state->plansLoading());
+    // The state is the route's: the host deletes it after the view.
+    EXPECT_EQ(ui.handedStates.value(ui.opened.back().handle.id()), state.data());
 
     plans->complete(QList<SubscriptionPlan>{planOf("free", 0, 7), planOf("a", 299, 30)});
     ASSERT_TRUE(waitUntil([&] { return !state->plansLoading(); }));

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 
@@ -81,6 +82,12 @@ public:
         }
         return true;
     }
+    // Records the state handed to each route; it is deleted once the route finishes.
+    void deleteWithRoute(const RouteHandle &route, QObject *object) override
+    {
+        handedStates[route.id()] = object;
+        UiHost::deleteWithRoute(route, object);
+    }
     void pop() override
     {
         if (!m_open.empty())
@@ -126,6 +133,7 @@ public:
     bool bannerShown = false;
     int clearToRootCalls = 0;
     QHash<quint64, bool> dismissibleById;
+    QHash<quint64, QPointer<QObject>> handedStates;
 
 private:
     struct Answer {

@@ -11,6 +11,7 @@
 #include "home/home_service_adapters.h"
 
 #include "billing/billing_routes.h"
+#include "billing/plans/subscription_plans_sheet.h"
 #include "billing/plans/subscription_texts.h"
 #include "core/screen_services.h"
 #include "settings/appearance_settings.h"
@@ -53,6 +54,10 @@ protected:
         registerBillingRoutes();
         h.server().setFallback(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
         h.server().setFallback(paths::snapshot, ScriptedAnswer::reply(telegramSnapshot(false)));
+        // The bonus stays open to the account until a claim says otherwise.
+        usermanager::GetChannelSubscriptionRewardStatusResponse open;
+        open.set_claimed(false);
+        h.server().setFallback(kRewardStatus, ok(open));
         runSync(h.controller().refreshSession());
         ASSERT_EQ(h.controller().status(), AuthGateStatus::noSubscription);
 
@@ -75,6 +80,10 @@ protected:
             host->clearToRoot();
         drainEvents();
         view.reset();
+        // The pages' loads end before the payment controller and the server go.
+        runSync(h.payments.loadAccount());
+        runSync(h.payments.loadPaymentMethods());
+        runSync(h.controller().loadSubscriptionPlans());
         setClientVersionPolicy(nullptr);
     }
 
@@ -94,13 +103,15 @@ protected:
                                                         : QString();
     }
 
-    QQuickItem *firstPlanButton() const
+    // The open plans sheet's state (its buttons' invokables).
+    SubscriptionPlansSheetState *plansSheet() const
     {
-        std::function<QQuickItem *(QQuickItem *)> visit = [&](QQuickItem *item) -> QQuickItem * {
-            if (item->objectName().startsWith(QLatin1String("upgrade_buy_")) && item->isVisible())
-                return item;
+        std::function<SubscriptionPlansSheetState *(QQuickItem *)> visit =
+            [&](QQuickItem *item) -> SubscriptionPlansSheetState * {
+            if (auto *state = qobject_cast<SubscriptionPlansSheetState *>(item->property("sheet").value<QObject *>()))
+                return state;
             for (QQuickItem *child : item->childItems()) {
-                if (QQuickItem *found = visit(child))
+                if (SubscriptionPlansSheetState *found = visit(child))
                     return found;
             }
             return nullptr;
@@ -152,7 +163,10 @@ TEST_F(PlansPromptWindow, TheBonusMessageIsShownAndTheNewHomeLeavesNoDeadSheet)
         h.server().enqueue(kClaim, ScriptedAnswer::reply(c.answer));
         h.server().setFallback(paths::snapshot, ScriptedAnswer::reply(telegramSnapshot(c.activeAfter)));
         const size_t claims = h.session.calls(kClaim);
-        click(QStringLiteral("offerClaim"));
+        SubscriptionPlansSheetState *sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (sheet = plansSheet()) && sheet->offerShown(); }));
+        // "Get 3 free days".
+        sheet->claim();
         ASSERT_TRUE(waitUntil([&] { return h.session.calls(kClaim) == claims + 1; }));
         // The old page goes with the check, and its sheet with it; the new one comes back.
         ASSERT_TRUE(waitUntil([&] { return before.isNull() && home() != nullptr; }, 10000));
@@ -176,9 +190,10 @@ TEST_F(PlansPromptWindow, TheBonusMessageIsShownAndTheNewHomeLeavesNoDeadSheet)
 
     // A later pick on the new page opens the payment sheet.
     ASSERT_TRUE(waitUntil([&] { return openRoute() == billing_routes::plansSheet; }));
-    QQuickItem *pick = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (pick = firstPlanButton()) != nullptr; }));
-    click(pick->mapToScene(QPointF(pick->width() / 2, pick->height() / 2)));
+    SubscriptionPlansSheetState *sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = plansSheet()) && !sheet->plansEmpty(); }));
+    // "Choose plan" on the first card.
+    sheet->pick(0);
     ASSERT_TRUE(waitUntil([&] { return openRoute() == billing_routes::payment; }, 5000));
     shot(QStringLiteral("home_plans_after_bonus_payment"));
 }

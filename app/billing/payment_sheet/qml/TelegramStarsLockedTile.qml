@@ -1,6 +1,6 @@
 // Telegram Stars while no Telegram account is linked: not a button itself,
 // it offers the way to link one. From 430 wide the button stands beside the
-// texts (one line, elided when the texts would get less than 140), else below
+// texts (one line, elided when the texts would get less than 100), else below
 // them across the width.
 import QtQuick
 import QtQuick.Controls
@@ -79,8 +79,9 @@ Rectangle {
         // Anchors mirror in Arabic; this position is mirrored by hand.
         x: tile.wide !== tile.LayoutMirroring.enabled ? parent.width - width - 12 : 12
         y: tile.wide ? 12 + (48 - height) / 2 : Math.max(texts.y + texts.implicitHeight, 60) + 12
-        // Beside the texts: at most what leaves them 140 (icon, margins and gaps take 96).
-        width: tile.wide ? Math.min(implicitWidth, parent.width - 96 - 140) : parent.width - 24
+        // Beside the texts: at most what leaves them 100, where they wrap (icon,
+        // margins and gaps take 96).
+        width: tile.wide ? Math.min(implicitWidth, parent.width - 96 - 100) : parent.width - 24
         onClicked: tile.linkTelegram()
     }
 }
