@@ -245,7 +245,8 @@ TEST_F(AccountPurchasesTest, EveryChannelBonusAnswerHasItsMessageBeforeTheSessio
             h.server().enqueue(paths::snapshot, ScriptedAnswer::reply(linked).heldBy(hold));
         const size_t checks = h.session.calls(paths::snapshot);
         auto claim = screen->claimChannelReward();
-        ASSERT_TRUE(waitUntil([&] { return !ui.snacks.empty(); }));
+        // Well within the held check's deadline: the message does not wait for it.
+        ASSERT_TRUE(waitUntil([&] { return !ui.snacks.empty(); }, 3000));
         EXPECT_EQ(ui.snackTexts(), QStringList{c.text});
         EXPECT_EQ(ui.snacks[0].options.duration, 4s);
         if (c.granted) {
