@@ -418,7 +418,6 @@ void registerFrameRoutes()
     registerRoute(ui_routes::settings, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Frame/SettingsScreen.qml")));
     registerHomeRoutes();
     registerSupportRoutes();
-    registerAccountRoutes();
     registerBillingRoutes();
 }
 

@@ -39,9 +39,10 @@ public:
     {
         return m_session.purchaseSubscriptionWithBalance(std::move(planId));
     }
-    QCoro::Task<usermanager::ClaimChannelSubscriptionRewardResponse> claimChannelReward() override
+    QCoro::Task<usermanager::ClaimChannelSubscriptionRewardResponse> claimChannelReward(
+        std::function<void(const usermanager::ClaimChannelSubscriptionRewardResponse &)> answered) override
     {
-        return m_session.claimChannelReward();
+        return m_session.claimChannelReward(std::move(answered));
     }
     PaymentController *payments() const override { return &m_payments; }
     QCoro::Task<> loadPaymentAccount() override { return m_payments.loadAccount(); }

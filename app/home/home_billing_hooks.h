@@ -53,7 +53,9 @@ public:
     virtual QCoro::Task<std::optional<bool>> loadChannelRewardStatus() = 0;
     virtual QCoro::Task<usermanager::PurchaseSubscriptionWithBalanceResponse>
     purchaseSubscriptionWithBalance(QString planId) = 0;
-    virtual QCoro::Task<usermanager::ClaimChannelSubscriptionRewardResponse> claimChannelReward() = 0;
+    // `answered` gets the answer before the session check a granted bonus runs.
+    virtual QCoro::Task<usermanager::ClaimChannelSubscriptionRewardResponse>
+    claimChannelReward(std::function<void(const usermanager::ClaimChannelSubscriptionRewardResponse &)> answered) = 0;
     virtual PaymentController *payments() const = 0;
     virtual QCoro::Task<> loadPaymentAccount() = 0;
     virtual QCoro::Task<> loadPaymentMethods() = 0;

@@ -8,14 +8,13 @@
 #include "home/home_billing_hooks.h"
 
 #include "billing/payment_sheet/payment_sheet.h"
+#include "billing/plans/plan_purchase.h"
 #include "billing/plans/subscription_plans_sheet.h"
 #include "billing/plans/subscription_texts.h"
 
 #include "accounts/security/account_security_controller.h"
-#include "backend/backend_error_localization.h"
 #include "core/async.h"
 #include "core/logger.h"
-#include "settings/payment_texts.h"
 #include "ui/ui_host.h"
 #include "ui/ui_routes.h"
 
@@ -26,12 +25,6 @@ namespace tavin {
 namespace st = subscription_texts;
 
 namespace {
-
-void logFailure(const QString &line, std::exception_ptr error)
-{
-    static TaggedLogger log(QStringLiteral("HomePage"));
-    log.logError(line, error);
-}
 
 // Callbacks the sheets keep: each forwards to a coroutine that holds its
 // arguments by value, so no closure has to outlive its call.
@@ -71,6 +64,20 @@ QCoro::Task<std::optional<bool>> rewardAfterReload(HomeBilling *billing)
     co_return billing->channelRewardClaimed();
 }
 
+// How the home reports a plan's purchases: bonus messages for 3 s, a failed
+// balance payment in its own words.
+PlanPurchaseScreen homePurchaseScreen(QPointer<HomePageState> self, UiHost *ui, std::function<QCoro::Task<>()> tap)
+{
+    PlanPurchaseScreen screen;
+    screen.ui = ui;
+    screen.shown = [self] { return !self.isNull(); };
+    screen.tapFeedback = [tap] { spawnLogged(tap(), QStringLiteral("Tap feedback")); };
+    screen.rewardSnack = std::chrono::seconds(3);
+    screen.balanceFailureText = [](std::exception_ptr) { return st::balancePaymentFailed.current(); };
+    screen.logTag = QStringLiteral("HomePage");
+    return screen;
+}
+
 QCoro::Task<> ignoringFailure(QCoro::Task<> task)
 {
     const Outcome<void> done = co_await outcomeOf(std::move(task));
@@ -97,6 +104,8 @@ QCoro::Task<> HomePageState::openBillingPlansSheet()
     sheet.onClaimChannelReward = [self] { return claimFor(self); };
     sheet.onLinkTelegram = [self] { return linkTelegramFor(self); };
     sheet.onPlanSelected = [self](SubscriptionPlan plan) { return paymentFor(self, std::move(plan)); };
+    // The sheet calls into this state: a rebuilt main page closes it.
+    sheet.owner = this;
 
     PlansSheetReloads reloads;
     reloads.plans = [billing] { return billing->loadSubscriptionPlans(); };
@@ -133,24 +142,23 @@ QCoro::Task<> HomePageState::openPaymentForPlan(SubscriptionPlan plan)
 {
     QPointer<HomePageState> self(this);
     HomeBilling *billing = m_services.billing;
-    const bool allowed =
-        co_await checkFeatureAllowed(QStringLiteral("payment_v1"), st::versionNoLongerSupported.current(), true);
-    if (!allowed || !self || !billing)
+    if (!billing)
         co_return;
-    spawnLogged(refreshPaymentData(), QStringLiteral("Loading payment data"));
-
-    PaymentSheet sheet;
-    sheet.paymentController = billing->payments();
-    sheet.plan = plan;
-    sheet.telegramAvailable = isTelegramLinked();
-    sheet.onLinkTelegram = [self] { return linkTelegramFor(self); };
-    sheet.onPayPlanFromBalance = [self](SubscriptionPlan picked) { return payFromBalanceFor(self, std::move(picked)); };
-    sheet.purpose = QString();
-    sheet.cardEnabled = true;
-    UiHost &ui = *m_services.ui;
-    co_await billing->showPaymentSheet(ui, std::move(sheet));
-    if (self)
-        co_await refreshAfterPayment();
+    UiHost *ui = m_services.ui;
+    PlanPaymentSteps steps;
+    steps.shown = [self] { return !self.isNull(); };
+    steps.allowed = [self] {
+        return self->checkFeatureAllowed(QStringLiteral("payment_v1"), st::versionNoLongerSupported.current(), true);
+    };
+    steps.prepare = [self] { return self->refreshPaymentData(); };
+    steps.sheet = [self, billing, plan] {
+        return planPaymentSheet(
+            billing->payments(), plan, self->isTelegramLinked(), [self] { return linkTelegramFor(self); },
+            [self](SubscriptionPlan picked) { return payFromBalanceFor(self, std::move(picked)); }, self.data());
+    };
+    steps.show = [billing, ui](PaymentSheet sheet) { return billing->showPaymentSheet(*ui, std::move(sheet)); };
+    steps.after = [self] { return self->refreshAfterPayment(); };
+    co_await payForPlan(std::move(steps));
 }
 
 QCoro::Task<> HomePageState::refreshPaymentData()
@@ -187,40 +195,10 @@ QCoro::Task<bool> HomePageState::payPlanFromBalance(SubscriptionPlan plan)
     HomeBilling *billing = m_services.billing;
     if (!billing)
         co_return false;
-    QPointer<HomePageState> self(this);
-    // The plan's name in the language the screen showed when the payment started.
-    const QString name = planDisplayNameOf(currentAppLocalizations(), plan);
-    UiHost *ui = m_services.ui;
-    const auto snack = [ui](const QString &text) {
-        ui->showSnack(text, SnackOptions{std::chrono::seconds(2), false, false});
-    };
-    Outcome<usermanager::PurchaseSubscriptionWithBalanceResponse> answer =
-        co_await outcomeOf(billing->purchaseSubscriptionWithBalance(plan.id));
-    if (!self)
-        co_return false;
-    if (answer.failure) {
-        logFailure(QStringLiteral("⚠️ Balance payment of a plan failed: "), answer.failure);
-        spawnLogged(m_services.seams.tapFeedback(), QStringLiteral("Tap feedback"));
-        snack(st::balancePaymentFailed.current());
-        co_return false;
-    }
-    const usermanager::PurchaseSubscriptionWithBalanceResponse &response = *answer.value;
-    if (response.insufficient_funds()) {
-        spawnLogged(m_services.seams.tapFeedback(), QStringLiteral("Tap feedback"));
-        snack(st::notEnoughFunds.current());
-        co_return false;
-    }
-    if (response.success()) {
-        snack(st::paidFromBalance.current().replace(QLatin1String("{name}"), name));
-        co_return true;
-    }
-    spawnLogged(m_services.seams.tapFeedback(), QStringLiteral("Tap feedback"));
-    const auto code = response.has_error_code() ? std::optional<QString>(QString::fromStdString(response.error_code()))
-                                                : std::nullopt;
-    const auto message = response.has_message() ? std::optional<QString>(QString::fromStdString(response.message()))
-                                                : std::nullopt;
-    snack(localizePaymentErrorCode(code, message));
-    co_return false;
+    const bool paid = co_await tavin::payPlanFromBalance(
+        homePurchaseScreen(this, m_services.ui, m_services.seams.tapFeedback),
+        [billing](QString id) { return billing->purchaseSubscriptionWithBalance(std::move(id)); }, std::move(plan));
+    co_return paid;
 }
 
 QCoro::Task<> HomePageState::showTelegramRequiredNotice()
@@ -257,33 +235,14 @@ QCoro::Task<bool> HomePageState::claimChannelReward()
         co_await showTelegramRequiredNotice();
         co_return false;
     }
-    UiHost *ui = m_services.ui;
-    const auto snack = [ui](const QString &text) {
-        ui->showSnack(text, SnackOptions{std::chrono::seconds(3), false, false});
-    };
-    Outcome<usermanager::ClaimChannelSubscriptionRewardResponse> answer =
-        co_await outcomeOf(billing->claimChannelReward());
-    if (!self)
-        co_return false;
-    if (answer.failure) {
-        logFailure(QStringLiteral("⚠️ Channel bonus claim failed: "), answer.failure);
-        spawnLogged(m_services.seams.tapFeedback(), QStringLiteral("Tap feedback"));
-        snack(st::bonusFailed.current());
-        co_return false;
-    }
-    const usermanager::ClaimChannelSubscriptionRewardResponse &response = *answer.value;
-    if (!response.success()) {
-        spawnLogged(m_services.seams.tapFeedback(), QStringLiteral("Tap feedback"));
-        snack(localizeChannelRewardError(currentAppLocalizations(), QString::fromStdString(response.error_code())));
-        co_return false;
-    }
-    if (m_accountSecurity && billing->session())
+    // A granted bonus runs the full session check, which rebuilds the main
+    // page: the message goes out through the window's host before it.
+    const bool granted = co_await claimChannelBonus(
+        homePurchaseScreen(this, m_services.ui, m_services.seams.tapFeedback),
+        [billing](auto answered) { return billing->claimChannelReward(std::move(answered)); });
+    if (granted && self && m_accountSecurity && billing->session())
         m_accountSecurity->syncFromSession(*billing->session());
-    const Tr4 &text = response.extended_existing_subscription() ? st::extendedBy3Days
-                      : response.claimed()                      ? st::trialActivated
-                                                                : st::bonusAlreadyIssued;
-    snack(text.current());
-    co_return true;
+    co_return granted;
 }
 
 } // namespace tavin

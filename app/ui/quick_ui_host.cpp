@@ -167,6 +167,7 @@ RouteHandle QuickUiHost::open(const QString &name, const QVariantMap &properties
     frame->setProperty("content", QVariant::fromValue<QObject *>(content));
 
     m_routes.push_back(Route{id, name, options, handle.sharedResult(), frame, content, context});
+    removeWithOwner(handle, options, context);
     hideCoveredRoutes();
     emit routesChanged();
     m_focus.routeOpened(id, frame, opener);

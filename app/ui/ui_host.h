@@ -52,6 +52,10 @@ struct RouteOptions {
     bool dismissible = true;
     // Pages: a full-screen dialog page (close button instead of back).
     bool fullScreenDialog = false;
+    // The state whose callbacks the route's view calls: when it is destroyed
+    // the route is removed with it (completes dismissed), so no view is left
+    // that calls into a state that is gone. None: the route has no owner.
+    QPointer<QObject> owner;
 
     static RouteOptions page() { return {}; }
     static RouteOptions fullScreenDialogPage()
@@ -90,6 +94,13 @@ struct RouteOptions {
         RouteOptions o;
         o.kind = RouteKind::dialog;
         o.dismissible = dismissOnOutsideTap;
+        return o;
+    }
+    // These options with `owner` set.
+    RouteOptions ownedBy(QObject *state) const
+    {
+        RouteOptions o = *this;
+        o.owner = state;
         return o;
     }
 };
@@ -205,6 +216,16 @@ public:
     {
         const RouteHandle handle = open(name, properties, options);
         co_return co_await handle.result();
+    }
+
+protected:
+    // For host implementations: removes `route` once `options.owner` is
+    // destroyed; the connection lives no longer than `context`.
+    void removeWithOwner(const RouteHandle &route, const RouteOptions &options, QObject *context)
+    {
+        if (!options.owner || route.isFinished())
+            return;
+        QObject::connect(options.owner.data(), &QObject::destroyed, context, [this, route] { removeRoute(route); });
     }
 
 private:

@@ -14,6 +14,7 @@
 
 #include "accounts/security/security_texts.h"
 #include "core/screen_services.h"
+#include "settings/theme_palette.h"
 #include "ui/ui_routes.h"
 
 #include "common/language_window.h"
@@ -42,7 +43,6 @@ class AccountPageWindow : public test::LanguageWindow, protected test::AccountPa
 protected:
     void SetUp() override
     {
-        registerAccountRoutes();
         registerBillingRoutes();
         h.server().setFallback(test::kAccount, test::ScriptedAnswer::reply(refusedAccount()));
         signIn();
@@ -59,8 +59,9 @@ protected:
 
     RouteHandle openPage(bool topUp = false, bool security = false)
     {
-        const RouteHandle page = host->open(
-            ui_routes::account, {{QStringLiteral("openTopUp"), topUp}, {QStringLiteral("openAccountSecurity"), security}});
+        const RouteHandle page =
+            host->open(ui_routes::account,
+                       {{QStringLiteral("openTopUp"), topUp}, {QStringLiteral("openAccountSecurity"), security}});
         EXPECT_TRUE(test::waitUntil([&] { return find("balanceCard") != nullptr; }));
         return page;
     }
@@ -117,10 +118,35 @@ TEST_P(AccountPageWindow, TheBalanceReloadsOnAPullPastTheTop)
     pullDown();
     ASSERT_TRUE(test::waitUntil([&] { return !find("paymentErrorNotice")->isVisible(); }));
     EXPECT_EQ(h.session.calls(test::kAccount), loads + 1);
-    const QString amount = language == "ar" ? QString::fromUtf8("\u20661 234,50 ₽\u2069") : QStringLiteral("1 234,50 ₽");
+    const QString amount =
+        language == "ar" ? QString::fromUtf8("\u20661 234,50 ₽\u2069") : QStringLiteral("1 234,50 ₽");
     EXPECT_EQ(textOf("balanceAmount"), amount);
     ASSERT_TRUE(test::waitUntil([&] { return !screen()->refreshing(); }));
     shot(shotName("balance"));
+}
+
+// While pulled, the ring sits on a disc of its own in the header's top
+// margin: not red on the red header, and clear of the title.
+TEST_P(AccountPageWindow, ThePullRingStandsClearOfTheTitleOnItsOwnDisc)
+{
+    openPage();
+    QQuickItem *ring = find("accountRefreshRing");
+    QQuickItem *title = find("accountTitle");
+    ASSERT_TRUE(ring && title);
+    const QPointF from = centreOf("accountHeader");
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, from.toPoint());
+    for (int step = 1; step <= 20; ++step)
+        QTest::mouseMove(view.get(), (from + QPointF(0, step * 15)).toPoint(), 16);
+    ASSERT_TRUE(test::waitUntil([&] { return ring->isVisible(); }));
+    const QRectF ringBox = ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height()));
+    const QRectF titleText =
+        title->mapRectToScene(QRectF((title->width() - title->property("contentWidth").toReal()) / 2, 0,
+                                     title->property("contentWidth").toReal(), title->height()));
+    EXPECT_FALSE(ringBox.intersects(titleText));
+    EXPECT_EQ(ring->property("color").value<QColor>(), ThemePalette::surface());
+    shot(shotName("pulled"), 50);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, (from + QPointF(0, 300)).toPoint(), 16);
+    ASSERT_TRUE(test::waitUntil([&] { return !screen()->refreshing(); }));
 }
 
 TEST_P(AccountPageWindow, TheBalanceButtonsStandSideBySideFromAnInnerWidthOf420)
@@ -131,10 +157,12 @@ TEST_P(AccountPageWindow, TheBalanceButtonsStandSideBySideFromAnInnerWidthOf420)
         view->resize(int(inner + 32 + 2 * card->property("padding").toReal()), 1240);
         ASSERT_TRUE(test::waitUntil([&] { return qRound(card->property("innerWidth").toReal()) == inner; }));
         test::drainEvents();
-        const QRectF history = find("profile_balance_history_button")->mapRectToScene(
-            QRectF(0, 0, find("profile_balance_history_button")->width(), find("profile_balance_history_button")->height()));
-        const QRectF topUp = find("accountTopUpButton")->mapRectToScene(
-            QRectF(0, 0, find("accountTopUpButton")->width(), find("accountTopUpButton")->height()));
+        const QRectF history = find("profile_balance_history_button")
+                                   ->mapRectToScene(QRectF(0, 0, find("profile_balance_history_button")->width(),
+                                                           find("profile_balance_history_button")->height()));
+        const QRectF topUp = find("accountTopUpButton")
+                                 ->mapRectToScene(QRectF(0, 0, find("accountTopUpButton")->width(),
+                                                         find("accountTopUpButton")->height()));
         if (inner == 419) {
             EXPECT_LT(history.bottom(), topUp.top() + 1) << "History stacks on top";
             EXPECT_NEAR(history.width(), inner, 1);
@@ -181,10 +209,12 @@ TEST_P(AccountPageWindow, TheSecurityStatusTurnsStaleOnItsOwnAtTenMinutes)
     ASSERT_TRUE(test::waitUntil([&] { return find("security_status_text") != nullptr; }));
     screen()->securityController()->markConfirmedNow();
     monotonic.advance(9min + 59s);
-    ASSERT_TRUE(test::waitUntil([&] { return textOf("security_status_text") == security_texts::statusFresh.current(); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return textOf("security_status_text") == security_texts::statusFresh.current(); }));
     shot(shotName("security_fresh"));
     monotonic.advance(1s);
-    ASSERT_TRUE(test::waitUntil([&] { return textOf("security_status_text") == security_texts::statusStale.current(); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return textOf("security_status_text") == security_texts::statusStale.current(); }));
     shot(shotName("security_stale"));
 }
 

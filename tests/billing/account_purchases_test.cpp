@@ -5,15 +5,16 @@
 // the balance, the one-shot arrival request, the history and security sheets,
 // log-out and the security state's window end on a stepped clock.
 #include "billing/billing_harness.h"
+#include "billing/channel_bonus_answers.h"
 
 #include "billing/account/account_screen_state.h"
 #include "billing/billing_routes.h"
-#include "billing/plans/plans_routes.h"
 
 #include "accounts/accounts_routes.h"
 #include "accounts/session/session_rules.h"
 
 #include "backend/client_version_policy.h"
+#include "settings/payment_texts.h"
 #include "common/qt_printers.h"
 #include "common/scripted_ui_host.h"
 #include "common/stepping_monotonic_clock.h"
@@ -31,7 +32,6 @@ using namespace std::chrono_literals;
 using namespace usermanager;
 
 namespace {
-
 
 class GatePolicy : public ClientVersionPolicy {
 public:
@@ -126,11 +126,11 @@ TEST_F(AccountPurchasesTest, TheSectionsTexts)
 
 TEST_F(AccountPurchasesTest, APlanPickOpensThePaymentSheetAfterThePause)
 {
-    ui.hold(plans_routes::plansSheet);
+    ui.hold(billing_routes::plansSheet);
     sheetOpen = SharedResult<bool>::create();
     auto screen = makeScreen();
     auto plans = screen->openPlansSheet();
-    ASSERT_EQ(ui.openedNames(), QStringList{plans_routes::plansSheet});
+    ASSERT_EQ(ui.openedNames(), QStringList{billing_routes::plansSheet});
     auto *sheet = qobject_cast<SubscriptionPlansSheetState *>(ui.opened[0].properties["sheet"].value<QObject *>());
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitUntil([&] { return sheet->sheet().plans.size() == 2; }));
@@ -188,7 +188,8 @@ TEST_F(AccountPurchasesTest, PayingAPlanFromTheBalance)
     EXPECT_FALSE(runSync(screen->payPlanFromBalance(plan)));
     h.server().enqueue(kPurchase, ok(PurchaseSubscriptionWithBalanceResponse()));
     EXPECT_TRUE(runSync(screen->payPlanFromBalance(plan)));
-    EXPECT_EQ(ui.snackTexts(), (QStringList{"Not enough funds in the account.", "Subscription 1 month paid from balance"}));
+    EXPECT_EQ(ui.snackTexts(),
+              (QStringList{"Not enough funds in the account.", "Subscription 1 month paid from balance"}));
     for (const auto &snack : ui.snacks)
         EXPECT_EQ(snack.options.duration, 2s);
 }
@@ -213,6 +214,72 @@ TEST_F(AccountPurchasesTest, TheChannelBonusNeedsTelegram)
     EXPECT_TRUE(runSync(screen->claimChannelReward()));
     EXPECT_EQ(h.session.calls(kClaim), 1u);
     EXPECT_EQ(ui.snackTexts().last(), "Trial bonus activated for 3 days.");
+}
+
+// Each answer of the claim has its own message (4 s), shown as soon as the
+// answer arrives: before the full session check a granted bonus runs, which
+// rebuilds the main page under the sheet.
+TEST_F(AccountPurchasesTest, EveryChannelBonusAnswerHasItsMessageBeforeTheSessionCheck)
+{
+    auto linked = snapshotAnswer(true);
+    linked.mutable_profile()->set_telegram_linked(true);
+    h.server().setFallback(paths::snapshot, ScriptedAnswer::reply(linked));
+    runSync(h.controller().refreshSession());
+    auto screen = makeScreen();
+    runSync(screen->refresh(true));
+
+    // The session turns an "already claimed" refusal into an answer issued before.
+    std::vector<ChannelBonusCase> cases = channelBonusCases();
+    ChannelBonusCase alreadyClaimed = cases[2];
+    alreadyClaimed.name = "already claimed code";
+    alreadyClaimed.answer = {};
+    alreadyClaimed.answer.set_error_code(" Already_Claimed ");
+    cases.push_back(alreadyClaimed);
+    for (const ChannelBonusCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.snacks.clear();
+        h.server().enqueue(kClaim, ScriptedAnswer::reply(c.answer));
+        // The session check a granted bonus runs waits until the message is out.
+        auto hold = std::make_shared<Hold>();
+        if (c.granted)
+            h.server().enqueue(paths::snapshot, ScriptedAnswer::reply(linked).heldBy(hold));
+        const size_t checks = h.session.calls(paths::snapshot);
+        auto claim = screen->claimChannelReward();
+        // Well within the held check's deadline: the message does not wait for it.
+        ASSERT_TRUE(waitUntil([&] { return !ui.snacks.empty(); }, 3000));
+        EXPECT_EQ(ui.snackTexts(), QStringList{c.text});
+        EXPECT_EQ(ui.snacks[0].options.duration, 4s);
+        if (c.granted) {
+            EXPECT_TRUE(waitUntil([&] { return h.session.calls(paths::snapshot) > checks; }));
+        }
+        hold->release();
+        EXPECT_EQ(runSync(std::move(claim)), c.granted);
+        EXPECT_EQ(ui.snackTexts(), QStringList{c.text});
+    }
+
+    // A failed call: its own text, no session check.
+    ui.snacks.clear();
+    h.server().enqueue(kClaim, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
+    EXPECT_FALSE(runSync(screen->claimChannelReward()));
+    EXPECT_EQ(ui.snackTexts(), QStringList{"Could not grant the 3-day bonus. Try again in a moment."});
+}
+
+// A change that went through says which way, 4 s each (the unknown value is
+// the account page's window test).
+TEST_F(AccountPurchasesTest, AutoRenewalChangesSayWhichWay)
+{
+    auto screen = makeScreen();
+    for (const bool enabled : {true, false}) {
+        SetAutoRenewResponse changed;
+        changed.set_auto_renew(enabled);
+        h.server().enqueue(kSetAutoRenew, ok(changed));
+        runSync(screen->toggleAutoRenew(enabled));
+        EXPECT_TRUE(screen->autoRenewKnown());
+        EXPECT_EQ(screen->autoRenewEnabled(), enabled);
+    }
+    ASSERT_EQ(ui.snackTexts(), (QStringList{"Auto-renewal enabled", "Auto-renewal disabled"}));
+    for (const auto &snack : ui.snacks)
+        EXPECT_EQ(snack.options.duration, 4s);
 }
 
 TEST_F(AccountPurchasesTest, ARefusedAutoRenewalChangeKeepsTheHeldValue)
@@ -295,8 +362,8 @@ TEST_F(AccountPurchasesTest, TheArrivalRequestOpensOneSheetOnceAndAReopenedScree
         bool topUp, security;
         size_t paymentSheets, securitySheets;
     };
-    for (const Case c : {Case{false, false, 0, 0}, Case{true, false, 1, 0}, Case{false, true, 0, 1},
-                         Case{true, true, 1, 0}}) {
+    for (const Case c :
+         {Case{false, false, 0, 0}, Case{true, false, 1, 0}, Case{false, true, 0, 1}, Case{true, true, 1, 0}}) {
         sheets.clear();
         ui.opened.clear();
         for (int opening = 0; opening < 2; ++opening) {
@@ -338,7 +405,7 @@ TEST_F(AccountPurchasesTest, HistoryAndSecurityOpenTheirSheets)
 TEST_F(AccountPurchasesTest, LoggingOutSignsOutAndLeavesNoRouteOpen)
 {
     auto screen = makeScreen();
-    ui.hold(plans_routes::plansSheet);
+    ui.hold(billing_routes::plansSheet);
     ui.hold(billing_routes::transactionHistory);
     auto plans = screen->openPlansSheet();
     auto history = screen->openTransactionHistory();

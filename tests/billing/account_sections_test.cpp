@@ -54,7 +54,8 @@ TEST(TrafficSection, StateAndStatusAtTheThresholds)
         {125 * GiB / 10, false, "normal", "12.5 GB available", "12.5 GB"},
     };
     for (const Row &row : rows) {
-        const TrafficSectionView view = trafficSectionView(quota(row.balance, 0, 0, row.exceeded), lookupAppLocalizations("en"));
+        const TrafficSectionView view =
+            trafficSectionView(quota(row.balance, 0, 0, row.exceeded), lookupAppLocalizations("en"));
         EXPECT_EQ(view.state, row.state) << row.balance;
         EXPECT_EQ(view.statusText, row.status) << row.balance;
         EXPECT_EQ(view.availableText, row.available) << row.balance;
@@ -64,10 +65,40 @@ TEST(TrafficSection, StateAndStatusAtTheThresholds)
 
 TEST(TrafficSection, UsedRaisesTheTotalToUsedPlusBalance)
 {
-    EXPECT_EQ(trafficUsedText(quota(2 * GiB, 3 * GiB, 4 * GiB)), "3.0 / 5.0 GB");
-    EXPECT_EQ(trafficUsedText(quota(2 * GiB, 3 * GiB, 20 * GiB)), "3.0 / 20 GB");
+    const AppLocalizations &en = lookupAppLocalizations("en");
+    EXPECT_EQ(trafficUsedText(quota(2 * GiB, 3 * GiB, 4 * GiB), en), "3.0 / 5.0 GB");
+    EXPECT_EQ(trafficUsedText(quota(2 * GiB, 3 * GiB, 20 * GiB), en), "3.0 / 20 GB");
     // The sum saturates instead of wrapping to a negative total.
-    EXPECT_EQ(trafficUsedText(quota(kMax, kMax)), "8589934592 / 8589934592 GB");
+    EXPECT_EQ(trafficUsedText(quota(kMax, kMax), en), "8589934592 / 8589934592 GB");
+}
+
+// Every amount of the section writes the gigabyte as the plans sheet does in
+// that language, not a Latin "GB" beside Cyrillic or Arabic words.
+TEST(TrafficSection, TheGigabyteIsWrittenOneWayPerLanguage)
+{
+    TrafficPackage package;
+    package.creditedGb = 10;
+    package.giftGb = 2;
+    struct Row {
+        const char *language;
+        QString available, used, status, amountLine;
+    };
+    const Row rows[] = {
+        {"en", "2.0 GB", "3.0 / 5.0 GB", "2.0 GB available", "10 GB · +2 GB gift"},
+        {"ru", "2.0 ГБ", "3.0 / 5.0 ГБ", "Доступно 2.0 ГБ", "10 ГБ · +2 ГБ в подарок"},
+        {"zh", "2.0 GB", "3.0 / 5.0 GB", "可用 2.0 GB", "10 GB · 赠送 +2 GB"},
+        {"ar", "\u20662.0\u2069 غيغابايت", "\u20663.0 / 5.0\u2069 غيغابايت", "متاح \u20662.0\u2069 غيغابايت",
+         "\u206610\u2069 غيغابايت · \u2066+2\u2069 غيغابايت هدية"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.language);
+        const AppLocalizations &l10n = lookupAppLocalizations(row.language);
+        const TrafficSectionView view = trafficSectionView(quota(2 * GiB, 3 * GiB, 4 * GiB), l10n);
+        EXPECT_EQ(view.availableText, row.available);
+        EXPECT_EQ(view.usedText, row.used);
+        EXPECT_EQ(view.statusText, row.status);
+        EXPECT_EQ(packageAmountLine(package, l10n), row.amountLine);
+    }
 }
 
 TEST(TrafficSection, PackageTiles)

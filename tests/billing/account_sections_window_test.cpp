@@ -8,6 +8,8 @@
 #include "billing/billing_harness.h"
 
 #include "billing/account/account_screen_state.h"
+#include "billing/account/referral_texts.h"
+#include "billing/account/traffic_texts.h"
 #include "billing/billing_routes.h"
 #include "billing/plans/subscription_plans_sheet.h"
 
@@ -67,7 +69,6 @@ class AccountSectionsWindow : public LanguageWindow {
 protected:
     void SetUp() override
     {
-        registerAccountRoutes();
         registerBillingRoutes();
         openWindow(QStringLiteral(TAVIN_BILLING_TEST_QML "/BillingWindow.qml"), true);
         // The harness speaks English; the page the language under test.
@@ -132,8 +133,9 @@ protected:
     QString shotName(const char *what) const { return QStringLiteral("account_%1_%2").arg(what, language); }
 
     BillingHarness h;
-    ScopedScreenServices<AccountScreenServices> services{
-        [this] { return AccountScreenServices{&h.controller(), &h.payments, host, {}, {}}; }};
+    ScopedScreenServices<AccountScreenServices> services{[this] {
+        return AccountScreenServices{&h.controller(), &h.payments, host, {}, {}};
+    }};
 };
 
 TEST_P(AccountSectionsWindow, TrafficColoursAndAmounts)
@@ -149,7 +151,8 @@ TEST_P(AccountSectionsWindow, TrafficColoursAndAmounts)
         {{0, 0, 0, "exhausted"}, QColor(0xEF, 0x44, 0x44), "traffic_ended"},
         {{std::uint64_t(GiB), 0, 0, "low"}, QColor(0xF5, 0x9E, 0x0B), "traffic_low"},
         {{2 * std::uint64_t(GiB), 3 * std::uint64_t(GiB), 4 * std::uint64_t(GiB), "available"},
-         QColor(0x25, 0x63, 0xEB), "traffic_normal"},
+         QColor(0x25, 0x63, 0xEB),
+         "traffic_normal"},
     };
     for (const Step &step : steps) {
         answerQuota(step.quota, false);
@@ -157,8 +160,9 @@ TEST_P(AccountSectionsWindow, TrafficColoursAndAmounts)
         ASSERT_TRUE(waitUntil([&] { return statusColor() == step.accent; })) << step.shot;
         shot(shotName(step.shot));
     }
+    // The unit as the plans sheet writes it in this language.
     EXPECT_EQ(find("trafficUsed")->findChild<QQuickItem *>("trafficStatValue")->property("text").toString(),
-              "3.0 / 5.0 GB");
+              traffic_texts::gigabytes.current().replace(QLatin1String("{n}"), QLatin1String("3.0 / 5.0")));
     const QQuickItem *bar = find("trafficBar");
     EXPECT_NEAR(find("trafficBarFill")->width() / bar->width(), 0.4, 0.01);
     if (language == "en") {
@@ -182,6 +186,7 @@ TEST_P(AccountSectionsWindow, ReferralUnlinkedThenLinked)
     shot(shotName("referral_unlinked"));
     click(QStringLiteral("profile_referral_link_copy_row"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    EXPECT_FALSE(host->snackVisible());
 
     answerQuota({0, 0, 0, "exhausted"}, true);
     runSync(screen->refresh(true));
@@ -193,10 +198,14 @@ TEST_P(AccountSectionsWindow, ReferralUnlinkedThenLinked)
     scrollTo("referralSection");
     shot(shotName("referral_linked"));
 
+    // Each copy says what it copied, in a snack bar of its own.
     click(QStringLiteral("profile_referral_link_copy_row"));
-    EXPECT_TRUE(waitUntil([] { return QGuiApplication::clipboard()->text() == "https://t.me/TavinVpnBot?start=ref_42"; }));
+    EXPECT_TRUE(
+        waitUntil([] { return QGuiApplication::clipboard()->text() == "https://t.me/TavinVpnBot?start=ref_42"; }));
+    EXPECT_EQ(host->snackText(), referral_texts::linkCopied.current());
     click(QStringLiteral("profile_referral_code_copy_icon"));
     EXPECT_TRUE(waitUntil([] { return QGuiApplication::clipboard()->text() == "FRIEND1"; }));
+    EXPECT_EQ(host->queuedSnacks(), QStringList{referral_texts::codeCopied.current()});
 }
 
 TEST_P(AccountSectionsWindow, PromoMessages)

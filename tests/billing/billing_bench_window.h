@@ -15,7 +15,6 @@ namespace tavin::test {
 
 inline QuickUiHost *loadBillingBenchWindow(QQuickView &view)
 {
-    registerAccountRoutes();
     registerBillingRoutes();
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));

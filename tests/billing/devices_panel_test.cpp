@@ -26,7 +26,6 @@ using namespace usermanager;
 
 namespace {
 
-
 constexpr qint64 kDay = 86400;
 
 DeviceLimitState limitWithPrice(const char *price)
@@ -102,16 +101,18 @@ TEST_F(DevicesPanelTest, ThePriceDecidesBetweenTheSeatOfferAndTheTrial)
         bool trial;
         const char *priceText;
     } cases[] = {{"149", false, "149"}, {" 149 ", false, "149"}, {"", true, "99"},
-                 {"0", true, "99"},     {"-5", true, "99"},       {"99.90", true, "99"}};
+                 {"0", true, "99"},     {"-5", true, "99"},      {"99.90", true, "99"}};
     QSignalSpy redraws(panel.get(), &DevicesPanelState::viewChanged);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.price);
         holdState(limitWithPrice(c.price));
         EXPECT_EQ(panel->seatsUnavailable(), c.trial);
         EXPECT_EQ(panel->priceText(), c.priceText);
-        EXPECT_EQ(panel->introText(), c.trial ? QString("Extra devices are unavailable on the trial plan.")
-                                              : QString("2 devices are included. One extra seat for 31 days "
-                                                        "costs %1 ₽.").arg(c.priceText));
+        EXPECT_EQ(panel->introText(),
+                  c.trial ? QString("Extra devices are unavailable on the trial plan.")
+                          : QString("2 devices are included. One extra seat for 31 days "
+                                    "costs %1 ₽.")
+                                .arg(c.priceText));
     }
     EXPECT_EQ(redraws.count(), std::size(cases));
 
@@ -185,10 +186,10 @@ TEST_F(DevicesPanelTest, SeatRowsAndDeviceRows)
     }
     const QVariantList devices = panel->devices();
     ASSERT_EQ(devices.size(), 2);
-    EXPECT_EQ(devices[0].toMap(), (QVariantMap{{"deviceId", "d-1"}, {"name", "Laptop"}, {"platform", "linux"},
-                                               {"current", true}}));
-    EXPECT_EQ(devices[1].toMap(), (QVariantMap{{"deviceId", "d-2"}, {"name", ""}, {"platform", ""},
-                                               {"current", false}}));
+    EXPECT_EQ(devices[0].toMap(),
+              (QVariantMap{{"deviceId", "d-1"}, {"name", "Laptop"}, {"platform", "linux"}, {"current", true}}));
+    EXPECT_EQ(devices[1].toMap(),
+              (QVariantMap{{"deviceId", "d-2"}, {"name", ""}, {"platform", ""}, {"current", false}}));
 
     state.set_extra_seat_balance_attention_required(true);
     holdState(state);
@@ -365,8 +366,8 @@ TEST_F(DevicesPanelTest, ACancelHoldsTheButtonsAndReportsItsFailures)
     runSync(panel->cancelExtraSeat("seat-1"));
     h.server().enqueue(kCancelSeat, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
     runSync(panel->cancelExtraSeat("seat-1"));
-    EXPECT_EQ(snackTexts(), (QStringList{"Not enough balance on the account.",
-                                         "Could not cancel the device seat. Try again."}));
+    EXPECT_EQ(snackTexts(),
+              (QStringList{"Not enough balance on the account.", "Could not cancel the device seat. Try again."}));
     EXPECT_FALSE(panel->busy());
 }
 
@@ -384,24 +385,33 @@ TEST_F(DevicesPanelTest, RemovingADevice)
     runSync(panel->removeDevice(" "));
     EXPECT_EQ(h.session.calls(kRemoveDevice), 1u);
 
-    // Refusals read the sign-in tables; the last fallback is the removal's own.
+    // A refusal reads the sign-in tables (a code first, else the backend's
+    // phrase), their fallback the sign-in one; only a failed call says the
+    // removal failed.
     const struct {
         const char *code;
         const char *message;
-    } refusals[] = {{"rate_limited", ""}, {"device_unheard_of", ""}, {"", "something odd"}};
+        const char *text;
+    } refusals[] = {
+        {"rate_limited", "", "Too many attempts. Try again in a couple of minutes."},
+        {"account_device_not_found", "device not found", "Could not update devices. Try again."},
+        {"", "device not found", "Could not update devices. Try again."},
+        {"device_unheard_of", "", "Could not complete sign-in. Try again."},
+        {"", "something odd", "Could not complete sign-in. Try again."},
+    };
+    QStringList expected;
     for (const auto &r : refusals) {
         RemoveAccountDeviceResponse refused;
         refused.set_error_code(r.code);
         refused.set_message(r.message);
         h.server().enqueue(kRemoveDevice, ScriptedAnswer::reply(refused));
         runSync(panel->removeDevice("d-2"));
+        expected << QString::fromUtf8(r.text);
     }
     h.server().enqueue(kRemoveDevice, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
     runSync(panel->removeDevice("d-2"));
-    EXPECT_EQ(snackTexts(), (QStringList{"Too many attempts. Try again in a couple of minutes.",
-                                         "Could not remove the device. Try again.",
-                                         "Could not remove the device. Try again.",
-                                         "Could not remove the device. Try again."}));
+    expected << "Could not remove the device. Try again.";
+    EXPECT_EQ(snackTexts(), expected);
     // Only the successful removal reloaded the devices.
     EXPECT_EQ(h.session.calls(kDevices), 1u);
 }

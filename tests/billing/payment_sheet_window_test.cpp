@@ -11,6 +11,7 @@
 
 #include "billing/billing_routes.h"
 #include "billing/payment_sheet/payment_sheet.h"
+#include "billing/payment_sheet/payment_sheet_texts.h"
 #include "billing/payment_sheet/payment_sheet_state.h"
 
 #include "settings/link_launcher.h"
@@ -42,7 +43,7 @@ protected:
         registerBillingRoutes();
         setExternalLauncher([this](const QString &link) {
             launched << link;
-            return true;
+            return launcherTakes;
         });
         ASSERT_TRUE(load(QStringLiteral(TAVIN_BILLING_TEST_QML "/PaymentWindow.qml")));
         host = rootObject<QuickUiHost>("host");
@@ -74,10 +75,12 @@ protected:
     // The step's content has faded in (its pane fully opaque).
     bool paneShown(const QString &pane)
     {
-        return waitUntil([&] {
-            QQuickItem *item = find(pane);
-            return item && item->isVisible() && item->opacity() == 1.0;
-        }, 3000);
+        return waitUntil(
+            [&] {
+                QQuickItem *item = find(pane);
+                return item && item->isVisible() && item->opacity() == 1.0;
+            },
+            3000);
     }
 
     bool visible(const QString &objectName)
@@ -106,6 +109,8 @@ protected:
     PaymentPeer peer;
     QuickUiHost *host = nullptr;
     QStringList launched;
+    // False: no application takes the link.
+    bool launcherTakes = true;
     bool closed = false;
     std::optional<QCoro::Task<>> shown;
 };
@@ -119,8 +124,43 @@ TEST_P(PaymentWindow, EveryStepOfACardTopUp)
     EXPECT_NE(find("telegram_stars_link_prompt_button"), nullptr);
     shotOf("methods");
 
+    // The locked tile's button stands beside its texts from 430 wide, in every
+    // language (on the reading direction's trailing side), below them under 430.
+    {
+        QQuickItem *tile = find("payment_method_telegram_stars_locked");
+        QQuickItem *button = find("telegram_stars_link_prompt_button");
+        const qreal shownWidth = tile->width();
+        for (const qreal width : {shownWidth, 430.0, 429.0}) {
+            SCOPED_TRACE(width);
+            tile->setWidth(width);
+            QCoreApplication::processEvents();
+            const bool beside = width >= 430;
+            EXPECT_EQ(tile->property("wide").toBool(), beside);
+            EXPECT_EQ(button->y() < 48, beside);
+            if (beside) {
+                // At the trailing edge, clear of the icon and the texts' start.
+                const qreal left = button->x(), right = tile->width() - (button->x() + button->width());
+                EXPECT_LT(language == "ar" ? left : right, 13.0);
+                EXPECT_GT(language == "ar" ? right : left, 60.0 + 100.0) << button->property("implicitWidth").toReal();
+            }
+        }
+        tile->setWidth(shownWidth);
+        shot(QStringLiteral("payment_stars_locked_430_%1").arg(language));
+    }
+
     click("payment_method_card");
     ASSERT_TRUE(paneShown("form"));
+    // "Back" opens the form at the start of the reading direction.
+    {
+        QQuickItem *form = find("form");
+        QQuickItem *back = find("paymentBack");
+        const qreal start = back->mapToItem(form, QPointF(0, 0)).x();
+        const qreal end = form->width() - (start + back->width());
+        if (language == "ar")
+            EXPECT_LT(end, 1.0);
+        else
+            EXPECT_LT(start, 1.0);
+    }
     click("paymentAmountField");
     QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
     type("1000,50");
@@ -151,6 +191,16 @@ TEST_P(PaymentWindow, EveryStepOfACardTopUp)
     click("paymentLinkCard");
     ASSERT_TRUE(waitUntil([&] { return !launched.isEmpty(); }, 2000));
     EXPECT_EQ(launched, QStringList({"https://pay.example/i/42?token=secret"}));
+    EXPECT_FALSE(visible("paymentLinkError"));
+    // No application takes the link: the card says so, as the other links do.
+    launcherTakes = false;
+    click("paymentLinkCard");
+    ASSERT_TRUE(waitUntil([&] { return visible("paymentLinkError"); }, 2000));
+    EXPECT_EQ(textOf("paymentLinkError"), payment_sheet_texts::linkNotOpened.current());
+    shotOf("link_not_opened");
+    launcherTakes = true;
+    click("paymentLinkCard");
+    ASSERT_TRUE(waitUntil([&] { return !visible("paymentLinkError"); }, 2000));
     closeWith("paymentDone");
     EXPECT_EQ(peer.controller.flowState(), PaymentFlowState::idle);
 }

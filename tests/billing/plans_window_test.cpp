@@ -7,8 +7,8 @@
 
 #include "billing/account/account_screen_state.h"
 #include "billing/billing_routes.h"
-#include "billing/plans/plans_routes.h"
 #include "billing/plans/subscription_plans_sheet.h"
+#include "billing/plans/subscription_texts.h"
 
 #include "core/screen_services.h"
 #include "settings/appearance_settings.h"
@@ -50,7 +50,6 @@ protected:
     {
         language = QString::fromLatin1(GetParam());
         AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
-        registerAccountRoutes();
         registerBillingRoutes();
         ASSERT_TRUE(load(QStringLiteral(TAVIN_BILLING_TEST_QML "/BillingWindow.qml"), true));
         host = rootObject<QuickUiHost>("host");
@@ -102,7 +101,8 @@ TEST_P(BillingWindow, ThePlansSheet)
     shot(shotName("plans_failure"));
 
     SubscriptionPlansSheet cards = sheet->sheet();
-    cards.plans = {plan("sub-week", "Week", 99, 7), plan("pro", "Pro", 299, 30, 50), plan("sub-year", "Year", 1990, 365)};
+    cards.plans = {plan("sub-week", "Week", 99, 7), plan("pro", "Pro", 299, 30, 50),
+                   plan("sub-year", "Year", 1990, 365)};
     sheet->update(cards);
     ASSERT_TRUE(test::waitUntil([&] { return find("upgrade_buy_Pro") != nullptr; }));
     holdBands(0.5);
@@ -128,6 +128,22 @@ TEST_P(BillingWindow, ThePlansSheet)
         }
         EXPECT_GT(changed, int(box.width() * 0.1)) << "row " << y;
     }
+
+    // A backend title in another script keeps to the layout's reading
+    // direction: at the start of the card, the right edge in Arabic.
+    SubscriptionPlansSheet foreign = sheet->sheet();
+    SubscriptionPlan fiveG = plan("backend-5g", "", 499, 30);
+    fiveG.name = QString::fromUtf8("Месяц 5G");
+    foreign.plans = {fiveG};
+    sheet->update(foreign);
+    ASSERT_TRUE(test::waitUntil([&] { return find(QString::fromUtf8("upgrade_buy_Месяц 5G")) != nullptr; }));
+    QQuickItem *title = find("planTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), QString::fromUtf8("Месяц 5G"));
+    const int start = language == "ar" ? Qt::AlignRight : Qt::AlignLeft;
+    EXPECT_EQ(title->property("effectiveHorizontalAlignment").toInt(), start);
+    holdBands(0.5);
+    shot(shotName("plans_foreign_title"));
 
     sheet->close();
     test::runSync(std::move(shown));
@@ -170,6 +186,37 @@ TEST_P(BillingWindow, TheAccountPageActiveAndInactive)
     host->clearToRoot();
     test::drainEvents();
     // The page's loads end before the server goes.
+    test::runSync(h.payments.loadAccount());
+    test::runSync(h.payments.loadPaymentMethods());
+}
+
+// A stored session restored while the backend cannot be reached is active
+// with no account values: the auto-renewal row says it is loading and its
+// switch cannot be moved.
+TEST_P(BillingWindow, TheAutoRenewalRowWithoutAValue)
+{
+    test::BillingHarness h;
+    AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
+    for (const std::string &path :
+         {test::paths::snapshot, test::paths::selfInfo, test::paths::getMe, test::kAutoRenewStatus})
+        h.server().setFallback(path, test::ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
+    test::runSync(h.controller().refreshSession());
+    ASSERT_EQ(h.controller().status(), AuthGateStatus::authorized);
+    ScopedScreenServices<AccountScreenServices> services([&] {
+        return AccountScreenServices{&h.controller(), &h.payments, host, {}, {}};
+    });
+    host->open(ui_routes::account, {{QStringLiteral("openTopUp"), false}});
+    ASSERT_TRUE(test::waitUntil([&] { return find("autoRenewRow") && find("autoRenewRow")->isVisible(); }));
+    ASSERT_FALSE(h.controller().autoRenew().has_value());
+    // The subscription's row (the traffic section's auto top-up row is the same control).
+    QQuickItem *row = find("autoRenewRow");
+    EXPECT_EQ(row->findChild<QQuickItem *>("autoRenewState")->property("text").toString(),
+              subscription_texts::loadingStatus.current());
+    EXPECT_FALSE(row->findChild<QQuickItem *>("autoRenewSwitch")->isEnabled());
+    holdBands(0.5);
+    shot(shotName("account_auto_renew_unknown"));
+    host->clearToRoot();
+    test::drainEvents();
     test::runSync(h.payments.loadAccount());
     test::runSync(h.payments.loadPaymentMethods());
 }

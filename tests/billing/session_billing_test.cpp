@@ -23,7 +23,6 @@ using namespace usermanager;
 
 namespace {
 
-
 QString keyOf(const RecordedCall &call)
 {
     return QString::fromStdString(call.request<PurchaseSubscriptionWithBalanceRequest>().idempotency_key());
@@ -96,7 +95,8 @@ TEST(SessionBilling, PlanPurchaseFailures)
     {
         BillingHarness h;
         h.session.signInToAuthorized();
-        h.server().enqueue(kPurchase, ScriptedAnswer::fail(grpc::StatusCode::FAILED_PRECONDITION, " Insufficient Funds "));
+        h.server().enqueue(kPurchase,
+                           ScriptedAnswer::fail(grpc::StatusCode::FAILED_PRECONDITION, " Insufficient Funds "));
         auto answer = runSync(h.controller().purchaseSubscriptionWithBalance("sub-month"));
         EXPECT_TRUE(answer.insufficient_funds());
         EXPECT_EQ(answer.error_code(), "insufficient_funds");
@@ -151,7 +151,8 @@ TEST(SessionBilling, AHeldPurchaseLeavesTheNextSessionAlone)
     ASSERT_TRUE(runSync(eventually([&] { return callsTo(h.server(), kPurchase) == 1; })));
 
     runSync(h.controller().logout());
-    h.server().enqueue(paths::authenticate, ScriptedAnswer::reply(signedInAnswer("access-new", "refresh-new", "user-2")));
+    h.server().enqueue(paths::authenticate,
+                       ScriptedAnswer::reply(signedInAnswer("access-new", "refresh-new", "user-2")));
     GetClientAppSnapshotResponse snapshot = snapshotAnswer(true);
     snapshot.mutable_profile()->set_subscription_id("sub-new");
     h.server().setFallback(paths::snapshot, ScriptedAnswer::reply(snapshot));
@@ -231,8 +232,8 @@ TEST(SessionBilling, SeatsBonusAndReferral)
     h.server().enqueue(kBuySeat, ok(seat));
     runSync(h.controller().purchaseExtraDeviceSeat());
     EXPECT_EQ(h.controller().deviceLimitState()->effective_limit(), 4);
-    EXPECT_TRUE(QString::fromStdString(callsOf(h.server(), kBuySeat).at(0).request<PurchaseExtraDeviceSeatRequest>()
-                                           .idempotency_key())
+    EXPECT_TRUE(QString::fromStdString(
+                    callsOf(h.server(), kBuySeat).at(0).request<PurchaseExtraDeviceSeatRequest>().idempotency_key())
                     .startsWith("extra-device-seat-"));
 
     ClaimChannelSubscriptionRewardResponse already;
@@ -282,7 +283,8 @@ TEST(SessionBilling, PackagePurchaseFromTheBalance)
         return l.contains("➡️ Request purchaseTrafficPackageWithBalance: packageId=pkg-10 host=");
     }));
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) {
-        return l.contains("⬅️ Response purchaseTrafficPackageWithBalance: success=true, errorCode=\"\", insufficientFunds=false");
+        return l.contains(
+            "⬅️ Response purchaseTrafficPackageWithBalance: success=true, errorCode=\"\", insufficientFunds=false");
     }));
 
     h.server().enqueue(kBuyPackage, ScriptedAnswer::fail(grpc::StatusCode::FAILED_PRECONDITION, "insufficient funds"));
@@ -299,7 +301,7 @@ TEST(SessionBilling, AccountScreenRefresh)
     runSync(h.payments.loadAccount());
     const size_t accountsBefore = callsTo(h.server(), kAccount);
     {
-        AccountScreenState screen(h.controller(), h.payments);
+        AccountScreenState screen(AccountScreenServices{&h.controller(), &h.payments, nullptr, {}, {}});
         runSync(screen.refresh(false));
         EXPECT_EQ(callsTo(h.server(), kAccount), accountsBefore);
         for (const auto &path : {kReferral, kRewardStatus, kDevices, kAutoRenewStatus, kAutoTopUpStatus})
@@ -312,7 +314,7 @@ TEST(SessionBilling, AccountScreenRefresh)
     }
     {
         // Closed while loading: the plans it reloads are not shown.
-        AccountScreenState screen(h.controller(), h.payments);
+        AccountScreenState screen(AccountScreenServices{&h.controller(), &h.payments, nullptr, {}, {}});
         auto hold = std::make_shared<Hold>();
         h.server().enqueue(kReferral, ok(GetReferralInfoResponse()).heldBy(hold));
         auto refresh = screen.refresh(true);
@@ -325,7 +327,7 @@ TEST(SessionBilling, AccountScreenRefresh)
     }
     {
         // Destroyed while loading: the refresh ends without touching it.
-        auto *screen = new AccountScreenState(h.controller(), h.payments);
+        auto *screen = new AccountScreenState(AccountScreenServices{&h.controller(), &h.payments, nullptr, {}, {}});
         auto hold = std::make_shared<Hold>();
         h.server().enqueue(kReferral, ok(GetReferralInfoResponse()).heldBy(hold));
         auto refresh = screen->refresh(true);
@@ -338,7 +340,7 @@ TEST(SessionBilling, AccountScreenRefresh)
         // Signed out: the payment controller is reset, nothing is loaded.
         runSync(h.controller().logout());
         const size_t before = h.server().calls().size();
-        AccountScreenState screen(h.controller(), h.payments);
+        AccountScreenState screen(AccountScreenServices{&h.controller(), &h.payments, nullptr, {}, {}});
         runSync(screen.refresh(true));
         EXPECT_EQ(h.server().calls().size(), before);
         EXPECT_FALSE(h.payments.account());

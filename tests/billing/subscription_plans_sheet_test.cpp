@@ -1,7 +1,7 @@
 // The plans sheet's state and opener without a window: the card values, the
 // offer, a plan pick and a bonus claim with their guards, and the opener's
 // reloads, which reach only a sheet that is still open.
-#include "billing/plans/plans_routes.h"
+#include "billing/billing_routes.h"
 #include "billing/plans/subscription_plans_sheet.h"
 
 #include "core/app_exception.h"
@@ -194,7 +194,7 @@ TEST_F(PlansSheetTest, TheNewsChannelOpensThroughTheLauncher)
 TEST_F(PlansSheetTest, ReloadsReachOnlyAnOpenSheet)
 {
     ScriptedUiHost ui;
-    ui.hold(plans_routes::plansSheet);
+    ui.hold(billing_routes::plansSheet);
     auto plans = SharedResult<QList<SubscriptionPlan>>::create();
     auto reward = SharedResult<std::optional<bool>>::create();
     QList<SubscriptionPlan> applied;
@@ -215,6 +215,8 @@ TEST_F(PlansSheetTest, ReloadsReachOnlyAnOpenSheet)
     auto shown = showSubscriptionPlansSheet(ui, sheet, reloads, [&](SubscriptionPlansSheetState *s) { state = s; });
     ASSERT_TRUE(state);
     EXPECT_TRUE(state->plansEmpty() && state->plansLoading());
+    // The state is the route's: the host deletes it after the view.
+    EXPECT_EQ(ui.handedStates.value(ui.opened.back().handle.id()), state.data());
 
     plans->complete(QList<SubscriptionPlan>{planOf("free", 0, 7), planOf("a", 299, 30)});
     ASSERT_TRUE(waitUntil([&] { return !state->plansLoading(); }));
@@ -231,7 +233,7 @@ TEST_F(PlansSheetTest, ReloadsReachOnlyAnOpenSheet)
     EXPECT_FALSE(state);
 
     // A failed plan reload ends the loading and keeps the list.
-    ui.hold(plans_routes::plansSheet);
+    ui.hold(billing_routes::plansSheet);
     PlansSheetReloads failing;
     failing.plans = []() -> QCoro::Task<QList<SubscriptionPlan>> {
         throw AppException(QStringLiteral("no plans"));

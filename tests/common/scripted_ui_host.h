@@ -7,6 +7,8 @@
 #include "ui/ui_host.h"
 
 #include <QHash>
+#include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 
@@ -61,6 +63,7 @@ public:
             handle.sharedResult()->complete(RouteResult(answer.value));
         else
             m_open.push_back({name, properties, options, handle});
+        removeWithOwner(handle, options, &m_ownerWatch);
         return handle;
     }
     void close(const RouteHandle &route, const QVariant &value = {}) override { finish(route, RouteResult(value)); }
@@ -78,6 +81,12 @@ public:
                 return entry.options.dismissible;
         }
         return true;
+    }
+    // Records the state handed to each route; it is deleted once the route finishes.
+    void deleteWithRoute(const RouteHandle &route, QObject *object) override
+    {
+        handedStates[route.id()] = object;
+        UiHost::deleteWithRoute(route, object);
     }
     void pop() override
     {
@@ -124,6 +133,7 @@ public:
     bool bannerShown = false;
     int clearToRootCalls = 0;
     QHash<quint64, bool> dismissibleById;
+    QHash<quint64, QPointer<QObject>> handedStates;
 
 private:
     struct Answer {
@@ -144,6 +154,8 @@ private:
 
     QHash<QString, Answer> m_answers;
     std::vector<OpenedRoute> m_open;
+    // Owners' connections end with the host.
+    QObject m_ownerWatch;
     quint64 m_nextId = 1;
     bool m_ready = true;
 };

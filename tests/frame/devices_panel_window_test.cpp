@@ -12,6 +12,7 @@
 #include "billing/devices/devices_panel_texts.h"
 #include "billing/payment_sheet/payment_sheet_state.h"
 
+#include "accounts/session/session_rules.h"
 #include "backend/client_version_policy.h"
 #include "core/screen_services.h"
 #include "frame/frame_routes.h"
@@ -284,14 +285,16 @@ TEST_P(DevicesWindow, AHeldCancelSpinsTheAddButtonAndARefusedRemovalSaysSo)
     EXPECT_TRUE(find("addDeviceSeatButton")->isEnabled());
 
     RemoveAccountDeviceResponse refused;
-    refused.set_error_code("device_unheard_of");
+    refused.set_error_code("account_device_not_found");
     h.server().enqueue(kRemoveDevice, ScriptedAnswer::reply(refused));
     click("deviceRemove_d-2");
     ASSERT_TRUE(waitUntil([&] { return host->snackVisible(); }));
+    // A refusal goes through the sign-in table; the failed-call text is only for a call that failed.
     if (language == "en") {
-        EXPECT_EQ(host->snackText(), "Could not remove the device. Try again.");
+        EXPECT_EQ(host->snackText(), "Could not update devices. Try again.");
     }
-    EXPECT_EQ(host->snackText(), devices_panel_texts::removeFailed.current());
+    EXPECT_EQ(host->snackText(), signInErrorText(QStringLiteral("account_device_not_found"), QString()));
+    EXPECT_NE(host->snackText(), devices_panel_texts::removeFailed.current());
     shot(QStringLiteral("devices_remove_refused_%1").arg(language));
 }
 

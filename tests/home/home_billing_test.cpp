@@ -5,15 +5,17 @@
 #include "home/home_page_state.h"
 
 #include "billing/payment_sheet/payment_sheet.h"
-#include "billing/plans/plans_routes.h"
+#include "billing/billing_routes.h"
 #include "billing/plans/subscription_plans_sheet.h"
 
 #include "backend/client_version_policy.h"
 #include "core/app_exception.h"
 #include "settings/appearance_settings.h"
+#include "settings/payment_texts.h"
 #include "ui/ui_routes.h"
 
 #include "home_fakes.h"
+#include "billing/channel_bonus_answers.h"
 #include "common/qt_printers.h"
 #include "common/run_sync.h"
 #include "common/scripted_ui_host.h"
@@ -70,10 +72,13 @@ public:
             std::rethrow_exception(purchaseFailure);
         co_return purchase;
     }
-    QCoro::Task<usermanager::ClaimChannelSubscriptionRewardResponse> claimChannelReward() override
+    QCoro::Task<usermanager::ClaimChannelSubscriptionRewardResponse> claimChannelReward(
+        std::function<void(const usermanager::ClaimChannelSubscriptionRewardResponse &)> answered) override
     {
         ++claims;
-        co_return usermanager::ClaimChannelSubscriptionRewardResponse();
+        if (answered)
+            answered(claimAnswer);
+        co_return claimAnswer;
     }
     PaymentController *payments() const override { return nullptr; }
     QCoro::Task<> loadPaymentAccount() override
@@ -105,6 +110,7 @@ public:
     std::optional<bool> rewardClaimed;
     QString method;
     usermanager::PurchaseSubscriptionWithBalanceResponse purchase;
+    usermanager::ClaimChannelSubscriptionRewardResponse claimAnswer;
     std::exception_ptr purchaseFailure;
     QPointer<SubscriptionPlansSheetState> shownSheet;
     std::vector<PaymentSheet> paymentSheets;
@@ -117,7 +123,7 @@ protected:
     {
         runSync(AppearanceSettings::instance().setLocale(QString("en")));
         setClientVersionPolicy(&policy);
-        ui.hold(plans_routes::plansSheet);
+        ui.hold(billing_routes::plansSheet);
     }
     void TearDown() override { setClientVersionPolicy(nullptr); }
 
@@ -148,7 +154,7 @@ TEST_F(HomeBillingTest, NoSubscriptionOpensThePlansOnceAndAPickOpensThePayment)
     ASSERT_TRUE(waitUntil([&] { return ui.openCount() == 1; }));
     emit fakes.session.statusChanged();
     drainEvents();
-    EXPECT_EQ(ui.openedNames(), QStringList{plans_routes::plansSheet});
+    EXPECT_EQ(ui.openedNames(), QStringList{billing_routes::plansSheet});
     ASSERT_TRUE(billing.shownSheet);
     // The offered plans priced above 0; the reloads ran once.
     ASSERT_EQ(billing.shownSheet->sheet().plans.size(), 1);
@@ -187,13 +193,42 @@ TEST_F(HomeBillingTest, TheBonusNeedsTelegram)
     ASSERT_TRUE(billing.shownSheet);
     runSync(billing.shownSheet->claimTrial());
     runSync(std::move(sheet));
-    ASSERT_EQ(ui.openedNames(), (QStringList{plans_routes::plansSheet, ui_routes::account}));
+    ASSERT_EQ(ui.openedNames(), (QStringList{billing_routes::plansSheet, ui_routes::account}));
     EXPECT_EQ(ui.opened[1].properties["openAccountSecurity"], true);
     EXPECT_EQ(billing.claims, 0);
 
     billing.method = "telegram";
     EXPECT_FALSE(runSync(state->claimChannelReward()));
     EXPECT_EQ(billing.claims, 1);
+}
+
+// The claim's answers on the home: each its own 3 s message, shown from the
+// answer itself (the session check after a granted bonus rebuilds the page).
+TEST_F(HomeBillingTest, EveryChannelBonusAnswerHasItsMessage)
+{
+    auto state = make();
+    billing.method = "telegram";
+    for (const ChannelBonusCase &c : channelBonusCases()) {
+        SCOPED_TRACE(c.name);
+        ui.snacks.clear();
+        billing.claimAnswer = c.answer;
+        EXPECT_EQ(runSync(state->claimChannelReward()), c.granted);
+        ASSERT_EQ(ui.snackTexts(), QStringList{c.text});
+        EXPECT_EQ(ui.snacks[0].options.duration, 3s);
+    }
+}
+
+// The open plans sheet calls into the home's state: when a session check
+// rebuilds the main page and that state goes, the sheet goes with it.
+TEST_F(HomeBillingTest, ThePlansSheetGoesWithTheHomeThatOpenedIt)
+{
+    auto state = make();
+    auto sheet = state->openBillingPlansSheet();
+    ASSERT_EQ(ui.openCount(), 1);
+    state.reset();
+    drainEvents();
+    EXPECT_EQ(ui.openCount(), 0);
+    runSync(std::move(sheet));
 }
 
 TEST_F(HomeBillingTest, BalancePaymentMessages)

@@ -3,6 +3,7 @@
 #include "common/manual_clock.h"
 #include "common/qt_printers.h"
 #include "common/run_sync.h"
+#include "common/scripted_ui_host.h"
 #include "common/wait_until.h"
 #include "ui/quick_ui_host.h"
 #include "ui/symbol_icon.h"
@@ -258,6 +259,55 @@ TEST_F(HostWindow, AStateHandedToTheRouteOutlivesTheViewThatReadsIt)
     const QPointer<QObject> orphan = new QObject;
     host->deleteWithRoute(host->open("no-such-route"), orphan);
     ASSERT_TRUE(waitFor([&] { return orphan.isNull(); }));
+}
+
+// A route opened for a state (a sheet whose buttons call into the screen that
+// opened it) goes with that state, on the window's host and on the scripted one.
+void expectOwnedRoutesGoWithTheirOwner(UiHost &ui, const std::function<int()> &openCount)
+{
+    auto screen = std::make_unique<QObject>();
+    auto other = std::make_unique<QObject>();
+    const RouteHandle owned = ui.open("color", fill("#ff0000"), RouteOptions::contentSheet(0.5).ownedBy(screen.get()));
+    const RouteHandle plain = ui.open("color", fill("#00ff00"), RouteOptions::page());
+    const RouteHandle closedEarly = ui.open("color", fill("#0000ff"), RouteOptions::dialog().ownedBy(other.get()));
+    auto ownedResult = watched(owned), plainResult = watched(plain);
+    ASSERT_EQ(openCount(), 3);
+    ui.close(closedEarly, "done");
+
+    // Its owner goes: the route is removed wherever it lies and counts as dismissed.
+    screen.reset();
+    ASSERT_TRUE(waitFor([&] { return ownedResult->done; }));
+    EXPECT_FALSE(ownedResult->value.has_value());
+    EXPECT_FALSE(plainResult->done);
+    EXPECT_EQ(openCount(), 1);
+    // An owner whose route has already closed changes nothing when it goes.
+    other.reset();
+    QTest::qWait(20);
+    EXPECT_FALSE(plainResult->done);
+    ui.clearToRoot();
+    ASSERT_TRUE(waitFor([&] { return plainResult->done; }));
+}
+
+TEST_F(HostWindow, ARouteGoesWithTheStateThatOwnsIt)
+{
+    {
+        SCOPED_TRACE("window host");
+        expectOwnedRoutesGoWithTheirOwner(*host, [this] { return host->routeCount(); });
+    }
+    {
+        SCOPED_TRACE("scripted host");
+        test::ScriptedUiHost scripted;
+        scripted.hold("color");
+        expectOwnedRoutesGoWithTheirOwner(scripted, [&] { return scripted.openCount(); });
+    }
+    // An owner that outlives its host: its connection went with the host.
+    auto owner = std::make_unique<QObject>();
+    {
+        test::ScriptedUiHost scripted;
+        scripted.hold("color");
+        scripted.open("color", {}, RouteOptions::page().ownedBy(owner.get()));
+    }
+    owner.reset();
 }
 
 TEST_F(HostWindow, ContentSheetIsSizedToItsContentUpToItsMaximumAndEscapeDismisses)

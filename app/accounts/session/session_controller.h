@@ -244,7 +244,11 @@ public:
     QCoro::Task<> setAutoRenewEnabled(bool enabled);
     QCoro::Task<> setTrafficAutoTopUp(bool enabled);
     // An already claimed bonus counts as claimed and answers success with claimed false.
-    QCoro::Task<usermanager::ClaimChannelSubscriptionRewardResponse> claimChannelReward();
+    // `answered` gets that answer before the full session check a granted bonus
+    // runs (which rebuilds the main page), so the caller can report it first.
+    using ChannelRewardAnswered = std::function<void(const usermanager::ClaimChannelSubscriptionRewardResponse &)>;
+    QCoro::Task<usermanager::ClaimChannelSubscriptionRewardResponse>
+    claimChannelReward(ChannelRewardAnswered answered = {});
 
 signals:
     void statusChanged(tavin::AuthGateStatus status);

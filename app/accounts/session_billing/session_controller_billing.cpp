@@ -263,12 +263,23 @@ QCoro::Task<std::optional<bool>> SessionController::loadChannelRewardStatus()
     co_return m_channelRewardClaimed;
 }
 
-QCoro::Task<ClaimChannelSubscriptionRewardResponse> SessionController::claimChannelReward()
+QCoro::Task<ClaimChannelSubscriptionRewardResponse>
+SessionController::claimChannelReward(ChannelRewardAnswered answered)
 {
     const quint64 generation = m_requestGeneration;
     auto call = m_authRepository.claimChannelSubscriptionReward();
     const ClaimChannelSubscriptionRewardResponse response = co_await std::move(call);
     const bool alreadyClaimed = !response.success() && isChannelRewardAlreadyClaimed(response);
+    ClaimChannelSubscriptionRewardResponse answer = response;
+    if (alreadyClaimed) {
+        answer = {};
+        answer.set_success(true);
+        answer.set_message(response.message());
+        answer.set_error_code(response.error_code());
+        answer.set_claimed(false);
+    }
+    if (answered)
+        answered(answer);
     if ((response.success() || alreadyClaimed) && generation == m_requestGeneration) {
         setChannelRewardClaimed(true);
         co_await refreshSession();
@@ -277,14 +288,7 @@ QCoro::Task<ClaimChannelSubscriptionRewardResponse> SessionController::claimChan
             spawnLogged(loadReferralInfo(), QStringLiteral("Referral info reload"));
         }
     }
-    if (!alreadyClaimed)
-        co_return response;
-    ClaimChannelSubscriptionRewardResponse claimed;
-    claimed.set_success(true);
-    claimed.set_message(response.message());
-    claimed.set_error_code(response.error_code());
-    claimed.set_claimed(false);
-    co_return claimed;
+    co_return answer;
 }
 
 QCoro::Task<SessionController::ReferralInfo> SessionController::loadReferralInfo()

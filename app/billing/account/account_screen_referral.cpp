@@ -9,6 +9,7 @@
 #include "accounts/session/session_controller.h"
 #include "backend/client_version_policy.h"
 #include "core/async.h"
+#include "core/changed_value.h"
 #include "settings/appearance_settings.h"
 
 #include <QClipboard>
@@ -45,24 +46,10 @@ ReferralSectionView AccountScreenState::referral() const
     return referralSectionView(inputs);
 }
 
-void AccountScreenState::setPromoBusy(bool v)
-{
-    if (m_promoBusy == v)
-        return;
-    m_promoBusy = v;
-    emit promoBusyChanged();
-}
-
 void AccountScreenState::setPromoMessage(const QString &text, bool isError)
 {
-    if (m_promoMessage != text) {
-        m_promoMessage = text;
-        emit promoMessageChanged();
-    }
-    if (m_promoMessageIsError != isError) {
-        m_promoMessageIsError = isError;
-        emit promoMessageIsErrorChanged();
-    }
+    setIfChanged(this, m_promoMessage, text, &AccountScreenState::promoMessageChanged);
+    setIfChanged(this, m_promoMessageIsError, isError, &AccountScreenState::promoMessageIsErrorChanged);
 }
 
 QCoro::Task<> AccountScreenState::copyToClipboard(QString text, QString copiedText)
@@ -111,7 +98,7 @@ QCoro::Task<> AccountScreenState::applyPromoCode()
         show([] { return rt::enterCode.current(); }, true);
         co_return;
     }
-    setPromoBusy(true);
+    setIfChanged(this, m_promoBusy, true, &AccountScreenState::promoBusyChanged);
     m_promoRunning = true;
     show({}, false);
 
@@ -131,7 +118,7 @@ QCoro::Task<> AccountScreenState::applyPromoCode()
         const QString amount = normalizeMoneyAmount(result.value->amountRub());
         show([amount] { return rt::added.current().replace(QLatin1String("{amount}"), amount); }, false);
     }
-    setPromoBusy(false);
+    setIfChanged(this, m_promoBusy, false, &AccountScreenState::promoBusyChanged);
 }
 
 void AccountScreenState::copyInvite()

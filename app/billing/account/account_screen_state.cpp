@@ -4,8 +4,9 @@
 #include "billing/payments/money_formats.h"
 #include "ui/next_frame.h"
 #include "billing/payment_sheet/payment_sheet_texts.h"
-#include "billing/plans/plans_routes.h"
 #include "billing/plans/subscription_texts.h"
+#include "billing/guarded_forward.h"
+#include "billing/screen_defaults.h"
 #include "billing/history/transaction_history_state.h"
 
 #include "accounts/security/account_security_section_state.h"
@@ -13,6 +14,7 @@
 #include "accounts/session/session_rules.h"
 #include "backend/backend_error_localization.h"
 #include "backend/client_version_policy.h"
+#include "core/changed_value.h"
 #include "core/logger.h"
 #include "core/screen_services.h"
 #include "settings/appearance_settings.h"
@@ -57,70 +59,33 @@ void noteFailure(const QString &line, std::exception_ptr failure)
     log.logError(line, failure);
 }
 
-// The sheets' callbacks outlive neither their screen's checks nor their own
-// closures: each forwards to a coroutine that holds its arguments by value.
-QCoro::Task<> openSecurityOf(QPointer<AccountScreenState> self)
-{
-    if (self && self->isShown())
-        co_await self->openAccountSecuritySheet();
-}
-
-QCoro::Task<> refreshOf(QPointer<AccountScreenState> self)
-{
-    if (self && self->isShown())
-        co_await self->refresh(true);
-}
-
-QCoro::Task<bool> payPlanOf(QPointer<AccountScreenState> self, SubscriptionPlan plan)
-{
-    if (!self || !self->isShown())
-        co_return false;
-    const bool paid = co_await self->payPlanFromBalance(std::move(plan));
-    co_return paid;
-}
-
-QCoro::Task<bool> claimOf(QPointer<AccountScreenState> self)
-{
-    if (!self || !self->isShown())
-        co_return false;
-    const bool granted = co_await self->claimChannelReward();
-    co_return granted;
-}
-
 } // namespace
 
 AccountScreenServices AccountScreenServices::process(UiHost *ui)
 {
     AccountScreenServices services;
-    services.session = &SessionController::instance();
-    services.payments = &PaymentController::instance();
     services.ui = ui;
     return services;
 }
 
-AccountScreenState::AccountScreenState(QObject *parent)
-    : AccountScreenState(ScreenServices<AccountScreenServices>::make(), parent)
+AccountScreenServices AccountScreenServices::withDefaults() &&
 {
+    AccountScreenServices services = withProcessDefaults(std::move(*this));
+    if (!services.pause)
+        services.pause = [](std::chrono::milliseconds duration) { return delay(duration); };
+    return services;
 }
 
-AccountScreenState::AccountScreenState(SessionController &session, PaymentController &payments, QObject *parent)
-    : AccountScreenState(AccountScreenServices{&session, &payments, nullptr, {}, {}}, parent)
-{
-}
-
-AccountScreenState::AccountScreenState(AccountScreenServices services, QObject *parent)
+AccountScreenState::AccountScreenState(AccountScreenServices given, QObject *parent)
     : QObject(parent),
-      m_session(services.session ? *services.session : SessionController::instance()),
-      m_payments(services.payments ? services.payments : &PaymentController::instance()),
-      m_ui(services.ui), m_pause(std::move(services.pause)), m_paymentSheet(std::move(services.paymentSheet)),
+      m_services(std::move(given).withDefaults()),
+      m_session(*m_services.session),
+      m_payments(m_services.payments),
+      m_ui(m_services.ui),
       m_security(std::make_unique<AccountSecurityController>(AccountSecurityState::fromSession(m_session),
-                                                             services.security)),
+                                                             m_services.security)),
       m_plans(subscriptionPlans())
 {
-    if (!m_pause)
-        m_pause = [](std::chrono::milliseconds duration) { return delay(duration); };
-    if (!m_paymentSheet)
-        m_paymentSheet = [](UiHost &ui, PaymentSheet sheet) { return showPaymentSheet(ui, std::move(sheet)); };
     for (auto signal : {&SessionController::subscriptionIdChanged, &SessionController::subscriptionExpiresAtChanged,
                         &SessionController::allPlansChanged, &SessionController::offeredPlansChanged})
         connect(&m_session, signal, this, &AccountScreenState::subscriptionChanged);
@@ -145,14 +110,6 @@ AccountScreenState::~AccountScreenState() = default;
 
 void AccountScreenState::dispose() { m_disposed = true; }
 
-void AccountScreenState::setAutoRenewBusy(bool v)
-{
-    if (m_autoRenewBusy == v)
-        return;
-    m_autoRenewBusy = v;
-    emit autoRenewBusyChanged();
-}
-
 void AccountScreenState::snack(const QString &text, std::chrono::milliseconds duration)
 {
     if (m_ui && isShown())
@@ -166,24 +123,13 @@ bool AccountScreenState::telegramAvailable() const
 
 QCoro::Task<> AccountScreenState::pause(std::chrono::milliseconds duration)
 {
-    const auto wait = m_pause;
+    const auto wait = m_services.pause;
     co_await wait(duration);
 }
 
 void AccountScreenState::setPromoCodeInput(const QString &text)
 {
-    if (m_promoCodeInput == text)
-        return;
-    m_promoCodeInput = text;
-    emit promoCodeInputChanged();
-}
-
-void AccountScreenState::setPlans(QList<SubscriptionPlan> plans)
-{
-    if (m_plans == plans)
-        return;
-    m_plans = std::move(plans);
-    emit plansChanged();
+    setIfChanged(this, m_promoCodeInput, text, &AccountScreenState::promoCodeInputChanged);
 }
 
 QList<SubscriptionPlan> AccountScreenState::subscriptionPlans() const
@@ -236,7 +182,7 @@ QCoro::Task<> AccountScreenState::refresh(bool force)
     const auto shown = [&self] { return self && self->isShown(); };
 
     if (const auto plans = subscriptionPlans(); shown() && !plans.isEmpty())
-        setPlans(plans);
+        setIfChanged(this, m_plans, plans, &AccountScreenState::plansChanged);
     if (m_session.isSignedOut()) {
         m_payments->reset();
         m_security->syncFromSession(m_session);
@@ -262,13 +208,13 @@ QCoro::Task<> AccountScreenState::refresh(bool force)
     m_security->syncFromSession(session);
     const auto plans = subscriptionPlans();
     if (!plans.isEmpty()) {
-        setPlans(plans);
+        setIfChanged(this, m_plans, plans, &AccountScreenState::plansChanged);
         co_return;
     }
     auto reload = session.loadSubscriptionPlans();
     const QList<SubscriptionPlan> loaded = co_await std::move(reload);
     if (shown())
-        setPlans(loaded);
+        setIfChanged(this, m_plans, loaded, &AccountScreenState::plansChanged);
 }
 
 // --- opening and the version gate ---
@@ -279,8 +225,7 @@ QCoro::Task<> AccountScreenState::start(bool openTopUp, bool openAccountSecurity
     co_await refresh(false);
     if (!self || !isShown() || m_arrivalHandled || (!openTopUp && !openAccountSecurity))
         co_return;
-    m_arrivalHandled = true;
-    emit arrivalHandledChanged();
+    setIfChanged(this, m_arrivalHandled, true, &AccountScreenState::arrivalHandledChanged);
     co_await nextFrameOf(window);
     if (!self || !isShown())
         co_return;
@@ -309,7 +254,9 @@ QCoro::Task<> AccountScreenState::openAccountSecuritySheet()
     if (!m_ui || !isShown())
         co_return;
     const QPointer<AccountScreenState> self(this);
-    std::function<QCoro::Task<>()> refreshHost = [self] { return refreshOf(self); };
+    std::function<QCoro::Task<>()> refreshHost = [self] {
+        return forwardWhileShown(self, &AccountScreenState::refresh, true);
+    };
     UiHost &ui = *m_ui;
     co_await showAccountSecuritySheet(ui, m_session, *m_security, std::move(refreshHost));
 }
@@ -350,8 +297,9 @@ QString AccountScreenState::priceText() const
     const std::optional<SubscriptionPlan> plan = findSubscriptionPlan(m_session.subscriptionId());
     if (!plan)
         return st::noValue.current();
-    return filled(st::priceForDays, {{"{price}", formatRubles(QString::number(plan->price))},
-                                     {"{n}", QString::number(plan->durationDays)}});
+    return filled(
+        st::priceForDays,
+        {{"{price}", formatRubles(QString::number(plan->price))}, {"{n}", QString::number(plan->durationDays)}});
 }
 
 QString AccountScreenState::validUntilText() const
@@ -400,27 +348,33 @@ QCoro::Task<> AccountScreenState::preparePayment(bool includeMethods)
 
 QCoro::Task<> AccountScreenState::openPaymentSheet(std::optional<SubscriptionPlan> plan)
 {
-    const QPointer<AccountScreenState> self(this);
-    const bool allowed = co_await checkFeatureAllowed(QStringLiteral("payment_v1"));
-    if (!allowed || !self || !isShown() || !m_ui)
+    if (!m_ui)
         co_return;
-    spawnLogged(preparePayment(plan.has_value()), QStringLiteral("Preparing the payment"));
-
-    PaymentSheet sheet;
-    sheet.paymentController = m_payments;
-    sheet.plan = plan;
-    sheet.telegramAvailable = m_security->telegramLinked();
-    sheet.onLinkTelegram = [self] { return openSecurityOf(self); };
-    sheet.onPayPlanFromBalance = [self](SubscriptionPlan picked) { return payPlanOf(self, std::move(picked)); };
-    sheet.purpose = QString();
-    sheet.cardEnabled = true;
-    co_await showPaymentSheetThenRefresh(std::move(sheet));
+    const QPointer<AccountScreenState> self(this);
+    PlanPaymentSteps steps;
+    steps.shown = [self] { return self && self->isShown(); };
+    steps.allowed = [self] { return self->checkFeatureAllowed(QStringLiteral("payment_v1")); };
+    steps.prepare = [self, withMethods = plan.has_value()] { return self->preparePayment(withMethods); };
+    steps.sheet = [self, plan] {
+        return planPaymentSheet(
+            self->m_payments, plan, self->m_security->telegramLinked(),
+            [self] { return forwardWhileShown(self, &AccountScreenState::openAccountSecuritySheet); },
+            [self](SubscriptionPlan picked) {
+                return forwardWhileShown(self, &AccountScreenState::payPlanFromBalance, std::move(picked));
+            },
+            self.data());
+    };
+    steps.show = [open = m_services.paymentSheet, ui = m_ui](PaymentSheet sheet) {
+        return open(*ui, std::move(sheet));
+    };
+    steps.after = [self] { return self->refresh(true); };
+    co_await payForPlan(std::move(steps));
 }
 
 QCoro::Task<> AccountScreenState::showPaymentSheetThenRefresh(PaymentSheet sheet)
 {
     const QPointer<AccountScreenState> self(this);
-    const auto open = m_paymentSheet;
+    const auto open = m_services.paymentSheet;
     UiHost &ui = *m_ui;
     co_await open(ui, std::move(sheet));
     if (self && isShown())
@@ -433,34 +387,26 @@ void AccountScreenState::purchaseFailed(const QString &text)
     snack(text, std::chrono::seconds(2));
 }
 
-QCoro::Task<bool> AccountScreenState::payPlanFromBalance(SubscriptionPlan plan)
+PlanPurchaseScreen AccountScreenState::purchaseScreen()
 {
     const QPointer<AccountScreenState> self(this);
-    const auto shown = [&self] { return self && self->isShown(); };
-    const auto failed = [this](const QString &text) { purchaseFailed(text); };
-    Outcome<usermanager::PurchaseSubscriptionWithBalanceResponse> answer =
-        co_await outcomeOf(m_session.purchaseSubscriptionWithBalance(plan.id));
-    if (!shown())
-        co_return false;
-    if (answer.failure) {
-        failed(localizePaymentError(answer.failure));
-        co_return false;
-    }
-    const usermanager::PurchaseSubscriptionWithBalanceResponse &response = *answer.value;
-    if (response.insufficient_funds()) {
-        failed(st::notEnoughFunds.current());
-        co_return false;
-    }
-    if (response.success()) {
-        snack(filled(st::paidFromBalance, {{"{name}", planDisplayNameOf(lang(), plan)}}), std::chrono::seconds(2));
-        co_return true;
-    }
-    const auto code = response.has_error_code() ? std::optional<QString>(QString::fromStdString(response.error_code()))
-                                                : std::nullopt;
-    const auto message = response.has_message() ? std::optional<QString>(QString::fromStdString(response.message()))
-                                                : std::nullopt;
-    failed(localizePaymentErrorCode(code, message));
-    co_return false;
+    PlanPurchaseScreen screen;
+    screen.ui = m_ui;
+    screen.shown = [self] { return self && self->isShown(); };
+    screen.tapFeedback = [] { spawnLogged(tapFeedback(), QStringLiteral("Tap feedback")); };
+    screen.rewardSnack = std::chrono::seconds(4);
+    screen.balanceFailureText = [](std::exception_ptr failure) { return localizePaymentError(failure); };
+    screen.logTag = QStringLiteral("AccountScreen");
+    return screen;
+}
+
+QCoro::Task<bool> AccountScreenState::payPlanFromBalance(SubscriptionPlan plan)
+{
+    SessionController *session = &m_session;
+    const bool paid = co_await tavin::payPlanFromBalance(
+        purchaseScreen(), [session](QString id) { return session->purchaseSubscriptionWithBalance(std::move(id)); },
+        std::move(plan));
+    co_return paid;
 }
 
 // --- the plans sheet ---
@@ -475,15 +421,18 @@ QCoro::Task<> AccountScreenState::openPlansSheet()
     sheet.plansLoading = sheet.plans.isEmpty();
     sheet.telegramLinked = telegramAvailable();
     sheet.channelRewardClaimed = m_session.channelRewardClaimed();
-    sheet.onClaimChannelReward = [self] { return claimOf(self); };
+    sheet.onClaimChannelReward = [self] { return forwardWhileShown(self, &AccountScreenState::claimChannelReward); };
     // Linking closes the plans sheet first, then opens account security.
     const auto closePlans = std::make_shared<std::function<void()>>();
     sheet.onLinkTelegram = [self, closePlans] {
         if (*closePlans)
             (*closePlans)();
-        return openSecurityOf(self);
+        return forwardWhileShown(self, &AccountScreenState::openAccountSecuritySheet);
     };
-    sheet.onPlanSelected = [self](SubscriptionPlan plan) { return paymentAfterPick(self, std::move(plan)); };
+    sheet.onPlanSelected = [self](SubscriptionPlan plan) {
+        return forwardWhileShown(self, &AccountScreenState::paymentAfterPick, std::move(plan));
+    };
+    sheet.owner = this;
 
     SessionController *session = &m_session;
     PlansSheetReloads reloads;
@@ -492,7 +441,7 @@ QCoro::Task<> AccountScreenState::openPlansSheet()
         reloads.channelReward = [session] { return channelRewardAfterReload(session); };
     reloads.plansApplied = [self](const QList<SubscriptionPlan> &plans) {
         if (self && self->isShown())
-            self->setPlans(plans);
+            setIfChanged(self.data(), self->m_plans, plans, &AccountScreenState::plansChanged);
     };
     UiHost &ui = *m_ui;
     const auto keepCloser = [closePlans](SubscriptionPlansSheetState *state) { *closePlans = state->sheet().onClose; };
@@ -502,11 +451,10 @@ QCoro::Task<> AccountScreenState::openPlansSheet()
         co_await refresh(true);
 }
 
-QCoro::Task<> AccountScreenState::paymentAfterPick(QPointer<AccountScreenState> self, SubscriptionPlan plan)
+QCoro::Task<> AccountScreenState::paymentAfterPick(SubscriptionPlan plan)
 {
-    if (!self || !self->isShown())
-        co_return;
-    co_await self->pause(planToPaymentPause);
+    const QPointer<AccountScreenState> self(this);
+    co_await pause(planToPaymentPause);
     if (self && self->isShown())
         co_await self->openPaymentSheet(std::move(plan));
 }
@@ -526,29 +474,12 @@ QCoro::Task<bool> AccountScreenState::claimChannelReward()
         co_await openAccountSecuritySheet();
         co_return false;
     }
-    Outcome<usermanager::ClaimChannelSubscriptionRewardResponse> answer =
-        co_await outcomeOf(m_session.claimChannelReward());
-    if (!self || !isShown())
-        co_return false;
-    if (answer.failure) {
-        noteFailure(QStringLiteral("⚠️ Channel bonus claim failed: "), answer.failure);
-        spawnLogged(tapFeedback(), QStringLiteral("Tap feedback"));
-        snack(st::bonusFailed.current(), std::chrono::seconds(4));
-        co_return false;
-    }
-    const usermanager::ClaimChannelSubscriptionRewardResponse &response = *answer.value;
-    if (!response.success()) {
-        spawnLogged(tapFeedback(), QStringLiteral("Tap feedback"));
-        snack(localizeChannelRewardError(lang(), QString::fromStdString(response.error_code())),
-              std::chrono::seconds(4));
-        co_return false;
-    }
-    const Tr4 &text = response.extended_existing_subscription() ? st::extendedBy3Days
-                      : response.claimed()                      ? st::trialActivated
-                                                                : st::bonusAlreadyIssued;
-    snack(text.current(), std::chrono::seconds(4));
-    co_await refresh(true);
-    co_return true;
+    SessionController *session = &m_session;
+    const bool granted = co_await claimChannelBonus(
+        purchaseScreen(), [session](auto answered) { return session->claimChannelReward(std::move(answered)); });
+    if (granted && self && isShown())
+        co_await refresh(true);
+    co_return granted;
 }
 
 // --- auto-renewal ---
@@ -558,7 +489,7 @@ QCoro::Task<> AccountScreenState::toggleAutoRenew(bool enabled)
     if (m_autoRenewBusy)
         co_return;
     const QPointer<AccountScreenState> self(this);
-    setAutoRenewBusy(true);
+    setIfChanged(this, m_autoRenewBusy, true, &AccountScreenState::autoRenewBusyChanged);
     Outcome<void> changed = co_await outcomeOf(m_session.setAutoRenewEnabled(enabled));
     if (!self || !isShown())
         co_return;
@@ -569,7 +500,7 @@ QCoro::Task<> AccountScreenState::toggleAutoRenew(bool enabled)
     } else {
         snack((enabled ? st::autoRenewOn : st::autoRenewOff).current(), std::chrono::seconds(4));
     }
-    setAutoRenewBusy(false);
+    setIfChanged(this, m_autoRenewBusy, false, &AccountScreenState::autoRenewBusyChanged);
     // The switch was moved by hand: it reads the session's value again.
     emit autoRenewChanged();
 }
@@ -591,15 +522,9 @@ void AccountScreenState::setAutoRenew(bool enabled)
     spawnLogged(toggleAutoRenew(enabled), QStringLiteral("Auto-renewal"));
 }
 
-void AccountScreenState::openSecurity()
-{
-    spawnLogged(openAccountSecuritySheet(), QStringLiteral("Account security"));
-}
+void AccountScreenState::openSecurity() { spawnLogged(openAccountSecuritySheet(), QStringLiteral("Account security")); }
 
-void AccountScreenState::openHistory()
-{
-    spawnLogged(openTransactionHistory(), QStringLiteral("Transaction history"));
-}
+void AccountScreenState::openHistory() { spawnLogged(openTransactionHistory(), QStringLiteral("Transaction history")); }
 
 void AccountScreenState::signOut() { logOut(); }
 
@@ -607,18 +532,16 @@ void AccountScreenState::pullToRefresh()
 {
     if (m_refreshing || !isShown())
         return;
-    m_refreshing = true;
-    emit refreshingChanged();
-    spawnLogged(pulledRefresh(QPointer<AccountScreenState>(this)), QStringLiteral("Account refresh"));
+    setIfChanged(this, m_refreshing, true, &AccountScreenState::refreshingChanged);
+    spawnLogged(pulledRefresh(), QStringLiteral("Account refresh"));
 }
 
-QCoro::Task<> AccountScreenState::pulledRefresh(QPointer<AccountScreenState> self)
+QCoro::Task<> AccountScreenState::pulledRefresh()
 {
-    co_await self->refresh(true);
-    if (!self)
-        co_return;
-    self->m_refreshing = false;
-    emit self->refreshingChanged();
+    const QPointer<AccountScreenState> self(this);
+    co_await refresh(true);
+    if (self)
+        setIfChanged(this, m_refreshing, false, &AccountScreenState::refreshingChanged);
 }
 
 } // namespace tavin

@@ -9,10 +9,12 @@
 #include "billing/account/account_traffic.h"
 #include "billing/payments/payment_controller.h"
 #include "billing/payment_sheet/payment_sheet.h"
+#include "billing/plans/plan_purchase.h"
 #include "billing/plans/subscription_plans_sheet.h"
 
 #include "accounts/security/account_security_controller.h"
 #include "accounts/session_billing/subscription_plan.h"
+#include "core/screen_services.h"
 
 #include <QList>
 #include <QObject>
@@ -52,14 +54,15 @@ struct AccountScreenServices {
     // The screen's account security controller (its backend client and clocks).
     AccountSecurityServices security = {};
 
+    // The process-wide ones over the window's host.
     static AccountScreenServices process(UiHost *ui);
+    // Every empty service replaced by its default.
+    AccountScreenServices withDefaults() &&;
 };
 
 class AccountScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tavin::PaymentController *paymentController READ paymentController CONSTANT)
-    Q_PROPERTY(tavin::AccountSecurityController *securityController READ securityController CONSTANT)
     Q_PROPERTY(QString promoCodeInput READ promoCodeInput WRITE setPromoCodeInput NOTIFY promoCodeInputChanged)
     Q_PROPERTY(bool arrivalHandled READ arrivalHandled NOTIFY arrivalHandledChanged)
     Q_PROPERTY(bool autoRenewBusy READ autoRenewBusy NOTIFY autoRenewBusyChanged)
@@ -91,13 +94,11 @@ class AccountScreenState : public QObject {
     Q_PROPERTY(tavin::ReferralSectionView referral READ referral NOTIFY referralChanged)
 
 public:
-    // Over the process-wide session and payment controller.
-    explicit AccountScreenState(QObject *parent = nullptr);
-    AccountScreenState(SessionController &session, PaymentController &payments, QObject *parent = nullptr);
-    explicit AccountScreenState(AccountScreenServices services, QObject *parent = nullptr);
+    // QML makes it over the services the frame provides.
+    explicit AccountScreenState(AccountScreenServices services = ScreenServices<AccountScreenServices>::make(),
+                                QObject *parent = nullptr);
     ~AccountScreenState() override;
 
-    PaymentController *paymentController() const { return m_payments; }
     AccountSecurityController *securityController() const { return m_security.get(); }
     const QString &promoCodeInput() const { return m_promoCodeInput; }
     void setPromoCodeInput(const QString &text);
@@ -228,24 +229,22 @@ private:
     QCoro::Task<> showPaymentSheetThenRefresh(PaymentSheet sheet);
     void connectTrafficSection();
     void connectReferralSection();
-    void setTrafficBusy(bool v);
-    void setPromoBusy(bool v);
     void setPromoMessage(const QString &text, bool isError);
     QCoro::Task<> copyToClipboard(QString text, QString copiedText);
-    void setPlans(QList<SubscriptionPlan> plans);
-    void setAutoRenewBusy(bool v);
     void snack(const QString &text, std::chrono::milliseconds duration);
     bool telegramAvailable() const;
     QCoro::Task<> pause(std::chrono::milliseconds duration);
-    static QCoro::Task<> paymentAfterPick(QPointer<AccountScreenState> self, SubscriptionPlan plan);
+    // How this screen reports a plan's purchases (plans/plan_purchase.h).
+    PlanPurchaseScreen purchaseScreen();
+    // The plans sheet's pick: the pause, then the payment sheet.
+    QCoro::Task<> paymentAfterPick(SubscriptionPlan plan);
     static QCoro::Task<std::optional<bool>> channelRewardAfterReload(SessionController *session);
-    static QCoro::Task<> pulledRefresh(QPointer<AccountScreenState> self);
+    QCoro::Task<> pulledRefresh();
 
+    AccountScreenServices m_services;
     SessionController &m_session;
     PaymentController *m_payments;
     UiHost *m_ui = nullptr;
-    std::function<QCoro::Task<>(std::chrono::milliseconds)> m_pause;
-    std::function<QCoro::Task<>(UiHost &, PaymentSheet)> m_paymentSheet;
     std::unique_ptr<AccountSecurityController> m_security;
     QString m_promoCodeInput;
     bool m_arrivalHandled = false;

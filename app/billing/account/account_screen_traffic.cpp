@@ -7,7 +7,10 @@
 
 #include "accounts/session/session_controller.h"
 #include "backend/backend_error_localization.h"
+#include "billing/guarded_forward.h"
+
 #include "core/async.h"
+#include "core/changed_value.h"
 #include "core/logger.h"
 #include "settings/appearance_settings.h"
 #include "settings/screen_hooks.h"
@@ -15,14 +18,6 @@
 namespace tavin {
 
 namespace {
-
-QCoro::Task<bool> packageFromBalanceOf(QPointer<AccountScreenState> self, TrafficPackage package)
-{
-    if (!self || !self->isShown())
-        co_return false;
-    const bool paid = co_await self->payTrafficPackageFromBalance(std::move(package));
-    co_return paid;
-}
 
 std::optional<QString> textOf(bool present, const std::string &value)
 {
@@ -42,14 +37,6 @@ TrafficSectionView AccountScreenState::traffic() const
     return trafficSectionView(m_session.trafficQuota(), currentAppLocalizations());
 }
 
-void AccountScreenState::setTrafficBusy(bool v)
-{
-    if (m_trafficBusy == v)
-        return;
-    m_trafficBusy = v;
-    emit trafficBusyChanged();
-}
-
 QCoro::Task<> AccountScreenState::buyTrafficPackage(TrafficPackage package)
 {
     // A package not for sale does nothing, not even the version gate's message.
@@ -66,9 +53,12 @@ QCoro::Task<> AccountScreenState::buyTrafficPackage(TrafficPackage package)
     sheet.paymentController = m_payments;
     sheet.trafficPackage = package;
     sheet.telegramAvailable = m_security->telegramLinked();
-    sheet.onLinkTelegram = [self] { return self && self->isShown() ? self->openAccountSecuritySheet() : noOpAsync(); };
-    sheet.onPayFromBalance = [self, package] { return packageFromBalanceOf(self, package); };
+    sheet.onLinkTelegram = [self] { return forwardWhileShown(self, &AccountScreenState::openAccountSecuritySheet); };
+    sheet.onPayFromBalance = [self, package] {
+        return forwardWhileShown(self, &AccountScreenState::payTrafficPackageFromBalance, package);
+    };
     sheet.cardEnabled = true;
+    sheet.owner = this;
     co_await showPaymentSheetThenRefresh(std::move(sheet));
 }
 
@@ -76,7 +66,8 @@ QCoro::Task<bool> AccountScreenState::payTrafficPackageFromBalance(TrafficPackag
 {
     const QPointer<AccountScreenState> self(this);
     const auto failed = [this](const QString &text) { purchaseFailed(text); };
-    auto purchase = m_session.purchaseTrafficPackageWithBalance(packageFallbackCreditedBytes(package), package.packageId);
+    auto purchase =
+        m_session.purchaseTrafficPackageWithBalance(packageFallbackCreditedBytes(package), package.packageId);
     Outcome<PurchaseTrafficPackageWithBalanceResponse> answer = co_await outcomeOf(std::move(purchase));
     if (!self || !isShown())
         co_return false;
@@ -101,7 +92,7 @@ QCoro::Task<> AccountScreenState::toggleTrafficAutoTopUp(bool enabled)
     if (m_trafficBusy)
         co_return;
     const QPointer<AccountScreenState> self(this);
-    setTrafficBusy(true);
+    setIfChanged(this, m_trafficBusy, true, &AccountScreenState::trafficBusyChanged);
     auto change = m_session.setTrafficAutoTopUp(enabled);
     Outcome<void> changed = co_await outcomeOf(std::move(change));
     if (!self || !isShown())
@@ -115,7 +106,7 @@ QCoro::Task<> AccountScreenState::toggleTrafficAutoTopUp(bool enabled)
         const Tr4 &text = enabled ? traffic_texts::autoTopUpEnabled : traffic_texts::autoTopUpDisabled;
         snack(text.current(), std::chrono::seconds(4));
     }
-    setTrafficBusy(false);
+    setIfChanged(this, m_trafficBusy, false, &AccountScreenState::trafficBusyChanged);
     // The switch was moved by hand: it reads the held value again.
     emit trafficChanged();
 }

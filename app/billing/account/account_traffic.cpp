@@ -41,12 +41,9 @@ TrafficQuotaState trafficQuotaState(const TrafficQuotaSummary &quota)
 QString trafficQuotaStateName(TrafficQuotaState state)
 {
     switch (state) {
-    case TrafficQuotaState::exhausted:
-        return QStringLiteral("exhausted");
-    case TrafficQuotaState::low:
-        return QStringLiteral("low");
-    case TrafficQuotaState::normal:
-        break;
+    case TrafficQuotaState::exhausted: return QStringLiteral("exhausted");
+    case TrafficQuotaState::low: return QStringLiteral("low");
+    case TrafficQuotaState::normal: break;
     }
     return QStringLiteral("normal");
 }
@@ -54,23 +51,21 @@ QString trafficQuotaStateName(TrafficQuotaState state)
 QString trafficStatusText(const TrafficQuotaSummary &quota, const AppLocalizations &l10n)
 {
     switch (trafficQuotaState(quota)) {
-    case TrafficQuotaState::exhausted:
-        return traffic_texts::ended.in(l10n);
-    case TrafficQuotaState::low:
-        return traffic_texts::low.in(l10n);
-    case TrafficQuotaState::normal:
-        break;
+    case TrafficQuotaState::exhausted: return traffic_texts::ended.in(l10n);
+    case TrafficQuotaState::low: return traffic_texts::low.in(l10n);
+    case TrafficQuotaState::normal: break;
     }
     return withNumber(traffic_texts::availableAmount, l10n, formatGigabytes(quota.balanceBytes));
 }
 
-QString trafficUsedText(const TrafficQuotaSummary &quota)
+QString trafficUsedText(const TrafficQuotaSummary &quota, const AppLocalizations &l10n)
 {
     std::int64_t reached = 0;
     if (__builtin_add_overflow(quota.usedBytes, quota.balanceBytes, &reached))
         reached = kMax;
     const std::int64_t total = std::max(quota.totalBytes, reached);
-    return formatGigabytes(quota.usedBytes) + QStringLiteral(" / ") + formatGigabytes(total) + QStringLiteral(" GB");
+    return withNumber(traffic_texts::gigabytes, l10n,
+                      formatGigabytes(quota.usedBytes) + QStringLiteral(" / ") + formatGigabytes(total));
 }
 
 QString packagePriceText(const TrafficPackage &package)
@@ -87,7 +82,7 @@ QString packageGiftText(const TrafficPackage &package, const AppLocalizations &l
 
 QString packageAmountLine(const TrafficPackage &package, const AppLocalizations &l10n)
 {
-    QString line = QString::number(package.creditedGb) + QStringLiteral(" GB");
+    QString line = withNumber(traffic_texts::gigabytes, l10n, QString::number(package.creditedGb));
     if (const QString gift = packageGiftText(package, l10n); !gift.isEmpty())
         line += QStringLiteral(" · ") + gift;
     return line;
@@ -112,8 +107,8 @@ TrafficSectionView trafficSectionView(const TrafficQuotaSummary &quota, const Ap
     view.state = trafficQuotaStateName(trafficQuotaState(quota));
     view.statusText = trafficStatusText(quota, l10n);
     view.remainingFraction = remainingFraction(quota);
-    view.availableText = formatGigabytes(quota.balanceBytes) + QStringLiteral(" GB");
-    view.usedText = trafficUsedText(quota);
+    view.availableText = withNumber(traffic_texts::gigabytes, l10n, formatGigabytes(quota.balanceBytes));
+    view.usedText = trafficUsedText(quota, l10n);
     view.autoTopUpEnabled = quota.autoTopUpEnabled;
     for (qsizetype i = 0; i < quota.packages.size(); ++i) {
         const TrafficPackage &package = quota.packages[i];

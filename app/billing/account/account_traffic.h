@@ -30,7 +30,7 @@ QString trafficQuotaStateName(TrafficQuotaState state);
 // The status line under the section's title.
 QString trafficStatusText(const TrafficQuotaSummary &quota, const AppLocalizations &l10n);
 // "<used> / <total> GB", the total raised to used + balance when that is larger.
-QString trafficUsedText(const TrafficQuotaSummary &quota);
+QString trafficUsedText(const TrafficQuotaSummary &quota, const AppLocalizations &l10n);
 
 // Whole roubles and " ₽", no grouping.
 QString packagePriceText(const TrafficPackage &package);

@@ -1,9 +1,9 @@
 #pragma once
 
-// Texts of the account screen's mobile-traffic section. Amounts keep the
-// unit "GB" in every language, as the home screen's traffic badge does; a
-// row with an amount is a template ("{n}") and Arabic isolates the amount
-// (U+2066…U+2069).
+// Texts of the account screen's mobile-traffic section. The gigabyte is
+// written as the plans sheet writes it in each language ("GB", "ГБ", "GB",
+// "غيغابايت"); a row with an amount is a template ("{n}") and Arabic isolates
+// the number (U+2066…U+2069).
 
 #include "settings/texts.h"
 
@@ -11,9 +11,13 @@ namespace tavin::traffic_texts {
 
 inline constexpr Tr4 title{"Tavin 5G traffic", "Трафик Tavin 5G", "Tavin 5G 流量", "حركة بيانات Tavin 5G"};
 inline constexpr Tr4 ended{"Traffic ended", "Трафик закончился", "流量已用完", "انتهت حركة البيانات"};
-inline constexpr Tr4 low{"Less than 1 GB left", "Осталось меньше 1 GB", "剩余不足 1 GB", "تبقّى أقل من \u20661 GB\u2069"};
+inline constexpr Tr4 low{"Less than 1 GB left", "Осталось меньше 1 ГБ", "剩余不足 1 GB",
+                         "تبقّى أقل من \u20661\u2069 غيغابايت"};
 // {n}: formatGigabytes of the balance.
-inline constexpr Tr4 availableAmount{"{n} GB available", "Доступно {n} GB", "可用 {n} GB", "متاح \u2066{n} GB\u2069"};
+inline constexpr Tr4 availableAmount{"{n} GB available", "Доступно {n} ГБ", "可用 {n} GB",
+                                     "متاح \u2066{n}\u2069 غيغابايت"};
+// {n}: an amount of gigabytes (the used and total amounts, a package's size).
+inline constexpr Tr4 gigabytes{"{n} GB", "{n} ГБ", "{n} GB", "\u2066{n}\u2069 غيغابايت"};
 inline constexpr Tr4 available{"Available", "Доступно", "可用", "المتاح"};
 inline constexpr Tr4 used{"Used", "Использовано", "已用", "المستخدم"};
 inline constexpr Tr4 note{
@@ -23,16 +27,18 @@ inline constexpr Tr4 note{
     "تُستهلك باقات حركة بيانات الجوّال في وضع Tavin 5G فقط. لا يُحتسب استخدام وضعَي «القياسي» و«الألعاب»."};
 inline constexpr Tr4 autoTopUpTitle{"Auto top-up traffic", "Автопополнение трафика", "自动充值流量",
                                     "إعادة تعبئة حركة البيانات تلقائيًا"};
-inline constexpr Tr4 autoTopUpOnText{"When GB ends, Tavin buys 1 GB for 3 ₽.",
-                                     "Когда GB закончатся, Tavin купит 1 GB за 3 ₽.",
-                                     "GB 用完时，Tavin 将以 3 ₽ 购买 1 GB。",
-                                     "عند نفاد الرصيد، يشتري Tavin \u20661 GB\u2069 مقابل \u20663 ₽\u2069."};
-inline constexpr Tr4 autoTopUpOffText{"Tavin 5G pauses when GB ends.", "Когда GB закончатся, Tavin 5G встанет на паузу.",
-                                      "GB 用完时，Tavin 5G 将暂停。", "يتوقف Tavin 5G مؤقتًا عند نفاد الرصيد."};
+inline constexpr Tr4 autoTopUpOnText{
+    "When GB ends, Tavin buys 1 GB for 3 ₽.",
+    "Когда ГБ закончатся, Tavin купит 1 ГБ за 3 ₽.",
+    "GB 用完时，Tavin 将以 3 ₽ 购买 1 GB。",
+    "عند نفاد الرصيد، يشتري Tavin \u20661\u2069 غيغابايت مقابل \u20663 ₽\u2069."};
+inline constexpr Tr4 autoTopUpOffText{"Tavin 5G pauses when GB ends.",
+                                      "Когда ГБ закончатся, Tavin 5G встанет на паузу.", "GB 用完时，Tavin 5G 将暂停。",
+                                      "يتوقف Tavin 5G مؤقتًا عند نفاد الرصيد."};
 inline constexpr Tr4 packagesHeading{"Mobile traffic packages", "Пакеты мобильного трафика", "移动流量包",
                                      "باقات حركة بيانات الجوّال"};
 // {n}: the package's gift gigabytes.
-inline constexpr Tr4 gift{"+{n} GB gift", "+{n} GB в подарок", "赠送 +{n} GB", "\u2066+{n} GB\u2069 هدية"};
+inline constexpr Tr4 gift{"+{n} GB gift", "+{n} ГБ в подарок", "赠送 +{n} GB", "\u2066+{n}\u2069 غيغابايت هدية"};
 
 // --- snack bars ---
 inline constexpr Tr4 autoTopUpEnabled{"Traffic auto top-up enabled.", "Автопополнение трафика включено.",

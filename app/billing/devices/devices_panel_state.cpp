@@ -3,11 +3,15 @@
 #include "billing/account/account_screen_state.h"
 #include "billing/devices/devices_panel_texts.h"
 #include "billing/payments/payment_controller.h"
+#include "billing/guarded_forward.h"
+#include "billing/screen_defaults.h"
 
 #include "accounts/session/session_controller.h"
+#include "accounts/session/session_rules.h"
 #include "backend/backend_error_localization.h"
 #include "backend/payment_gateway_service.h"
 #include "core/async.h"
+#include "core/changed_value.h"
 #include "core/screen_services.h"
 #include "settings/appearance_settings.h"
 #include "settings/backend_error_texts.h"
@@ -40,24 +44,16 @@ QString paymentRefusalText(const Response &response)
                                     present(response.has_message(), response.message()));
 }
 
-QCoro::Task<bool> payOf(QPointer<DevicesPanelState> self)
-{
-    if (!self || !self->isShown())
-        co_return false;
-    const bool paid = co_await self->payExtraSeatFromBalance();
-    co_return paid;
-}
-
 } // namespace
 
 DevicesPanelServices DevicesPanelServices::process(UiHost *ui)
 {
     DevicesPanelServices services;
-    services.session = &SessionController::instance();
-    services.payments = &PaymentController::instance();
     services.ui = ui;
     return services;
 }
+
+DevicesPanelServices DevicesPanelServices::withDefaults() && { return withProcessDefaults(std::move(*this)); }
 
 std::optional<qint64> extraSeatPrice(const DeviceLimitState *state)
 {
@@ -81,18 +77,13 @@ QString seatStatusText(const ExtraDeviceSeatInfo &seat)
     return row.current().replace(QLatin1String("{date}"), date);
 }
 
-DevicesPanelState::DevicesPanelState(QObject *parent)
-    : DevicesPanelState(ScreenServices<DevicesPanelServices>::make(), parent)
+DevicesPanelState::DevicesPanelState(DevicesPanelServices given, QObject *parent)
+    : QObject(parent),
+      m_services(std::move(given).withDefaults()),
+      m_session(*m_services.session),
+      m_payments(*m_services.payments),
+      m_ui(m_services.ui)
 {
-}
-
-DevicesPanelState::DevicesPanelState(DevicesPanelServices services, QObject *parent)
-    : QObject(parent), m_session(services.session ? *services.session : SessionController::instance()),
-      m_payments(services.payments ? *services.payments : PaymentController::instance()), m_ui(services.ui),
-      m_paymentSheet(std::move(services.paymentSheet))
-{
-    if (!m_paymentSheet)
-        m_paymentSheet = [](UiHost &ui, PaymentSheet sheet) { return showPaymentSheet(ui, std::move(sheet)); };
     connect(&m_session, &SessionController::deviceLimitStateChanged, this, &DevicesPanelState::viewChanged);
     onLanguageChange(this, [this] { emit viewChanged(); });
 }
@@ -103,13 +94,7 @@ void DevicesPanelState::dispose() { m_disposed = true; }
 
 const DeviceLimitState *DevicesPanelState::limitState() const { return m_session.deviceLimitState().get(); }
 
-void DevicesPanelState::setBusy(bool busy)
-{
-    if (m_busy == busy)
-        return;
-    m_busy = busy;
-    emit busyChanged();
-}
+void DevicesPanelState::setBusy(bool busy) { setIfChanged(this, m_busy, busy, &DevicesPanelState::busyChanged); }
 
 void DevicesPanelState::snackFailure(const QString &text)
 {
@@ -168,8 +153,8 @@ QVariantList DevicesPanelState::seats() const
     if (const DeviceLimitState *state = limitState()) {
         for (const ExtraDeviceSeatInfo &seat : state->extra_seats()) {
             const QString kind = seat.in_grace() ? QStringLiteral("grace")
-                                 : seat.canceled() ? QStringLiteral("canceled")
-                                                   : QStringLiteral("renews");
+                : seat.canceled()                ? QStringLiteral("canceled")
+                                                 : QStringLiteral("renews");
             rows << QVariantMap{{QStringLiteral("seatId"), QString::fromStdString(seat.seat_id())},
                                 {QStringLiteral("status"), seatStatusText(seat)},
                                 {QStringLiteral("kind"), kind},
@@ -199,8 +184,8 @@ void DevicesPanelState::refreshOnFirstFrame()
     if (!isShown())
         return;
     const AuthGateStatus status = m_session.status();
-    if (status != AuthGateStatus::authorized && status != AuthGateStatus::noSubscription &&
-        status != AuthGateStatus::checkingSubscription)
+    if (status != AuthGateStatus::authorized && status != AuthGateStatus::noSubscription
+        && status != AuthGateStatus::checkingSubscription)
         return;
     spawnLogged(m_session.loadAccountDevices(), QStringLiteral("Device refresh"));
 }
@@ -234,10 +219,11 @@ QCoro::Task<> DevicesPanelState::buyExtraSeat(QString priceText)
             emit self->linkTelegramRequested();
         co_return;
     };
-    sheet.onPayFromBalance = [self] { return payOf(self); };
-    // The sheet closes its own route.
+    sheet.onPayFromBalance = [self] { return forwardWhileShown(self, &DevicesPanelState::payExtraSeatFromBalance); };
+    // The sheet closes its own route, and goes with the panel.
     sheet.onClose = [] {};
-    const auto open = m_paymentSheet;
+    sheet.owner = this;
+    const auto open = m_services.paymentSheet;
     UiHost &ui = *m_ui;
     auto shown = open(ui, std::move(sheet));
     co_await std::move(shown);
@@ -300,11 +286,10 @@ QCoro::Task<> DevicesPanelState::removeDevice(QString deviceId)
     }
     const usermanager::RemoveAccountDeviceResponse &response = *answer.value;
     if (!response.success()) {
-        // The sign-in tables, with this action's own last fallback.
-        const AppLocalizations &l10n = currentAppLocalizations();
-        snackFailure(localizeErrorCodeOrMessage(present(response.has_error_code(), response.error_code()),
-                                                dt::removeFailed.in(l10n), localizeSignInErrorCodeTable, l10n,
-                                                present(response.has_message(), response.message())));
+        // A refusal reads the sign-in tables (its fallback the sign-in one); only
+        // a call that failed says the removal failed.
+        snackFailure(
+            signInErrorText(QString::fromStdString(response.error_code()), QString::fromStdString(response.message())));
         co_return;
     }
     co_await session.loadAccountDevices();

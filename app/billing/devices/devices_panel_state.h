@@ -9,6 +9,8 @@
 
 #include "billing/payment_sheet/payment_sheet.h"
 
+#include "core/screen_services.h"
+
 #include "usermanager.pb.h"
 
 #include <QObject>
@@ -38,7 +40,10 @@ struct DevicesPanelServices {
     // The payment sheet's opener; empty: showPaymentSheet.
     std::function<QCoro::Task<>(UiHost &, PaymentSheet)> paymentSheet;
 
+    // The process-wide ones over the window's host.
     static DevicesPanelServices process(UiHost *ui);
+    // Every empty service replaced by its default.
+    DevicesPanelServices withDefaults() &&;
 };
 
 // The seat price: the trimmed text as a whole number; none without a state
@@ -70,8 +75,9 @@ class DevicesPanelState : public QObject {
 
 public:
     // From QML: over ScreenServices<DevicesPanelServices>.
-    explicit DevicesPanelState(QObject *parent = nullptr);
-    explicit DevicesPanelState(DevicesPanelServices services, QObject *parent = nullptr);
+    // QML makes it over the services the frame provides.
+    explicit DevicesPanelState(DevicesPanelServices services = ScreenServices<DevicesPanelServices>::make(),
+                               QObject *parent = nullptr);
     ~DevicesPanelState() override;
 
     bool busy() const { return m_busy; }
@@ -120,10 +126,10 @@ private:
     void snackFailure(const QString &text);
     bool telegramAvailable() const;
 
+    DevicesPanelServices m_services;
     SessionController &m_session;
     PaymentController &m_payments;
     UiHost *m_ui = nullptr;
-    std::function<QCoro::Task<>(UiHost &, PaymentSheet)> m_paymentSheet;
     bool m_busy = false;
     bool m_disposed = false;
 };

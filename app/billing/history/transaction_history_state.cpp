@@ -6,7 +6,6 @@
 
 #include "core/async.h"
 #include "settings/appearance_settings.h"
-#include "ui/quick_ui_host.h"
 
 #include <QQmlEngine>
 
@@ -62,8 +61,7 @@ QHash<int, QByteArray> TransactionRowsModel::roleNames() const
     return {{TitleRole, "title"}, {SubtitleRole, "subtitle"}, {AmountRole, "amount"}, {DebitRole, "debit"}};
 }
 
-TransactionHistoryScreenState::TransactionHistoryScreenState(PaymentController &payments, UiHost *ui,
-                                                             QObject *parent)
+TransactionHistoryScreenState::TransactionHistoryScreenState(PaymentController &payments, UiHost *ui, QObject *parent)
     : QObject(parent), m_payments(payments), m_ui(ui), m_rows(payments)
 {
     connect(&m_payments, &PaymentController::transactionsChanged, this, &TransactionHistoryScreenState::listChanged);

@@ -4,7 +4,6 @@
 #include "billing/payments/payment_controller.h"
 #include "billing/payment_sheet/payment_sheet_state.h"
 
-#include "ui/quick_ui_host.h"
 #include "ui/ui_host.h"
 
 #include <QPointer>
@@ -12,22 +11,15 @@
 
 namespace tavin {
 
-void registerBillingRoutes()
-{
-    registerRoute(billing_routes::payment, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Billing/PaymentSheet.qml")));
-    registerRoute(billing_routes::transactionHistory,
-                  QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Billing/TransactionHistoryScreen.qml")));
-}
-
 QCoro::Task<> showPaymentSheet(UiHost &ui, PaymentSheet sheet)
 {
     PaymentController &payments = sheet.paymentController ? *sheet.paymentController : PaymentController::instance();
     std::function<void()> onClose = sheet.onClose;
+    const RouteOptions options = RouteOptions::resizableSheet().ownedBy(sheet.owner);
     QPointer<PaymentSheetState> state = new PaymentSheetState(std::move(sheet), payments);
     QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
 
-    const RouteHandle route =
-        ui.openWithState(billing_routes::payment, QStringLiteral("sheet"), state, RouteOptions::resizableSheet());
+    const RouteHandle route = ui.openWithState(billing_routes::payment, QStringLiteral("sheet"), state, options);
     // The sheet's buttons close this route, never whatever lies on top.
     UiHost *host = &ui;
     state->setCloser([host, route, onClose] {

@@ -8,6 +8,8 @@
 #include "accounts/session_billing/subscription_plan.h"
 #include "backend/traffic_package.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <QCoroTask>
@@ -46,6 +48,8 @@ struct PaymentSheet {
     QString purpose;
     // Whether the bank card is offered.
     bool cardEnabled = true;
+    // The screen the callbacks call into: the sheet closes when it goes.
+    QPointer<QObject> owner;
 };
 
 // Shows the payment sheet on `ui` and completes when it has closed (by its

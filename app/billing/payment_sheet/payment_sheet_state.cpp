@@ -35,9 +35,12 @@ QCoro::Task<bool> launchPaymentLink(QUrl link) { co_return co_await openUriExter
 QVariantMap methodTile(const QString &id, const QString &title, const QString &subtitle, const QString &accent,
                        const QString &glyph, const QString &action)
 {
-    return {{QStringLiteral("entry"), QStringLiteral("tile")}, {QStringLiteral("id"), id},
-            {QStringLiteral("title"), title},                  {QStringLiteral("subtitle"), subtitle},
-            {QStringLiteral("accent"), accent},                {QStringLiteral("glyph"), glyph},
+    return {{QStringLiteral("entry"), QStringLiteral("tile")},
+            {QStringLiteral("id"), id},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("subtitle"), subtitle},
+            {QStringLiteral("accent"), accent},
+            {QStringLiteral("glyph"), glyph},
             {QStringLiteral("action"), action}};
 }
 
@@ -218,8 +221,7 @@ void PaymentSheetState::onFlowStateChanged()
         setStep(Step::error);
         break;
     }
-    case PaymentFlowState::idle:
-        break;
+    case PaymentFlowState::idle: break;
     }
 }
 
@@ -312,7 +314,26 @@ void PaymentSheetState::tapPaymentLink()
 {
     if (!m_shown || m_ownPaymentUrl.isEmpty())
         return;
-    spawnLogged(openPaymentLink(m_ownPaymentUrl, m_method == methodStars), QStringLiteral("Opening the payment link"));
+    spawnLogged(openTappedLink(m_ownPaymentUrl, m_method == methodStars), QStringLiteral("Opening the payment link"));
+}
+
+QCoro::Task<> PaymentSheetState::openTappedLink(QString url, bool telegramStars)
+{
+    QPointer<PaymentSheetState> self(this);
+    Outcome<bool> outcome = co_await outcomeOf(openPaymentLink(url, telegramStars));
+    if (!self)
+        co_return;
+    if (outcome.failure)
+        logError(QString::fromUtf8(texts::couldNotOpenLink) + linkForLog(url) + QStringLiteral(": "), outcome.failure);
+    noteLinkOpened(url, !outcome.failure && outcome.value.value_or(false));
+}
+
+void PaymentSheetState::noteLinkOpened(const QString &url, bool opened)
+{
+    if (opened == (m_failedLink != url))
+        return;
+    m_failedLink = opened ? QString() : url;
+    refreshView();
 }
 
 QCoro::Task<> PaymentSheetState::submit()
@@ -439,6 +460,7 @@ QCoro::Task<> PaymentSheetState::openPaymentLinkOnce()
     Outcome<bool> outcome = co_await outcomeOf(openPaymentLink(url, true));
     if (!self)
         co_return;
+    noteLinkOpened(url, !outcome.failure && outcome.value.value_or(false));
     if (outcome.failure || !outcome.value.value_or(false)) {
         // Forgotten, so the next awaitingPayment with this link tries again.
         if (m_lastOpenedPaymentLink == url)
@@ -464,7 +486,6 @@ QCoro::Task<> PaymentSheetState::openLinkAfterNextFrame()
         co_return;
     co_await openPaymentLinkOnce();
 }
-
 
 void PaymentSheetState::refreshView()
 {
@@ -587,6 +608,8 @@ void PaymentSheetState::refreshView()
     if (!m_ownPaymentUrl.isEmpty()) {
         const QUrl link(m_ownPaymentUrl.trimmed(), QUrl::StrictMode);
         view.linkHost = link.isValid() && !link.host().isEmpty() ? link.host() : texts::paymentHostFallback.in(l);
+        if (m_failedLink == m_ownPaymentUrl)
+            view.linkError = texts::linkNotOpened.in(l);
     }
 
     view.errorText = m_error.isEmpty() ? texts::paymentFailed.in(l) : m_error.text();

@@ -122,6 +122,8 @@ public:
     // true when a handler took it. A refused link is not opened.
     QCoro::Task<bool> openPaymentLink(QString url, bool telegramStars);
     QCoro::Task<> openPaymentLinkOnce();
+    // The card's tap; a link no application took shows the launcher's failure under the card.
+    QCoro::Task<> openTappedLink(QString url, bool telegramStars);
 
 signals:
     void amountFieldChanged();
@@ -135,6 +137,7 @@ private:
     void onCryptoCurrenciesChanged();
     void setStep(Step step);
     void refreshView();
+    void noteLinkOpened(const QString &url, bool opened);
     QCoro::Task<> openLinkAfterNextFrame();
 
     PaymentSheet m_sheet;
@@ -152,6 +155,8 @@ private:
     QString m_cryptoCurrency;
     Step m_step = Step::method;
     LiveText m_error;
+    // The link the launcher could not open (no handler, refused), until one opens.
+    QString m_failedLink;
     bool m_pending = false;
     std::optional<QString> m_lastOpenedPaymentLink;
 

@@ -94,6 +94,10 @@ const Tr4 planActivatedText{"Subscription payment completed", "Оплата по
                             "اكتمل دفع الاشتراك"};
 const Tr4 openSecurePayment{"Open secure payment", "Открыть защищённую оплату", "打开安全支付", "فتح صفحة الدفع الآمن"};
 const Tr4 paymentHostFallback{"payment", "оплата", "付款", "الدفع"};
+const Tr4 linkNotOpened{"Could not open the payment link. Check that a browser or Telegram is installed.",
+                        "Не удалось открыть ссылку на оплату. Проверьте, что установлен браузер или Telegram.",
+                        "无法打开付款链接。请检查是否已安装浏览器或 Telegram。",
+                        "تعذّر فتح رابط الدفع. تأكد من تثبيت متصفح أو Telegram."};
 const Tr4 done{"Done", "Готово", "完成", "تم"};
 
 const Tr4 paymentError{"Payment error", "Ошибка оплаты", "付款错误", "خطأ في الدفع"};

@@ -76,6 +76,8 @@ extern const Tr4 planActivatedTitle;
 extern const Tr4 planActivatedText;
 extern const Tr4 openSecurePayment;
 extern const Tr4 paymentHostFallback;
+// Under the link card: no handler took the link.
+extern const Tr4 linkNotOpened;
 extern const Tr4 done;
 
 // Error step.

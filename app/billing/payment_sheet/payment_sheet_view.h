@@ -37,6 +37,7 @@ struct PaymentSheetView {
     Q_PROPERTY(QString successText MEMBER successText)
     Q_PROPERTY(QString linkUrl MEMBER linkUrl)
     Q_PROPERTY(QString linkHost MEMBER linkHost)
+    Q_PROPERTY(QString linkError MEMBER linkError)
     Q_PROPERTY(QString errorText MEMBER errorText)
 
 public:
@@ -62,6 +63,8 @@ public:
     // The payment link card: shown when linkUrl is not empty.
     QString linkUrl;
     QString linkHost;
+    // The launcher could not hand the link to any application; empty otherwise.
+    QString linkError;
     QString errorText;
 
     bool operator==(const PaymentSheetView &) const = default;

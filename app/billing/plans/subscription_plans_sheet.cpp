@@ -1,6 +1,6 @@
 #include "billing/plans/subscription_plans_sheet.h"
 
-#include "billing/plans/plans_routes.h"
+#include "billing/billing_routes.h"
 #include "billing/plans/subscription_texts.h"
 
 #include "accounts/accounts_build_settings.h"
@@ -8,9 +8,7 @@
 #include "settings/appearance_settings.h"
 #include "settings/link_launcher.h"
 #include "settings/payment_texts.h"
-#include "ui/quick_ui_host.h"
 #include "ui/ui_host.h"
-#include "ui/ui_routes.h"
 
 #include <QQmlEngine>
 #include <QUrl>
@@ -111,11 +109,11 @@ QVariantList SubscriptionPlansSheetState::cards() const
         const QString days = card.daysText;
         cards.append(QVariantMap{
             {QStringLiteral("title"), card.title},
-            {QStringLiteral("priceText"), filled(st::priceRubles, l10n, QStringLiteral("{price}"),
-                                                 QString::number(card.price))},
+            {QStringLiteral("priceText"),
+             filled(st::priceRubles, l10n, QStringLiteral("{price}"), QString::number(card.price))},
             {QStringLiteral("forDaysText"), filled(st::forDays, l10n, QStringLiteral("{days}"), days)},
-            {QStringLiteral("weeklyText"), filled(st::pricePerWeek, l10n, QStringLiteral("{price}"),
-                                                  QString::number(card.pricePerWeek, 'f', 2))},
+            {QStringLiteral("weeklyText"),
+             filled(st::pricePerWeek, l10n, QStringLiteral("{price}"), QString::number(card.pricePerWeek, 'f', 2))},
             {QStringLiteral("lines"), card.lines},
             {QStringLiteral("gradient"),
              card.gradient == PlanCardGradient::blue ? QStringLiteral("blue") : QStringLiteral("violet")},
@@ -254,13 +252,12 @@ QCoro::Task<> showSubscriptionPlansSheet(UiHost &ui, SubscriptionPlansSheet shee
                                          std::function<void(SubscriptionPlansSheetState *)> onOpened)
 {
     const auto givenOnClose = sheet.onClose;
+    const RouteOptions options = RouteOptions::contentSheet(sheet_heights::maximum).ownedBy(sheet.owner);
     auto *state = new SubscriptionPlansSheetState(std::move(sheet));
     QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
     auto shown = std::make_shared<OpenSheet>();
     shown->state = state;
-    const QVariantMap properties{{QStringLiteral("sheet"), QVariant::fromValue(static_cast<QObject *>(state))}};
-    const RouteHandle route =
-        ui.open(plans_routes::plansSheet, properties, RouteOptions::contentSheet(sheet_heights::maximum));
+    const RouteHandle route = ui.openWithState(billing_routes::plansSheet, QStringLiteral("sheet"), state, options);
 
     // Close this sheet's own route, whatever lies above it by then.
     UiHost *host = &ui;
@@ -283,14 +280,6 @@ QCoro::Task<> showSubscriptionPlansSheet(UiHost &ui, SubscriptionPlansSheet shee
     const RouteResult closed = co_await route.result();
     Q_UNUSED(closed)
     shown->open = false;
-    if (shown->state)
-        shown->state->deleteLater();
-}
-
-void registerAccountRoutes()
-{
-    registerRoute(plans_routes::plansSheet, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Billing/SubscriptionPlansSheet.qml")));
-    registerRoute(ui_routes::account, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Billing/AccountScreen.qml")));
 }
 
 } // namespace tavin

@@ -44,6 +44,8 @@ struct SubscriptionPlansSheet {
     std::function<QCoro::Task<>()> onLinkTelegram;
     // Goes on to the payment for the plan.
     std::function<QCoro::Task<>(SubscriptionPlan)> onPlanSelected;
+    // The screen the callbacks call into: the sheet closes when it goes.
+    QPointer<QObject> owner;
 };
 
 // --- one plan card's values ---
@@ -147,14 +149,11 @@ struct PlansSheetReloads {
 // Keeps the plans priced above 0, in order.
 QList<SubscriptionPlan> pricedPlans(const QList<SubscriptionPlan> &plans);
 
-// Shows the sheet on `ui` and completes when it has closed. The sheet's
-// onClose closes this route (then runs the given onClose, if any). The
-// state reaches `onOpened` so the opener can rebuild it while it is open.
+// Shows the sheet on `ui` and completes when it has closed (also when its
+// owner went). The sheet's onClose closes this route (then runs the given
+// onClose, if any). The state, which goes with the route, reaches `onOpened`
+// so the opener can rebuild it while it is open.
 QCoro::Task<> showSubscriptionPlansSheet(UiHost &ui, SubscriptionPlansSheet sheet, PlansSheetReloads reloads = {},
                                          std::function<void(SubscriptionPlansSheetState *)> onOpened = {});
-
-// Registers the plans sheet and the account page (ui_routes::account); the
-// page's security sheet registers itself when first opened.
-void registerAccountRoutes();
 
 } // namespace tavin

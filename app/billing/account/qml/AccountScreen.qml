@@ -99,6 +99,7 @@ Rectangle {
                             onClicked: page.route.close(undefined)
                         }
                         Label {
+                            objectName: "accountTitle"
                             Layout.fillWidth: true
                             text: BillingTexts.profile
                             font.pixelSize: 20
@@ -245,14 +246,25 @@ Rectangle {
         }
     }
 
-    // The pull's ring, 40 px below the top: it follows the pull, then turns
-    // while the refresh runs.
-    Spinner {
+    // The pull's ring on a disc of its own (the header is the ring's colour),
+    // in the header's top margin above the title row: it follows the pull,
+    // then turns while the refresh runs.
+    Rectangle {
+        id: refreshDisc
         objectName: "accountRefreshRing"
         anchors.horizontalCenter: parent.horizontalCenter
-        y: 40
+        y: 4
+        width: 36
+        height: 36
+        radius: 18
+        color: ThemePalette.surface
         visible: screen.refreshing || (flick.pullArmed && flick.verticalOvershoot < 0)
-        running: screen.refreshing
         opacity: screen.refreshing ? 1 : Math.min(1, -flick.verticalOvershoot / flick.pullDistance)
+
+        Spinner {
+            anchors.centerIn: parent
+            size: 24
+            running: screen.refreshing
+        }
     }
 }

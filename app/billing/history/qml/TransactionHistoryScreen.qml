@@ -1,4 +1,4 @@
-// Route "profile_transaction_history": the account's newest balance movements
+// Route billing_routes::transactionHistory: the account's newest balance movements
 // in a content-sized sheet, with a refresh and a close button.
 pragma ComponentBehavior: Bound
 import QtQuick

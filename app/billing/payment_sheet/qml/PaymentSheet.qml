@@ -176,6 +176,8 @@ Item {
 
                     ActionButton {
                         objectName: "paymentBack"
+                        // At the start of the reading direction (anchors mirror in Arabic).
+                        anchors.left: parent.left
                         kind: "text"
                         small: true
                         text: BillingTexts.sheetBack
@@ -387,6 +389,17 @@ Item {
                         host: root.sheet.view.linkHost
                         dark: root.dark
                         onClicked: root.sheet.tapPaymentLink()
+                    }
+                    // The launcher's failure, as the other links show theirs.
+                    Label {
+                        objectName: "paymentLinkError"
+                        visible: root.sheet.view.linkError !== ""
+                        width: parent.width
+                        horizontalAlignment: Text.AlignLeft
+                        text: root.sheet.view.linkError
+                        font.pixelSize: 13
+                        color: ThemePalette.danger
+                        wrapMode: Text.Wrap
                     }
                     ActionButton {
                         objectName: "paymentDone"

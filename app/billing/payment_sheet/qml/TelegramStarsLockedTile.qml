@@ -1,7 +1,7 @@
 // Telegram Stars while no Telegram account is linked: not a button itself,
 // it offers the way to link one. From 430 wide the button stands beside the
-// texts, else below them across the width (one line, elided only when even
-// the full width is too narrow).
+// texts (one line, elided when the texts would get less than 100), else below
+// them across the width.
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
@@ -15,9 +15,7 @@ Rectangle {
     objectName: named ? "payment_method_telegram_stars_locked" : ""
 
     property bool dark: true
-    // Beside the texts from 430 wide, as long as the whole label fits there
-    // next to at least 140 of text; else below them.
-    readonly property bool wide: width >= 430 && button.implicitWidth <= width - 48 - 48 - 140
+    readonly property bool wide: width >= 430
 
     signal linkTelegram()
 
@@ -81,7 +79,9 @@ Rectangle {
         // Anchors mirror in Arabic; this position is mirrored by hand.
         x: tile.wide !== tile.LayoutMirroring.enabled ? parent.width - width - 12 : 12
         y: tile.wide ? 12 + (48 - height) / 2 : Math.max(texts.y + texts.implicitHeight, 60) + 12
-        width: tile.wide ? Math.min(implicitWidth, parent.width / 2) : parent.width - 24
+        // Beside the texts: at most what leaves them 100, where they wrap (icon,
+        // margins and gaps take 96).
+        width: tile.wide ? Math.min(implicitWidth, parent.width - 96 - 100) : parent.width - 24
         onClicked: tile.linkTelegram()
     }
 }

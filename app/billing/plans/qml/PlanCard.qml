@@ -47,9 +47,13 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 12
 
+            // Backend texts align to the reading direction of the layout, not
+            // of their own script ("Месяц 5G" starts at the right in Arabic).
             Label {
+                objectName: "planTitle"
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
+                horizontalAlignment: Text.AlignLeft
                 text: card.title
                 font.pixelSize: 18
                 font.weight: Font.Bold
@@ -92,6 +96,8 @@ Rectangle {
 
         Label {
             objectName: "planWeekly"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
             text: card.weeklyText
             font.pixelSize: 14
             font.weight: Font.DemiBold
@@ -115,6 +121,7 @@ Rectangle {
                 }
                 Label {
                     Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignLeft
                     text: line.modelData
                     font.pixelSize: 14
                     color: ThemePalette.onSurface
