@@ -36,7 +36,7 @@ struct SettingsReportRig {
     EmptyReportSources sources;
     DebugReportService reports{reportOptions()};
     BugReportService bugs{&reports, &api};
-    DefaultSettingsStores stores;
+    MemorySettingsStores stores;
 };
 
 } // namespace tavin::test

@@ -47,7 +47,6 @@ public:
     QString userMessage() const override { return {}; }
 };
 
-
 DeviceLimitState limit(const char *price, int used, int allowed)
 {
     DeviceLimitState state;
@@ -147,21 +146,20 @@ protected:
 
     BillingHarness h;
     AllowingPolicy policy;
-    DefaultSettingsStores settings;
+    MemorySettingsStores settings;
     QTemporaryDir configDir;
     QQuickItem *panel = nullptr;
     ScopedScreenServices<SettingsScreenServices> settingsServices{[this] {
-        SettingsScreenServices s;
-        s.ui = host;
-        s.store = &settings;
-        s.language = &settings;
+        SettingsScreenServices s = settingsServicesOver(host, settings);
         s.makeAutostart = [dir = configDir.path()] {
-            return std::make_shared<AutostartService>(AutostartDesktopEntry(QStringLiteral("/opt/tavin/tavin-app"), dir));
+            return std::make_shared<AutostartService>(
+                AutostartDesktopEntry(QStringLiteral("/opt/tavin/tavin-app"), dir));
         };
         return s;
     }};
-    ScopedScreenServices<DevicesPanelServices> devicesServices{
-        [this] { return DevicesPanelServices{&h.controller(), &h.payments, host, {}}; }};
+    ScopedScreenServices<DevicesPanelServices> devicesServices{[this] {
+        return DevicesPanelServices{&h.controller(), &h.payments, host, {}};
+    }};
     ScopedScreenServices<AccountScreenServices> accountServices{[this] {
         AccountScreenServices s{&h.controller(), &h.payments, host, {}, {}};
         s.pause = [](std::chrono::milliseconds) -> QCoro::Task<> { co_return; };

@@ -76,7 +76,7 @@ protected:
     DebugReportService reports{reportOptions()};
     BugReportService bugs{&reports, &api};
     ScriptedUiHost ui;
-    DefaultSettingsStores stores;
+    MemorySettingsStores stores;
     std::unique_ptr<SettingsScreenState> state;
 };
 
@@ -85,7 +85,8 @@ protected:
 namespace tavin {
 void PrintTo(const BugReportDraft &d, std::ostream *os)
 {
-    *os << '{' << d.title.toStdString() << " | " << d.description.toStdString() << " | " << d.category.toStdString() << '}';
+    *os << '{' << d.title.toStdString() << " | " << d.description.toStdString() << " | " << d.category.toStdString()
+        << '}';
 }
 } // namespace tavin
 

@@ -4,6 +4,7 @@
 // when nothing opens a link.
 #include "common/session_test_support.h"
 #include "common/scripted_ui_host.h"
+#include "common/settings_screen_fixtures.h"
 
 #include "frame/settings_screen_state.h"
 #include "settings/appearance_settings.h"
@@ -16,27 +17,6 @@ namespace {
 
 const std::string kSupportInfo = "/usermanager.UserManager/GetSupportInfo";
 const std::string kTelegramLink = "/usermanager.UserManager/CreateSupportTelegramLink";
-
-class MemoryStores : public SettingsScreenStore, public SettingsScreenLanguage {
-public:
-    std::optional<AppLanguage> chosen;
-    QCoro::Task<bool> readAutoStart() override { co_return false; }
-    QCoro::Task<> saveAutoStart(bool) override { co_return; }
-    QCoro::Task<bool> readAutoReconnect() override { co_return false; }
-    QCoro::Task<> saveAutoReconnect(bool) override { co_return; }
-    QCoro::Task<bool> readKillSwitch() override { co_return false; }
-    QCoro::Task<> saveKillSwitch(bool) override { co_return; }
-    QCoro::Task<std::optional<QString>> readLocale() override
-    {
-        co_return chosen ? std::optional(languageCodeOf(*chosen)) : std::nullopt;
-    }
-    std::optional<AppLanguage> current() const override { return chosen; }
-    QCoro::Task<> choose(std::optional<QString> code) override
-    {
-        chosen = code ? std::optional(normalizeAppLanguage(*code)) : std::nullopt;
-        co_return;
-    }
-};
 
 usermanager::GetSupportInfoResponse infoWithBot()
 {
@@ -57,22 +37,18 @@ struct Section {
     BackendApi api{server.endpoint(), signedInStore()};
     BackendSupportRepository repository{&api};
     ScriptedUiHost ui;
-    MemoryStores stores;
+    MemorySettingsStores stores;
     QStringList copied;
     QStringList opened;
     bool opens = false;
     std::unique_ptr<SettingsScreenState> state;
 
+    // The chosen language is the section's own; nothing is published.
+    Section() { stores.language = MemorySettingsStores::Language::keptChoice; }
+
     void make()
     {
-        SettingsScreenServices s;
-        s.ui = &ui;
-        s.store = &stores;
-        s.language = &stores;
-        s.makeAutostart = [] {
-            return std::make_shared<AutostartService>(
-                AutostartDesktopEntry(QStringLiteral("/opt/tavin/tavin-app"), QStringLiteral("/nonexistent")));
-        };
+        SettingsScreenServices s = settingsServicesOver(&ui, stores);
         s.support = &repository;
         s.copyText = [this](QString text) { copied << text; };
         s.openLink = [this](QUrl url) -> QCoro::Task<bool> {
@@ -82,7 +58,10 @@ struct Section {
         state = std::make_unique<SettingsScreenState>(std::move(s));
         state->start();
     }
-    bool settled() { return waitUntil([&] { return state->supportInfo() && !state->supportLoading(); }); }
+    bool settled()
+    {
+        return waitUntil([&] { return state->supportInfo() && !state->supportLoading(); });
+    }
 };
 
 } // namespace
@@ -91,7 +70,7 @@ TEST(SupportSection, AFailedInfoCallShowsTheBuiltInContactsOfTheLanguage)
 {
     AppearanceSettings::instance().publishLocale(AppLanguage::ru);
     Section section;
-    section.stores.chosen = AppLanguage::ru;
+    section.stores.locale = QStringLiteral("ru");
     section.server.enqueue(kSupportInfo, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
     section.make();
     ASSERT_TRUE(section.settled());
