@@ -39,14 +39,6 @@ namespace {
 using namespace tavin::test;
 using namespace usermanager;
 
-class AllowingPolicy : public ClientVersionPolicy {
-public:
-    QCoro::Task<> refresh(bool) override { co_return; }
-    QCoro::Task<bool> isFeatureAllowed(QString) override { co_return true; }
-    bool isFeatureDisabled(const QString &) const override { return false; }
-    QString userMessage() const override { return {}; }
-};
-
 DeviceLimitState limit(const char *price, int used, int allowed)
 {
     DeviceLimitState state;
@@ -145,7 +137,7 @@ protected:
     }
 
     BillingHarness h;
-    AllowingPolicy policy;
+    PermissiveClientVersionPolicy policy;
     MemorySettingsStores settings;
     QTemporaryDir configDir;
     QQuickItem *panel = nullptr;
