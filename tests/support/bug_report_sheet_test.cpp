@@ -5,7 +5,7 @@
 #include "common/session_test_support.h"
 #include "common/report_fixtures.h"
 #include "common/scripted_ui_host.h"
-#include "common/settings_screen_fixtures.h"
+#include "common/settings_report_rig.h"
 
 #include "frame/settings_screen_state.h"
 #include "settings/appearance_settings.h"
@@ -31,26 +31,15 @@ usermanager::CreateBugReportResponse answer(bool success, const std::string &mes
     return r;
 }
 
-class BugReportSheet : public ::testing::Test {
+class BugReportSheet : public ::testing::Test, protected SettingsReportRig {
 protected:
     void SetUp() override
     {
         AppearanceSettings::instance().publishLocale(AppLanguage::en);
         ui.hold(support_routes::bugReport);
-        SettingsScreenServices s = settingsServicesOver(&ui, stores);
-        s.reports = &reports;
-        s.bugReports = &bugs;
-        state = std::make_unique<SettingsScreenState>(s);
+        state = std::make_unique<SettingsScreenState>(settingsServices(&ui));
     }
     void TearDown() override { AppearanceSettings::instance().publishLocale(std::nullopt); }
-
-    DebugReportServiceOptions reportOptions()
-    {
-        DebugReportServiceOptions o;
-        o.sources = &sources;
-        o.backend = &api;
-        return o;
-    }
 
     // Opens the sheet; its form, as the route got it.
     BugReportFormState *open()
@@ -70,13 +59,7 @@ protected:
         return {state->bugReportDraftTitle(), state->bugReportDraftDescription(), state->bugReportDraftCategory()};
     }
 
-    TestBackendServer server;
-    BackendApi api{server.endpoint(), signedInStore()};
-    EmptyReportSources sources;
-    DebugReportService reports{reportOptions()};
-    BugReportService bugs{&reports, &api};
     ScriptedUiHost ui;
-    MemorySettingsStores stores;
     std::unique_ptr<SettingsScreenState> state;
 };
 
