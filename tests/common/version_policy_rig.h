@@ -18,9 +18,9 @@ inline const std::string kVersionPolicy = "/usermanager.UserManager/GetClientVer
 
 // The optional fields of a policy answer; an empty one stays unset.
 struct PolicyFields {
-    QString title;
-    QString updateUrl;
-    QString supportUrl;
+    QString title{};
+    QString updateUrl{};
+    QString supportUrl{};
     int ttlSeconds = 0;
 };
 
