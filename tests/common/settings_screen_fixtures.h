@@ -47,23 +47,9 @@ public:
         co_return;
     }
     QCoro::Task<bool> readAutoReconnect() override { co_return autoReconnect; }
-    QCoro::Task<> saveAutoReconnect(bool on) override
-    {
-        if (failSwitchWrites)
-            throw AppException(QStringLiteral("read-only preferences"));
-        if (keepWrites)
-            autoReconnect = on;
-        co_return;
-    }
+    QCoro::Task<> saveAutoReconnect(bool on) override { return saveSwitch(autoReconnect, on); }
     QCoro::Task<bool> readKillSwitch() override { co_return killSwitch; }
-    QCoro::Task<> saveKillSwitch(bool on) override
-    {
-        if (failSwitchWrites)
-            throw AppException(QStringLiteral("read-only preferences"));
-        if (keepWrites)
-            killSwitch = on;
-        co_return;
-    }
+    QCoro::Task<> saveKillSwitch(bool on) override { return saveSwitch(killSwitch, on); }
     QCoro::Task<std::optional<QString>> readLocale() override
     {
         if (language == Language::shown)
@@ -93,6 +79,16 @@ public:
             break;
         }
         }
+        co_return;
+    }
+
+private:
+    QCoro::Task<> saveSwitch(bool &value, bool on)
+    {
+        if (failSwitchWrites)
+            throw AppException(QStringLiteral("read-only preferences"));
+        if (keepWrites)
+            value = on;
         co_return;
     }
 };
