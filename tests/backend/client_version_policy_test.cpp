@@ -1,10 +1,10 @@
 // The policy service against the local TLS test server: what it sends, how
 // refreshes are shared and cached, how failures and version errors move the
 // mode. Time comes from a clock the test moves.
+#include "common/manual_clock.h"
 #include "common/session_test_support.h"
+#include "common/version_policy_rig.h"
 
-#include "backend/client_version_policy_service.h"
-#include "backend/version_gate.h"
 #include "settings/appearance_settings.h"
 
 using namespace tavin;
@@ -14,44 +14,26 @@ using usermanager::GetClientVersionPolicyResponse;
 
 namespace {
 
-const std::string kPolicy = "/usermanager.UserManager/GetClientVersionPolicy";
 const std::string kSubscriptions = "/usermanager.UserManager/ListSubscriptions";
 
-class ManualClock : public Clock {
-public:
-    QDateTime now() const override { return m_now; }
-    void advance(std::chrono::milliseconds by) { m_now = m_now.addMSecs(by.count()); }
-
-private:
-    QDateTime m_now = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000, Qt::UTC);
-};
-
-GetClientVersionPolicyResponse decided(usermanager::ClientVersionPolicyDecision decision, int ttlSeconds = 0)
-{
-    GetClientVersionPolicyResponse response;
-    response.set_decision(decision);
-    if (ttlSeconds)
-        response.set_cache_ttl_seconds(ttlSeconds);
-    return response;
-}
-
 struct Env {
-    TestBackendServer server;
-    BackendApi api{server.endpoint(), signedInStore()};
-    ManualClock clock;
+    ManualClock clock{1'800'000'000'000};
     bool testBinding = false;
-    ClientVersionPolicyService service{{&api, nullptr, &clock, [this] { return testBinding; }}};
+    VersionPolicyRig rig{&clock, {}, [this] { return testBinding; }};
+    TestBackendServer &server = rig.server;
+    BackendApi &api = rig.api;
+    ClientVersionPolicyService &service = rig.policy;
     int changes = 0;
 
     Env()
     {
         QObject::connect(&service, &ClientVersionPolicy::policyChanged, [this] { ++changes; });
     }
-    ~Env() { setVersionGateHook({}); setClientVersionPolicy(nullptr); }
+    ~Env() { setClientVersionPolicy(nullptr); }
 
-    void answer(GetClientVersionPolicyResponse response) { server.enqueue(kPolicy, ScriptedAnswer::reply(response)); }
-    void fail() { server.enqueue(kPolicy, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down")); }
-    size_t fetches() const { return callsTo(server, kPolicy); }
+    void answer(GetClientVersionPolicyResponse response) { rig.answer(response); }
+    void fail() { rig.fail(); }
+    size_t fetches() const { return rig.fetches(); }
     ClientVersionPolicyMode mode() const { return service.policy().mode(); }
 };
 
@@ -74,7 +56,7 @@ TEST(ClientVersionPolicy, SendsTheChosenLanguageOrNothing)
     runSync(e.service.refresh(true));
     appearance.publishLocale(std::nullopt);
     runSync(e.service.refresh(true));
-    const auto calls = callsOf(e.server, kPolicy);
+    const auto calls = callsOf(e.server, kVersionPolicy);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].request<usermanager::GetClientVersionPolicyRequest>().locale(), "ru");
     EXPECT_EQ(calls[1].request<usermanager::GetClientVersionPolicyRequest>().locale(), "");
@@ -84,9 +66,9 @@ TEST(ClientVersionPolicy, GateOpeningAndTwoFeatureChecksShareOneCall)
 {
     Env e;
     auto hold = std::make_shared<Hold>();
-    GetClientVersionPolicyResponse response = decided(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED);
+    GetClientVersionPolicyResponse response = policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED);
     response.add_features_disabled("  Promo_Code_V1 ");
-    e.server.enqueue(kPolicy, ScriptedAnswer::reply(response).heldBy(hold));
+    e.server.enqueue(kVersionPolicy, ScriptedAnswer::reply(response).heldBy(hold));
 
     auto gate = e.service.refresh(true);
     auto payment = e.service.isFeatureAllowed(QStringLiteral("payment_v1"));
@@ -122,7 +104,7 @@ TEST(ClientVersionPolicy, FirstFailureFailsOpenAndIsNeverFresh)
 TEST(ClientVersionPolicy, LaterFailureKeepsTheBuildBlocked)
 {
     Env e;
-    e.answer(decided(usermanager::CLIENT_VERSION_POLICY_DECISION_BLOCKED));
+    e.answer(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_BLOCKED));
     runSync(e.service.refresh(true));
     const QDateTime fetchedAt = *e.service.policy().fetchedAt();
     EXPECT_EQ(e.service.userMessage(), "This Tavin VPN build has been disabled. Install the current version.");
@@ -138,14 +120,14 @@ TEST(ClientVersionPolicy, TimeToLiveOnTheInjectedClock)
 {
     Env e;
     // Zero (and so absent) gives six hours.
-    e.answer(decided(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED, 0));
+    e.answer(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED, {.ttlSeconds = 0}));
     runSync(e.service.refresh());
     EXPECT_EQ(e.service.policy().cacheTtl(), 21600s);
     e.clock.advance(21600s - 1ms);
     runSync(e.service.refresh());
     EXPECT_EQ(e.fetches(), 1u);
     e.clock.advance(1ms);
-    e.answer(decided(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED, 1));
+    e.answer(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED, {.ttlSeconds = 1}));
     runSync(e.service.refresh());
     EXPECT_EQ(e.fetches(), 2u);
 
@@ -156,16 +138,17 @@ TEST(ClientVersionPolicy, TimeToLiveOnTheInjectedClock)
     EXPECT_EQ(e.fetches(), 2u);
     e.clock.advance(1ms);
     // Unchanged answers are published all the same.
-    e.answer(decided(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED, 1));
+    e.answer(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED, {.ttlSeconds = 1}));
     runSync(e.service.refresh());
     EXPECT_EQ(e.fetches(), 3u);
     EXPECT_EQ(e.changes, 3);
 
     // A fetch time in the future counts as fresh; a negative TTL (sent as a
     // 32-bit integer, read back through the unsigned field) is the default.
-    ClientVersionPolicySnapshot future(ClientVersionPolicyMode::supported,
-                                       decided(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED, -5),
-                                       e.clock.now().addDays(3));
+    ClientVersionPolicySnapshot future(
+        ClientVersionPolicyMode::supported,
+        policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED, {.ttlSeconds = -5}),
+        e.clock.now().addDays(3));
     EXPECT_TRUE(future.isCacheFresh(e.clock.now()));
     EXPECT_EQ(future.cacheTtl(), 21600s);
 }
@@ -173,9 +156,9 @@ TEST(ClientVersionPolicy, TimeToLiveOnTheInjectedClock)
 TEST(ClientVersionPolicy, DecisionsToModes)
 {
     const std::vector<std::pair<int, ClientVersionPolicyMode>> rows{
-        {0, ClientVersionPolicyMode::supported},      {1, ClientVersionPolicyMode::supported},
-        {2, ClientVersionPolicyMode::softUpdate},     {3, ClientVersionPolicyMode::updateRequired},
-        {4, ClientVersionPolicyMode::blocked},        {9, ClientVersionPolicyMode::supported},
+        {0, ClientVersionPolicyMode::supported},  {1, ClientVersionPolicyMode::supported},
+        {2, ClientVersionPolicyMode::softUpdate}, {3, ClientVersionPolicyMode::updateRequired},
+        {4, ClientVersionPolicyMode::blocked},    {9, ClientVersionPolicyMode::supported},
     };
     for (const auto &[decision, mode] : rows) {
         GetClientVersionPolicyResponse response;
@@ -195,8 +178,9 @@ TEST(ClientVersionPolicy, CapabilityDisabledGatesBeforeTheCallReturns)
     refused.set_error_code("client_capability_disabled");
     e.server.enqueue(kSubscriptions, ScriptedAnswer::reply(refused));
     auto hold = std::make_shared<Hold>();
-    e.server.enqueue(kPolicy,
-                     ScriptedAnswer::reply(decided(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED)).heldBy(hold));
+    e.server.enqueue(
+        kVersionPolicy,
+        ScriptedAnswer::reply(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED)).heldBy(hold));
 
     bool returned = false;
     ClientVersionPolicyMode modeOnReturn = ClientVersionPolicyMode::unknown;
@@ -229,7 +213,7 @@ TEST(ClientVersionPolicy, VersionErrorsChooseModeAndReason)
     };
     for (const Row &row : rows) {
         Env e;
-        e.answer(decided(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED));
+        e.answer(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED));
         runSync(e.service.handleVersionGateError(QString::fromUtf8(row.code), QString::fromUtf8(row.message)));
         EXPECT_EQ(e.mode(), row.mode) << row.message;
         ASSERT_TRUE(e.service.policy().response());
@@ -239,7 +223,7 @@ TEST(ClientVersionPolicy, VersionErrorsChooseModeAndReason)
 
     // The backend already blocks: its own snapshot stands.
     Env e;
-    GetClientVersionPolicyResponse blocked = decided(usermanager::CLIENT_VERSION_POLICY_DECISION_BLOCKED);
+    GetClientVersionPolicyResponse blocked = policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_BLOCKED);
     blocked.set_body("  Go get the new one.  ");
     e.answer(blocked);
     runSync(e.service.handleVersionGateError(QStringLiteral("client_update_required"), {}));

@@ -12,6 +12,7 @@
 
 #include "core/async.h"
 #include "common/cpu_share.h"
+#include "common/quick_item_checks.h"
 #include "billing_bench_window.h"
 #include "core/screen_services.h"
 #include "ui/quick_ui_host.h"
@@ -21,7 +22,6 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -36,6 +36,7 @@ Q_IMPORT_QML_PLUGIN(Tavin_BillingPlugin)
 
 using namespace tavin;
 using tavin::test::cpuShareOver;
+using tavin::test::findItem;
 using namespace std::chrono_literals;
 
 namespace {
@@ -44,21 +45,11 @@ namespace {
 QCoro::Task<qint64> nextFrameAt(QQuickView &view, const QElapsedTimer &clock)
 {
     auto swapped = SharedResult<qint64>::create();
-    QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [swapped, &clock] { swapped->complete(clock.elapsed()); },
-                     Qt::SingleShotConnection);
+    QObject::connect(
+        &view, &QQuickWindow::frameSwapped, &view, [swapped, &clock] { swapped->complete(clock.elapsed()); },
+        Qt::SingleShotConnection);
     view.update();
     co_return co_await swapped->wait();
-}
-
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
 }
 
 paymentgateway::ListMyAccountTransactionsResponse fiftyTransactions()
@@ -96,8 +87,8 @@ QCoro::Task<> run(QQuickView &view, QuickUiHost &host, test::BillingHarness &h, 
         }
     }
     std::sort(opens.begin(), opens.end());
-    std::printf("\"account\" to its first frame: median %lld ms, worst %lld ms (5 openings)\n",
-                (long long)opens[2], (long long)opens.back());
+    std::printf("\"account\" to its first frame: median %lld ms, worst %lld ms (5 openings)\n", (long long)opens[2],
+                (long long)opens.back());
 
     QQuickItem *page = findItem(view.contentItem(), QStringLiteral("accountPage"));
     auto *screen = page ? page->findChild<AccountScreenState *>() : nullptr;
@@ -143,7 +134,6 @@ QCoro::Task<> run(QQuickView &view, QuickUiHost &host, test::BillingHarness &h, 
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
     const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10;
     test::TestPki::instance();
     test::BillingHarness h;
@@ -157,14 +147,17 @@ int main(int argc, char **argv)
     QuickUiHost *host = test::loadBillingBenchWindow(view);
     if (!host)
         return 1;
-    ScopedScreenServices<AccountScreenServices> services(
-        [&] { return AccountScreenServices{&h.controller(), &h.payments, host, {}, {}}; });
+    ScopedScreenServices<AccountScreenServices> services([&] {
+        return AccountScreenServices{&h.controller(), &h.payments, host, {}, {}};
+    });
     view.show();
     QTimer::singleShot(0, [&] {
-        spawnLogged([](QQuickView &v, QuickUiHost &ui, test::BillingHarness &harness, int s) -> QCoro::Task<> {
-            co_await run(v, ui, harness, s);
-            QCoreApplication::quit();
-        }(view, *host, h, seconds), QStringLiteral("Account benchmark"));
+        spawnLogged(
+            [](QQuickView &v, QuickUiHost &ui, test::BillingHarness &harness, int s) -> QCoro::Task<> {
+                co_await run(v, ui, harness, s);
+                QCoreApplication::quit();
+            }(view, *host, h, seconds),
+            QStringLiteral("Account benchmark"));
     });
     return app.exec();
 }

@@ -17,7 +17,6 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -97,7 +96,6 @@ QCoro::Task<> run(QQuickView &view, QuickUiHost &host, int seconds)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
     const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10;
     QQuickView view;
     QuickUiHost *host = test::loadBillingBenchWindow(view);
@@ -105,10 +103,12 @@ int main(int argc, char **argv)
         return 1;
     view.show();
     QTimer::singleShot(0, [&] {
-        spawnLogged([](QQuickView &v, QuickUiHost &h, int s) -> QCoro::Task<> {
-            co_await run(v, h, s);
-            QCoreApplication::quit();
-        }(view, *host, seconds), QStringLiteral("Plans benchmark"));
+        spawnLogged(
+            [](QQuickView &v, QuickUiHost &h, int s) -> QCoro::Task<> {
+                co_await run(v, h, s);
+                QCoreApplication::quit();
+            }(view, *host, seconds),
+            QStringLiteral("Plans benchmark"));
     });
     return app.exec();
 }

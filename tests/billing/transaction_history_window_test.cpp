@@ -4,7 +4,7 @@
 // states, the refresh; in en, ru, zh and ar, screenshots to build/artifacts/.
 #include "common/session_test_support.h"
 #include "common/quick_item_checks.h"
-#include "common/quick_window.h"
+#include "common/language_window.h"
 
 #include "billing/billing_routes.h"
 #include "billing/payments/payment_controller.h"
@@ -48,27 +48,19 @@ AccountTransactionInfo transaction(const char *kind, const char *rub, const char
     return info;
 }
 
-class HistoryWindow : public ::testing::TestWithParam<const char *>, protected QuickWindow {
+class HistoryWindow : public LanguageWindow {
 protected:
     void SetUp() override
     {
         qputenv("TZ", "Europe/Moscow");
         tzset();
-        language = QString::fromLatin1(GetParam());
-        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
         registerBillingRoutes();
-        ASSERT_TRUE(load(QStringLiteral(TAVIN_BILLING_TEST_QML "/HistoryWindow.qml")));
-        host = rootObject<QuickUiHost>("host");
-        ASSERT_NE(host, nullptr);
+        openWindow(QStringLiteral(TAVIN_BILLING_TEST_QML "/HistoryWindow.qml"));
     }
 
     void TearDown() override
     {
-        if (host)
-            host->clearToRoot();
-        drainEvents();
-        view.reset();
-        AppearanceSettings::instance().publishLocale(std::nullopt);
+        LanguageWindow::TearDown();
         qunsetenv("TZ");
         tzset();
     }
@@ -86,8 +78,6 @@ protected:
         return inner ? inner->property("color").value<QColor>() : QColor();
     }
 
-    QString language;
-    QuickUiHost *host = nullptr;
     TestBackendServer server;
     BackendApi api{server.endpoint(), signedInStore()};
     PaymentGatewayService gateway{api};
@@ -136,15 +126,18 @@ TEST_P(HistoryWindow, RowsThenEmptyThenFailed)
     shot(QStringLiteral("history_rows_") + language);
 
     click(QStringLiteral("transactionHistoryRefresh"));
-    ASSERT_TRUE(runSync(eventually([&] { return find("transactionRow_0") == nullptr && !find("transactionHistoryLoading")->isVisible(); })));
+    ASSERT_TRUE(runSync(eventually(
+        [&] { return find("transactionRow_0") == nullptr && !find("transactionHistoryLoading")->isVisible(); })));
     ASSERT_TRUE(runSync(eventually([&] { return find("transactionHistoryMessage")->isVisible(); })));
     EXPECT_EQ(textIn("transactionHistoryMessage", "transactionsMessageText"), history_texts::empty.current());
     shot(QStringLiteral("history_empty_") + language);
 
     click(QStringLiteral("transactionHistoryRefresh"));
-    ASSERT_TRUE(runSync(eventually([&] { return callsOf(server, kTransactions).size() == 3 && find("transactionHistoryRefresh")->isVisible(); })));
+    ASSERT_TRUE(runSync(eventually(
+        [&] { return callsOf(server, kTransactions).size() == 3 && find("transactionHistoryRefresh")->isVisible(); })));
     ASSERT_TRUE(runSync(eventually([&] {
-        return textIn("transactionHistoryMessage", "transactionsMessageText") == payments.error().value_or(QString()).trimmed();
+        return textIn("transactionHistoryMessage", "transactionsMessageText")
+            == payments.error().value_or(QString()).trimmed();
     })));
     EXPECT_FALSE(payments.error().value_or(QString()).isEmpty());
     shot(QStringLiteral("history_failed_") + language);

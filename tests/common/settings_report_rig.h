@@ -31,7 +31,7 @@ struct SettingsReportRig {
     EmptyReportSources sources;
     DebugReportService reports{reportOptions()};
     BugReportService bugs{&reports, &api};
-    DefaultSettingsStores stores;
+    MemorySettingsStores stores;
 };
 
 } // namespace tavin::test

@@ -1,10 +1,10 @@
 #pragma once
 
-// The settings screen's services for tests of its support section: stores
-// that hold the defaults and drop writes, the language of AppearanceSettings,
-// a start-at-login entry that is never installed, and the support area's
-// states over the window's host.
+// The settings screen's services for its tests: stores and a language in
+// memory, a start-at-login entry that is never installed, and the support
+// area's states over the window's host.
 
+#include "core/app_exception.h"
 #include "core/screen_services.h"
 #include "frame/settings_screen_state.h"
 #include "settings/appearance_settings.h"
@@ -15,20 +15,90 @@
 
 namespace tavin::test {
 
-class DefaultSettingsStores : public SettingsScreenStore, public SettingsScreenLanguage {
+// The switches read what the test set (all off unless it says); a write is
+// dropped unless `keepWrites`, and fails where the test asks.
+class MemorySettingsStores : public SettingsScreenStore, public SettingsScreenLanguage {
 public:
-    QCoro::Task<bool> readAutoStart() override { co_return false; }
-    QCoro::Task<> saveAutoStart(bool) override { co_return; }
-    QCoro::Task<bool> readAutoReconnect() override { co_return false; }
-    QCoro::Task<> saveAutoReconnect(bool) override { co_return; }
-    QCoro::Task<bool> readKillSwitch() override { co_return false; }
-    QCoro::Task<> saveKillSwitch(bool) override { co_return; }
-    QCoro::Task<std::optional<QString>> readLocale() override { co_return AppearanceSettings::instance().localeCode(); }
-    std::optional<AppLanguage> current() const override { return AppearanceSettings::instance().locale(); }
-    QCoro::Task<> choose(std::optional<QString>) override { co_return; }
+    enum class Language {
+        // What AppearanceSettings shows; a choice is dropped.
+        shown,
+        // A choice is kept in `locale` and published at once; the current
+        // language is the published one.
+        publishedChoice,
+        // A choice is kept in `locale` (as the code of the language it names)
+        // and is the current language; nothing is published.
+        keptChoice,
+    };
+
+    Language language = Language::shown;
+    bool keepWrites = false;
+    bool autoStart = false;
+    bool autoReconnect = false;
+    bool killSwitch = false;
+    std::optional<QString> locale;
+    bool failAutoStartWrite = false;
+    bool failSwitchWrites = false;
+    bool failLocaleWrite = false;
+    int autoStartWrites = 0;
+
+    QCoro::Task<bool> readAutoStart() override { co_return autoStart; }
+    QCoro::Task<> saveAutoStart(bool on) override
+    {
+        ++autoStartWrites;
+        if (failAutoStartWrite)
+            throw AppException(QStringLiteral("disk full"));
+        if (keepWrites)
+            autoStart = on;
+        co_return;
+    }
+    QCoro::Task<bool> readAutoReconnect() override { co_return autoReconnect; }
+    QCoro::Task<> saveAutoReconnect(bool on) override { return saveSwitch(autoReconnect, on); }
+    QCoro::Task<bool> readKillSwitch() override { co_return killSwitch; }
+    QCoro::Task<> saveKillSwitch(bool on) override { return saveSwitch(killSwitch, on); }
+    QCoro::Task<std::optional<QString>> readLocale() override
+    {
+        if (language == Language::shown)
+            co_return AppearanceSettings::instance().localeCode();
+        co_return locale;
+    }
+
+    std::optional<AppLanguage> current() const override
+    {
+        if (language == Language::keptChoice)
+            return normalizeAppLanguage(locale);
+        return AppearanceSettings::instance().locale();
+    }
+    QCoro::Task<> choose(std::optional<QString> code) override
+    {
+        if (failLocaleWrite)
+            throw AppException(QStringLiteral("read-only preferences"));
+        switch (language) {
+        case Language::shown: break;
+        case Language::publishedChoice:
+            locale = code;
+            AppearanceSettings::instance().publishLocale(normalizeAppLanguage(code));
+            break;
+        case Language::keptChoice: {
+            const std::optional<AppLanguage> named = normalizeAppLanguage(code);
+            locale = named ? std::optional(languageCodeOf(*named)) : std::nullopt;
+            break;
+        }
+        }
+        co_return;
+    }
+
+private:
+    QCoro::Task<> saveSwitch(bool &value, bool on)
+    {
+        if (failSwitchWrites)
+            throw AppException(QStringLiteral("read-only preferences"));
+        if (keepWrites)
+            value = on;
+        co_return;
+    }
 };
 
-inline SettingsScreenServices settingsServicesOver(UiHost *ui, DefaultSettingsStores &stores)
+inline SettingsScreenServices settingsServicesOver(UiHost *ui, MemorySettingsStores &stores)
 {
     SettingsScreenServices s;
     s.ui = ui;

@@ -7,12 +7,20 @@
 
 #include <QPointer>
 
+#include <chrono>
+#include <functional>
+
 #include <vector>
 
 namespace tavin::test {
 
 class SteppingMonotonicClock : public MonotonicClock {
 public:
+    explicit SteppingMonotonicClock(std::chrono::milliseconds start = std::chrono::milliseconds(7'000'000))
+        : m_now(start)
+    {
+    }
+
     std::chrono::milliseconds elapsed() const override { return m_now; }
 
     void callAt(std::chrono::milliseconds tick, QObject *context, std::function<void()> fn) const override
@@ -54,7 +62,7 @@ private:
         }
     }
 
-    std::chrono::milliseconds m_now{7'000'000};
+    std::chrono::milliseconds m_now;
     mutable std::vector<Waiter> m_waiting;
 };
 

@@ -40,15 +40,6 @@ namespace {
 using namespace tavin::test;
 using namespace usermanager;
 
-class AllowingPolicy : public ClientVersionPolicy {
-public:
-    QCoro::Task<> refresh(bool) override { co_return; }
-    QCoro::Task<bool> isFeatureAllowed(QString) override { co_return true; }
-    bool isFeatureDisabled(const QString &) const override { return false; }
-    QString userMessage() const override { return {}; }
-};
-
-
 DeviceLimitState limit(const char *price, int used, int allowed)
 {
     DeviceLimitState state;
@@ -147,23 +138,22 @@ protected:
     }
 
     BillingHarness h;
-    AllowingPolicy policy;
-    DefaultSettingsStores settings;
+    PermissiveClientVersionPolicy policy;
+    MemorySettingsStores settings;
     QTemporaryDir configDir;
     QQuickItem *panel = nullptr;
     ScopedScreenServices<SettingsScreenServices> settingsServices{[this] {
-        SettingsScreenServices s;
-        s.ui = host;
-        s.store = &settings;
-        s.language = &settings;
+        SettingsScreenServices s = settingsServicesOver(host, settings);
         s.makeAutostart = [dir = configDir.path()] {
-            return std::make_shared<AutostartService>(AutostartDesktopEntry(QStringLiteral("/opt/tavin/tavin-app"), dir));
+            return std::make_shared<AutostartService>(
+                AutostartDesktopEntry(QStringLiteral("/opt/tavin/tavin-app"), dir));
         };
         return s;
     }};
     SettingsSupportServices support{[this] { return host; }};
-    ScopedScreenServices<DevicesPanelServices> devicesServices{
-        [this] { return DevicesPanelServices{&h.controller(), &h.payments, host, {}}; }};
+    ScopedScreenServices<DevicesPanelServices> devicesServices{[this] {
+        return DevicesPanelServices{&h.controller(), &h.payments, host, {}};
+    }};
     ScopedScreenServices<AccountScreenServices> accountServices{[this] {
         AccountScreenServices s{&h.controller(), &h.payments, host, {}, {}};
         s.pause = [](std::chrono::milliseconds) -> QCoro::Task<> { co_return; };

@@ -8,6 +8,7 @@
 #include "settings/preferences_store.h"
 #include "common/run_sync.h"
 #include "common/scripted_ui_host.h"
+#include "common/settings_screen_fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,68 +25,23 @@ namespace {
 using test::runSync;
 using test::ScriptedUiHost;
 
-// The stores and the language in memory; a language choice is published at once.
-struct MemoryStores : SettingsScreenStore, SettingsScreenLanguage {
-    bool autoStart = false;
-    bool autoReconnect = false;
-    bool killSwitch = false;
-    std::optional<QString> locale;
-    bool failAutoStartWrite = false;
-    bool failSwitchWrites = false;
-    bool failLocaleWrite = false;
-    int autoStartWrites = 0;
-
-    QCoro::Task<bool> readAutoStart() override { co_return autoStart; }
-    QCoro::Task<> saveAutoStart(bool v) override
-    {
-        ++autoStartWrites;
-        if (failAutoStartWrite)
-            throw AppException(QStringLiteral("disk full"));
-        autoStart = v;
-        co_return;
-    }
-    QCoro::Task<bool> readAutoReconnect() override { co_return autoReconnect; }
-    QCoro::Task<> saveAutoReconnect(bool v) override
-    {
-        if (failSwitchWrites)
-            throw AppException(QStringLiteral("read-only preferences"));
-        autoReconnect = v;
-        co_return;
-    }
-    QCoro::Task<bool> readKillSwitch() override { co_return killSwitch; }
-    QCoro::Task<> saveKillSwitch(bool v) override
-    {
-        if (failSwitchWrites)
-            throw AppException(QStringLiteral("read-only preferences"));
-        killSwitch = v;
-        co_return;
-    }
-    QCoro::Task<std::optional<QString>> readLocale() override { co_return locale; }
-    std::optional<AppLanguage> current() const override { return AppearanceSettings::instance().locale(); }
-    QCoro::Task<> choose(std::optional<QString> code) override
-    {
-        if (failLocaleWrite)
-            throw AppException(QStringLiteral("read-only preferences"));
-        locale = code;
-        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(code));
-        co_return;
-    }
-};
-
-SettingsScreenServices servicesOver(UiHost &host, MemoryStores &m, std::shared_ptr<AutostartService> autostart)
+// The stores and the language in memory, writes kept; a language choice is published at once.
+std::shared_ptr<test::MemorySettingsStores> memoryStores()
 {
-    SettingsScreenServices s;
-    s.ui = &host;
-    s.store = &m;
-    s.language = &m;
-    s.makeAutostart = [autostart] { return autostart; };
-    return s;
+    auto stores = std::make_shared<test::MemorySettingsStores>();
+    stores->keepWrites = true;
+    stores->language = test::MemorySettingsStores::Language::publishedChoice;
+    return stores;
 }
 
 // An autostart whose change waits until the test lets it finish.
 class HeldAutostart : public AutostartService {
 public:
-    HeldAutostart() : AutostartService(AutostartDesktopEntry(QStringLiteral("/opt/tavin/tavin-app"), QStringLiteral("/nonexistent"))) {}
+    HeldAutostart()
+        : AutostartService(
+            AutostartDesktopEntry(QStringLiteral("/opt/tavin/tavin-app"), QStringLiteral("/nonexistent")))
+    {
+    }
     QCoro::Task<AutostartResult> readState() override { co_return AutostartResult{true, false, {}}; }
     QCoro::Task<AutostartResult> setEnabled(bool enabled) override
     {
@@ -104,18 +60,21 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         AppearanceSettings::instance().publishLocale(AppLanguage::en);
-        stores = std::make_shared<MemoryStores>();
+        stores = memoryStores();
     }
     void TearDown() override { AppearanceSettings::instance().publishLocale(std::nullopt); }
 
     std::shared_ptr<AutostartService> realAutostart()
     {
-        return std::make_shared<AutostartService>(AutostartDesktopEntry(QStringLiteral("/opt/tavin/tavin-app"), dir.path()));
+        return std::make_shared<AutostartService>(
+            AutostartDesktopEntry(QStringLiteral("/opt/tavin/tavin-app"), dir.path()));
     }
 
     std::unique_ptr<SettingsScreenState> started(std::shared_ptr<AutostartService> autostart)
     {
-        auto state = std::make_unique<SettingsScreenState>(servicesOver(host, *stores, std::move(autostart)));
+        SettingsScreenServices services = test::settingsServicesOver(&host, *stores);
+        services.makeAutostart = [autostart] { return autostart; };
+        auto state = std::make_unique<SettingsScreenState>(std::move(services));
         state->start();
         settle();
         return state;
@@ -124,7 +83,7 @@ protected:
     static void settle() { QTest::qWait(30); }
 
     QTemporaryDir dir;
-    std::shared_ptr<MemoryStores> stores;
+    std::shared_ptr<test::MemorySettingsStores> stores;
     ScriptedUiHost host;
 };
 
@@ -216,13 +175,15 @@ TEST_F(SettingsScreenStateTest, AFailedSwitchWriteReturnsTheControlToTheStoredVa
     EXPECT_EQ(state->leakProtectionSubtitle(), "If connection drops, Tavin will restore internet without blocking it");
     runSync(state->toggleAutoReconnectTask(true));
     EXPECT_FALSE(state->autoRecovery());
-    EXPECT_EQ(host.snackTexts(), (QStringList{"Could not save the settings. Try again.", "Could not save the settings. Try again."}));
+    EXPECT_EQ(host.snackTexts(),
+              (QStringList{"Could not save the settings. Try again.", "Could not save the settings. Try again."}));
 
     stores->failSwitchWrites = false;
     runSync(state->toggleKillSwitchTask(true));
     EXPECT_TRUE(state->leakProtection());
     EXPECT_TRUE(stores->killSwitch);
-    EXPECT_EQ(state->leakProtectionSubtitle(), "If connection drops, Tavin limits traffic until protection is restored");
+    EXPECT_EQ(state->leakProtectionSubtitle(),
+              "If connection drops, Tavin limits traffic until protection is restored");
     EXPECT_EQ(host.snacks.size(), 2u);
 }
 

@@ -11,6 +11,7 @@
 #include "common/control_checks.h"
 #include "common/quick_item_checks.h"
 #include "common/run_sync.h"
+#include "common/settings_screen_fixtures.h"
 #include "common/shown_texts.h"
 #include "common/wait_until.h"
 #include "common/quick_window.h"
@@ -40,7 +41,11 @@ enum class Look { settled, busy, repair };
 class ScriptedAutostart : public AutostartService {
 public:
     explicit ScriptedAutostart(Look look)
-        : AutostartService(AutostartDesktopEntry(QStringLiteral("/opt/tavin/tavin-app"), QStringLiteral("/nonexistent"))), m_look(look) {}
+        : AutostartService(
+            AutostartDesktopEntry(QStringLiteral("/opt/tavin/tavin-app"), QStringLiteral("/nonexistent"))),
+          m_look(look)
+    {
+    }
     QCoro::Task<AutostartResult> readState() override
     {
         if (m_look == Look::repair)
@@ -56,21 +61,6 @@ public:
 
 private:
     Look m_look;
-};
-
-// Auto-recovery on, leak protection on except when settled; writes are dropped.
-class LookStores : public SettingsScreenStore, public SettingsScreenLanguage {
-public:
-    Look look = Look::settled;
-    QCoro::Task<bool> readAutoStart() override { co_return false; }
-    QCoro::Task<> saveAutoStart(bool) override { co_return; }
-    QCoro::Task<bool> readAutoReconnect() override { co_return true; }
-    QCoro::Task<> saveAutoReconnect(bool) override { co_return; }
-    QCoro::Task<bool> readKillSwitch() override { co_return look != Look::settled; }
-    QCoro::Task<> saveKillSwitch(bool) override { co_return; }
-    QCoro::Task<std::optional<QString>> readLocale() override { co_return AppearanceSettings::instance().localeCode(); }
-    std::optional<AppLanguage> current() const override { return AppearanceSettings::instance().locale(); }
-    QCoro::Task<> choose(std::optional<QString>) override { co_return; }
 };
 
 const char *lookName(Look look)
@@ -107,14 +97,15 @@ protected:
     }
 
     QuickUiHost *host = nullptr;
-    LookStores stores;
-    // The screen the route makes gets this window's host and the scripted stores.
+    Look shownLook = Look::settled;
+    test::MemorySettingsStores stores;
+    // The screen the route makes gets this window's host and the stores of
+    // `shownLook`: auto-recovery on, leak protection on except when settled.
     ScopedScreenServices<SettingsScreenServices> services{[this] {
-        SettingsScreenServices s;
-        s.ui = host;
-        s.store = &stores;
-        s.language = &stores;
-        s.makeAutostart = [look = stores.look] { return std::make_shared<ScriptedAutostart>(look); };
+        stores.autoReconnect = true;
+        stores.killSwitch = shownLook != Look::settled;
+        SettingsScreenServices s = test::settingsServicesOver(host, stores);
+        s.makeAutostart = [look = shownLook] { return std::make_shared<ScriptedAutostart>(look); };
         return s;
     }};
     // The built-in contacts and no report service.
@@ -131,7 +122,7 @@ TEST_P(SettingsWindow, ALiveLanguageSwitchReadsAsAFreshStart)
     const QString code = QString::fromLatin1(language);
     if (code == "en" || look != Look::settled)
         GTEST_SKIP() << "one run per language";
-    stores.look = look;
+    shownLook = look;
     const auto textsOfAScreen = [&](bool switchLive) {
         AppearanceSettings::instance().publishLocale(normalizeAppLanguage(switchLive ? QStringLiteral("en") : code));
         const RouteHandle route = host->open(ui_routes::settings);
@@ -164,7 +155,7 @@ TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
     const auto [language, look] = GetParam();
     const QString code = QString::fromLatin1(language);
     AppearanceSettings::instance().publishLocale(normalizeAppLanguage(code));
-    stores.look = look;
+    shownLook = look;
 
     const RouteHandle route = host->open(ui_routes::settings);
     QQuickItem *screen = host->contentOf(route);
@@ -219,7 +210,8 @@ TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
         auto openMenu = [&] {
             QTest::mouseClick(view.get(), Qt::LeftButton, {},
                               dropdown->mapToScene(QPointF(dropdown->width() / 2, dropdown->height() / 2)).toPoint());
-            return QTest::qWaitFor([&] { return menu->property("opened").toBool() && test::menuRowsLaidOut(content); }, 2000);
+            return QTest::qWaitFor([&] { return menu->property("opened").toBool() && test::menuRowsLaidOut(content); },
+                                   2000);
         };
         ASSERT_TRUE(openMenu());
         QTest::qWait(100);
@@ -245,7 +237,8 @@ TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
     }
 
     // The back button closes the page.
-    QTest::mouseClick(view.get(), Qt::LeftButton, {}, back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
+    QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                      back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 0; }, 2000));
 }
 
@@ -257,7 +250,7 @@ TEST_P(SettingsWindow, TabShowsTheFocusRingOnEachControlInTurn)
         GTEST_SKIP() << "one look is enough";
     const QString code = QString::fromLatin1(language);
     AppearanceSettings::instance().publishLocale(normalizeAppLanguage(code));
-    stores.look = look;
+    shownLook = look;
     const RouteHandle route = host->open(ui_routes::settings);
     QQuickItem *screen = host->contentOf(route);
     ASSERT_NE(screen, nullptr);
@@ -277,13 +270,15 @@ TEST_P(SettingsWindow, TabShowsTheFocusRingOnEachControlInTurn)
         const QString where = QStringLiteral("settings_tab_%1_%2").arg(code).arg(step);
         const QImage shot = view->grabWindow();
         if (code == QLatin1String("en") || code == QLatin1String("ar"))
-            shot.save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + where + qEnvironmentVariable("TAVIN_SHOT_SUFFIX") + ".png");
+            shot.save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + where + qEnvironmentVariable("TAVIN_SHOT_SUFFIX")
+                      + ".png");
         test::expectFocusRingShown(shot, focused, where);
     }
     // The report buttons are disabled here (no report target), so Tab passes them by.
-    for (const char *control : {"settingsBackButton", "languageDropdown", "autostartSwitch", "autoRecoverySwitch",
-                                "leakProtectionSwitch"})
-        EXPECT_TRUE(visited.contains(QString::fromLatin1(control))) << control << " in " << visited.join(',').toStdString();
+    for (const char *control :
+         {"settingsBackButton", "languageDropdown", "autostartSwitch", "autoRecoverySwitch", "leakProtectionSwitch"})
+        EXPECT_TRUE(visited.contains(QString::fromLatin1(control)))
+            << control << " in " << visited.join(',').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsWindow,

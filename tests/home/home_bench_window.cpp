@@ -11,12 +11,10 @@
 #include "settings/theme_palette.h"
 #include "ui/quick_ui_host.h"
 
+#include "common/bench_window.h"
 #include "home/home_peers.h"
 
 #include <QGuiApplication>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QSGRendererInterface>
 #include <QSocketNotifier>
@@ -56,7 +54,6 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     chooseSceneGraphBackend();
-    QQuickStyle::setStyle(QStringLiteral("Material"));
     std::optional<BackendEndpoint> external;
     const QStringList arguments = app.arguments();
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--backend-port")); at > 0 && at + 1 < arguments.size())
@@ -69,13 +66,11 @@ int main(int argc, char **argv)
     QQuickView view;
     view.setTitle(QStringLiteral("Tavin VPN"));
     view.setColor(ThemePalette::background());
-    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    view.setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_HOME_TEST_QML "/HomeBench.qml")));
-    if (view.status() != QQuickView::Ready) {
+    if (!loadBenchWindow(view, QStringLiteral(TAVIN_HOME_TEST_QML "/HomeBench.qml"))) {
         say(QStringLiteral("QML failed: ") + view.errors().value(0).toString());
         return 1;
     }
-    auto *host = qobject_cast<QuickUiHost *>(view.rootObject()->property("host").value<QObject *>());
+    QuickUiHost *host = benchHost(view);
 
     HomeServices services = peers.services(host);
     HomePageState state(services);

@@ -5,6 +5,7 @@
 #include "common/session_test_support.h"
 #include "common/report_fixtures.h"
 #include "common/scripted_ui_host.h"
+#include "common/settings_report_rig.h"
 
 #include "settings/appearance_settings.h"
 #include "support/report/support_reports_state.h"
@@ -30,7 +31,7 @@ usermanager::CreateBugReportResponse answer(bool success, const std::string &mes
     return r;
 }
 
-class BugReportSheet : public ::testing::Test {
+class BugReportSheet : public ::testing::Test, protected SettingsReportRig {
 protected:
     void SetUp() override
     {
@@ -43,14 +44,6 @@ protected:
         state = std::make_unique<SupportReportsState>(s);
     }
     void TearDown() override { AppearanceSettings::instance().publishLocale(std::nullopt); }
-
-    DebugReportServiceOptions reportOptions()
-    {
-        DebugReportServiceOptions o;
-        o.sources = &sources;
-        o.backend = &api;
-        return o;
-    }
 
     // Opens the sheet; its form, as the route got it.
     BugReportFormState *open()
@@ -70,11 +63,6 @@ protected:
         return {state->bugReportDraftTitle(), state->bugReportDraftDescription(), state->bugReportDraftCategory()};
     }
 
-    TestBackendServer server;
-    BackendApi api{server.endpoint(), signedInStore()};
-    EmptyReportSources sources;
-    DebugReportService reports{reportOptions()};
-    BugReportService bugs{&reports, &api};
     ScriptedUiHost ui;
     std::unique_ptr<SupportReportsState> state;
 };
@@ -84,7 +72,8 @@ protected:
 namespace tavin {
 void PrintTo(const BugReportDraft &d, std::ostream *os)
 {
-    *os << '{' << d.title.toStdString() << " | " << d.description.toStdString() << " | " << d.category.toStdString() << '}';
+    *os << '{' << d.title.toStdString() << " | " << d.description.toStdString() << " | " << d.category.toStdString()
+        << '}';
 }
 } // namespace tavin
 

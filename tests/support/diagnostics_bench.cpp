@@ -4,19 +4,16 @@
 //  2. the progress overlay shown for `seconds` on the software scene graph:
 //     the process's CPU time as a share of one core.
 // Prints "redact_<name>_ms=<m>" lines and "overlay_cpu_percent=<p>".
+#include "common/bench_window.h"
+#include "common/cpu_share.h"
+
 #include "support/report/debug_report_redactor.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlEngine>
-#include <QQuickView>
-#include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -28,18 +25,11 @@ using namespace tavin;
 
 namespace {
 
-double cpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 void benchRedaction()
 {
     const QString prose = QStringLiteral("The connection dropped, then came back; ").repeated(2500).left(100000);
-    const QString secrets = "token=abc123 " + prose.left(49000) + " mail@example.org " + prose.left(49000) + " 10.1.2.3";
+    const QString secrets =
+        "token=abc123 " + prose.left(49000) + " mail@example.org " + prose.left(49000) + " 10.1.2.3";
     const std::pair<const char *, QString> inputs[] = {
         {"prose", prose},
         {"secrets", secrets},
@@ -66,21 +56,17 @@ int main(int argc, char **argv)
     benchRedaction();
 
     const int seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 30;
-    QQuickStyle::setStyle(QStringLiteral("Material"));
     QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    view.engine()->addImportPath(QStringLiteral(TAVIN_TEST_SUPPORT_QML));
-    view.setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_SUPPORT_TEST_QML "/DiagnosticsWindow.qml")));
-    if (view.status() != QQuickView::Ready)
+    if (!test::loadBenchWindow(view, QStringLiteral(TAVIN_SUPPORT_TEST_QML "/DiagnosticsWindow.qml")))
         return 1;
     view.rootObject()->setProperty("progress", argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 0.0);
     view.show();
     QTimer::singleShot(2000, &app, [&] {
-        const double start = cpuSeconds();
+        const double start = test::processCpuSeconds();
         QElapsedTimer wall;
         wall.start();
         QTimer::singleShot(seconds * 1000, &app, [&, start, wall] {
-            const double used = cpuSeconds() - start;
+            const double used = test::processCpuSeconds() - start;
             std::printf("overlay_cpu_percent=%.2f\n", 100.0 * used / (double(wall.elapsed()) / 1000.0));
             app.quit();
         });

@@ -5,9 +5,8 @@
 #include "common/session_test_support.h"
 #include "common/manual_clock.h"
 #include "common/scripted_ui_host.h"
+#include "common/version_policy_rig.h"
 
-#include "backend/client_version_policy_service.h"
-#include "backend/version_gate.h"
 #include "accounts/sign_in/auth_gate_services.h"
 #include "support/update/client_version_gate_state.h"
 
@@ -18,25 +17,11 @@ using usermanager::GetClientVersionPolicyResponse;
 
 namespace {
 
-const std::string kPolicy = "/usermanager.UserManager/GetClientVersionPolicy";
-
-GetClientVersionPolicyResponse decided(usermanager::ClientVersionPolicyDecision decision, const char *title = "",
-                                       const char *updateUrl = "", const char *supportUrl = "", int ttl = 0)
-{
-    GetClientVersionPolicyResponse response;
-    response.set_decision(decision);
-    response.set_title(title);
-    response.set_update_url(updateUrl);
-    response.set_support_url(supportUrl);
-    response.set_cache_ttl_seconds(ttl);
-    return response;
-}
-
 struct Gate {
-    TestBackendServer server;
-    BackendApi api{server.endpoint(), signedInStore()};
     ManualClock clock;
-    ClientVersionPolicyService policy{{&api, [] { return QString(); }, &clock, [] { return false; }}};
+    VersionPolicyRig rig{&clock, [] { return QString(); }};
+    TestBackendServer &server = rig.server;
+    ClientVersionPolicyService &policy = rig.policy;
     ScriptedUiHost ui;
     AppLifecycleSource lifecycle;
     bool signedIn = true;
@@ -48,8 +33,6 @@ struct Gate {
     QStringList opened;
     std::function<QCoro::Task<>()> sendReport;
     std::unique_ptr<ClientVersionGateState> state;
-
-    ~Gate() { setVersionGateHook({}); }
 
     void make()
     {
@@ -78,11 +61,7 @@ struct Gate {
         s.lifecycle = &lifecycle;
         state = std::make_unique<ClientVersionGateState>(std::move(s));
     }
-    void publish(GetClientVersionPolicyResponse response)
-    {
-        server.enqueue(kPolicy, ScriptedAnswer::reply(response));
-        runSync(policy.refresh(true));
-    }
+    void publish(GetClientVersionPolicyResponse response) { rig.publish(response); }
 };
 
 } // namespace
@@ -95,14 +74,15 @@ TEST(VersionGate, TheViewFollowsThePolicyAndTheApplicationIsRemadeOnlyWhenItChan
     EXPECT_EQ(gate.state->updateAction(), nullptr);
 
     // The gate opening forces a fetch; unknown to supported keeps the application.
-    gate.server.enqueue(kPolicy, ScriptedAnswer::reply(decided(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED)));
+    gate.server.enqueue(kVersionPolicy,
+                        ScriptedAnswer::reply(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED)));
     gate.state->start();
     ASSERT_TRUE(waitUntil([&] { return gate.policy.policy().mode() == ClientVersionPolicyMode::supported; }));
-    EXPECT_EQ(callsTo(gate.server, kPolicy), 1u);
+    EXPECT_EQ(callsTo(gate.server, kVersionPolicy), 1u);
     EXPECT_EQ(gate.state->viewGeneration(), 0);
 
     // A blank title falls back to the mode's; an empty update link disables the compact button.
-    gate.publish(decided(usermanager::CLIENT_VERSION_POLICY_DECISION_SOFT_UPDATE, "   "));
+    gate.publish(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_SOFT_UPDATE, {.title = "   "}));
     EXPECT_EQ(gate.state->view(), "banner");
     EXPECT_EQ(gate.state->viewGeneration(), 1);
     EXPECT_EQ(gate.state->title(), "Update available");
@@ -112,13 +92,14 @@ TEST(VersionGate, TheViewFollowsThePolicyAndTheApplicationIsRemadeOnlyWhenItChan
     EXPECT_EQ(gate.state->updateAction()->buttonText(), "Update");
 
     // The same view again: nothing is remade.
-    gate.publish(decided(usermanager::CLIENT_VERSION_POLICY_DECISION_SOFT_UPDATE, "New build"));
+    gate.publish(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_SOFT_UPDATE, {.title = "New build"}));
     EXPECT_EQ(gate.state->viewGeneration(), 1);
     EXPECT_EQ(gate.state->title(), "New build");
     EXPECT_EQ(gate.ui.clearToRootCalls, 0);
 
     // Required: every route above the gate goes; the full-size button.
-    gate.publish(decided(usermanager::CLIENT_VERSION_POLICY_DECISION_UPDATE_REQUIRED, "", "https://example.com/dl"));
+    gate.publish(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_UPDATE_REQUIRED,
+                              {.updateUrl = "https://example.com/dl"}));
     EXPECT_EQ(gate.state->view(), "required");
     EXPECT_EQ(gate.state->viewGeneration(), 2);
     EXPECT_EQ(gate.ui.clearToRootCalls, 1);
@@ -129,7 +110,7 @@ TEST(VersionGate, TheViewFollowsThePolicyAndTheApplicationIsRemadeOnlyWhenItChan
     EXPECT_EQ(gate.state->updateAction()->buttonText(), "Update Tavin VPN");
 
     // Back to supported: the application is made anew.
-    gate.publish(decided(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED));
+    gate.publish(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED));
     EXPECT_EQ(gate.state->view(), "app");
     EXPECT_EQ(gate.state->viewGeneration(), 3);
     EXPECT_EQ(gate.state->updateAction(), nullptr);
@@ -139,7 +120,8 @@ TEST(VersionGate, TheRequiredScreensButtons)
 {
     Gate gate;
     gate.make();
-    gate.publish(decided(usermanager::CLIENT_VERSION_POLICY_DECISION_BLOCKED, "", "", " https://example.com/help "));
+    gate.publish(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_BLOCKED,
+                              {.supportUrl = " https://example.com/help "}));
     EXPECT_EQ(gate.state->title(), "Version blocked");
     EXPECT_TRUE(gate.state->supportVisible());
     EXPECT_TRUE(gate.state->logOutVisible());
@@ -196,19 +178,21 @@ TEST(VersionGate, AResumeRefreshesOnlyAStaleSnapshot)
 {
     Gate gate;
     gate.make();
-    gate.server.setFallback(kPolicy, ScriptedAnswer::reply(decided(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED, "", "", "", 60)));
+    gate.server.setFallback(
+        kVersionPolicy,
+        ScriptedAnswer::reply(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED, {.ttlSeconds = 60})));
     gate.state->start();
-    ASSERT_TRUE(waitUntil([&] { return callsTo(gate.server, kPolicy) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return callsTo(gate.server, kVersionPolicy) == 1; }));
     ASSERT_TRUE(waitUntil([&] { return gate.policy.policy().mode() == ClientVersionPolicyMode::supported; }));
 
     emit gate.lifecycle.stateChanged(Qt::ApplicationInactive);
     emit gate.lifecycle.stateChanged(Qt::ApplicationActive);
     drainEvents();
-    EXPECT_EQ(callsTo(gate.server, kPolicy), 1u);
+    EXPECT_EQ(callsTo(gate.server, kVersionPolicy), 1u);
 
     gate.clock.advance(61s);
     emit gate.lifecycle.stateChanged(Qt::ApplicationActive);
-    ASSERT_TRUE(waitUntil([&] { return callsTo(gate.server, kPolicy) == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return callsTo(gate.server, kVersionPolicy) == 2; }));
     runSync(gate.policy.refresh(false));
 }
 

@@ -4,6 +4,7 @@
 // when nothing opens a link.
 #include "common/session_test_support.h"
 #include "common/scripted_ui_host.h"
+#include "common/settings_screen_fixtures.h"
 
 #include "frame/settings_screen_state.h"
 #include "settings/appearance_settings.h"
@@ -17,27 +18,6 @@ namespace {
 
 const std::string kSupportInfo = "/usermanager.UserManager/GetSupportInfo";
 const std::string kTelegramLink = "/usermanager.UserManager/CreateSupportTelegramLink";
-
-class MemoryStores : public SettingsScreenStore, public SettingsScreenLanguage {
-public:
-    std::optional<AppLanguage> chosen;
-    QCoro::Task<bool> readAutoStart() override { co_return false; }
-    QCoro::Task<> saveAutoStart(bool) override { co_return; }
-    QCoro::Task<bool> readAutoReconnect() override { co_return false; }
-    QCoro::Task<> saveAutoReconnect(bool) override { co_return; }
-    QCoro::Task<bool> readKillSwitch() override { co_return false; }
-    QCoro::Task<> saveKillSwitch(bool) override { co_return; }
-    QCoro::Task<std::optional<QString>> readLocale() override
-    {
-        co_return chosen ? std::optional(languageCodeOf(*chosen)) : std::nullopt;
-    }
-    std::optional<AppLanguage> current() const override { return chosen; }
-    QCoro::Task<> choose(std::optional<QString> code) override
-    {
-        chosen = code ? std::optional(normalizeAppLanguage(*code)) : std::nullopt;
-        co_return;
-    }
-};
 
 usermanager::GetSupportInfoResponse infoWithBot()
 {
@@ -58,7 +38,7 @@ struct Section {
     BackendApi api{server.endpoint(), signedInStore()};
     BackendSupportRepository repository{&api};
     ScriptedUiHost ui;
-    MemoryStores stores;
+    MemorySettingsStores stores;
     QStringList copied;
     QStringList opened;
     bool opens = false;
@@ -66,17 +46,12 @@ struct Section {
     std::unique_ptr<SettingsScreenState> settings;
     std::unique_ptr<SupportSectionState> state;
 
+    // The chosen language is the section's own; nothing is published.
+    Section() { stores.language = MemorySettingsStores::Language::keptChoice; }
+
     void make()
     {
-        SettingsScreenServices s;
-        s.ui = &ui;
-        s.store = &stores;
-        s.language = &stores;
-        s.makeAutostart = [] {
-            return std::make_shared<AutostartService>(
-                AutostartDesktopEntry(QStringLiteral("/opt/tavin/tavin-app"), QStringLiteral("/nonexistent")));
-        };
-        settings = std::make_unique<SettingsScreenState>(std::move(s));
+        settings = std::make_unique<SettingsScreenState>(settingsServicesOver(&ui, stores));
         SupportSectionServices section;
         section.ui = &ui;
         section.support = &repository;
@@ -110,7 +85,7 @@ TEST(SupportSection, AFailedInfoCallShowsTheBuiltInContactsOfTheLanguage)
 {
     AppearanceSettings::instance().publishLocale(AppLanguage::ru);
     Section section;
-    section.stores.chosen = AppLanguage::ru;
+    section.stores.locale = QStringLiteral("ru");
     section.server.enqueue(kSupportInfo, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
     section.make();
     ASSERT_TRUE(section.settled());

@@ -9,10 +9,9 @@
 #include "common/quick_item_checks.h"
 #include "common/quick_window.h"
 #include "common/test_chat_server.h"
+#include "common/version_policy_rig.h"
 #include "test_https_server.h"
 
-#include "backend/client_version_policy_service.h"
-#include "backend/version_gate.h"
 #include "core/screen_services.h"
 #include "settings/appearance_settings.h"
 #include "accounts/sign_in/auth_gate_services.h"
@@ -38,25 +37,14 @@ using usermanager::GetClientVersionPolicyResponse;
 
 namespace {
 
-const std::string kPolicy = "/usermanager.UserManager/GetClientVersionPolicy";
-
-GetClientVersionPolicyResponse decided(usermanager::ClientVersionPolicyDecision decision, const QString &updateUrl = {},
-                                       const char *supportUrl = "")
-{
-    GetClientVersionPolicyResponse response;
-    response.set_decision(decision);
-    response.set_update_url(updateUrl.toStdString());
-    response.set_support_url(supportUrl);
-    return response;
-}
-
 class SupportWindow : public ::testing::TestWithParam<const char *>, protected QuickWindow {
 protected:
     static void SetUpTestSuite()
     {
         TestHttpsServer::trustTestCaByDefault();
         registerSupportRoutes();
-        registerRoute(QStringLiteral("test.page"), QUrl::fromLocalFile(QStringLiteral(TAVIN_SUPPORT_TEST_QML "/PlainPage.qml")));
+        registerRoute(QStringLiteral("test.page"),
+                      QUrl::fromLocalFile(QStringLiteral(TAVIN_SUPPORT_TEST_QML "/PlainPage.qml")));
     }
     void SetUp() override { AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language())); }
     void TearDown() override
@@ -86,14 +74,12 @@ protected:
     ClientVersionGateState *findGateState() const { return view->rootObject()->findChild<ClientVersionGateState *>(); }
     void publish(const GetClientVersionPolicyResponse &response)
     {
-        server.enqueue(kPolicy, ScriptedAnswer::reply(response));
-        runSync(policy.refresh(true));
+        rig.publish(response);
         QTest::qWait(50);
     }
 
-    TestBackendServer server;
-    BackendApi api{server.endpoint(), signedInStore()};
-    ClientVersionPolicyService policy{{&api, [] { return QString(); }, &Clock::system(), [] { return false; }}};
+    VersionPolicyRig rig{&Clock::system(), [] { return QString(); }};
+    ClientVersionPolicyService &policy = rig.policy;
     AppLifecycleSource lifecycle;
     DeferredUiHost<QuickUiHost> deferred;
     TestHttpsServer downloads;
@@ -139,8 +125,8 @@ TEST_P(GateWindow, RequiredScreenBannerAndTheBusyButton)
     // Blocked with a support link, signed in; a page that was open goes.
     host()->open(QStringLiteral("test.page"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("plainPage") != nullptr; }, 3000));
-    publish(decided(usermanager::CLIENT_VERSION_POLICY_DECISION_BLOCKED, QStringLiteral("https://example.com/dl"),
-                    "https://example.com/help"));
+    publish(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_BLOCKED,
+                         {.updateUrl = "https://example.com/dl", .supportUrl = "https://example.com/help"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("updateRequiredScreen") != nullptr; }, 3000));
     EXPECT_EQ(host()->routeCount(), 0);
     EXPECT_EQ(find("standInApplication"), nullptr);
@@ -155,7 +141,7 @@ TEST_P(GateWindow, RequiredScreenBannerAndTheBusyButton)
     shot(shotName("required_blocked"));
 
     // Soft update with no link: the banner's button is disabled; the application is made anew.
-    publish(decided(usermanager::CLIENT_VERSION_POLICY_DECISION_SOFT_UPDATE));
+    publish(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_SOFT_UPDATE));
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("updateBanner") != nullptr; }, 3000));
     EXPECT_FALSE(find("updateButton")->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("standInApplication") != nullptr; }, 3000));
@@ -163,17 +149,20 @@ TEST_P(GateWindow, RequiredScreenBannerAndTheBusyButton)
     shot(shotName("banner_update_disabled"));
 
     // Update required, the download stalled at 512 of 1024 bytes: "50%".
-    const QByteArray manifest = QJsonDocument(QJsonObject{
-        {"version", "2.0.0"},
-        {"platforms", QJsonObject{{"linux", QJsonObject{{"url", downloads.url("/tavin.AppImage").toString()},
-                                                        {"sha256", QString(64, QLatin1Char('a'))},
-                                                        {"sizeBytes", 1024}}}}}}).toJson();
+    const QByteArray manifest =
+        QJsonDocument(QJsonObject{{"version", "2.0.0"},
+                                  {"platforms",
+                                   QJsonObject{{"linux",
+                                                QJsonObject{{"url", downloads.url("/tavin.AppImage").toString()},
+                                                            {"sha256", QString(64, QLatin1Char('a'))},
+                                                            {"sizeBytes", 1024}}}}}})
+            .toJson();
     downloads.setReply("/desktop-update.json", HttpsReply::page(manifest));
     HttpsReply artifact = HttpsReply::streamed(1024);
     artifact.stallAfter = 512;
     downloads.setReply("/tavin.AppImage", artifact);
-    publish(decided(usermanager::CLIENT_VERSION_POLICY_DECISION_UPDATE_REQUIRED,
-                    downloads.url("/desktop-update.json").toString()));
+    publish(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_UPDATE_REQUIRED,
+                         {.updateUrl = downloads.url("/desktop-update.json").toString()}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("updateRequiredScreen") != nullptr; }, 3000));
     ASSERT_NE(state->updateAction(), nullptr);
     state->updateAction()->press();
@@ -183,7 +172,7 @@ TEST_P(GateWindow, RequiredScreenBannerAndTheBusyButton)
     shot(shotName("required_busy_50"));
 
     // Supported again: a new application below, nothing of the gate left.
-    publish(decided(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED));
+    publish(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED));
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("standInApplication") != nullptr; }, 3000));
     EXPECT_EQ(view->rootObject()->property("applicationsMade").toInt(), 3);
     EXPECT_EQ(find("updateRequiredScreen"), nullptr);
@@ -305,9 +294,10 @@ TEST_P(ChatWindow, BubblesErrorNoticeAndIntro)
     for (int i = 0; i < 6; ++i) {
         messages.append(QJsonObject{{"message_id", QStringLiteral("m%1").arg(i)},
                                     {"author_type", i % 2 ? "user" : "support"},
-                                    {"body", i == 4 ? QStringLiteral("A longer answer from support that wraps onto "
-                                                                     "several lines to show how bubbles grow.")
-                                                    : QStringLiteral("Message %1").arg(i)}});
+                                    {"body",
+                                     i == 4 ? QStringLiteral("A longer answer from support that wraps onto "
+                                                             "several lines to show how bubbles grow.")
+                                            : QStringLiteral("Message %1").arg(i)}});
     }
     server.onJoin = {QJsonDocument(QJsonObject{{"type", "snapshot"}, {"messages", messages}}).toJson()};
     SupportChatScreenState *chat = openChat();

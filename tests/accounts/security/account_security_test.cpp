@@ -16,8 +16,8 @@ namespace {
 
 size_t securityCalls(const SecurityRig &rig)
 {
-    return rig.h.calls(paths::setLoginPassword) + rig.h.calls(paths::requestEmailLinkCode) +
-           rig.h.calls(paths::confirmEmailLink) + rig.h.calls(paths::linkTelegram);
+    return rig.h.calls(paths::setLoginPassword) + rig.h.calls(paths::requestEmailLinkCode)
+        + rig.h.calls(paths::confirmEmailLink) + rig.h.calls(paths::linkTelegram);
 }
 
 } // namespace
@@ -31,9 +31,9 @@ TEST(AccountSecurityFreshness, TenWholeMinutesOnTheMonotonicClock)
 
     // The wall clock set back an hour changes nothing: only the monotonic time counts.
     rig.h.clock.advance(-1h);
-    rig.monotonic.now += 9min + 59s + 999ms;
+    rig.monotonic.advance(9min + 59s + 999ms);
     EXPECT_TRUE(rig.controller.isFresh()) << "9:59 is fresh";
-    rig.monotonic.now += 1ms;
+    rig.monotonic.advance(1ms);
     EXPECT_FALSE(rig.controller.isFresh()) << "10:00 is stale";
 
     rig.confirmNow();
@@ -62,8 +62,9 @@ TEST(AccountSecurityActions, RequestsCarryTheNormalisedFieldsAndSuccessUpdatesTh
     rig.confirmNow();
     int notified = 0;
     QObject::connect(&rig.controller, &AccountSecurityController::stateChanged, [&] { ++notified; });
-    rig.h.server.enqueue(paths::requestEmailLinkCode,
-                         ScriptedAnswer::reply(answered<usermanager::RequestAccountEmailLinkCodeResponse>(true, "Sent")));
+    rig.h.server.enqueue(
+        paths::requestEmailLinkCode,
+        ScriptedAnswer::reply(answered<usermanager::RequestAccountEmailLinkCodeResponse>(true, "Sent")));
     rig.h.server.enqueue(paths::confirmEmailLink,
                          ScriptedAnswer::reply(answered<usermanager::ConfirmAccountEmailLinkResponse>(true)));
     rig.h.server.enqueue(paths::setLoginPassword,
@@ -170,8 +171,9 @@ TEST(AccountSecuritySection, ConfirmedReauthenticationOpensTheWindowAndTheAction
     EXPECT_EQ(rig.reauthShown, 1);
     EXPECT_TRUE(rig.controller.isFresh());
     EXPECT_TRUE(section->codeSent());
-    EXPECT_EQ(rig.snackTexts(), (QStringList{security_texts::confirmedForTenMinutes.current(),
-                                             security_texts::codeSentToEmail.current()}));
+    EXPECT_EQ(
+        rig.snackTexts(),
+        (QStringList{security_texts::confirmedForTenMinutes.current(), security_texts::codeSentToEmail.current()}));
 
     // Within the window: no second sheet; the host refreshes after the confirmation.
     section->setEmailCode(" 654321 ");
@@ -181,10 +183,10 @@ TEST(AccountSecuritySection, ConfirmedReauthenticationOpensTheWindowAndTheAction
     EXPECT_EQ(rig.snackTexts().last(), security_texts::emailConfirmed.current());
     EXPECT_EQ(section->emailCode(), QString(" 654321 ")) << "the code field stays";
 
-    rig.monotonic.now += 9min + 59s;
+    rig.monotonic.advance(9min + 59s);
     runSync(section->confirmEmail());
     EXPECT_EQ(rig.reauthShown, 1) << "9:59 after the confirmation: no sheet";
-    rig.monotonic.now += 1s;
+    rig.monotonic.advance(1s);
     runSync(section->confirmEmail());
     EXPECT_EQ(rig.reauthShown, 2) << "10:00 after the confirmation asks again";
 }
@@ -244,9 +246,9 @@ TEST(AccountSecuritySection, TheLinkCallbackReportsRefusalsToTheTelegramSheet)
     SecurityRig rig;
     rig.confirmNow();
     auto section = rig.section();
-    rig.h.server.enqueue(paths::linkTelegram,
-                         ScriptedAnswer::reply(answered<usermanager::LinkTelegramAccountResponse>(
-                             false, "", "fresh_session_required")));
+    rig.h.server.enqueue(
+        paths::linkTelegram,
+        ScriptedAnswer::reply(answered<usermanager::LinkTelegramAccountResponse>(false, "", "fresh_session_required")));
     rig.h.server.enqueue(paths::linkTelegram,
                          ScriptedAnswer::reply(answered<usermanager::LinkTelegramAccountResponse>(true)));
     TelegramAuthChallenge challenge;
@@ -276,14 +278,14 @@ TEST(AccountSecuritySection, LinkingTelegramLinksTheConfirmedChallengeThenRefres
     rig.ui.hold(QString::fromLatin1(kTelegramSheetRoute));
     rig.h.server.setFallback(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)));
     rig.h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-1")));
-    rig.h.server.setFallback(paths::getChallenge,
-                             ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_CONFIRMED)));
+    rig.h.server.setFallback(
+        paths::getChallenge,
+        ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_CONFIRMED)));
     rig.h.server.enqueue(paths::linkTelegram,
                          ScriptedAnswer::reply(answered<usermanager::LinkTelegramAccountResponse>(true)));
     const size_t snapshotsBefore = rig.h.calls(paths::snapshot);
 
-    AccountSecuritySectionServices services{&rig.controller, &rig.h.controller, &rig.ui,
-                                            [&]() -> QCoro::Task<> {
+    AccountSecuritySectionServices services{&rig.controller, &rig.h.controller, &rig.ui, [&]() -> QCoro::Task<> {
                                                 ++rig.hostRefreshes;
                                                 co_return;
                                             }};

@@ -6,6 +6,7 @@
 
 #include "accounts/session_harness.h"
 #include "common/scripted_ui_host.h"
+#include "common/stepping_monotonic_clock.h"
 
 #include "accounts/security/account_security_controller.h"
 #include "accounts/security/account_security_section_state.h"
@@ -20,12 +21,6 @@ inline const std::string requestEmailLinkCode = "/usermanager.UserManager/Reques
 inline const std::string confirmEmailLink = "/usermanager.UserManager/ConfirmAccountEmailLink";
 inline const std::string linkTelegram = "/usermanager.UserManager/LinkTelegramAccount";
 } // namespace paths
-
-class SteppingClock : public MonotonicClock {
-public:
-    std::chrono::milliseconds elapsed() const override { return now; }
-    std::chrono::milliseconds now{5'000'000};
-};
 
 template <typename Request>
 Request requestOf(const RecordedCall &call)
@@ -58,8 +53,7 @@ struct SecurityRig {
     // A section shown over the scripted host; re-authentication answered by `reauthAnswer`.
     std::unique_ptr<AccountSecuritySectionState> section(std::function<bool()> reauthAnswer = [] { return false; })
     {
-        AccountSecuritySectionServices services{&controller, &h.controller, &ui,
-                                                [this]() -> QCoro::Task<> {
+        AccountSecuritySectionServices services{&controller, &h.controller, &ui, [this]() -> QCoro::Task<> {
                                                     ++hostRefreshes;
                                                     co_return;
                                                 }};
@@ -81,7 +75,7 @@ struct SecurityRig {
     }
 
     SessionHarness h;
-    SteppingClock monotonic;
+    SteppingMonotonicClock monotonic{std::chrono::milliseconds(5'000'000)};
     ScriptedUiHost ui;
     AccountSecurityController controller;
     int hostRefreshes = 0;
