@@ -149,7 +149,6 @@ Rectangle {
                 DevicesPanel {
                     objectName: "devicesPanel"
                     Layout.fillWidth: true
-                    dark: true
                     onOpenTopUp: settings.openBalanceTopUp()
                     onLinkTelegram: settings.openAccountSecurity()
                 }

@@ -7,7 +7,6 @@ Flow {
 
     // [{text, color}]
     property var model: []
-    property bool dark: true
 
     spacing: 6
     visible: model.length > 0
@@ -18,7 +17,6 @@ Flow {
             required property var modelData
             text: modelData.text
             tint: modelData.color
-            dark: chips.dark
         }
     }
 }

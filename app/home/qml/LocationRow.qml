@@ -11,7 +11,6 @@ Rectangle {
     // What HomePageState.locationViews holds for one location.
     property var view
     property bool selected: false
-    property bool dark: true
     signal tapped()
 
     implicitHeight: Math.max(48, texts.implicitHeight) + 24
@@ -70,7 +69,6 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.topMargin: 4
                 model: row.view.chips
-                dark: row.dark
             }
         }
 

@@ -7,12 +7,11 @@ Rectangle {
 
     property string text
     property color tint: "white"
-    property bool dark: true
 
     implicitWidth: Math.min(label.implicitWidth + 16, 220)
     implicitHeight: label.implicitHeight + 6
     radius: height / 2
-    color: Qt.rgba(tint.r, tint.g, tint.b, dark ? 0.22 : 0.12)
+    color: Qt.rgba(tint.r, tint.g, tint.b, 0.22)
 
     Label {
         id: label

@@ -18,7 +18,6 @@ Rectangle {
     property bool openTopUp: false
     property bool openAccountSecurity: false
     property bool started: false
-    readonly property bool dark: true
 
     color: ThemePalette.background
     LayoutMirroring.enabled: AppTexts.rightToLeft
@@ -178,7 +177,6 @@ Rectangle {
 
                 BalanceCard {
                     Layout.fillWidth: true
-                    dark: page.dark
                     amountText: screen.balanceText
                     label: BillingTexts.accountBalance
                     historyLabel: BillingTexts.balanceHistory
@@ -227,7 +225,6 @@ Rectangle {
 
                     AccountSecurityCard {
                         width: parent.width
-                        dark: page.dark
                         telegramLinked: screen.telegramLinked
                         email: screen.securityEmail
                         passwordConfigured: screen.passwordConfigured
@@ -238,7 +235,6 @@ Rectangle {
                 PaymentErrorNotice {
                     Layout.fillWidth: true
                     Layout.topMargin: visible ? 10 : 0
-                    dark: page.dark
                     text: screen.paymentError
                 }
             }

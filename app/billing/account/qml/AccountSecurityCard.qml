@@ -11,7 +11,6 @@ ColumnLayout {
     id: card
     objectName: "accountSecurityCard"
 
-    property bool dark: true
     // The account security state shown.
     property bool telegramLinked: false
     property string email

@@ -11,7 +11,6 @@ import Tavin.Billing
 Rectangle {
     id: row
 
-    property bool dark: true
     property bool value: false
     property bool busy: false
     property bool loaded: false

@@ -10,7 +10,6 @@ Item {
     id: card
     objectName: "balanceCard"
 
-    property bool dark: true
     property string amountText
     property string label
     property string topUpLabel

@@ -8,14 +8,13 @@ Rectangle {
     id: notice
     objectName: "paymentErrorNotice"
 
-    property bool dark: true
     // The payment controller's error text.
     property string text
 
     visible: text !== ""
     implicitHeight: visible ? message.implicitHeight + 24 : 0
     radius: 12
-    color: dark ? BillingPalette.noticeFill : BillingPalette.noticeFillLight
+    color: BillingPalette.noticeFill
 
     Label {
         id: message
@@ -26,7 +25,7 @@ Rectangle {
         text: notice.text
         wrapMode: Text.Wrap
         font.pixelSize: 14
-        color: notice.dark ? BillingPalette.noticeText : BillingPalette.noticeTextLight
+        color: BillingPalette.noticeText
         horizontalAlignment: Text.AlignLeft
     }
 }

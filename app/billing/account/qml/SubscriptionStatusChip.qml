@@ -9,7 +9,6 @@ Rectangle {
     id: chip
 
     property bool active: false
-    property bool dark: true
     property string activeText
     property string inactiveText
 
@@ -18,7 +17,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + 20
     implicitHeight: 28
     radius: height / 2
-    color: Qt.rgba(tone.r, tone.g, tone.b, dark ? 0.18 : 0.12)
+    color: Qt.rgba(tone.r, tone.g, tone.b, 0.18)
 
     Row {
         id: row

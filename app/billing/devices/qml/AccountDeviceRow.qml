@@ -9,7 +9,6 @@ import Tavin.Ui
 Item {
     id: deviceRow
 
-    property bool dark: true
     // {deviceId, name, platform, current} of DevicesPanelState.devices.
     property var device: ({})
     property string thisDeviceLabel
@@ -33,8 +32,7 @@ Item {
             name: "devices"
             size: 22
             color: deviceRow.device.current ? ThemePalette.primary
-                                            : deviceRow.dark ? ThemePalette.onSurfaceVariant
-                                                             : ThemePalette.onLightSurfaceVariant
+                                            : ThemePalette.onSurfaceVariant
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -47,7 +45,7 @@ Item {
                 text: deviceRow.device.name ? deviceRow.device.name : deviceRow.unnamedLabel
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
-                color: deviceRow.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+                color: ThemePalette.onSurface
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
@@ -59,7 +57,7 @@ Item {
                 visible: text !== ""
                 text: deviceRow.device.platform || ""
                 font.pixelSize: 12
-                color: deviceRow.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
+                color: ThemePalette.onSurfaceVariant
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
@@ -87,6 +85,6 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: deviceRow.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.08)
+        color: Qt.rgba(1, 1, 1, 0.08)
     }
 }

@@ -9,7 +9,6 @@ import Tavin.Ui
 Item {
     id: tile
 
-    property bool dark: true
     property string icon
     property string label
     property string value
@@ -26,14 +25,14 @@ Item {
         SymbolIcon {
             name: tile.icon
             size: 20
-            color: tile.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
+            color: ThemePalette.onSurfaceVariant
         }
         Label {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             text: tile.label
             font.pixelSize: 14
-            color: tile.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
+            color: ThemePalette.onSurfaceVariant
             wrapMode: Text.Wrap
         }
         Label {
@@ -41,7 +40,7 @@ Item {
             text: tile.value
             font.pixelSize: 14
             font.weight: Font.DemiBold
-            color: tile.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+            color: ThemePalette.onSurface
         }
     }
     Rectangle {
@@ -49,6 +48,6 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: tile.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.08)
+        color: Qt.rgba(1, 1, 1, 0.08)
     }
 }

@@ -9,12 +9,11 @@ import Tavin.Billing
 Rectangle {
     id: note
 
-    property bool dark: true
     property string text
 
     implicitHeight: row.implicitHeight + 24
     radius: 12
-    color: Qt.rgba(BillingPalette.amber.r, BillingPalette.amber.g, BillingPalette.amber.b, note.dark ? 0.14 : 0.12)
+    color: Qt.rgba(BillingPalette.amber.r, BillingPalette.amber.g, BillingPalette.amber.b, 0.14)
     border.color: Qt.rgba(BillingPalette.amber.r, BillingPalette.amber.g, BillingPalette.amber.b, 0.45)
 
     RowLayout {
@@ -36,7 +35,7 @@ Rectangle {
             horizontalAlignment: Text.AlignLeft
             text: note.text
             font.pixelSize: 13
-            color: note.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+            color: ThemePalette.onSurface
             wrapMode: Text.Wrap
         }
     }

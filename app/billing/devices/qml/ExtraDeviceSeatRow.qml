@@ -10,7 +10,6 @@ import Tavin.Billing
 Item {
     id: seatRow
 
-    property bool dark: true
     // {seatId, status, kind, cancelable} of DevicesPanelState.seats.
     property var seat: ({})
     property string cancelLabel
@@ -33,8 +32,7 @@ Item {
             name: seatRow.seat.kind === "grace" ? "warning" : seatRow.seat.kind === "canceled" ? "timer" : "autorenew"
             size: 20
             color: seatRow.seat.kind === "grace" ? BillingPalette.amber
-                                                 : seatRow.dark ? ThemePalette.onSurfaceVariant
-                                                                : ThemePalette.onLightSurfaceVariant
+                                                 : ThemePalette.onSurfaceVariant
         }
         Label {
             objectName: "extraSeatStatus"
@@ -42,7 +40,7 @@ Item {
             horizontalAlignment: Text.AlignLeft
             text: seatRow.statusText
             font.pixelSize: 14
-            color: seatRow.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+            color: ThemePalette.onSurface
             wrapMode: Text.Wrap
         }
         ActionButton {

@@ -8,13 +8,12 @@ import Tavin.Ui
 Rectangle {
     id: note
 
-    property bool dark: true
     property string text
 
     objectName: "profile_devices_extra_seat_locked"
     implicitHeight: row.implicitHeight + 24
     radius: 12
-    color: dark ? ThemePalette.surfaceContainerHigh : ThemePalette.lightIconTile
+    color: ThemePalette.surfaceContainerHigh
     border.color: Qt.rgba(ThemePalette.danger.r, ThemePalette.danger.g, ThemePalette.danger.b, 0.4)
 
     RowLayout {
@@ -36,7 +35,7 @@ Rectangle {
             text: note.text
             font.pixelSize: 14
             font.weight: Font.Bold
-            color: note.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+            color: ThemePalette.onSurface
             wrapMode: Text.Wrap
         }
     }

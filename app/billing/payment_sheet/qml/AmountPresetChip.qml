@@ -5,7 +5,6 @@ import Tavin.Ui
 Chip {
     property int amount
     property bool selected: false
-    property bool dark: true
 
     objectName: "amountPreset" + amount
     chosen: selected

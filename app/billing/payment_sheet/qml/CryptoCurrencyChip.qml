@@ -5,7 +5,6 @@ import Tavin.Ui
 Chip {
     property string code
     property bool selected: false
-    property bool dark: true
 
     objectName: "cryptoCurrency" + code
     text: code

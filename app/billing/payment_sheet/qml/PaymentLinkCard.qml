@@ -10,7 +10,6 @@ AbstractButton {
     id: card
     objectName: "paymentLinkCard"
 
-    property bool dark: true
     property string url
     property string host
 
@@ -41,7 +40,7 @@ AbstractButton {
         width: 48
         height: 48
         radius: 12
-        color: Qt.rgba(BillingPalette.card.r, BillingPalette.card.g, BillingPalette.card.b, card.dark ? 0.1 : 0.14)
+        color: Qt.rgba(BillingPalette.card.r, BillingPalette.card.g, BillingPalette.card.b, 0.1)
         SymbolIcon {
             anchors.centerIn: parent
             name: "shield"
@@ -63,7 +62,7 @@ AbstractButton {
             text: BillingTexts.openSecurePayment
             font.pixelSize: 16
             font.weight: Font.DemiBold
-            color: card.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+            color: ThemePalette.onSurface
             wrapMode: Text.Wrap
         }
         Label {
@@ -72,7 +71,7 @@ AbstractButton {
             horizontalAlignment: Text.AlignLeft
             text: card.host
             font.pixelSize: 13
-            color: card.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
+            color: ThemePalette.onSurfaceVariant
             wrapMode: Text.WrapAnywhere
             maximumLineCount: 2
             elide: Text.ElideRight

@@ -13,8 +13,7 @@ AbstractButton {
     property string subtitle
     property string glyph
     property color iconColor: BillingPalette.card
-    property color iconBackground: Qt.rgba(iconColor.r, iconColor.g, iconColor.b, dark ? 0.1 : 0.14)
-    property bool dark: true
+    property color iconBackground: Qt.rgba(iconColor.r, iconColor.g, iconColor.b, 0.1)
 
     implicitHeight: Math.max(72, row.implicitHeight + 24)
     hoverEnabled: true
@@ -66,7 +65,7 @@ AbstractButton {
                 text: tile.title
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
-                color: tile.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+                color: ThemePalette.onSurface
                 wrapMode: Text.Wrap
             }
             Label {
@@ -74,7 +73,7 @@ AbstractButton {
                 horizontalAlignment: Text.AlignLeft
                 text: tile.subtitle
                 font.pixelSize: 13
-                color: tile.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
+                color: ThemePalette.onSurfaceVariant
                 wrapMode: Text.Wrap
             }
         }

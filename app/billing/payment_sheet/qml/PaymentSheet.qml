@@ -16,7 +16,6 @@ Item {
     property PaymentSheetState sheet
 
     readonly property int contentWidth: Math.min(width, 640) - 40
-    readonly property bool dark: true
 
     // Arabic reads right to left; painted items keep their drawing.
     LayoutMirroring.enabled: AppTexts.rightToLeft
@@ -127,7 +126,6 @@ Item {
                                 subtitle: visible ? entry.modelData.subtitle : ""
                                 glyph: visible ? entry.modelData.glyph : ""
                                 iconColor: BillingPalette.accent(visible ? entry.modelData.accent : "")
-                                dark: root.dark
                                 onClicked: {
                                     if (entry.modelData.action === "balance")
                                         root.sheet.tapBalance()
@@ -140,7 +138,6 @@ Item {
                                 visible: entry.kind === "locked"
                                 width: parent.width
                                 named: visible
-                                dark: root.dark
                                 onLinkTelegram: root.sheet.linkTelegram()
                             }
                             Rectangle {
@@ -246,7 +243,6 @@ Item {
                                 amount: modelData.amount
                                 text: modelData.label
                                 selected: modelData.selected
-                                dark: root.dark
                                 onClicked: root.sheet.choosePreset(amount)
                             }
                         }
@@ -275,7 +271,6 @@ Item {
                                 width: currencyFlow.chipWidth
                                 code: modelData.code
                                 selected: modelData.selected
-                                dark: root.dark
                                 onClicked: root.sheet.chooseCryptoCurrency(code)
                             }
                         }
@@ -385,7 +380,6 @@ Item {
                         width: parent.width
                         url: root.sheet.view.linkUrl
                         host: root.sheet.view.linkHost
-                        dark: root.dark
                         onClicked: root.sheet.tapPaymentLink()
                     }
                     ActionButton {

@@ -14,7 +14,6 @@ Rectangle {
     property bool named: true
     objectName: named ? "payment_method_telegram_stars_locked" : ""
 
-    property bool dark: true
     // Beside the texts from 430 wide, as long as the whole label fits there
     // next to at least 140 of text; else below them.
     readonly property bool wide: width >= 430 && button.implicitWidth <= width - 48 - 48 - 140
@@ -35,7 +34,7 @@ Rectangle {
         width: 48
         height: 48
         radius: 12
-        color: Qt.rgba(BillingPalette.stars.r, BillingPalette.stars.g, BillingPalette.stars.b, tile.dark ? 0.1 : 0.14)
+        color: Qt.rgba(BillingPalette.stars.r, BillingPalette.stars.g, BillingPalette.stars.b, 0.1)
         SymbolIcon {
             anchors.centerIn: parent
             name: "star"
@@ -58,7 +57,7 @@ Rectangle {
             text: BillingTexts.telegramStars
             font.pixelSize: 16
             font.weight: Font.DemiBold
-            color: tile.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+            color: ThemePalette.onSurface
             wrapMode: Text.Wrap
         }
         Label {
@@ -66,7 +65,7 @@ Rectangle {
             horizontalAlignment: Text.AlignLeft
             text: BillingTexts.telegramMustBeLinked
             font.pixelSize: 13
-            color: tile.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
+            color: ThemePalette.onSurfaceVariant
             wrapMode: Text.Wrap
         }
     }

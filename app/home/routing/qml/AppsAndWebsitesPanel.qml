@@ -14,7 +14,6 @@ ColumnLayout {
     id: panel
 
     property HomePageState home: null
-    property bool dark: true
     readonly property routingPanelView r: home ? home.routing : blank
     // Shown while no home is set: everything empty.
     property routingPanelView blank
@@ -59,7 +58,6 @@ ColumnLayout {
     RoutingSectionCard {
         objectName: "exceptionsSection"
         Layout.fillWidth: true
-        dark: panel.dark
         glyph: panel.r.exceptionsGlyph || ""
         title: panel.r.exceptionsTitle || ""
         subtitle: panel.r.exceptionsSummary || ""
@@ -115,7 +113,6 @@ ColumnLayout {
                             label: modelData.label
                             selected: modelData.selected
                             enabled: !panel.locked
-                            dark: panel.dark
                             onTapped: panel.home.tapDirectRegion(modelData.code)
                         }
                     }
@@ -142,7 +139,6 @@ ColumnLayout {
     RoutingSectionCard {
         objectName: "appRoutingSection"
         Layout.fillWidth: true
-        dark: panel.dark
         glyph: panel.r.appRoutingGlyph || ""
         title: panel.r.appRoutingTitle || ""
         subtitle: panel.r.appRoutingSummary || ""

@@ -14,7 +14,6 @@ Rectangle {
     property string glyph
     property color accent: ThemePalette.seed
     property bool selected: false
-    property bool dark: true
     signal tapped()
 
     implicitHeight: Math.max(column.implicitHeight + 24, 96)

@@ -12,7 +12,6 @@ Rectangle {
     property string code
     property string label
     property bool selected: false
-    property bool dark: true
     signal tapped()
 
     implicitHeight: column.implicitHeight + 20

@@ -10,7 +10,6 @@ import Tavin.Ui
 SectionCard {
     id: card
 
-    property bool dark: true
     property string glyph
     property string title
     property string subtitle
@@ -24,7 +23,7 @@ SectionCard {
     }
 
     radius: 18
-    color: dark ? ThemePalette.surfaceContainer : ThemePalette.lightSurface
+    color: ThemePalette.surfaceContainer
     implicitHeight: header.implicitHeight + 28 + bodyClip.height
 
     // The header is a button: Tab reaches it, Space, Enter and Return toggle.

@@ -12,7 +12,6 @@ Rectangle {
     id: sheet
     objectName: "diagnosticReportProgressSheet"
 
-    property bool dark: true
     property real progress: 0
     property string stageText: ""
     signal cancelRequested()
