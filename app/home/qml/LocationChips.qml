@@ -1,6 +1,7 @@
 // The chips of a location (5G, Gaming, Not connectable), wrapped 6 apart.
 pragma ComponentBehavior: Bound
 import QtQuick
+import Tavin.Ui
 
 Flow {
     id: chips
@@ -8,7 +9,7 @@ Flow {
     // [{text, color}]
     property var model: []
 
-    spacing: 6
+    spacing: ThemeSizes.spaceXs
     visible: model.length > 0
 
     Repeater {

@@ -1,6 +1,7 @@
 // A pill with a short text in its colour, filled with the same colour.
 import QtQuick
 import QtQuick.Controls
+import Tavin.Ui
 
 Rectangle {
     id: chip
@@ -16,13 +17,13 @@ Rectangle {
     Label {
         id: label
         anchors.fill: parent
-        anchors.leftMargin: 8
-        anchors.rightMargin: 8
+        anchors.leftMargin: ThemeSizes.spaceS
+        anchors.rightMargin: ThemeSizes.spaceS
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: Text.AlignHCenter
         text: chip.text
         color: chip.tint
-        font.pixelSize: 11
+        font.pixelSize: ThemeSizes.typeCaptionS
         font.bold: true
         maximumLineCount: 2
         wrapMode: Text.Wrap

@@ -104,7 +104,7 @@ Item {
                 anchors.centerIn: parent
                 width: 36
                 height: 4
-                radius: 2
+                radius: ThemeSizes.radius3xs
                 color: ThemePalette.outline
             }
 

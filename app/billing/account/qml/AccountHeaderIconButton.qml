@@ -20,7 +20,7 @@ AbstractButton {
     Keys.onEnterPressed: if (enabled) clicked()
 
     background: Rectangle {
-        radius: 10
+        radius: ThemeSizes.radiusM
         color: Qt.rgba(1, 1, 1, button.down ? 0.26 : button.hovered ? 0.22 : 0.16)
     }
 
@@ -36,7 +36,7 @@ AbstractButton {
 
     FocusRing {
         control: button
-        radius: 10
+        radius: ThemeSizes.radiusM
     }
 
     HintToolTip {

@@ -3,6 +3,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tavin.Billing
+import Tavin.Ui
 
 Rectangle {
     id: notice
@@ -13,7 +14,7 @@ Rectangle {
 
     visible: text !== ""
     implicitHeight: visible ? message.implicitHeight + 24 : 0
-    radius: 12
+    radius: ThemeSizes.radiusL
     color: BillingPalette.noticeFill
 
     Label {
@@ -24,7 +25,7 @@ Rectangle {
         width: notice.width - 24
         text: notice.text
         wrapMode: Text.Wrap
-        font.pixelSize: 14
+        font.pixelSize: ThemeSizes.typeBody
         color: BillingPalette.noticeText
         horizontalAlignment: Text.AlignLeft
     }

@@ -22,7 +22,7 @@ Rectangle {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 6
+        spacing: ThemeSizes.spaceXs
 
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
@@ -34,7 +34,7 @@ Rectangle {
             objectName: "statusChipText"
             anchors.verticalCenter: parent.verticalCenter
             text: chip.active ? chip.activeText : chip.inactiveText
-            font.pixelSize: 12
+            font.pixelSize: ThemeSizes.typeCaption
             font.weight: Font.Black
             color: chip.tone
         }

@@ -25,7 +25,7 @@ Item {
         id: row
         y: 8
         width: deviceRow.width
-        spacing: 10
+        spacing: ThemeSizes.spaceM
 
         SymbolIcon {
             Layout.alignment: Qt.AlignTop
@@ -36,14 +36,14 @@ Item {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: ThemeSizes.space3xs
 
             Label {
                 objectName: "deviceTitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: deviceRow.device.name ? deviceRow.device.name : deviceRow.unnamedLabel
-                font.pixelSize: 14
+                font.pixelSize: ThemeSizes.typeBody
                 font.weight: Font.DemiBold
                 color: ThemePalette.onSurface
                 wrapMode: Text.Wrap
@@ -56,7 +56,7 @@ Item {
                 horizontalAlignment: Text.AlignLeft
                 visible: text !== ""
                 text: deviceRow.device.platform || ""
-                font.pixelSize: 12
+                font.pixelSize: ThemeSizes.typeCaption
                 color: ThemePalette.onSurfaceVariant
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -67,7 +67,7 @@ Item {
             objectName: "thisDeviceLabel"
             visible: !deviceRow.removable
             text: deviceRow.thisDeviceLabel
-            font.pixelSize: 13
+            font.pixelSize: ThemeSizes.typeBodyS
             font.weight: Font.Medium
             color: ThemePalette.primary
         }
@@ -85,6 +85,6 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: Qt.rgba(1, 1, 1, 0.08)
+        color: ThemeSizes.veilXs
     }
 }

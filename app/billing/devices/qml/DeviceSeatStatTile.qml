@@ -20,7 +20,7 @@ Item {
         x: 0
         y: 10
         width: tile.width
-        spacing: 10
+        spacing: ThemeSizes.spaceM
 
         SymbolIcon {
             name: tile.icon
@@ -31,14 +31,14 @@ Item {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             text: tile.label
-            font.pixelSize: 14
+            font.pixelSize: ThemeSizes.typeBody
             color: ThemePalette.onSurfaceVariant
             wrapMode: Text.Wrap
         }
         Label {
             objectName: "seatStatValue"
             text: tile.value
-            font.pixelSize: 14
+            font.pixelSize: ThemeSizes.typeBody
             font.weight: Font.DemiBold
             color: ThemePalette.onSurface
         }
@@ -48,6 +48,6 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: Qt.rgba(1, 1, 1, 0.08)
+        color: ThemeSizes.veilXs
     }
 }

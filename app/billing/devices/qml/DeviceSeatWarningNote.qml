@@ -12,7 +12,7 @@ Rectangle {
     property string text
 
     implicitHeight: row.implicitHeight + 24
-    radius: 12
+    radius: ThemeSizes.radiusL
     color: Qt.rgba(BillingPalette.amber.r, BillingPalette.amber.g, BillingPalette.amber.b, 0.14)
     border.color: Qt.rgba(BillingPalette.amber.r, BillingPalette.amber.g, BillingPalette.amber.b, 0.45)
 
@@ -21,7 +21,7 @@ Rectangle {
         x: 12
         y: 12
         width: note.width - 24
-        spacing: 10
+        spacing: ThemeSizes.spaceM
 
         SymbolIcon {
             Layout.alignment: Qt.AlignTop
@@ -34,7 +34,7 @@ Rectangle {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             text: note.text
-            font.pixelSize: 13
+            font.pixelSize: ThemeSizes.typeBodyS
             color: ThemePalette.onSurface
             wrapMode: Text.Wrap
         }

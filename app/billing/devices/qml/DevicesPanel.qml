@@ -37,12 +37,12 @@ DevicesPanelFrame {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 12
+        spacing: ThemeSizes.spaceL
 
         Rectangle {
             implicitWidth: 40
             implicitHeight: 40
-            radius: 12
+            radius: ThemeSizes.radiusL
             color: ThemePalette.primaryContainer
 
             SymbolIcon {
@@ -56,7 +56,7 @@ DevicesPanelFrame {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             text: BillingTexts.devicesTitle
-            font.pixelSize: 17
+            font.pixelSize: ThemeSizes.typeTitle
             font.weight: Font.Bold
             color: ThemePalette.onSurface
             elide: Text.ElideRight
@@ -64,7 +64,7 @@ DevicesPanelFrame {
         Label {
             objectName: "devicesCount"
             text: devices.countText
-            font.pixelSize: 17
+            font.pixelSize: ThemeSizes.typeTitle
             font.weight: Font.DemiBold
             color: ThemePalette.onSurface
         }
@@ -75,7 +75,7 @@ DevicesPanelFrame {
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignLeft
         text: devices.introText
-        font.pixelSize: 14
+        font.pixelSize: ThemeSizes.typeBody
         color: ThemePalette.onSurfaceVariant
         wrapMode: Text.Wrap
         lineHeight: 1.15

@@ -11,13 +11,13 @@ SectionCard {
 
     implicitHeight: body.implicitHeight + 32
     color: ThemePalette.surfaceContainer
-    border.color: Qt.rgba(1, 1, 1, 0.08)
+    border.color: ThemeSizes.veilXs
 
     ColumnLayout {
         id: body
         x: 16
         y: 16
         width: frame.width - 32
-        spacing: 12
+        spacing: ThemeSizes.spaceL
     }
 }

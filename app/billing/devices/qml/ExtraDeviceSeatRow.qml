@@ -25,7 +25,7 @@ Item {
         id: row
         y: 4
         width: seatRow.width
-        spacing: 10
+        spacing: ThemeSizes.spaceM
 
         SymbolIcon {
             objectName: "extraSeatIcon"
@@ -39,7 +39,7 @@ Item {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             text: seatRow.statusText
-            font.pixelSize: 14
+            font.pixelSize: ThemeSizes.typeBody
             color: ThemePalette.onSurface
             wrapMode: Text.Wrap
         }

@@ -12,7 +12,7 @@ Rectangle {
 
     objectName: "profile_devices_extra_seat_locked"
     implicitHeight: row.implicitHeight + 24
-    radius: 12
+    radius: ThemeSizes.radiusL
     color: ThemePalette.surfaceContainerHigh
     border.color: Qt.rgba(ThemePalette.danger.r, ThemePalette.danger.g, ThemePalette.danger.b, 0.4)
 
@@ -21,7 +21,7 @@ Rectangle {
         x: 12
         y: 12
         width: note.width - 24
-        spacing: 10
+        spacing: ThemeSizes.spaceM
 
         SymbolIcon {
             name: "error"
@@ -33,7 +33,7 @@ Rectangle {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             text: note.text
-            font.pixelSize: 14
+            font.pixelSize: ThemeSizes.typeBody
             font.weight: Font.Bold
             color: ThemePalette.onSurface
             wrapMode: Text.Wrap

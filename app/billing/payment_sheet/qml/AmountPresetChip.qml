@@ -8,5 +8,5 @@ Chip {
 
     objectName: "amountPreset" + amount
     chosen: selected
-    fontSize: 14
+    fontSize: ThemeSizes.typeBody
 }

@@ -9,5 +9,5 @@ Chip {
     objectName: "cryptoCurrency" + code
     text: code
     chosen: selected
-    fontSize: 14
+    fontSize: ThemeSizes.typeBody
 }

@@ -22,8 +22,8 @@ AbstractButton {
     Keys.onEnterPressed: if (enabled) clicked()
 
     background: Rectangle {
-        radius: 16
-        color: card.down ? Qt.rgba(1, 1, 1, 0.08) : card.hovered ? Qt.rgba(1, 1, 1, 0.04) : "transparent"
+        radius: ThemeSizes.radius2xl
+        color: card.down ? ThemeSizes.veilXs : card.hovered ? ThemeSizes.veil3xs : "transparent"
         border.width: 1
         border.color: ThemePalette.outline
         FocusRing { control: card }
@@ -35,11 +35,11 @@ AbstractButton {
     Rectangle {
         id: iconBox
         anchors.left: parent.left
-        anchors.leftMargin: 12
+        anchors.leftMargin: ThemeSizes.spaceL
         anchors.verticalCenter: parent.verticalCenter
         width: 48
         height: 48
-        radius: 12
+        radius: ThemeSizes.radiusL
         color: Qt.rgba(BillingPalette.card.r, BillingPalette.card.g, BillingPalette.card.b, 0.1)
         SymbolIcon {
             anchors.centerIn: parent
@@ -51,16 +51,16 @@ AbstractButton {
     Column {
         id: texts
         anchors.left: iconBox.right
-        anchors.leftMargin: 12
+        anchors.leftMargin: ThemeSizes.spaceL
         anchors.right: trailing.left
-        anchors.rightMargin: 12
+        anchors.rightMargin: ThemeSizes.spaceL
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 2
+        spacing: ThemeSizes.space3xs
         Label {
             width: parent.width
             horizontalAlignment: Text.AlignLeft
             text: BillingTexts.openSecurePayment
-            font.pixelSize: 16
+            font.pixelSize: ThemeSizes.typeTitleS
             font.weight: Font.DemiBold
             color: ThemePalette.onSurface
             wrapMode: Text.Wrap
@@ -70,7 +70,7 @@ AbstractButton {
             width: parent.width
             horizontalAlignment: Text.AlignLeft
             text: card.host
-            font.pixelSize: 13
+            font.pixelSize: ThemeSizes.typeBodyS
             color: ThemePalette.onSurfaceVariant
             wrapMode: Text.WrapAnywhere
             maximumLineCount: 2
@@ -80,7 +80,7 @@ AbstractButton {
     SymbolIcon {
         id: trailing
         anchors.right: parent.right
-        anchors.rightMargin: 12
+        anchors.rightMargin: ThemeSizes.spaceL
         anchors.verticalCenter: parent.verticalCenter
         name: "open_in_new"
         size: 22

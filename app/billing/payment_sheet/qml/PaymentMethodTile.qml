@@ -24,8 +24,8 @@ AbstractButton {
     Keys.onEnterPressed: if (enabled) clicked()
 
     background: Rectangle {
-        radius: 16
-        color: tile.down ? Qt.rgba(1, 1, 1, 0.08) : tile.hovered ? Qt.rgba(1, 1, 1, 0.04) : "transparent"
+        radius: ThemeSizes.radius2xl
+        color: tile.down ? ThemeSizes.veilXs : tile.hovered ? ThemeSizes.veil3xs : "transparent"
         border.width: 1
         border.color: ThemePalette.outline
         FocusRing { control: tile }
@@ -37,14 +37,14 @@ AbstractButton {
     Row {
         id: row
         anchors.fill: parent
-        anchors.leftMargin: 12
-        anchors.rightMargin: 12
-        spacing: 12
+        anchors.leftMargin: ThemeSizes.spaceL
+        anchors.rightMargin: ThemeSizes.spaceL
+        spacing: ThemeSizes.spaceL
 
         Rectangle {
             width: 48
             height: 48
-            radius: 12
+            radius: ThemeSizes.radiusL
             anchors.verticalCenter: parent.verticalCenter
             color: tile.iconBackground
             SymbolIcon {
@@ -58,12 +58,12 @@ AbstractButton {
         Column {
             width: row.width - 48 - 24 - row.spacing * 2
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
+            spacing: ThemeSizes.space3xs
             Label {
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
                 text: tile.title
-                font.pixelSize: 16
+                font.pixelSize: ThemeSizes.typeTitleS
                 font.weight: Font.DemiBold
                 color: ThemePalette.onSurface
                 wrapMode: Text.Wrap
@@ -72,7 +72,7 @@ AbstractButton {
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
                 text: tile.subtitle
-                font.pixelSize: 13
+                font.pixelSize: ThemeSizes.typeBodyS
                 color: ThemePalette.onSurfaceVariant
                 wrapMode: Text.Wrap
             }

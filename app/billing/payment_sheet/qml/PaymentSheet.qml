@@ -33,7 +33,7 @@ Item {
         property int index
         readonly property bool current: root.sheet.step === index
         width: root.contentWidth
-        spacing: 12
+        spacing: ThemeSizes.spaceL
         opacity: current ? 1 : 0
         visible: opacity > 0
         enabled: current
@@ -49,7 +49,7 @@ Item {
         width: root.contentWidth
         horizontalAlignment: Text.AlignLeft
         wrapMode: Text.Wrap
-        font.pixelSize: 14
+        font.pixelSize: ThemeSizes.typeBody
         color: ThemePalette.onSurfaceVariant
     }
 
@@ -82,7 +82,7 @@ Item {
             id: column
             x: (root.width - root.contentWidth) / 2
             width: root.contentWidth
-            spacing: 16
+            spacing: ThemeSizes.space2xl
 
             PaymentSheetHeader {
                 width: parent.width
@@ -146,19 +146,19 @@ Item {
                                 objectName: visible ? "methodNote" : ""
                                 width: parent.width
                                 implicitHeight: noteText.implicitHeight + 24
-                                radius: 16
+                                radius: ThemeSizes.radius2xl
                                 color: "transparent"
                                 border.width: 1
                                 border.color: ThemePalette.outline
                                 Label {
                                     id: noteText
                                     anchors.fill: parent
-                                    anchors.margins: 12
+                                    anchors.margins: ThemeSizes.spaceL
                                     horizontalAlignment: Text.AlignLeft
                                     verticalAlignment: Text.AlignVCenter
                                     wrapMode: Text.Wrap
                                     text: note.visible ? entry.modelData.title : ""
-                                    font.pixelSize: 14
+                                    font.pixelSize: ThemeSizes.typeBody
                                     color: ThemePalette.onSurfaceVariant
                                 }
                             }
@@ -184,7 +184,7 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignLeft
                         text: root.sheet.view.formLabel
-                        font.pixelSize: 14
+                        font.pixelSize: ThemeSizes.typeBody
                         font.weight: Font.Medium
                         color: ThemePalette.onSurface
                         wrapMode: Text.Wrap
@@ -195,16 +195,16 @@ Item {
                         visible: root.sheet.view.fixedAmount
                         width: parent.width
                         height: 52
-                        radius: 12
+                        radius: ThemeSizes.radiusL
                         color: ThemePalette.surfaceContainerHigh
                         Label {
                             anchors.fill: parent
-                            anchors.leftMargin: 16
-                            anchors.rightMargin: 16
+                            anchors.leftMargin: ThemeSizes.space2xl
+                            anchors.rightMargin: ThemeSizes.space2xl
                             horizontalAlignment: Text.AlignLeft
                             verticalAlignment: Text.AlignVCenter
                             text: root.sheet.view.fixedAmountText
-                            font.pixelSize: 18
+                            font.pixelSize: ThemeSizes.typeTitleL
                             font.weight: Font.DemiBold
                             color: ThemePalette.onSurface
                         }
@@ -218,12 +218,12 @@ Item {
                         text: root.sheet.amountField
                         placeholderText: BillingTexts.enterAmount
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
-                        font.pixelSize: 18
+                        font.pixelSize: ThemeSizes.typeTitleL
                         color: ThemePalette.onSurface
-                        placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
+                        placeholderTextColor: ThemeSizes.ink3xs
                         horizontalAlignment: Text.AlignLeft
-                        leftPadding: 16
-                        rightPadding: 16
+                        leftPadding: ThemeSizes.space2xl
+                        rightPadding: ThemeSizes.space2xl
                         onTextEdited: root.sheet.amountField = text
                         Keys.onReturnPressed: if (root.sheet.view.submitEnabled) root.sheet.tapSubmit()
                         background: FieldFrame {
@@ -235,7 +235,7 @@ Item {
                     Flow {
                         visible: !root.sheet.view.fixedAmount
                         width: parent.width
-                        spacing: 8
+                        spacing: ThemeSizes.spaceS
                         Repeater {
                             model: root.sheet.view.presets
                             delegate: AmountPresetChip {
@@ -253,7 +253,7 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignLeft
                         text: BillingTexts.paymentCurrency
-                        font.pixelSize: 14
+                        font.pixelSize: ThemeSizes.typeBody
                         font.weight: Font.Medium
                         color: ThemePalette.onSurface
                     }
@@ -262,7 +262,7 @@ Item {
                         id: currencyFlow
                         visible: root.sheet.view.cryptoShown
                         width: parent.width
-                        spacing: 8
+                        spacing: ThemeSizes.spaceS
                         readonly property real chipWidth: width >= 220 ? (width - 8) / 2 : width
                         Repeater {
                             model: root.sheet.view.cryptoChips
@@ -281,18 +281,18 @@ Item {
                         visible: root.sheet.view.starsNoticeShown
                         width: parent.width
                         height: noticeText.implicitHeight + 24
-                        radius: 12
+                        radius: ThemeSizes.radiusL
                         color: Qt.rgba(BillingPalette.stars.r, BillingPalette.stars.g, BillingPalette.stars.b, 0.14)
                         border.width: 1
                         border.color: Qt.rgba(BillingPalette.stars.r, BillingPalette.stars.g, BillingPalette.stars.b, 0.4)
                         Label {
                             id: noticeText
                             anchors.fill: parent
-                            anchors.margins: 12
+                            anchors.margins: ThemeSizes.spaceL
                             horizontalAlignment: Text.AlignLeft
                             wrapMode: Text.Wrap
                             text: BillingTexts.starsNotice
-                            font.pixelSize: 13
+                            font.pixelSize: ThemeSizes.typeBodyS
                             color: ThemePalette.onSurface
                         }
                     }
@@ -311,7 +311,7 @@ Item {
                     id: loadingPane
                     objectName: "loading"
                     index: 2
-                    topPadding: 8
+                    topPadding: ThemeSizes.spaceS
 
                     Item {
                         width: parent.width
@@ -332,7 +332,7 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: BillingTexts.processingPayment
-                        font.pixelSize: 18
+                        font.pixelSize: ThemeSizes.typeTitleL
                         font.bold: true
                         color: ThemePalette.onSurface
                         wrapMode: Text.Wrap
@@ -353,7 +353,7 @@ Item {
                     id: successPane
                     objectName: "success"
                     index: 3
-                    topPadding: 8
+                    topPadding: ThemeSizes.spaceS
 
                     StepIcon {
                         objectName: root.sheet.view.successPending ? "paymentPendingIcon" : "paymentDoneIcon"
@@ -365,7 +365,7 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: root.sheet.view.successTitle
-                        font.pixelSize: 20
+                        font.pixelSize: ThemeSizes.typeHeadlineS
                         font.bold: true
                         color: ThemePalette.onSurface
                         wrapMode: Text.Wrap
@@ -394,7 +394,7 @@ Item {
                     id: errorPane
                     objectName: "payment-error-step"
                     index: 4
-                    topPadding: 8
+                    topPadding: ThemeSizes.spaceS
 
                     StepIcon {
                         glyph: "error"
@@ -404,7 +404,7 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: BillingTexts.paymentError
-                        font.pixelSize: 20
+                        font.pixelSize: ThemeSizes.typeHeadlineS
                         font.bold: true
                         color: ThemePalette.onSurface
                         wrapMode: Text.Wrap
@@ -416,7 +416,7 @@ Item {
                     }
                     Row {
                         width: parent.width
-                        spacing: 12
+                        spacing: ThemeSizes.spaceL
                         ActionButton {
                             objectName: "paymentTryAgain"
                             width: (parent.width - parent.spacing) / 2

@@ -19,17 +19,17 @@ ColumnLayout {
     property routingPanelView blank
     readonly property bool locked: r.locked === true
 
-    spacing: 12
+    spacing: ThemeSizes.spaceL
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 12
+        spacing: ThemeSizes.spaceL
 
         Rectangle {
             implicitWidth: 38
             implicitHeight: 38
             radius: 11
-            color: Qt.rgba(1, 1, 1, 0.08)
+            color: ThemeSizes.veilXs
             GlyphText { anchors.centerIn: parent; size: 20; glyph: panel.r.panelGlyph || ""; color: ThemePalette.onSurface }
         }
         ColumnLayout {
@@ -39,7 +39,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: panel.r.panelTitle || ""
-                font.pixelSize: 17
+                font.pixelSize: ThemeSizes.typeTitle
                 font.weight: Font.Bold
                 color: ThemePalette.onSurface
                 wrapMode: Text.Wrap
@@ -48,7 +48,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: panel.r.panelSubtitle || ""
-                font.pixelSize: 13
+                font.pixelSize: ThemeSizes.typeBodyS
                 color: ThemePalette.onSurfaceVariant
                 wrapMode: Text.Wrap
             }
@@ -68,24 +68,24 @@ ColumnLayout {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: regionColumn.implicitHeight + 24
-            radius: 14
+            radius: ThemeSizes.radiusXl
             color: "transparent"
             border.width: 1
-            border.color: panel.r.regionsActive ? Qt.rgba(0xF5 / 255, 0x9E / 255, 0x0B / 255, 0.55) : Qt.rgba(1, 1, 1, 0.08)
+            border.color: panel.r.regionsActive ? Qt.rgba(0xF5 / 255, 0x9E / 255, 0x0B / 255, 0.55) : ThemeSizes.veilXs
 
             ColumnLayout {
                 id: regionColumn
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
-                anchors.margins: 12
-                spacing: 8
+                anchors.margins: ThemeSizes.spaceL
+                spacing: ThemeSizes.spaceS
 
                 Label {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: panel.r.regionCardTitle || ""
-                    font.pixelSize: 14
+                    font.pixelSize: ThemeSizes.typeBody
                     font.weight: Font.DemiBold
                     color: ThemePalette.onSurface
                     wrapMode: Text.Wrap
@@ -95,13 +95,13 @@ ColumnLayout {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: panel.r.regionLine || ""
-                    font.pixelSize: 12
+                    font.pixelSize: ThemeSizes.typeCaption
                     color: ThemePalette.onSurfaceVariant
                     wrapMode: Text.Wrap
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: ThemeSizes.spaceS
                     Repeater {
                         model: panel.r.regions || []
                         RegionOptionTile {
@@ -130,7 +130,7 @@ ColumnLayout {
             bottomInset: 6
             text: panel.r.configureText || ""
             maximumLineCount: 4
-            fontSize: 14
+            fontSize: ThemeSizes.typeBody
             fontWeight: Font.DemiBold
             onClicked: panel.home.tapConfigureExceptions()
         }
@@ -149,7 +149,7 @@ ColumnLayout {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: switchRow.implicitHeight + 24
-            radius: 14
+            radius: ThemeSizes.radiusXl
             color: ThemePalette.surfaceContainerHigh
             opacity: panel.locked ? 0.6 : 1
 
@@ -164,8 +164,8 @@ ColumnLayout {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                anchors.margins: 12
-                spacing: 12
+                anchors.margins: ThemeSizes.spaceL
+                spacing: ThemeSizes.spaceL
 
                 GlyphText {
                     size: 22
@@ -174,12 +174,12 @@ ColumnLayout {
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: ThemeSizes.space3xs
                     Label {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
                         text: panel.r.perAppTitle || ""
-                        font.pixelSize: 14
+                        font.pixelSize: ThemeSizes.typeBody
                         font.weight: Font.DemiBold
                         color: ThemePalette.onSurface
                         wrapMode: Text.Wrap
@@ -188,7 +188,7 @@ ColumnLayout {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
                         text: panel.r.perAppLine || ""
-                        font.pixelSize: 12
+                        font.pixelSize: ThemeSizes.typeCaption
                         color: ThemePalette.onSurfaceVariant
                         wrapMode: Text.Wrap
                     }
@@ -210,7 +210,7 @@ ColumnLayout {
         RowLayout {
             Layout.fillWidth: true
             visible: panel.r.perAppEnabled === true
-            spacing: 8
+            spacing: ThemeSizes.spaceS
             Repeater {
                 model: [{ mode: 1, text: panel.r.everythingExcept || "" }, { mode: 2, text: panel.r.onlySelected || "" }]
                 Chip {
@@ -232,17 +232,17 @@ ColumnLayout {
             Layout.fillWidth: true
             visible: (panel.r.hint || "") !== ""
             implicitHeight: hintLabel.implicitHeight + 20
-            radius: 12
-            color: Qt.rgba(1, 1, 1, 0.05)
+            radius: ThemeSizes.radiusL
+            color: ThemeSizes.veil2xs
             Label {
                 id: hintLabel
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                anchors.margins: 12
+                anchors.margins: ThemeSizes.spaceL
                 horizontalAlignment: Text.AlignLeft
                 text: panel.r.hint || ""
-                font.pixelSize: 12
+                font.pixelSize: ThemeSizes.typeCaption
                 color: ThemePalette.onSurfaceVariant
                 wrapMode: Text.Wrap
             }
@@ -274,7 +274,7 @@ ColumnLayout {
             topInset: 6
             bottomInset: 6
             text: panel.r.chooseAppsText || ""
-            fontSize: 14
+            fontSize: ThemeSizes.typeBody
             fontWeight: Font.DemiBold
             onClicked: panel.home.tapChooseApps()
         }
