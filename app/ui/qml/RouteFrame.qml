@@ -70,7 +70,7 @@ Item {
                        (frame.content ? frame.content.implicitHeight : 0) + frame.handleHeight)
 
         color: frame.isPage ? ThemePalette.background : ThemePalette.surfaceContainer
-        radius: frame.isPage ? 0 : 24
+        radius: frame.isPage ? 0 : ThemeSizes.radius5xl
         clip: true
 
         x: frame.isDialog ? Math.round((frame.width - width) / 2) : 0

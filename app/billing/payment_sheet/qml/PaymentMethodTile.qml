@@ -23,12 +23,13 @@ AbstractButton {
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()
 
-    background: Rectangle {
+    background: ControlFace {
         radius: ThemeSizes.radius2xl
-        color: tile.down ? ThemeSizes.veilXs : tile.hovered ? ThemeSizes.veil3xs : "transparent"
+        color: "transparent"
         border.width: 1
         border.color: ThemePalette.outline
-        FocusRing { control: tile }
+        hoverVeil: ThemeSizes.veil3xs.a
+        pressVeil: ThemeSizes.veilXs.a
     }
 
     // The content as the button's own children: ids inside a deferred contentItem are not allowed.

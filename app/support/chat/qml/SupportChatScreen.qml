@@ -244,10 +244,9 @@ Rectangle {
                         font.pixelSize: ThemeSizes.typeBodyL
                         color: ThemePalette.onSurface
                         horizontalAlignment: TextEdit.AlignLeft
-                        background: Rectangle {
+                        background: FieldFrame {
                             radius: ThemeSizes.radiusXl
-                            color: ThemePalette.surfaceContainerHigh
-                            border.color: input.activeFocus ? ThemePalette.primary : ThemeSizes.veilXs
+                            restWidth: 1
                         }
                     }
                 }

@@ -37,15 +37,10 @@ Item {
         Keys.onReturnPressed: card.open()
         Keys.onEnterPressed: card.open()
 
-        background: Rectangle {
+        background: ControlFace {
             radius: ThemeSizes.radiusXl
             color: body.hovered ? ThemePalette.surfaceContainerHigh : ThemePalette.surfaceVariant
             border.color: ThemeSizes.veil2xs
-        }
-
-        FocusRing {
-            control: body
-            radius: ThemeSizes.radiusXl
         }
     }
 

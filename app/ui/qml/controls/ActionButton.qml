@@ -20,7 +20,7 @@ AbstractButton {
     property bool busy: false
     // The progress ring's object name, for tests.
     property string busyRingName: objectName + "BusyRing"
-    property int fontSize: small ? 14 : 15
+    property int fontSize: small ? ThemeSizes.typeBody : ThemeSizes.typeBodyL
     // More than one: the label wraps onto up to that many lines.
     property int maximumLineCount: 1
     property int fontWeight: small ? Font.DemiBold : kind === "filled" ? Font.Bold : Font.Medium
@@ -31,12 +31,12 @@ AbstractButton {
                                  : kind === "tonal" ? ThemePalette.onSurface : ThemePalette.primary
     property color outlineColor: enabled ? ThemePalette.outline : ThemeSizes.veilL
     property real outlineWidth: 1
-    property real cornerRadius: pill ? height / 2 : 12
+    property real cornerRadius: pill ? height / 2 : ThemeSizes.radiusL
 
     readonly property bool showsGlyph: glyph !== "" || busy
 
     implicitHeight: small ? 40 : 48
-    horizontalPadding: small ? 16 : 20
+    horizontalPadding: small ? ThemeSizes.space2xl : ThemeSizes.space4xl
     implicitWidth: Math.max(small ? 64 : 120, implicitContentWidth + leftPadding + rightPadding)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
