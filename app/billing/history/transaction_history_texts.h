@@ -7,7 +7,9 @@
 namespace tavin {
 
 namespace history_texts {
-extern const Tr4 title, refresh, empty;
+inline constexpr Tr4 title{"Transaction history", "История операций", "交易记录", "سجل المعاملات"};
+inline constexpr Tr4 refresh{"Refresh", "Обновить", "刷新", "تحديث"};
+inline constexpr Tr4 empty{"No transactions yet.", "Операций пока нет.", "暂无交易记录。", "لا توجد معاملات بعد."};
 } // namespace history_texts
 
 } // namespace tavin
