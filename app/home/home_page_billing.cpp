@@ -211,7 +211,7 @@ QCoro::Task<bool> HomePageState::payPlanFromBalance(SubscriptionPlan plan)
         co_return false;
     }
     if (response.success()) {
-        snack(st::paidFromBalance.current().replace(QLatin1String("{name}"), name));
+        snack(st::paidFromBalance.current().arg(name));
         co_return true;
     }
     spawnLogged(m_services.seams.tapFeedback(), QStringLiteral("Tap feedback"));

@@ -43,12 +43,10 @@ namespace st = subscription_texts;
 
 const AppLocalizations &lang() { return currentAppLocalizations(); }
 
-QString filled(const Tr4 &row, std::initializer_list<std::pair<const char *, QString>> values)
+template <typename... Values>
+QString filled(const Tr4 &row, const Values &...values)
 {
-    QString text = row.current();
-    for (const auto &[key, value] : values)
-        text.replace(QLatin1String(key), value);
-    return text;
+    return row.current().arg(values...);
 }
 
 void noteFailure(const QString &line, std::exception_ptr failure)
@@ -350,8 +348,7 @@ QString AccountScreenState::priceText() const
     const std::optional<SubscriptionPlan> plan = findSubscriptionPlan(m_session.subscriptionId());
     if (!plan)
         return st::noValue.current();
-    return filled(st::priceForDays, {{"{price}", formatRubles(QString::number(plan->price))},
-                                     {"{n}", QString::number(plan->durationDays)}});
+    return filled(st::priceForDays, formatRubles(QString::number(plan->price)), QString::number(plan->durationDays));
 }
 
 QString AccountScreenState::validUntilText() const
@@ -452,7 +449,7 @@ QCoro::Task<bool> AccountScreenState::payPlanFromBalance(SubscriptionPlan plan)
         co_return false;
     }
     if (response.success()) {
-        snack(filled(st::paidFromBalance, {{"{name}", planDisplayNameOf(lang(), plan)}}), std::chrono::seconds(2));
+        snack(filled(st::paidFromBalance, planDisplayNameOf(lang(), plan)), std::chrono::seconds(2));
         co_return true;
     }
     const auto code = response.has_error_code() ? std::optional<QString>(QString::fromStdString(response.error_code()))

@@ -1,7 +1,7 @@
 #pragma once
 
 // Texts of the account screen's referral card and its promo code field. A
-// row with an amount is a template ("{amount}"); Arabic isolates the amount
+// row with an amount is a template ("%1"); Arabic isolates the amount
 // (U+2066…U+2069).
 
 #include "settings/texts.h"
@@ -48,9 +48,9 @@ inline constexpr Tr4 applying{"Applying...", "Применяем...", "正在使
 inline constexpr Tr4 enterCode{"Enter a promo code.", "Введите промокод.", "请输入优惠码。", "أدخل رمزًا ترويجيًا."};
 inline constexpr Tr4 alreadyApplied{"This promo code has already been applied.", "Этот промокод уже применён.",
                                     "此优惠码已使用过。", "سبق تطبيق هذا الرمز الترويجي."};
-// {amount}: normalizeMoneyAmount of the bonus.
-inline constexpr Tr4 added{"+{amount} ₽ added to your balance.", "+{amount} ₽ зачислено на ваш баланс.",
-                           "已向您的余额添加 +{amount} ₽。", "أُضيف \u2066+{amount} ₽\u2069 إلى رصيدك."};
+// %1: normalizeMoneyAmount of the bonus.
+inline constexpr Tr4 added{"+%1 ₽ added to your balance.", "+%1 ₽ зачислено на ваш баланс.",
+                           "已向您的余额添加 +%1 ₽。", "أُضيف \u2066+%1 ₽\u2069 إلى رصيدك."};
 
 // --- snack bars ---
 inline constexpr Tr4 linkCopied{"Referral link copied", "Реферальная ссылка скопирована", "推荐链接已复制",

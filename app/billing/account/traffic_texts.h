@@ -2,7 +2,7 @@
 
 // Texts of the account screen's mobile-traffic section. Amounts keep the
 // unit "GB" in every language, as the home screen's traffic badge does; a
-// row with an amount is a template ("{n}") and Arabic isolates the amount
+// row with an amount is a template ("%1") and Arabic isolates the amount
 // (U+2066…U+2069).
 
 #include "settings/texts.h"
@@ -12,8 +12,8 @@ namespace tavin::traffic_texts {
 inline constexpr Tr4 title{"Tavin 5G traffic", "Трафик Tavin 5G", "Tavin 5G 流量", "حركة بيانات Tavin 5G"};
 inline constexpr Tr4 ended{"Traffic ended", "Трафик закончился", "流量已用完", "انتهت حركة البيانات"};
 inline constexpr Tr4 low{"Less than 1 GB left", "Осталось меньше 1 GB", "剩余不足 1 GB", "تبقّى أقل من \u20661 GB\u2069"};
-// {n}: formatGigabytes of the balance.
-inline constexpr Tr4 availableAmount{"{n} GB available", "Доступно {n} GB", "可用 {n} GB", "متاح \u2066{n} GB\u2069"};
+// %1: formatGigabytes of the balance.
+inline constexpr Tr4 availableAmount{"%1 GB available", "Доступно %1 GB", "可用 %1 GB", "متاح \u2066%1 GB\u2069"};
 inline constexpr Tr4 available{"Available", "Доступно", "可用", "المتاح"};
 inline constexpr Tr4 used{"Used", "Использовано", "已用", "المستخدم"};
 inline constexpr Tr4 note{
@@ -31,8 +31,8 @@ inline constexpr Tr4 autoTopUpOffText{"Tavin 5G pauses when GB ends.", "Когд
                                       "GB 用完时，Tavin 5G 将暂停。", "يتوقف Tavin 5G مؤقتًا عند نفاد الرصيد."};
 inline constexpr Tr4 packagesHeading{"Mobile traffic packages", "Пакеты мобильного трафика", "移动流量包",
                                      "باقات حركة بيانات الجوّال"};
-// {n}: the package's gift gigabytes.
-inline constexpr Tr4 gift{"+{n} GB gift", "+{n} GB в подарок", "赠送 +{n} GB", "\u2066+{n} GB\u2069 هدية"};
+// %1: the package's gift gigabytes.
+inline constexpr Tr4 gift{"+%1 GB gift", "+%1 GB в подарок", "赠送 +%1 GB", "\u2066+%1 GB\u2069 هدية"};
 
 // --- snack bars ---
 inline constexpr Tr4 autoTopUpEnabled{"Traffic auto top-up enabled.", "Автопополнение трафика включено.",

@@ -110,8 +110,8 @@ inline constexpr Tr4 titleBypassSelected{"Apps on regular connection", "Прил
                                          "使用普通连接的应用", "تطبيقات على الاتصال العادي"};
 inline constexpr Tr4 titleVpnOnlySelected{"Apps through VPN", "Приложения через VPN", "走 VPN 的应用",
                                           "تطبيقات عبر VPN"};
-// {n}: the number of selected applications.
-inline constexpr Tr4 selectedCount{"{n} selected", "{n} выбрано", "已选 {n} 个", "المحدد {n}"};
+// %1: the number of selected applications.
+inline constexpr Tr4 selectedCount{"%1 selected", "%1 выбрано", "已选 %1 个", "المحدد %1"};
 inline constexpr Tr4 searchApps{"Search apps", "Поиск приложений", "搜索应用", "البحث عن التطبيقات"};
 inline constexpr Tr4 loadMore{"Load more", "Загрузить ещё", "加载更多", "تحميل المزيد"};
 inline constexpr Tr4 nothingFound{"Nothing found", "Ничего не найдено", "未找到任何内容", "لم يُعثر على شيء"};
