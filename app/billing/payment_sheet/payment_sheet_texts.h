@@ -5,6 +5,8 @@
 // names put into a sentence) in their own direction with U+2066/U+2068 …
 // U+2069, so "1000.50 ₽" is not reordered inside the right-to-left text.
 
+#include "billing/billing_texts.h"
+#include "settings/payment_texts.h"
 #include "settings/shared_texts.h"
 #include "settings/texts.h"
 
@@ -13,7 +15,7 @@
 namespace tavin::payment_sheet_texts {
 
 // Header titles.
-inline constexpr Tr4 topUpAccount{"Top up account", "Пополнить счёт", "账户充值", "شحن الحساب"};
+inline constexpr const Tr4 &topUpAccount = billing_texts::topUpAccount;
 // %1 plan name
 inline constexpr Tr4 payForPlan{"Pay for %1", "Оплата: %1", "支付：%1", "الدفع مقابل \u2068%1\u2069"};
 inline constexpr Tr4 processingHeader{"Processing...", "Обработка...", "处理中...", "جارٍ المعالجة..."};
@@ -143,11 +145,8 @@ inline constexpr Tr4 done{"Done", "Готово", "完成", "تم"};
 
 // Error step.
 inline constexpr Tr4 paymentError{"Payment error", "Ошибка оплаты", "付款错误", "خطأ في الدفع"};
-inline constexpr Tr4 paymentFailed{"Could not process the payment. Try again.",
-                                   "Не удалось провести платёж. Попробуйте ещё раз.", "无法处理付款，请重试。",
-                                   "تعذّرت معالجة الدفعة. حاول مرة أخرى."};
-inline constexpr Tr4 notEnoughFunds{"Not enough funds in the account.", "На счёте недостаточно средств.",
-                                    "账户余额不足。", "لا يوجد رصيد كافٍ في الحساب."};
+inline constexpr const Tr4 &paymentFailed = paymentFailedText;
+inline constexpr const Tr4 &notEnoughFunds = billing_texts::notEnoughFunds;
 inline constexpr Tr4 tryAgain{"Try again", "Повторить", "重试", "حاول مرة أخرى"};
 inline constexpr const Tr4 &close = shared_texts::close;
 
