@@ -34,11 +34,9 @@ class BillingPalette : public QObject {
     Q_PROPERTY(QColor balance READ balance CONSTANT)
     Q_PROPERTY(QColor crypto READ crypto CONSTANT)
     Q_PROPERTY(QColor stars READ stars CONSTANT)
-    // The account screen's payment error notice, on a dark and on a light theme.
+    // The account screen's payment error notice.
     Q_PROPERTY(QColor noticeText READ noticeText CONSTANT)
     Q_PROPERTY(QColor noticeFill READ noticeFill CONSTANT)
-    Q_PROPERTY(QColor noticeTextLight READ noticeTextLight CONSTANT)
-    Q_PROPERTY(QColor noticeFillLight READ noticeFillLight CONSTANT)
     // The promo code's button and success text, its error text.
     Q_PROPERTY(QColor promo READ promo CONSTANT)
     Q_PROPERTY(QColor promoError READ promoError CONSTANT)
@@ -60,8 +58,6 @@ public:
     static QColor stars() { return violetStart(); }
     static QColor noticeText() { return QColor(0xFC, 0xA5, 0xA5); }
     static QColor noticeFill() { return QColor(0x3F, 0x1D, 0x1D); }
-    static QColor noticeTextLight() { return ThemePalette::seedDarker(); }
-    static QColor noticeFillLight() { return QColor(0xFE, 0xE2, 0xE2); }
     static QColor promo() { return renew(); }
     static QColor promoError() { return ThemePalette::seed(); }
     // The traffic section's accent by the quota's state ("exhausted", "low", "normal").

@@ -2,6 +2,7 @@
 
 // Texts of the home screen's layout and its locations, in the four languages.
 
+#include "billing/account/traffic_texts.h"
 #include "settings/shared_texts.h"
 
 namespace tavin::home_layout_texts {
@@ -27,11 +28,11 @@ inline constexpr Tr4 pickerText{"Choose a country to connect.", "Выберит�
                                 "选择要连接的国家。", "اختر دولة للاتصال."};
 
 // Hero card and panel.
-// The hero's status label when no location is chosen (a prompt: Russian "Выберите").
+// The hero's status label when no location is chosen, and the heading of the
+// location panel and of the location picker sheet (a prompt: Russian "Выберите").
 inline constexpr Tr4 statusChooseLocation{"Choose location", "Выберите локацию", "选择位置", "اختر الموقع"};
 inline constexpr Tr4 tapToConnect{"Tap to connect", "Нажмите, чтобы подключиться", "点击连接", "اضغط للاتصال"};
-// The heading of the location panel and of the location picker sheet.
-inline constexpr Tr4 panelTitle{"Choose location", "Выбрать локацию", "选择位置", "اختر الموقع"};
+inline constexpr const Tr4 &panelTitle = statusChooseLocation;
 inline constexpr const Tr4 &pickerTitle = panelTitle;
 inline constexpr Tr4 locationsCount{"Locations: ", "Локации: ", "位置：", "المواقع: "};
 inline constexpr Tr4 lineProtected{"Protected", "Защищено", "已保护", "محمي"};
@@ -39,7 +40,7 @@ inline constexpr Tr4 lineNotConnected{"Not connected", "Не подключен�
 inline constexpr const Tr4 &disconnectButton = shared_texts::disconnect;
 inline constexpr const Tr4 &settings = shared_texts::settings;
 inline constexpr const Tr4 &profile = shared_texts::profile;
-inline constexpr Tr4 trafficEnded{"Traffic ended", "Трафик закончился", "流量已用完", "انتهت حركة البيانات"};
+inline constexpr const Tr4 &trafficEnded = traffic_texts::ended;
 inline constexpr Tr4 lowGb{"Low GB", "Мало GB", "GB 不足", "رصيد GB منخفض"};
 inline constexpr Tr2 ping{"Ping", "Пинг"};
 inline constexpr Tr4 download{"Download", "Загрузка", "下载", "التنزيل"};

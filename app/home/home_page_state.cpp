@@ -674,8 +674,7 @@ QCoro::Task<> HomePageState::scheduleAutoReconnect(QString reason)
     callbacks.readAutoReconnect = [settings] { return settings->readAutoReconnect(); };
     callbacks.log = [](const QString &message) { logLine(QStringLiteral("🔄 ") + message); };
     callbacks.statusTextForDelay = [](std::chrono::milliseconds delay) {
-        return home_texts::restoringIn.in(lang()).replace(
-            QStringLiteral("{n}"), QString::number(std::chrono::duration_cast<std::chrono::seconds>(delay).count()));
+        return home_texts::restoringIn.in(lang()).arg(std::chrono::duration_cast<std::chrono::seconds>(delay).count());
     };
     callbacks.setStatusText = [self](const QString &text) {
         if (self)

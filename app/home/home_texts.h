@@ -31,9 +31,9 @@ inline constexpr Tr4 couldNotConnect{"Could not connect. Try again.", "Не уд
 inline constexpr const Tr4 &chooseSubscription = shared_texts::chooseSubscriptionPlan;
 inline constexpr Tr4 couldNotRestore{"Could not restore the connection", "Не удалось восстановить подключение",
                                      "无法恢复连接", "تعذّرت استعادة الاتصال"};
-// {n}: whole seconds.
-inline constexpr Tr4 restoringIn{"Restoring VPN in {n} sec.", "Восстановление VPN через {n} сек.",
-                                 "{n} 秒后恢复 VPN。", "استعادة VPN خلال {n} ث."};
+// %1: whole seconds.
+inline constexpr Tr4 restoringIn{"Restoring VPN in %1 sec.", "Восстановление VPN через %1 сек.",
+                                 "%1 秒后恢复 VPN。", "استعادة VPN خلال %1 ث."};
 inline constexpr Tr4 crashNotice{"VPN connection stopped unexpectedly. Restoring internet access...",
                                  "VPN-подключение неожиданно прервалось. Восстанавливаем доступ к интернету...",
                                  "VPN 连接意外中断。正在恢复网络访问...",

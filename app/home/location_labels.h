@@ -32,7 +32,7 @@ struct BadgeLook {
     bool operator==(const BadgeLook &) const = default;
 };
 
-// "..." in grey until measured, then "{n} ms" from green to red.
+// "..." in grey until measured, then "<n> ms" from green to red.
 BadgeLook locationPingBadge(std::optional<int> latencyMs);
 // 5G, Gaming, Not connectable: those that apply, in that order.
 QList<BadgeLook> locationModeChips(const ServerEntry &entry, const AppLocalizations &l);

@@ -15,22 +15,17 @@ const ErrorCodeRows kGeneralRows{
     {{"unauthorized"},
      {"Sign in again.", "Войдите в аккаунт ещё раз.", "请重新登录账号。", "سجل الدخول إلى الحساب مرة أخرى."}},
     {{"account_device_revoked"},
-     {"This device was removed from the account. Sign in again.",
-      "Это устройство удалено из аккаунта. Войдите снова.", "此设备已从账户中移除。请重新登录。",
-      "تم حذف هذا الجهاز من الحساب. سجل الدخول مرة أخرى."}},
+     {"This device was removed from the account. Sign in again.", "Это устройство удалено из аккаунта. Войдите снова.",
+      "此设备已从账户中移除。请重新登录。", "تم حذف هذا الجهاز من الحساب. سجل الدخول مرة أخرى."}},
     {{"client_update_required", "client_capability_disabled"}, versionNoLongerSupportedText},
-    {{"client_version_blocked"},
-     {"This Tavin VPN build has been disabled. Install the current version.",
-      "Эта сборка Tavin VPN отключена. Установите актуальную версию.", "此 Tavin VPN 构建已停用。请安装最新版本。",
-      "تم تعطيل هذا الإصدار من Tavin VPN. ثبّت الإصدار الحالي."}},
-    {{"service_unavailable", "service_uninitialized"},
-     shared_texts::paymentServiceUnavailable},
+    {{"client_version_blocked"}, versionBlockedText},
+    {{"service_unavailable", "service_uninitialized"}, shared_texts::paymentServiceUnavailable},
 };
 
 const ErrorCodeRows kTelegramChallengeRows{
     {{"telegram_challenge_not_found"},
-     {"Telegram sign-in code was not found. Request a new code.",
-      "Код Telegram входа не найден. Запросите новый код.", "未找到 Telegram 登录代码。请请求新的代码。",
+     {"Telegram sign-in code was not found. Request a new code.", "Код Telegram входа не найден. Запросите новый код.",
+      "未找到 Telegram 登录代码。请请求新的代码。",
       "لم يتم العثور على رمز تسجيل الدخول عبر Telegram. اطلب رمزا جديدا."}},
     {{"telegram_challenge_expired"},
      {"Telegram sign-in code has expired. Request a new code.", "Код Telegram входа истёк. Запросите новый код.",
@@ -72,10 +67,9 @@ const ErrorCodeRows kSignInRows{
       "اسم المستخدم أو كلمة المرور أو الرمز غير صحيح."}},
     {{"invalid_sso_token"},
      {"Could not verify Apple or Google sign-in. Try again.",
-      "Не удалось проверить вход через Apple или Google. Попробуйте ещё раз.", "无法验证 Apple 或 Google 登录。请重试。",
-      "تعذر التحقق من تسجيل الدخول عبر Apple أو Google. حاول مرة أخرى."}},
-    {{"validation_failed", "request_required"},
-     shared_texts::checkEnteredData},
+      "Не удалось проверить вход через Apple или Google. Попробуйте ещё раз.",
+      "无法验证 Apple 或 Google 登录。请重试。", "تعذر التحقق من تسجيل الدخول عبر Apple أو Google. حاول مرة أخرى."}},
+    {{"validation_failed", "request_required"}, shared_texts::checkEnteredData},
     {{"device_limit_exceeded"},
      {"Choose an old device to remove and continue sign-in.",
       "Выберите старое устройство, которое нужно удалить, и продолжите вход.", "请选择要移除的旧设备，然后继续登录。",
@@ -94,7 +88,8 @@ const ErrorCodeRows kAccountSecurityRows{
      {"Code was not found or has expired.", "Код не найден или истёк.", "验证码不存在或已过期。",
       "لم يتم العثور على الرمز أو انتهت صلاحيته."}},
     {{"login_already_taken"},
-     {"This username is already taken.", "Этот логин уже занят.", "此用户名已被占用。", "اسم المستخدم هذا مستخدم بالفعل."}},
+     {"This username is already taken.", "Этот логин уже занят.", "此用户名已被占用。",
+      "اسم المستخدم هذا مستخدم بالفعل."}},
     {{"invalid_login"},
      {"Enter a valid username.", "Введите корректный логин.", "请输入有效的用户名。", "أدخل اسم مستخدم صالحا."}},
     {{"invalid_password"},
@@ -111,13 +106,12 @@ const ErrorCodeRows kConnectionPrepRows{
      {"Selected server is unavailable.", "Выбранный сервер недоступен.", "未找到所选服务器。",
       "لم يتم العثور على الخادم المحدد."}},
     {{"xray_config_unavailable", "xray_internal"}, kConnectionPrepFallback},
-    {{"subscription_required"},
-     shared_texts::chooseSubscriptionPlan},
+    {{"subscription_required"}, shared_texts::chooseSubscriptionPlan},
 };
 
 // Phrases that mark a transport or library failure.
 constexpr std::array<const char *, 12> kTechnicalPhrases{
-    "grpc",         "http exception",   "httpexception",   "socketexception", "statuscode",  "status code",
+    "grpc",           "http exception",   "httpexception",     "socketexception", "statuscode", "status code",
     "request failed", "connection error", "connection closed", "failed with 404", "status 404", "404 not found"};
 
 } // namespace

@@ -17,6 +17,11 @@ inline constexpr Tr4 versionNoLongerSupportedText{
     "This version is no longer supported. Update Tavin VPN to continue.",
     "Эта версия больше не поддерживается. Обновите Tavin VPN, чтобы продолжить.",
     "当前版本已不再受支持。请更新 Tavin VPN 后继续。", "هذا الإصدار لم يعد مدعوما. حدّث Tavin VPN للمتابعة."};
+// What a client build the backend or the version policy has disabled is told.
+inline constexpr Tr4 versionBlockedText{"This Tavin VPN build has been disabled. Install the current version.",
+                                        "Эта сборка Tavin VPN отключена. Установите актуальную версию.",
+                                        "此 Tavin VPN 构建已停用。请安装最新版本。",
+                                        "تم تعطيل هذا الإصدار من Tavin VPN. ثبّت الإصدار الحالي."};
 
 // A feature's error-code table: the text of a code, or none.
 using ErrorCodeTable = std::optional<QString> (*)(const AppLocalizations &, const QString &code);

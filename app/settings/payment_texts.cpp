@@ -9,44 +9,47 @@ namespace tavin {
 
 namespace {
 
-const Tr4 kPaymentFallback{"Could not process the payment. Try again.", "Не удалось обработать платёж. Попробуйте ещё раз.",
-                           "无法处理支付。请重试。", "تعذرت معالجة الدفع. حاول مرة أخرى."};
-
 const ErrorCodeRows kPaymentRows{
     {{"insufficient_funds"},
-     {"Not enough balance on the account.", "Недостаточно средств на счёте.", "账户余额不足。", "الرصيد في الحساب غير كاف."}},
+     {"Not enough balance on the account.", "Недостаточно средств на счёте.", "账户余额不足。",
+      "الرصيد في الحساب غير كاف."}},
     {{"invalid_amount"},
-     {"Enter a valid payment amount.", "Введите корректную сумму платежа.", "请输入有效的支付金额。", "أدخل مبلغا صالحا للدفع."}},
-    {{"promo_code_required"}, {"Enter a promo code.", "Введите промокод.", "请输入优惠码。", "أدخل رمزا ترويجيا."}},
+     {"Enter a valid payment amount.", "Введите корректную сумму платежа.", "请输入有效的支付金额。",
+      "أدخل مبلغا صالحا للدفع."}},
+    {{"promo_code_required"}, promoCodeRequiredText},
     {{"promo_code_invalid"},
-     {"This promo code does not work.", "Этот промокод не сработал.", "此优惠码不可用。", "هذا الرمز الترويجي غير صالح."}},
+     {"This promo code does not work.", "Этот промокод не сработал.", "此优惠码不可用。",
+      "هذا الرمز الترويجي غير صالح."}},
     {{"promo_code_expired"},
-     {"This promo code has expired.", "Срок действия промокода истёк.", "此优惠码已过期。", "انتهت صلاحية هذا الرمز الترويجي."}},
+     {"This promo code has expired.", "Срок действия промокода истёк.", "此优惠码已过期。",
+      "انتهت صلاحية هذا الرمز الترويجي."}},
     {{"promo_code_exhausted"},
      {"This promo code has already run out.", "Лимит этого промокода уже закончился.", "此优惠码名额已用完。",
       "نفد حد استخدام هذا الرمز الترويجي."}},
     {{"promo_code_subscription_mismatch"},
      {"This code is not available for this plan.", "Этот промокод не действует для выбранного тарифа.",
       "此代码不适用于当前套餐。", "هذا الرمز غير متاح لهذه الخطة."}},
-    {{"request_required", "validation_failed"},
-     shared_texts::checkEnteredData},
+    {{"request_required", "validation_failed"}, shared_texts::checkEnteredData},
     {{"payment_method_unavailable", "apple_iap_unavailable"},
-     {"No payment methods are available right now.", "Сейчас нет доступных способов оплаты.", "当前没有可用的支付方式。",
-      "لا توجد طرق دفع متاحة الآن."}},
+     {"No payment methods are available right now.", "Сейчас нет доступных способов оплаты.",
+      "当前没有可用的支付方式。", "لا توجد طرق دفع متاحة الآن."}},
     {{"provider_disabled"},
-     {"This payment method is temporarily unavailable.", "Этот способ оплаты сейчас недоступен.", "此支付方式暂时不可用。",
-      "طريقة الدفع هذه غير متاحة مؤقتا."}},
+     {"This payment method is temporarily unavailable.", "Этот способ оплаты сейчас недоступен.",
+      "此支付方式暂时不可用。", "طريقة الدفع هذه غير متاحة مؤقتا."}},
     {{"provider_unavailable", "provider_config_unavailable", "service_unavailable", "service_uninitialized"},
      shared_texts::paymentServiceUnavailable},
     {{"provider_init_failed"},
-     {"Could not open payment. Try again.", "Не получилось открыть оплату. Попробуйте ещё раз.", "无法创建支付。请重试。",
-      "تعذر إنشاء الدفع. حاول مرة أخرى."}},
+     {"Could not open payment. Try again.", "Не получилось открыть оплату. Попробуйте ещё раз.",
+      "无法创建支付。请重试。", "تعذر إنشاء الدفع. حاول مرة أخرى."}},
     {{"unsupported_network"},
      {"Choose another payment network.", "Выберите другую сеть для оплаты.", "不支持此加密网络。",
       "شبكة العملات المشفرة هذه غير مدعومة."}},
-    {{"deposit_not_found"}, {"Payment was not found.", "Платёж не найден.", "未找到支付。", "لم يتم العثور على الدفع."}},
-    {{"card_bind_failed"}, {"Could not bind the card.", "Не удалось привязать карту.", "无法绑定银行卡。", "تعذر ربط البطاقة."}},
-    {{"card_remove_failed"}, {"Could not remove the card.", "Не удалось удалить карту.", "无法移除银行卡。", "تعذر حذف البطاقة."}},
+    {{"deposit_not_found"},
+     {"Payment was not found.", "Платёж не найден.", "未找到支付。", "لم يتم العثور على الدفع."}},
+    {{"card_bind_failed"},
+     {"Could not bind the card.", "Не удалось привязать карту.", "无法绑定银行卡。", "تعذر ربط البطاقة."}},
+    {{"card_remove_failed"},
+     {"Could not remove the card.", "Не удалось удалить карту.", "无法移除银行卡。", "تعذر حذف البطاقة."}},
     {{"card_status_failed"},
      {"Could not check card binding.", "Не удалось проверить привязку карты.", "无法检查银行卡绑定状态。",
       "تعذر التحقق من ربط البطاقة."}},
@@ -58,7 +61,7 @@ const ErrorCodeRows kPaymentRows{
       "免费套餐仅适用于新用户。", "الخطة المجانية متاحة للمستخدمين الجدد فقط."}},
     {{"payment_publisher_unavailable", "payment_provider_required", "payment_payload_invalid", "apple_iap_invalid",
       "apple_iap_already_used"},
-     kPaymentFallback},
+     paymentFailedText},
 };
 
 struct PlanRow {
@@ -84,21 +87,16 @@ std::optional<QString> localizePaymentErrorCodeTable(const AppLocalizations &l10
     return lookupErrorCodeAfter(localizeGeneralBackendErrorCode, kPaymentRows, l10n, code);
 }
 
-QString paymentFallbackText(const AppLocalizations &l10n) { return kPaymentFallback(l10n); }
+QString paymentFallbackText(const AppLocalizations &l10n) { return paymentFailedText(l10n); }
 
 QString localizeChannelRewardError(const AppLocalizations &l10n, const QString &code)
 {
     const QString trimmed = code.trimmed();
     if (trimmed == QLatin1String("telegram_account_required"))
-        return Tr4{"Link or sign in with Telegram first.", "Сначала войдите или привяжите Telegram.",
-                   "请先绑定或使用 Telegram 登录。", "اربط Telegram أو سجل الدخول به أولا."}(l10n);
+        return bonusNeedsTelegramText(l10n);
     if (trimmed == QLatin1String("telegram_channel_subscription_required"))
-        return Tr4{"Subscribe to Tavin News, then return and try again.",
-                   "Подпишитесь на Tavin News, затем вернитесь и попробуйте снова.", "请订阅 Tavin News，然后返回重试。",
-                   "اشترك في Tavin News، ثم ارجع وحاول مرة أخرى."}(l10n);
-    return Tr4{"Could not grant the 3-day bonus. Try again in a moment.",
-               "Не получилось выдать бонус на 3 дня. Попробуйте ещё раз позже.", "无法领取 3 天奖励。请稍后重试。",
-               "تعذر تطبيق مكافأة 3 أيام. حاول مرة أخرى بعد قليل."}(l10n);
+        return bonusNeedsChannelText(l10n);
+    return bonusFailedText(l10n);
 }
 
 QString planDisplayName(const AppLocalizations &l10n, const QString &planId, const QString &backendTitle)

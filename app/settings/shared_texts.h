@@ -21,10 +21,15 @@ inline constexpr Tr4 language{"Language", "Язык", "语言", "اللغة"};
 inline constexpr Tr4 systemLanguage{"System", "Системный", "跟随系统", "لغة النظام"};
 // The account screen: its title and what opens it.
 inline constexpr Tr4 profile{"Profile", "Профиль", "个人资料", "الملف الشخصي"};
+// A dialog's way out (devices_panel_texts::cancelSeat is the other meaning: ending a seat's renewal).
 inline constexpr Tr4 cancel{"Cancel", "Отмена", "取消", "إلغاء"};
 inline constexpr Tr4 close{"Close", "Закрыть", "关闭", "إغلاق"};
 inline constexpr Tr4 back{"Back", "Назад", "返回", "رجوع"};
 inline constexpr Tr4 copy{"Copy", "Копировать", "复制", "نسخ"};
+// Puts what was entered or chosen into effect (a promo code, a selection of apps).
+inline constexpr Tr4 apply{"Apply", "Применить", "应用", "تطبيق"};
+// Loads a list again (the transaction history, the installed apps).
+inline constexpr Tr4 refresh{"Refresh", "Обновить", "刷新", "تحديث"};
 // Opens the thing it stands beside (a contact, the account security sheet).
 inline constexpr Tr4 open{"Open", "Открыть", "打开", "فتح"};
 inline constexpr Tr4 russia{"Russia", "Россия", "俄罗斯", "روسيا"};

@@ -3,6 +3,7 @@
 // Texts of the support area: the version gate's titles and bodies, the
 // support contacts panel and card, and the support chat screen.
 
+#include "settings/backend_error_texts.h"
 #include "settings/shared_texts.h"
 #include "settings/texts.h"
 
@@ -12,18 +13,11 @@ namespace tavin::support_texts {
 inline constexpr Tr4 softUpdateTitle{"Update available", "Доступно обновление", "有可用更新", "تحديث متاح"};
 inline constexpr Tr4 softUpdateBody{"Update Tavin VPN to get the latest improvements.",
                                     "Обновите Tavin VPN, чтобы получить последние улучшения.",
-                                    "更新 Tavin VPN 以获得最新改进。",
-                                    "حدّث Tavin VPN للحصول على أحدث التحسينات."};
+                                    "更新 Tavin VPN 以获得最新改进。", "حدّث Tavin VPN للحصول على أحدث التحسينات."};
 inline constexpr Tr4 updateRequiredTitle{"Update required", "Требуется обновление", "需要更新", "التحديث مطلوب"};
-inline constexpr Tr4 updateRequiredBody{"This version is no longer supported. Update Tavin VPN to continue.",
-                                        "Эта версия больше не поддерживается. Обновите Tavin VPN, чтобы продолжить.",
-                                        "此版本已不再受支持。请更新 Tavin VPN 以继续使用。",
-                                        "لم يعد هذا الإصدار مدعومًا. حدّث Tavin VPN للمتابعة."};
+inline constexpr const Tr4 &updateRequiredBody = versionNoLongerSupportedText;
 inline constexpr Tr4 blockedTitle{"Version blocked", "Версия заблокирована", "版本已被停用", "الإصدار محظور"};
-inline constexpr Tr4 blockedBody{"This Tavin VPN build has been disabled. Install the current version.",
-                                 "Эта сборка Tavin VPN отключена. Установите актуальную версию.",
-                                 "此 Tavin VPN 版本已被停用。请安装当前版本。",
-                                 "تم تعطيل إصدار Tavin VPN هذا. ثبّت الإصدار الحالي."};
+inline constexpr const Tr4 &blockedBody = versionBlockedText;
 
 // Support contacts panel and card.
 inline constexpr Tr4 loadingContacts{"Loading support contacts", "Загружаем контакты поддержки", "正在加载支持联系方式",
@@ -38,7 +32,7 @@ inline constexpr Tr4 openLinkedTelegram{"Open linked Telegram support", "Отк�
 inline constexpr Tr4 preparingSecureLink{"Preparing secure link", "Готовим защищённую ссылку", "正在准备安全链接",
                                          "جارٍ تجهيز رابط آمن"};
 // Tooltips of a contact's two buttons.
-inline constexpr Tr4 copy{"Copy", "Копировать", "复制", "نسخ"};
+inline constexpr const Tr4 &copy = shared_texts::copy;
 inline constexpr const Tr4 &open = shared_texts::open;
 inline constexpr Tr4 contactCopied{"Contact copied", "Контакт скопирован", "联系方式已复制", "تم نسخ جهة الاتصال"};
 
@@ -60,8 +54,7 @@ inline constexpr Tr2 fallbackPaymentAction{"For payments, include the account em
 inline constexpr Tr2 fallbackRatingAction{"You can rate support after the issue is resolved.",
                                           "После решения обращения можно поставить оценку поддержке."};
 // Followed by the cooperation address and a full stop.
-inline constexpr Tr2 fallbackCooperationAction{"For cooperation, contact ",
-                                               "По вопросам сотрудничества пишите на "};
+inline constexpr Tr2 fallbackCooperationAction{"For cooperation, contact ", "По вопросам сотрудничества пишите на "};
 inline constexpr Tr2 fallbackSupportLabel{"Support", "Поддержка"};
 inline constexpr Tr2 fallbackCooperationLabel{"Cooperation", "Сотрудничество"};
 inline constexpr Tr2 fallbackNewsLabel{"News", "Новости"};
@@ -70,7 +63,7 @@ inline constexpr Tr2 fallbackBotLabel{"Telegram support bot", "Telegram-бот �
 // Support chat screen.
 inline constexpr Tr4 chatTitle{"Support chat", "Чат поддержки", "支持聊天", "دردشة الدعم"};
 inline constexpr Tr4 refreshChat{"Refresh chat", "Обновить чат", "刷新聊天", "تحديث الدردشة"};
-inline constexpr Tr4 back{"Back", "Назад", "返回", "رجوع"};
+inline constexpr const Tr4 &back = shared_texts::back;
 inline constexpr Tr4 writeToSupport{"Write to support", "Напишите в поддержку", "联系支持团队", "راسل الدعم"};
 inline constexpr Tr4 chatIntro{
     "Describe the issue. The same dialog is available to support admins and your linked Telegram chat.",

@@ -2,14 +2,6 @@
 
 namespace tavin {
 
-namespace device_limit_texts {
-
-const Tr4 dlTitle{"Device limit reached", "Достигнут лимит устройств", "已达到设备上限", "بلغت الحد الأقصى للأجهزة"};
-const Tr4 dlUnknownDevice{"Unknown device", "Неизвестное устройство", "未知设备", "جهاز غير معروف"};
-const Tr4 dlConfirm{"Remove and continue", "Удалить и продолжить", "移除并继续", "أزِل وتابع"};
-
-} // namespace device_limit_texts
-
 QString deviceLimitBodyText(const AppLocalizations &l, int effectiveLimit)
 {
     // %1: the number of devices, in digits.
@@ -20,6 +12,5 @@ QString deviceLimitBodyText(const AppLocalizations &l, int effectiveLimit)
         "يتضمّن هذا الحساب %1 أجهزة. أزِل جهازًا قديمًا واحدًا لتتابع على هذا الجهاز."};
     return body.in(l).arg(effectiveLimit);
 }
-
 
 } // namespace tavin

@@ -7,7 +7,10 @@
 namespace tavin {
 
 namespace device_limit_texts {
-extern const Tr4 dlTitle, dlUnknownDevice, dlConfirm;
+inline constexpr Tr4 dlTitle{"Device limit reached", "Достигнут лимит устройств", "已达到设备上限",
+                             "بلغت الحد الأقصى للأجهزة"};
+inline constexpr Tr4 dlUnknownDevice{"Unknown device", "Неизвестное устройство", "未知设备", "جهاز غير معروف"};
+inline constexpr Tr4 dlConfirm{"Remove and continue", "Удалить и продолжить", "移除并继续", "أزِل وتابع"};
 inline constexpr const Tr4 &dlCancel = shared_texts::cancel;
 inline constexpr const Tr4 &dlFailed = shared_texts::couldNotUpdateDevices;
 } // namespace device_limit_texts

@@ -15,66 +15,127 @@
 namespace tavin {
 
 namespace sign_in_texts {
-extern const Tr4 restoreFailed;
-extern const Tr4 retry;
-extern const Tr4 getCode;
-extern const Tr4 sendCodeAgain;
-extern const Tr4 codeSentToEmail;
-extern const Tr4 couldNotSendCode;
+inline constexpr Tr4 restoreFailed{
+    "Could not read the saved sign-in. Check that the system keyring is unlocked, then try again.",
+    "Не удалось прочитать сохранённый вход. Убедитесь, что системное хранилище ключей разблокировано, и "
+    "повторите попытку.",
+    "无法读取已保存的登录信息。请确认系统密钥环已解锁，然后重试。",
+    "تعذّرت قراءة تسجيل الدخول المحفوظ. تأكّد من أن حلقة مفاتيح النظام غير مقفلة، ثم أعد المحاولة.",
+};
+inline constexpr Tr4 retry{"Retry", "Повторить", "重试", "إعادة المحاولة"};
+inline constexpr Tr4 getCode{"Get code", "Получить код", "获取验证码", "احصل على الرمز"};
+inline constexpr Tr4 sendCodeAgain{"Send code again", "Отправить код ещё раз", "重新发送验证码", "أرسل الرمز مرة أخرى"};
+inline constexpr Tr4 codeSentToEmail{"Code sent to email", "Код отправлен на почту", "验证码已发送到邮箱",
+                                     "تم إرسال الرمز إلى البريد الإلكتروني"};
+inline constexpr Tr4 couldNotSendCode{"Could not send the code. Try again.",
+                                      "Не удалось отправить код. Попробуйте ещё раз.", "无法发送验证码，请重试。",
+                                      "تعذّر إرسال الرمز. حاول مرة أخرى."};
 
 // The sign-in screen.
-extern const Tr4 tagline;
-extern const Tr4 privateAccess;
-extern const Tr4 oneMinuteSetup;
-extern const Tr4 signIn;
-extern const Tr4 createAccount;
-extern const Tr4 orDivider;
+inline constexpr Tr4 tagline{
+    "Sign in your way and connect in a minute.", "Войдите удобным способом и подключитесь за минуту.",
+    "选择适合你的方式登录，一分钟即可连接。", "سجّل الدخول بالطريقة التي تناسبك واتصل خلال دقيقة."};
+inline constexpr Tr4 privateAccess{"Private access", "Приватный доступ", "私密访问", "وصول خاص"};
+inline constexpr Tr4 oneMinuteSetup{"One-minute setup", "Настройка за минуту", "一分钟完成设置", "إعداد في دقيقة"};
+inline constexpr Tr4 signIn{"Sign in", "Войти", "登录", "تسجيل الدخول"};
+inline constexpr Tr4 createAccount{"Create account", "Создать аккаунт", "创建账户", "إنشاء حساب"};
+inline constexpr Tr4 orDivider{"or", "или", "或", "أو"};
 // The method chips' short labels; the fields below have their own rows (Arabic "Email" reads longer there).
-extern const Tr4 chipEmail;
-extern const Tr4 chipPassword;
-extern const Tr4 chipKey;
-extern const Tr4 emailCardTitle;
-extern const Tr4 emailCardText;
-extern const Tr4 passwordLoginCardTitle;
-extern const Tr4 passwordLoginCardText;
-extern const Tr4 passwordRegisterCardTitle;
-extern const Tr4 passwordRegisterCardText;
-extern const Tr4 seedLoginCardTitle;
-extern const Tr4 seedLoginCardText;
-extern const Tr4 seedRegisterCardTitle;
-extern const Tr4 seedRegisterCardText;
-extern const Tr4 emailField;
-extern const Tr4 emailCodeField;
-extern const Tr4 usernameOrEmailField;
-extern const Tr4 passwordField;
-extern const Tr4 usernameField;
-extern const Tr4 confirmPasswordField;
-extern const Tr4 optionalEmailField;
-extern const Tr4 optionalEmailHelp;
-extern const Tr4 optionalEmailNote;
-extern const Tr4 emailConfirmationCodeField;
+inline constexpr Tr4 chipEmail{"Email", "Почта", "邮箱", "البريد"};
+inline constexpr Tr4 chipPassword{"Password", "Пароль", "密码", "كلمة المرور"};
+inline constexpr Tr4 chipKey{"Key", "Ключ", "密钥", "المفتاح"};
+inline constexpr Tr4 emailCardTitle{"Sign in by code", "Вход по коду", "验证码登录", "الدخول برمز"};
+inline constexpr Tr4 emailCardText{"Get a one-time code by email and sign in without a password.",
+                                   "Получите одноразовый код на почту и войдите без пароля.",
+                                   "通过邮箱获取一次性验证码，无需密码即可登录。",
+                                   "احصل على رمز لمرة واحدة عبر البريد الإلكتروني وسجّل الدخول دون كلمة مرور."};
+inline constexpr Tr4 passwordLoginCardTitle{"Username and password", "Логин и пароль", "用户名和密码",
+                                            "اسم المستخدم وكلمة المرور"};
+inline constexpr Tr4 passwordLoginCardText{"Use this if you already created a login or linked email.",
+                                           "Подходит, если вы уже создали логин или привязали почту.",
+                                           "如果你已创建用户名或绑定了邮箱，请使用此方式。",
+                                           "استخدم هذه الطريقة إذا كنت قد أنشأت اسم مستخدم أو ربطت بريدًا إلكترونيًا."};
+inline constexpr Tr4 passwordRegisterCardTitle{"Login, password and optional email", "Логин, пароль и почта",
+                                               "用户名、密码和可选邮箱", "اسم المستخدم وكلمة المرور وبريد اختياري"};
+inline constexpr Tr4 passwordRegisterCardText{
+    "Create a login and password. You can add email now to restore access later.",
+    "Придумайте логин и пароль. Можно сразу добавить почту, чтобы потом восстановить доступ.",
+    "创建用户名和密码。现在添加邮箱，以后可用于恢复访问。",
+    "أنشئ اسم مستخدم وكلمة مرور. يمكنك إضافة بريد إلكتروني الآن لاستعادة الوصول لاحقًا."};
+inline constexpr Tr4 seedLoginCardTitle{"Sign in with backup key", "Вход по резервному ключу", "使用备份密钥登录",
+                                        "الدخول بمفتاح النسخ الاحتياطي"};
+inline constexpr Tr4 seedLoginCardText{"Paste 12 words or import an encrypted file.",
+                                       "Вставьте 12 слов или импортируйте зашифрованный файл.",
+                                       "粘贴 12 个单词，或导入加密文件。", "الصق الكلمات الـ 12 أو استورد ملفًا مشفّرًا."};
+inline constexpr Tr4 seedRegisterCardTitle{"Backup key", "Резервный ключ", "备份密钥", "مفتاح النسخ الاحتياطي"};
+inline constexpr Tr4 seedRegisterCardText{
+    "Save these 12 words. They help restore access if you lose the device.",
+    "Сохраните эти 12 слов. Они помогут восстановить доступ, если вы потеряете устройство.",
+    "请保存这 12 个单词。设备丢失时，可用它们恢复访问。",
+    "احفظ هذه الكلمات الـ 12، فهي تساعدك على استعادة الوصول إذا فقدت جهازك."};
+inline constexpr Tr4 emailField{"Email", "Почта", "邮箱", "البريد الإلكتروني"};
+inline constexpr Tr4 emailCodeField{"Email code", "Код из письма", "邮箱验证码", "رمز البريد الإلكتروني"};
+inline constexpr Tr4 usernameOrEmailField{"Username or email", "Логин или почта", "用户名或邮箱",
+                                          "اسم المستخدم أو البريد الإلكتروني"};
+inline constexpr Tr4 passwordField{"Password", "Пароль", "密码", "كلمة المرور"};
+inline constexpr Tr4 usernameField{"Username", "Логин", "用户名", "اسم المستخدم"};
+inline constexpr Tr4 confirmPasswordField{"Confirm password", "Повторите пароль", "确认密码", "تأكيد كلمة المرور"};
+inline constexpr Tr4 optionalEmailField{"Email (optional)", "Почта (необязательно)", "邮箱（可选）",
+                                        "البريد الإلكتروني (اختياري)"};
+inline constexpr Tr4 optionalEmailHelp{"Email helps restore access and receive important notices.",
+                                       "Почта поможет восстановить доступ и получать важные уведомления.",
+                                       "邮箱可帮助你恢复访问并接收重要通知。",
+                                       "يساعدك البريد الإلكتروني على استعادة الوصول وتلقي الإشعارات المهمة."};
+inline constexpr Tr4 optionalEmailNote{
+    "Email is optional, but if you enter it we will verify it with a code before creating the account.",
+    "Почта необязательна, но если вы её укажете, мы подтвердим её кодом перед созданием аккаунта.",
+    "邮箱为选填项；如果填写，我们会在创建账户前通过验证码进行验证。",
+    "البريد الإلكتروني اختياري، لكن إذا أدخلته فسنتحقق منه برمز قبل إنشاء الحساب."};
+inline constexpr Tr4 emailConfirmationCodeField{"Email confirmation code", "Код подтверждения из письма", "邮箱确认码",
+                                                "رمز تأكيد البريد الإلكتروني"};
 inline constexpr const Tr4 &language = shared_texts::language;
 inline constexpr const Tr4 &systemLanguage = shared_texts::systemLanguage;
 // Messages of the form.
-extern const Tr4 passwordsDoNotMatch;
-extern const Tr4 confirmPhraseSaved;
-extern const Tr4 actionFailed;
+inline constexpr Tr4 passwordsDoNotMatch{"Passwords do not match", "Пароли не совпадают", "两次输入的密码不一致",
+                                         "كلمتا المرور غير متطابقتين"};
+inline constexpr Tr4 confirmPhraseSaved{"Confirm that you saved the recovery phrase",
+                                        "Подтвердите, что сохранили фразу восстановления", "请确认你已保存恢复短语",
+                                        "أكّد أنك حفظت عبارة الاسترداد"};
+inline constexpr Tr4 actionFailed{"Could not complete the action. Try again.",
+                                  "Не удалось выполнить действие. Попробуйте ещё раз.", "无法完成操作，请重试。",
+                                  "تعذّر إتمام الإجراء. حاول مرة أخرى."};
 // Sign-in with buttons.
-extern const Tr4 telegramSignIn;
+inline constexpr Tr4 telegramSignIn{"Sign in with Telegram", "Войти через Telegram", "使用 Telegram 登录",
+                                    "تسجيل الدخول عبر Telegram"};
 // The button; the Telegram sheet's heading of the same English is an instruction (telegram_texts::tgHeadingRegister).
-extern const Tr4 telegramRegister;
-extern const Tr4 telegramSubtitle;
-extern const Tr4 appleSignIn;
-extern const Tr4 appleRegister;
-extern const Tr4 appleSubtitle;
-extern const Tr4 googleSignIn;
-extern const Tr4 googleRegister;
-extern const Tr4 googleSubtitle;
-extern const Tr4 telegramFailed;
-extern const Tr4 appleFailed;
-extern const Tr4 googleFailed;
+inline constexpr Tr4 telegramRegister{"Create account with Telegram", "Создать аккаунт через Telegram",
+                                      "使用 Telegram 创建账户", "إنشاء حساب عبر Telegram"};
+inline constexpr Tr4 telegramSubtitle{"Fastest start, no password to remember", "Самый быстрый старт, без пароля",
+                                      "最快上手，无需记住密码", "أسرع بداية، دون كلمة مرور تحفظها"};
+inline constexpr Tr4 appleSignIn{"Sign in with Apple", "Войти через Apple", "通过 Apple 登录",
+                                 "تسجيل الدخول عبر Apple"};
+inline constexpr Tr4 appleRegister{"Create account with Apple", "Создать аккаунт через Apple", "通过 Apple 创建账户",
+                                   "إنشاء حساب عبر Apple"};
+inline constexpr Tr4 appleSubtitle{"Secure Apple ID sign-in", "Безопасный вход с Apple ID", "安全的 Apple ID 登录",
+                                   "تسجيل دخول آمن باستخدام Apple ID"};
+inline constexpr Tr4 googleSignIn{"Sign in with Google", "Войти через Google", "使用 Google 登录",
+                                  "تسجيل الدخول عبر Google"};
+inline constexpr Tr4 googleRegister{"Create account with Google", "Создать аккаунт через Google",
+                                    "使用 Google 创建账户", "إنشاء حساب عبر Google"};
+inline constexpr Tr4 googleSubtitle{"Secure Google account sign-in", "Безопасный вход с аккаунтом Google",
+                                    "安全的 Google 账户登录", "تسجيل دخول آمن بحساب Google"};
+inline constexpr Tr4 telegramFailed{
+    "Could not sign in with Telegram. Try again.", "Не удалось войти через Telegram. Попробуйте ещё раз.",
+    "无法通过 Telegram 登录，请重试。", "تعذّر تسجيل الدخول عبر Telegram. حاول مرة أخرى."};
+inline constexpr Tr4 appleFailed{"Could not sign in with Apple. Try again.",
+                                 "Не удалось войти через Apple. Попробуйте ещё раз.", "无法通过 Apple 登录，请重试。",
+                                 "تعذّر تسجيل الدخول عبر Apple. حاول مرة أخرى."};
+inline constexpr Tr4 googleFailed{"Could not sign in with Google. Try again.",
+                                  "Не удалось войти через Google. Попробуйте ещё раз.",
+                                  "无法通过 Google 登录，请重试。", "تعذّر تسجيل الدخول عبر Google. حاول مرة أخرى."};
 // The hand-off after a sign-in.
-extern const Tr4 preparingConnection;
+inline constexpr Tr4 preparingConnection{"Preparing protected connection...", "Готовим защищённое подключение...",
+                                         "正在准备受保护的连接…", "جارٍ تجهيز الاتصال المحمي..."};
 } // namespace sign_in_texts
 
 // 119 -> "1:59", 65 -> "1:05", 5 -> "0:05".

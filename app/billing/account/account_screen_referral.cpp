@@ -116,7 +116,7 @@ QCoro::Task<> AccountScreenState::applyPromoCode()
         show([] { return rt::alreadyApplied.current(); }, false);
     } else {
         const QString amount = normalizeMoneyAmount(result.value->amountRub());
-        show([amount] { return rt::added.current().replace(QLatin1String("{amount}"), amount); }, false);
+        show([amount] { return rt::added.current().arg(amount); }, false);
     }
     setIfChanged(this, m_promoBusy, false, &AccountScreenState::promoBusyChanged);
 }

@@ -45,12 +45,10 @@ namespace st = subscription_texts;
 
 const AppLocalizations &lang() { return currentAppLocalizations(); }
 
-QString filled(const Tr4 &row, std::initializer_list<std::pair<const char *, QString>> values)
+template <typename... Values>
+QString filled(const Tr4 &row, const Values &...values)
 {
-    QString text = row.current();
-    for (const auto &[key, value] : values)
-        text.replace(QLatin1String(key), value);
-    return text;
+    return row.current().arg(values...);
 }
 
 void noteFailure(const QString &line, std::exception_ptr failure)
@@ -297,9 +295,7 @@ QString AccountScreenState::priceText() const
     const std::optional<SubscriptionPlan> plan = findSubscriptionPlan(m_session.subscriptionId());
     if (!plan)
         return st::noValue.current();
-    return filled(
-        st::priceForDays,
-        {{"{price}", formatRubles(QString::number(plan->price))}, {"{n}", QString::number(plan->durationDays)}});
+    return filled(st::priceForDays, formatRubles(QString::number(plan->price)), QString::number(plan->durationDays));
 }
 
 QString AccountScreenState::validUntilText() const

@@ -24,7 +24,7 @@ std::int64_t gigabytesToBytes(std::int64_t gb)
 
 QString withNumber(const Tr4 &row, const AppLocalizations &l10n, const QString &number)
 {
-    return row.in(l10n).replace(QLatin1String("{n}"), number);
+    return row.in(l10n).arg(number);
 }
 
 } // namespace

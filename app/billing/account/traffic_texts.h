@@ -2,7 +2,7 @@
 
 // Texts of the account screen's mobile-traffic section. The gigabyte is
 // written as the plans sheet writes it in each language ("GB", "ГБ", "GB",
-// "غيغابايت"); a row with an amount is a template ("{n}") and Arabic isolates
+// "غيغابايت"); a row with an amount is a template ("%1") and Arabic isolates
 // the number (U+2066…U+2069).
 
 #include "settings/texts.h"
@@ -13,11 +13,11 @@ inline constexpr Tr4 title{"Tavin 5G traffic", "Трафик Tavin 5G", "Tavin 5
 inline constexpr Tr4 ended{"Traffic ended", "Трафик закончился", "流量已用完", "انتهت حركة البيانات"};
 inline constexpr Tr4 low{"Less than 1 GB left", "Осталось меньше 1 ГБ", "剩余不足 1 GB",
                          "تبقّى أقل من \u20661\u2069 غيغابايت"};
-// {n}: formatGigabytes of the balance.
-inline constexpr Tr4 availableAmount{"{n} GB available", "Доступно {n} ГБ", "可用 {n} GB",
-                                     "متاح \u2066{n}\u2069 غيغابايت"};
-// {n}: an amount of gigabytes (the used and total amounts, a package's size).
-inline constexpr Tr4 gigabytes{"{n} GB", "{n} ГБ", "{n} GB", "\u2066{n}\u2069 غيغابايت"};
+// %1: formatGigabytes of the balance.
+inline constexpr Tr4 availableAmount{"%1 GB available", "Доступно %1 ГБ", "可用 %1 GB",
+                                     "متاح \u2066%1\u2069 غيغابايت"};
+// %1: an amount of gigabytes (the used and total amounts, a package's size).
+inline constexpr Tr4 gigabytes{"%1 GB", "%1 ГБ", "%1 GB", "\u2066%1\u2069 غيغابايت"};
 inline constexpr Tr4 available{"Available", "Доступно", "可用", "المتاح"};
 inline constexpr Tr4 used{"Used", "Использовано", "已用", "المستخدم"};
 inline constexpr Tr4 note{
@@ -37,8 +37,8 @@ inline constexpr Tr4 autoTopUpOffText{"Tavin 5G pauses when GB ends.",
                                       "يتوقف Tavin 5G مؤقتًا عند نفاد الرصيد."};
 inline constexpr Tr4 packagesHeading{"Mobile traffic packages", "Пакеты мобильного трафика", "移动流量包",
                                      "باقات حركة بيانات الجوّال"};
-// {n}: the package's gift gigabytes.
-inline constexpr Tr4 gift{"+{n} GB gift", "+{n} ГБ в подарок", "赠送 +{n} GB", "\u2066+{n}\u2069 غيغابايت هدية"};
+// %1: the package's gift gigabytes.
+inline constexpr Tr4 gift{"+%1 GB gift", "+%1 ГБ в подарок", "赠送 +%1 GB", "\u2066+%1\u2069 غيغابايت هدية"};
 
 // --- snack bars ---
 inline constexpr Tr4 autoTopUpEnabled{"Traffic auto top-up enabled.", "Автопополнение трафика включено.",

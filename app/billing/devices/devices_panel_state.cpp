@@ -74,7 +74,7 @@ QString seatStatusText(const ExtraDeviceSeatInfo &seat)
     const bool graceDate = seat.in_grace() && seat.grace_expires_at_unix() > 0;
     const QString date = seatDateText(graceDate ? seat.grace_expires_at_unix() : seat.expires_at_unix());
     const Tr4 &row = seat.in_grace() ? dt::seatInGrace : seat.canceled() ? dt::seatCanceled : dt::seatRenews;
-    return row.current().replace(QLatin1String("{date}"), date);
+    return row.current().arg(date);
 }
 
 DevicesPanelState::DevicesPanelState(DevicesPanelServices given, QObject *parent)
@@ -138,7 +138,7 @@ QString DevicesPanelState::introText() const
 {
     if (seatsUnavailable())
         return dt::trialUnavailable.current();
-    return dt::seatPrice.current().replace(QLatin1String("{price}"), priceText());
+    return dt::seatPrice.current().arg(priceText());
 }
 
 bool DevicesPanelState::balanceAttention() const

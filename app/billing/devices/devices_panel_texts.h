@@ -1,9 +1,10 @@
 #pragma once
 
 // Texts of the settings screen's devices panel. Rows with a value are
-// templates ("{price}", "{date}") filled by DevicesPanelState; the value is
+// templates ("%1") filled by DevicesPanelState; the value is
 // isolated (U+2066…U+2069) in Arabic so it keeps its order.
 
+#include "accounts/device_limit/device_limit_texts.h"
 #include "settings/texts.h"
 
 namespace tavin::devices_panel_texts {
@@ -11,13 +12,14 @@ namespace tavin::devices_panel_texts {
 inline constexpr Tr4 title{"Devices", "Устройства", "设备", "الأجهزة"};
 inline constexpr Tr4 trialUnavailable{"Extra devices are unavailable on the trial plan.",
                                       "Дополнительные устройства недоступны на пробном тарифе.",
-                                      "试用套餐无法添加额外设备。",
-                                      "الأجهزة الإضافية غير متاحة في الخطة التجريبية."};
-// {price}: whole roubles.
-inline constexpr Tr4 seatPrice{"2 devices are included. One extra seat for 31 days costs {price} ₽.",
-                               "Включено 2 устройства. Одно дополнительное место на 31 день стоит {price} ₽.",
-                               "已包含 2 台设备。一个额外席位 31 天的价格为 {price} ₽。",
-                               "يشمل الحساب جهازين. يكلّف المقعد الإضافي الواحد لمدة 31 يومًا \u2066{price} ₽\u2069."};
+                                      "试用套餐无法添加额外设备。", "الأجهزة الإضافية غير متاحة في الخطة التجريبية."};
+// %1: whole roubles.
+inline constexpr Tr4 seatPrice{"2 devices are included. One extra seat for 31 days costs %1 ₽.",
+                               "Включено 2 устройства. Одно дополнительное место на 31 день стоит %1 "
+                               "₽.",
+                               "已包含 2 台设备。一个额外席位 31 天的价格为 %1 ₽。",
+                               "يشمل الحساب جهازين. يكلّف المقعد الإضافي الواحد لمدة 31 يومًا \u2066%1 "
+                               "₽\u2069."};
 inline constexpr Tr4 usedSeats{"Used seats", "Занято мест", "已用席位", "المقاعد المستخدمة"};
 inline constexpr Tr4 balanceAttention{
     "Not enough balance for an extra device seat. Top up within 3 days to keep it active.",
@@ -26,16 +28,16 @@ inline constexpr Tr4 balanceAttention{
     "الرصيد غير كافٍ لمقعد الجهاز الإضافي. اشحن الرصيد خلال 3 أيام لإبقائه نشطًا."};
 // The seat row's button: cancels the seat's renewal (not a dialog's "Cancel").
 inline constexpr Tr4 cancelSeat{"Cancel", "Отменить", "取消续订", "إلغاء"};
-// {date}: dd.MM.yyyy, or nothing.
-inline constexpr Tr4 seatInGrace{"Payment needed, grace until {date}", "Нужна оплата, льготный период до {date}",
-                                 "需要付款，宽限期至 {date}", "يلزم الدفع، فترة السماح حتى \u2066{date}\u2069"};
-inline constexpr Tr4 seatCanceled{"Seat canceled, active until {date}", "Место отменено, активно до {date}",
-                                  "席位已取消，有效期至 {date}", "أُلغي المقعد، نشط حتى \u2066{date}\u2069"};
-inline constexpr Tr4 seatRenews{"Extra seat renews on {date}", "Дополнительное место продлится {date}",
-                                "额外席位将于 {date} 续订", "يتجدّد المقعد الإضافي في \u2066{date}\u2069"};
+// %1: dd.MM.yyyy, or nothing.
+inline constexpr Tr4 seatInGrace{"Payment needed, grace until %1", "Нужна оплата, льготный период до %1",
+                                 "需要付款，宽限期至 %1", "يلزم الدفع، فترة السماح حتى \u2066%1\u2069"};
+inline constexpr Tr4 seatCanceled{"Seat canceled, active until %1", "Место отменено, активно до %1",
+                                  "席位已取消，有效期至 %1", "أُلغي المقعد، نشط حتى \u2066%1\u2069"};
+inline constexpr Tr4 seatRenews{"Extra seat renews on %1", "Дополнительное место продлится %1", "额外席位将于 %1 续订",
+                                "يتجدّد المقعد الإضافي في \u2066%1\u2069"};
 inline constexpr Tr4 thisDevice{"This device", "Это устройство", "本设备", "هذا الجهاز"};
 inline constexpr Tr4 removeDevice{"Remove", "Удалить", "移除", "إزالة"};
-inline constexpr Tr4 unknownDevice{"Unknown device", "Неизвестное устройство", "未知设备", "جهاز غير معروف"};
+inline constexpr const Tr4 &unknownDevice = device_limit_texts::dlUnknownDevice;
 inline constexpr Tr4 seatsLocked{"Buy a full subscription to add a seat",
                                  "Оформите полную подписку, чтобы добавить место", "购买完整订阅即可添加席位",
                                  "اشترِ اشتراكًا كاملًا لإضافة مقعد"};

@@ -4,6 +4,7 @@
 #include "billing/payments/money_formats.h"
 
 #include "backend/payment_gateway_service.h"
+#include "core/json_readers.h"
 #include "core/logger.h"
 
 #include <QSet>
@@ -28,8 +29,6 @@ void assign(PaymentController *self, T &field, T value, Signal changed)
     field = std::move(value);
     emit(self->*changed)();
 }
-
-QString text(const std::string &value) { return QString::fromStdString(value); }
 
 } // namespace
 
@@ -105,7 +104,8 @@ QCoro::Task<> PaymentController::loadAccount()
     return runLoad<GetMyAccountResponse>(
         m_repository->getMyAccount(),
         [this](const GetMyAccountResponse &response) {
-            setAccount(PaymentAccount(text(response.user_id()), text(response.account_id()), text(response.balance())));
+            setAccount(PaymentAccount(fromStd(response.user_id()), fromStd(response.account_id()),
+                                      fromStd(response.balance())));
         },
         [this] { setAccount(std::nullopt); }, &PaymentController::setAccountLoading);
 }
@@ -211,9 +211,9 @@ QCoro::Task<> PaymentController::runDeposit(std::function<QCoro::Task<InitDeposi
             logLine(QStringLiteral("⚠️ Deposit answer dropped: the account or the payment changed meanwhile"));
             co_return;
         }
-        const QString url = text(response.payment_url());
-        const QString qr = text(response.qr_code());
-        setDepositId(text(response.deposit_id()));
+        const QString url = fromStd(response.payment_url());
+        const QString qr = fromStd(response.qr_code());
+        setDepositId(fromStd(response.deposit_id()));
         setPaymentUrl(url);
         setQrCode(qr);
         const bool awaiting = !url.isEmpty() || !qr.isEmpty();
@@ -286,7 +286,7 @@ QCoro::Task<PromoCodeResult> PaymentController::applyPromoCode(QString code)
     if (generation != m_generation || session != currentSessionGeneration())
         co_return result;
 
-    const QString balanceAfter = text(response.balance_after());
+    const QString balanceAfter = fromStd(response.balance_after());
     if (m_account && !balanceAfter.trimmed().isEmpty())
         setAccount(PaymentAccount(m_account->userId(), m_account->accountId(), balanceAfter));
     auto account = loadAccount();

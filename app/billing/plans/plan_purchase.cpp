@@ -61,7 +61,7 @@ QCoro::Task<bool> payPlanFromBalance(PlanPurchaseScreen screen, BalancePurchase 
         co_return false;
     }
     if (response.success()) {
-        snack(screen, st::paidFromBalance.current().replace(QLatin1String("{name}"), name), balanceSnack);
+        snack(screen, st::paidFromBalance.current().arg(name), balanceSnack);
         co_return true;
     }
     refused(screen,

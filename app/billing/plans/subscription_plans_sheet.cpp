@@ -30,10 +30,7 @@ const QUrl &newsChannelUrl()
     return url;
 }
 
-QString filled(const Tr4 &row, const AppLocalizations &l10n, const QString &key, const QString &value)
-{
-    return row.in(l10n).replace(key, value);
-}
+QString filled(const Tr4 &row, const AppLocalizations &l10n, const QString &value) { return row.in(l10n).arg(value); }
 
 } // namespace
 
@@ -46,7 +43,7 @@ double weeklyPrice(std::int64_t price, int durationDays)
 QString planTrafficLine(const SubscriptionPlan &plan, const AppLocalizations &l10n)
 {
     if (plan.includedTrafficGb > 0)
-        return filled(st::builtInTraffic, l10n, QStringLiteral("{n}"), QString::number(plan.includedTrafficGb));
+        return filled(st::builtInTraffic, l10n, QString::number(plan.includedTrafficGb));
     if (plan.planMode.trimmed().toUpper() == QLatin1String("TAVIN_5G") || plan.billable)
         return st::noBuiltInTraffic.in(l10n);
     return st::trafficNotCharged.in(l10n);
@@ -55,12 +52,12 @@ QString planTrafficLine(const SubscriptionPlan &plan, const AppLocalizations &l1
 PlanCardValues planCardValues(const SubscriptionPlan &plan, int index, const AppLocalizations &l10n)
 {
     PlanCardValues card;
-    card.daysText = filled(st::daysCount, l10n, QStringLiteral("{n}"), QString::number(plan.durationDays));
+    card.daysText = filled(st::daysCount, l10n, QString::number(plan.durationDays));
     card.title = planDisplayNameOf(l10n, plan);
     card.price = plan.price;
     card.pricePerWeek = weeklyPrice(plan.price, plan.durationDays);
     card.gradient = index % 2 == 0 ? PlanCardGradient::blue : PlanCardGradient::violet;
-    card.lines << (plan.description.isEmpty() ? filled(st::accessFor, l10n, QStringLiteral("{days}"), card.daysText)
+    card.lines << (plan.description.isEmpty() ? filled(st::accessFor, l10n, card.daysText)
                                               : plan.description);
     card.lines << planTrafficLine(plan, l10n);
     return card;
@@ -109,11 +106,9 @@ QVariantList SubscriptionPlansSheetState::cards() const
         const QString days = card.daysText;
         cards.append(QVariantMap{
             {QStringLiteral("title"), card.title},
-            {QStringLiteral("priceText"),
-             filled(st::priceRubles, l10n, QStringLiteral("{price}"), QString::number(card.price))},
-            {QStringLiteral("forDaysText"), filled(st::forDays, l10n, QStringLiteral("{days}"), days)},
-            {QStringLiteral("weeklyText"),
-             filled(st::pricePerWeek, l10n, QStringLiteral("{price}"), QString::number(card.pricePerWeek, 'f', 2))},
+            {QStringLiteral("priceText"), filled(st::priceRubles, l10n, QString::number(card.price))},
+            {QStringLiteral("forDaysText"), filled(st::forDays, l10n, days)},
+            {QStringLiteral("weeklyText"), filled(st::pricePerWeek, l10n, QString::number(card.pricePerWeek, 'f', 2))},
             {QStringLiteral("lines"), card.lines},
             {QStringLiteral("gradient"),
              card.gradient == PlanCardGradient::blue ? QStringLiteral("blue") : QStringLiteral("violet")},

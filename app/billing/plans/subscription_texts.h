@@ -2,10 +2,12 @@
 
 // Texts of the plans sheet, the account screen's subscription section and
 // the purchase messages around them. Rows with a value are templates
-// ("{n}", "{price}", "{name}") filled where they are used; an amount inside a
+// ("%1", "%2") filled where they are used; an amount inside a
 // sentence is isolated (U+2066…U+2069) so Arabic keeps it whole.
 
+#include "billing/billing_texts.h"
 #include "settings/backend_error_texts.h"
+#include "settings/payment_texts.h"
 #include "settings/shared_texts.h"
 #include "settings/texts.h"
 
@@ -24,27 +26,27 @@ inline constexpr Tr4 plansLoadFailed{"Could not load plans. Try again.",
 inline constexpr Tr4 dnsLeakNote{"DNS leak protection is included with every plan.",
                                  "Защита от утечек DNS входит в каждый тариф.", "每个套餐均包含 DNS 泄漏防护。",
                                  "الحماية من تسرّب DNS مضمّنة في كل خطة."};
-// {n}: a number of days.
-inline constexpr Tr4 daysCount{"{n} days", "{n} дн.", "{n} 天", "{n} يومًا"};
-// {days}: daysCount.
-inline constexpr Tr4 accessFor{"Access for {days}", "Доступ на {days}", "使用期 {days}", "وصول لمدة {days}"};
-// {n}: gigabytes.
-inline constexpr Tr4 builtInTraffic{"Built-in traffic package: {n} GB Tavin 5G",
-                                    "Встроенный пакет трафика: {n} ГБ Tavin 5G", "内含流量包：{n} GB Tavin 5G",
-                                    "باقة بيانات مضمّنة: {n} غيغابايت Tavin 5G"};
+// %1: a number of days.
+inline constexpr Tr4 daysCount{"%1 days", "%1 дн.", "%1 天", "%1 يومًا"};
+// %1: daysCount.
+inline constexpr Tr4 accessFor{"Access for %1", "Доступ на %1", "使用期 %1", "وصول لمدة %1"};
+// %1: gigabytes.
+inline constexpr Tr4 builtInTraffic{"Built-in traffic package: %1 GB Tavin 5G",
+                                    "Встроенный пакет трафика: %1 ГБ Tavin 5G", "内含流量包：%1 GB Tavin 5G",
+                                    "باقة بيانات مضمّنة: %1 غيغابايت Tavin 5G"};
 inline constexpr Tr4 noBuiltInTraffic{"Tavin 5G: no built-in traffic package included",
-                                      "Tavin 5G: встроенный пакет трафика не входит",
-                                      "Tavin 5G：不含内置流量包", "Tavin 5G: لا تتضمن باقة بيانات مدمجة"};
+                                      "Tavin 5G: встроенный пакет трафика не входит", "Tavin 5G：不含内置流量包",
+                                      "Tavin 5G: لا تتضمن باقة بيانات مدمجة"};
 inline constexpr Tr4 trafficNotCharged{"Standard and Gaming modes: traffic is not charged",
                                        "Режимы «Стандарт» и «Игры»: трафик не тарифицируется",
                                        "标准与游戏模式：流量不计费", "وضعا «قياسي» و«الألعاب»: لا تُحتسب البيانات"};
-// {price}: whole roubles.
-inline constexpr Tr4 priceRubles{"{price} ₽", "{price} ₽", "{price} ₽", "{price} ₽"};
-// {days}: daysCount.
-inline constexpr Tr4 forDays{"for {days}", "за {days}", "{days}", "مقابل {days}"};
-// {price}: two decimals.
-inline constexpr Tr4 pricePerWeek{"~{price} ₽/week", "~{price} ₽/нед.", "约 {price} ₽/周",
-                                  "~\u2066{price} ₽\u2069/أسبوع"};
+// %1: whole roubles.
+inline constexpr Tr4 priceRubles{"%1 ₽", "%1 ₽", "%1 ₽", "%1 ₽"};
+// %1: daysCount.
+inline constexpr Tr4 forDays{"for %1", "за %1", "%1", "مقابل %1"};
+// %1: two decimals.
+inline constexpr Tr4 pricePerWeek{"~%1 ₽/week", "~%1 ₽/нед.", "约 %1 ₽/周",
+                                  "~\u2066%1 ₽\u2069/أسبوع"};
 inline constexpr Tr4 choosePlan{"Choose plan", "Выбрать тариф", "选择此套餐", "اختيار الخطة"};
 inline constexpr Tr4 processing{"Processing...", "Обработка...", "处理中...", "جارٍ المعالجة..."};
 inline constexpr Tr4 offerTitle{"3 days free", "3 дня бесплатно", "免费 3 天", "3 أيام مجانًا"};
@@ -54,21 +56,20 @@ inline constexpr Tr4 offerText{"Subscribe to Tavin News, sign in with Telegram, 
                                "اشترك في Tavin News، وسجّل الدخول عبر Telegram، واحصل على 3 أيام وصول تجريبي."};
 inline constexpr Tr4 openChannel{"Open channel", "Открыть канал", "打开频道", "فتح القناة"};
 inline constexpr Tr4 getFreeDays{"Get 3 free days", "Получить 3 дня", "领取 3 天免费", "احصل على 3 أيام مجانية"};
-inline constexpr Tr4 linkTelegram{"Link Telegram", "Привязать Telegram", "绑定 Telegram", "ربط Telegram"};
+inline constexpr const Tr4 &linkTelegram = billing_texts::linkTelegram;
 inline constexpr const Tr4 &close = shared_texts::close;
 
 // --- the subscription section and the account page ---
-// The section's heading (billing_texts::subscription is a transaction's title).
-inline constexpr Tr4 sectionTitle{"Subscription", "Подписка", "订阅", "الاشتراك"};
+inline constexpr const Tr4 &sectionTitle = billing_texts::subscription;
 inline constexpr Tr4 active{"Active", "Активна", "有效", "نشط"};
 inline constexpr Tr4 inactive{"Inactive", "Неактивна", "未激活", "غير نشط"};
 inline constexpr Tr4 plan{"Plan", "Тариф", "套餐", "الخطة"};
 inline constexpr Tr4 price{"Price", "Цена", "价格", "السعر"};
 inline constexpr Tr4 validUntil{"Valid until", "Действует до", "有效期至", "صالح حتى"};
 inline constexpr Tr4 noValue{"—", "—", "—", "—"};
-// {price}: roubles; {n}: days.
-inline constexpr Tr4 priceForDays{"{price} ₽ for {n} days", "{price} ₽ за {n} дн.", "{price} ₽ / {n} 天",
-                                  "\u2066{price} ₽\u2069 مقابل {n} يومًا"};
+// %1: roubles; %2: days.
+inline constexpr Tr4 priceForDays{"%1 ₽ for %2 days", "%1 ₽ за %2 дн.", "%1 ₽ / %2 天",
+                                  "\u2066%1 ₽\u2069 مقابل %2 يومًا"};
 inline constexpr Tr4 autoRenewal{"Auto-renewal", "Автопродление", "自动续费", "التجديد التلقائي"};
 inline constexpr Tr4 loadingStatus{"Loading status...", "Загрузка статуса...", "正在加载状态...",
                                    "جارٍ تحميل الحالة..."};
@@ -81,7 +82,7 @@ inline constexpr Tr4 subscriptionActive{"Subscription active", "Подписка
 inline constexpr Tr4 subscriptionInactive{"Subscription inactive", "Подписка неактивна", "订阅未激活",
                                           "الاشتراك غير نشط"};
 inline constexpr Tr4 buy{"Buy", "Купить", "购买", "شراء"};
-inline constexpr Tr4 topUpAccount{"Top up account", "Пополнить счёт", "充值账户", "شحن الحساب"};
+inline constexpr const Tr4 &topUpAccount = billing_texts::topUpAccount;
 inline constexpr const Tr4 &back = shared_texts::back;
 // The account security card's title.
 inline constexpr Tr4 security{"Security", "Безопасность", "安全", "الأمان"};
@@ -99,20 +100,16 @@ inline constexpr Tr4 setUp{"Set up", "Настроены", "已设置", "مُع�
 inline constexpr Tr4 notSetUp{"Not set up", "Не настроены", "未设置", "غير مُعدّ"};
 
 // --- messages ---
-inline constexpr Tr4 notEnoughFunds{"Not enough funds in the account.", "Недостаточно средств на счёте.",
-                                    "账户余额不足。", "الرصيد في الحساب غير كافٍ."};
-// {name}: the plan's display name.
-inline constexpr Tr4 paidFromBalance{"Subscription {name} paid from balance", "Подписка «{name}» оплачена с баланса",
-                                     "已用余额支付订阅「{name}」", "تم دفع الاشتراك \u2068{name}\u2069 من الرصيد"};
+inline constexpr const Tr4 &notEnoughFunds = billing_texts::notEnoughFunds;
+// %1: the plan's display name.
+inline constexpr Tr4 paidFromBalance{"Subscription %1 paid from balance", "Подписка «%1» оплачена с баланса",
+                                     "已用余额支付订阅「%1」", "تم دفع الاشتراك \u2068%1\u2069 من الرصيد"};
 // The home's message when the balance payment failed (the account screen
 // shows the failure's own text instead).
 inline constexpr Tr4 balancePaymentFailed{"Could not pay for the subscription from the balance.",
                                           "Не удалось оплатить подписку с баланса.", "无法使用余额支付订阅。",
                                           "تعذّر دفع الاشتراك من الرصيد."};
-inline constexpr Tr4 telegramFirst{"Link or sign in with Telegram first.",
-                                   "Сначала привяжите Telegram или войдите через него.",
-                                   "请先绑定 Telegram 或使用 Telegram 登录。",
-                                   "اربط Telegram أو سجّل الدخول به أولًا."};
+inline constexpr const Tr4 &telegramFirst = bonusNeedsTelegramText;
 inline constexpr Tr4 extendedBy3Days{"Subscription extended by 3 days.", "Подписка продлена на 3 дня.",
                                      "订阅已延长 3 天。", "تم تمديد الاشتراك 3 أيام."};
 inline constexpr Tr4 trialActivated{"Trial bonus activated for 3 days.", "Пробный бонус на 3 дня активирован.",
@@ -121,9 +118,7 @@ inline constexpr Tr4 bonusAlreadyIssued{"The 3-day channel bonus has already bee
                                         "Бонус за подписку на канал на 3 дня уже выдан этому аккаунту.",
                                         "此账户已领取过 3 天频道奖励。",
                                         "سبق منح مكافأة القناة لمدة 3 أيام لهذا الحساب."};
-inline constexpr Tr4 bonusFailed{"Could not grant the 3-day bonus. Try again in a moment.",
-                                 "Не удалось выдать бонус на 3 дня. Попробуйте чуть позже.",
-                                 "无法发放 3 天奖励，请稍后重试。", "تعذّر منح مكافأة الأيام الثلاثة. حاول بعد قليل."};
+inline constexpr const Tr4 &bonusFailed = bonusFailedText;
 inline constexpr Tr4 autoRenewOn{"Auto-renewal enabled", "Автопродление включено", "已开启自动续费",
                                  "تم تفعيل التجديد التلقائي"};
 inline constexpr Tr4 autoRenewOff{"Auto-renewal disabled", "Автопродление выключено", "已关闭自动续费",

@@ -26,9 +26,9 @@ AbstractButton {
     // The flat button's metrics it had as a Controls button.
     topInset: 6
     bottomInset: 6
-    topPadding: 12
-    bottomPadding: 12
-    horizontalPadding: 8
+    topPadding: ThemeSizes.spaceL
+    bottomPadding: ThemeSizes.spaceL
+    horizontalPadding: ThemeSizes.spaceS
     implicitWidth: Math.min(150, Math.max(96, implicitContentWidth + 28))
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
@@ -41,9 +41,9 @@ AbstractButton {
     }
 
     background: ControlFace {
-        radius: 12
-        color: dropdown.down ? ThemePalette.surfaceContainerHigh : Qt.rgba(1, 1, 1, 0.05)
-        border.color: Qt.rgba(1, 1, 1, 0.12)
+        radius: ThemeSizes.radiusL
+        color: dropdown.down ? ThemePalette.surfaceContainerHigh : ThemeSizes.veil2xs
+        border.color: ThemeSizes.veilM
     }
 
     contentItem: Face {
@@ -63,10 +63,10 @@ AbstractButton {
             id: label
             anchors.left: parent.left
             anchors.right: arrow.left
-            anchors.rightMargin: 4
+            anchors.rightMargin: ThemeSizes.space2xs
             anchors.verticalCenter: parent.verticalCenter
             text: parent.text
-            font.pixelSize: 14
+            font.pixelSize: ThemeSizes.typeBody
             font.weight: Font.Medium
             color: ThemePalette.onSurface
             wrapMode: Text.Wrap

@@ -22,7 +22,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 14
+        spacing: ThemeSizes.spaceXl
 
         SymbolIcon {
             Layout.alignment: Qt.AlignVCenter
@@ -35,14 +35,14 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
-            spacing: 2
+            spacing: ThemeSizes.space3xs
 
             Label {
                 objectName: "rowTitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: row.title
-                font.pixelSize: 15
+                font.pixelSize: ThemeSizes.typeBodyL
                 font.weight: Font.Medium
                 color: ThemePalette.onSurface
                 wrapMode: Text.Wrap
@@ -53,7 +53,7 @@ Item {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: row.subtitle
-                font.pixelSize: 13
+                font.pixelSize: ThemeSizes.typeBodyS
                 color: ThemePalette.onSurfaceVariant
                 wrapMode: Text.Wrap
             }
@@ -72,6 +72,6 @@ Item {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 1
-        color: Qt.rgba(1, 1, 1, 0.07)
+        color: ThemeSizes.veilXs
     }
 }

@@ -42,11 +42,11 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 8
-            Layout.rightMargin: 16
-            Layout.topMargin: 8
-            Layout.bottomMargin: 4
-            spacing: 4
+            Layout.leftMargin: ThemeSizes.spaceS
+            Layout.rightMargin: ThemeSizes.space2xl
+            Layout.topMargin: ThemeSizes.spaceS
+            Layout.bottomMargin: ThemeSizes.space2xs
+            spacing: ThemeSizes.space2xs
 
             SettingsBackButton {
                 callback: function () { if (screen.route) screen.route.close(undefined) }
@@ -56,7 +56,7 @@ Rectangle {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: SettingsTexts.title
-                font.pixelSize: 22
+                font.pixelSize: ThemeSizes.typeHeadline
                 font.weight: Font.DemiBold
                 color: ThemePalette.onSurface
                 elide: Text.ElideRight
@@ -79,7 +79,7 @@ Rectangle {
                 x: Math.max(16, (scroller.width - width) / 2)
                 y: 8
                 width: Math.min(900, scroller.width - 32)
-                spacing: 16
+                spacing: ThemeSizes.space2xl
 
                 SettingsSectionCard {
                     objectName: "appSection"
@@ -161,7 +161,6 @@ Rectangle {
                 DevicesPanel {
                     objectName: "devicesPanel"
                     Layout.fillWidth: true
-                    dark: true
                     onOpenTopUp: settings.openBalanceTopUp()
                     onLinkTelegram: settings.openAccountSecurity()
                 }
@@ -195,9 +194,9 @@ Rectangle {
                     Label {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
-                        Layout.bottomMargin: 8
+                        Layout.bottomMargin: ThemeSizes.spaceS
                         text: SettingsTexts.reportIntro
-                        font.pixelSize: 14
+                        font.pixelSize: ThemeSizes.typeBody
                         color: ThemePalette.onSurface
                         wrapMode: Text.Wrap
                         lineHeight: 1.15
@@ -206,9 +205,9 @@ Rectangle {
                     Label {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
-                        Layout.bottomMargin: 12
+                        Layout.bottomMargin: ThemeSizes.spaceL
                         text: SettingsTexts.bugReportLine
-                        font.pixelSize: 14
+                        font.pixelSize: ThemeSizes.typeBody
                         color: ThemePalette.onSurfaceVariant
                         wrapMode: Text.Wrap
                         lineHeight: 1.15
@@ -230,7 +229,7 @@ Rectangle {
                     ActionButton {
                         objectName: "sendReportButton"
                         Layout.fillWidth: true
-                        Layout.topMargin: 8
+                        Layout.topMargin: ThemeSizes.spaceS
                         text: SettingsTexts.sendReport
                         topInset: 6
                         bottomInset: 6

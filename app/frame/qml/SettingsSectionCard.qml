@@ -18,18 +18,18 @@ SectionCard {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 12
+        anchors.margins: ThemeSizes.space2xl
+        spacing: ThemeSizes.spaceL
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 12
+            spacing: ThemeSizes.spaceL
 
             Rectangle {
                 Layout.alignment: Qt.AlignTop
                 implicitWidth: 40
                 implicitHeight: 40
-                radius: 12
+                radius: ThemeSizes.radiusL
                 color: ThemePalette.primaryContainer
 
                 SymbolIcon {
@@ -43,13 +43,13 @@ SectionCard {
 
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: ThemeSizes.space3xs
 
                 Label {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: card.title
-                    font.pixelSize: 17
+                    font.pixelSize: ThemeSizes.typeTitle
                     font.weight: Font.DemiBold
                     color: ThemePalette.onSurface
                     wrapMode: Text.Wrap
@@ -60,7 +60,7 @@ SectionCard {
                     horizontalAlignment: Text.AlignLeft
                     visible: text !== ""
                     text: card.subtitle
-                    font.pixelSize: 13
+                    font.pixelSize: ThemeSizes.typeBodyS
                     color: ThemePalette.onSurfaceVariant
                     wrapMode: Text.Wrap
                 }

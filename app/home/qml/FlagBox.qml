@@ -9,8 +9,8 @@ Rectangle {
     property real flagWidth: 34
     property real flagHeight: 24
 
-    radius: 14
-    color: Qt.rgba(1, 1, 1, 0.08)
+    radius: ThemeSizes.radiusXl
+    color: ThemeSizes.veilXs
 
     CountryFlag {
         anchors.centerIn: parent

@@ -24,8 +24,8 @@ Item {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 24
-        spacing: 16
+        anchors.margins: ThemeSizes.space5xl
+        spacing: ThemeSizes.space2xl
 
         SymbolIcon {
             Layout.alignment: Qt.AlignHCenter
@@ -40,7 +40,7 @@ Item {
             text: dialog.title
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: 20
+            font.pixelSize: ThemeSizes.typeHeadlineS
             font.weight: Font.DemiBold
             color: ThemePalette.onSurface
         }
@@ -59,7 +59,7 @@ Item {
                 text: dialog.text
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
-                font.pixelSize: 14
+                font.pixelSize: ThemeSizes.typeBody
                 lineHeight: 1.2
                 color: ThemePalette.onSurfaceVariant
             }
@@ -67,7 +67,7 @@ Item {
 
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            spacing: 8
+            spacing: ThemeSizes.spaceS
 
             ActionButton {
                 objectName: "homeDialogCancel"
@@ -77,7 +77,7 @@ Item {
                 implicitHeight: 48
                 topInset: 6
                 bottomInset: 6
-                horizontalPadding: 8
+                horizontalPadding: ThemeSizes.spaceS
                 text: dialog.cancelLabel
                 onClicked: if (dialog.route) dialog.route.close(false)
             }
@@ -90,8 +90,8 @@ Item {
                 implicitHeight: 52
                 topInset: 6
                 bottomInset: 6
-                cornerRadius: 20
-                horizontalPadding: 20
+                cornerRadius: ThemeSizes.radius4xl
+                horizontalPadding: ThemeSizes.space4xl
                 text: dialog.confirmLabel
                 onClicked: if (dialog.route) dialog.route.close(true)
             }

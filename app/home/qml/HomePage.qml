@@ -88,11 +88,11 @@ Rectangle {
                     x: 20
                     y: page.wide ? 20 : Math.max(36, page.topInset + 12)
                     width: parent.width - 40
-                    spacing: 14
+                    spacing: ThemeSizes.spaceXl
 
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 10
+                        spacing: ThemeSizes.spaceM
                         BirdMascot {
                             Layout.preferredWidth: 32
                             Layout.preferredHeight: 32
@@ -104,7 +104,7 @@ Rectangle {
                             Layout.fillWidth: true
                             horizontalAlignment: Text.AlignLeft
                             text: "Tavin VPN"
-                            font.pixelSize: 20
+                            font.pixelSize: ThemeSizes.typeHeadlineS
                             font.bold: true
                             color: "white"
                             elide: Text.ElideRight
@@ -140,13 +140,13 @@ Rectangle {
                         RowLayout {
                             id: lineRow
                             anchors.centerIn: parent
-                            spacing: 6
+                            spacing: ThemeSizes.spaceXs
                             SymbolIcon { name: statusLine.look.icon; size: 16; color: statusLine.look.foreground }
                             Label {
                                 objectName: "connectionStatusLineText"
                                 text: statusLine.look.text
                                 color: statusLine.look.foreground
-                                font.pixelSize: 13
+                                font.pixelSize: ThemeSizes.typeBodyS
                                 font.weight: Font.DemiBold
                             }
                         }
@@ -176,19 +176,19 @@ Rectangle {
                         implicitWidth: Math.min(240, badgeRow.implicitWidth + 24)
                         implicitHeight: badgeRow.implicitHeight + 10
                         radius: height / 2
-                        color: Qt.rgba(1, 1, 1, 0.16)
+                        color: ThemeSizes.veilXl
                         border.color: Qt.rgba(look.accent.r, look.accent.g, look.accent.b, 0.55)
                         RowLayout {
                             id: badgeRow
                             anchors.centerIn: parent
                             width: Math.min(implicitWidth, 216)
-                            spacing: 6
+                            spacing: ThemeSizes.spaceXs
                             SymbolIcon { name: "shield"; size: 16; color: trafficBadge.look.accent }
                             Label {
                                 Layout.fillWidth: true
                                 text: trafficBadge.look.text
                                 color: "white"
-                                font.pixelSize: 13
+                                font.pixelSize: ThemeSizes.typeBodyS
                                 maximumLineCount: 2
                                 wrapMode: Text.Wrap
                                 elide: Text.ElideRight
@@ -202,7 +202,7 @@ Rectangle {
                         horizontalAlignment: Text.AlignHCenter
                         text: HomeTexts.looks.statusLabel(page.connected, page.showConnecting, page.disconnecting,
                                                           page.selected !== null)
-                        font.pixelSize: 26
+                        font.pixelSize: ThemeSizes.typeDisplayS
                         font.bold: true
                         color: "white"
                         wrapMode: Text.Wrap
@@ -215,8 +215,8 @@ Rectangle {
                         text: HomeLooks.sessionTime(page.home ? page.home.sessionSeconds : 0)
                         font.family: "monospace"
                         font.bold: true
-                        font.pixelSize: 18
-                        color: Qt.rgba(1, 1, 1, 0.9)
+                        font.pixelSize: ThemeSizes.typeTitleL
+                        color: ThemeSizes.ink3xl
                     }
 
                     // Location row.
@@ -226,7 +226,7 @@ Rectangle {
                         Layout.alignment: Qt.AlignHCenter
                         Layout.fillWidth: false
                         Layout.maximumWidth: heroColumn.width
-                        spacing: 8
+                        spacing: ThemeSizes.spaceS
                         CountryFlag {
                             code: page.selected ? page.selected.code : ""
                             Layout.preferredWidth: 28
@@ -236,7 +236,7 @@ Rectangle {
                             Layout.maximumWidth: heroColumn.width - 120
                             text: page.selected ? page.selected.title : ""
                             color: "white"
-                            font.pixelSize: 15
+                            font.pixelSize: ThemeSizes.typeBodyL
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
@@ -259,10 +259,10 @@ Rectangle {
                         kind: "outlined"
                         pill: true
                         cornerRadius: (height - topInset - bottomInset) / 2
-                        fontSize: 14
+                        fontSize: ThemeSizes.typeBody
                         fontWeight: Font.Medium
                         text: HomeTexts.disconnectButton
-                        contentColor: enabled ? "white" : Qt.rgba(1, 1, 1, 0.38)
+                        contentColor: enabled ? "white" : ThemeSizes.ink2xs
                         outlineColor: Qt.rgba(1, 1, 1, enabled ? 0.7 : 0.3)
                         outlineWidth: 1.5
                         onClicked: page.home.requestDisconnect()
@@ -284,7 +284,7 @@ Rectangle {
                 x: page.wide ? (AppTexts.rightToLeft ? 0 : hero.width + 20) : 16
                 y: page.wide ? 0 : hero.height + 20
                 width: page.wide ? hero.width : body.width - 32
-                spacing: 14
+                spacing: ThemeSizes.spaceXl
 
                 RowLayout {
                     Layout.fillWidth: true
@@ -293,7 +293,7 @@ Rectangle {
                         horizontalAlignment: Text.AlignLeft
                         text: HomeTexts.panelTitle
                         font.bold: true
-                        font.pixelSize: 17
+                        font.pixelSize: ThemeSizes.typeTitle
                         color: "white"
                         elide: Text.ElideRight
                     }
@@ -301,7 +301,7 @@ Rectangle {
                         objectName: "locationCount"
                         text: HomeTexts.locationsCount
                               + (page.home ? page.home.locationViews.length : 0)
-                        color: Qt.rgba(1, 1, 1, 0.6)
+                        color: ThemeSizes.inkS
                     }
                 }
 
@@ -316,7 +316,7 @@ Rectangle {
                     objectName: "speedPingMeter"
                     visible: page.connected && page.selected !== null
                     Layout.fillWidth: true
-                    spacing: 10
+                    spacing: ThemeSizes.spaceM
                     Repeater {
                         model: 3
                         Rectangle {
@@ -326,18 +326,18 @@ Rectangle {
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
                             implicitHeight: cell.implicitHeight + 20
-                            radius: 16
-                            color: Qt.rgba(1, 1, 1, 0.05)
+                            radius: ThemeSizes.radius2xl
+                            color: ThemeSizes.veil2xs
                             ColumnLayout {
                                 id: cell
                                 anchors.centerIn: parent
                                 width: parent.width - 12
-                                spacing: 2
+                                spacing: ThemeSizes.space3xs
                                 Label {
                                     Layout.fillWidth: true
                                     horizontalAlignment: Text.AlignHCenter
                                     font.bold: true
-                                    font.pixelSize: 16
+                                    font.pixelSize: ThemeSizes.typeTitleS
                                     elide: Text.ElideRight
                                     text: meterCell.index === 0
                                           ? (meterCell.latency === null ? "..." : meterCell.latency + " ms")
@@ -350,7 +350,7 @@ Rectangle {
                                 Label {
                                     Layout.fillWidth: true
                                     horizontalAlignment: Text.AlignHCenter
-                                    font.pixelSize: 12
+                                    font.pixelSize: ThemeSizes.typeCaption
                                     color: ThemePalette.homeCaption
                                     elide: Text.ElideRight
                                     text: [HomeTexts.ping, HomeTexts.download, HomeTexts.upload][meterCell.index]
@@ -374,7 +374,7 @@ Rectangle {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: message
-                    color: Qt.rgba(1, 1, 1, 0.7)
+                    color: ThemeSizes.inkL
                     wrapMode: Text.Wrap
                 }
             }

@@ -37,21 +37,21 @@ Item {
         visible: card.empty
         width: parent.width
         implicitHeight: emptyColumn.implicitHeight + 32
-        radius: 20
-        color: Qt.rgba(1, 1, 1, 0.05)
-        border.color: Qt.rgba(1, 1, 1, 0.08)
+        radius: ThemeSizes.radius4xl
+        color: ThemeSizes.veil2xs
+        border.color: ThemeSizes.veilXs
 
         ColumnLayout {
             id: emptyColumn
             anchors.fill: parent
-            anchors.margins: 16
-            spacing: 12
+            anchors.margins: ThemeSizes.space2xl
+            spacing: ThemeSizes.spaceL
             Label {
                 Layout.fillWidth: true
                 text: HomeTexts.locationsUnavailable
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
-                color: Qt.rgba(1, 1, 1, 0.8)
+                color: ThemeSizes.inkXl
             }
             Label {
                 objectName: "locationsLoadError"
@@ -60,12 +60,12 @@ Item {
                 text: card.home ? card.home.locationsLoadError : ""
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: 13
+                font.pixelSize: ThemeSizes.typeBodyS
                 color: ThemePalette.error
             }
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
-                spacing: 10
+                spacing: ThemeSizes.spaceM
                 Button {
                     objectName: "reloadLocationsButton"
                     text: HomeTexts.reload
@@ -92,9 +92,9 @@ Item {
         visible: !card.loading && !card.empty && card.view !== null
         width: parent.width
         implicitHeight: Math.max(54, info.implicitHeight) + 32
-        radius: 20
-        color: tap.pressed ? Qt.rgba(1, 1, 1, 0.09) : Qt.rgba(1, 1, 1, 0.05)
-        border.color: Qt.rgba(1, 1, 1, 0.08)
+        radius: ThemeSizes.radius4xl
+        color: tap.pressed ? ThemeSizes.veilXs : ThemeSizes.veil2xs
+        border.color: ThemeSizes.veilXs
 
         MouseArea {
             id: tap
@@ -106,8 +106,8 @@ Item {
 
         RowLayout {
             anchors.fill: parent
-            anchors.margins: 16
-            spacing: 14
+            anchors.margins: ThemeSizes.space2xl
+            spacing: ThemeSizes.spaceXl
 
             FlagBox {
                 Layout.preferredWidth: 54
@@ -119,13 +119,13 @@ Item {
             ColumnLayout {
                 id: info
                 Layout.fillWidth: true
-                spacing: 4
+                spacing: ThemeSizes.space2xs
                 Label {
                     objectName: "locationCardTitle"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: card.view ? card.view.title : ""
-                    font.pixelSize: 20
+                    font.pixelSize: ThemeSizes.typeHeadlineS
                     font.bold: true
                     maximumLineCount: 2
                     wrapMode: Text.Wrap
@@ -139,18 +139,18 @@ Item {
                     maximumLineCount: 2
                     wrapMode: Text.Wrap
                     elide: Text.ElideRight
-                    color: Qt.rgba(1, 1, 1, 0.6)
+                    color: ThemeSizes.inkS
                 }
                 LocationChips {
                     Layout.fillWidth: true
-                    Layout.topMargin: 4
+                    Layout.topMargin: ThemeSizes.space2xs
                     model: card.view ? card.view.chips : []
                 }
             }
 
             ColumnLayout {
                 Layout.alignment: Qt.AlignVCenter
-                spacing: 6
+                spacing: ThemeSizes.spaceXs
                 PingBadge {
                     Layout.alignment: Qt.AlignHCenter
                     text: card.view ? card.view.pingText : ""
@@ -160,7 +160,7 @@ Item {
                     Layout.alignment: Qt.AlignHCenter
                     name: "expand_more"
                     size: 22
-                    color: Qt.rgba(1, 1, 1, 0.7)
+                    color: ThemeSizes.inkL
                     rotation: card.home && card.home.locationPickerOpen ? 180 : 0
                     Behavior on rotation {
                         enabled: card.animate

@@ -1,15 +1,15 @@
 // The chips of a location (5G, Gaming, Not connectable), wrapped 6 apart.
 pragma ComponentBehavior: Bound
 import QtQuick
+import Tavin.Ui
 
 Flow {
     id: chips
 
     // [{text, color}]
     property var model: []
-    property bool dark: true
 
-    spacing: 6
+    spacing: ThemeSizes.spaceXs
     visible: model.length > 0
 
     Repeater {
@@ -18,7 +18,6 @@ Flow {
             required property var modelData
             text: modelData.text
             tint: modelData.color
-            dark: chips.dark
         }
     }
 }

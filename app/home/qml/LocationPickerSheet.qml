@@ -6,6 +6,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tavin.Settings
 import Tavin.Home
+import Tavin.Ui
 
 Item {
     id: sheet
@@ -27,14 +28,14 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.margins: 20
-        anchors.topMargin: 4
-        spacing: 6
+        anchors.margins: ThemeSizes.space4xl
+        anchors.topMargin: ThemeSizes.space2xs
+        spacing: ThemeSizes.spaceXs
         Label {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             text: HomeTexts.pickerTitle
-            font.pixelSize: 22
+            font.pixelSize: ThemeSizes.typeHeadline
             font.bold: true
             color: "white"
             wrapMode: Text.Wrap
@@ -43,7 +44,7 @@ Item {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             text: HomeTexts.pickerText
-            color: Qt.rgba(1, 1, 1, 0.65)
+            color: ThemeSizes.inkM
             wrapMode: Text.Wrap
         }
     }
@@ -55,10 +56,10 @@ Item {
         anchors.right: parent.right
         anchors.top: header.bottom
         anchors.bottom: parent.bottom
-        anchors.margins: 20
-        anchors.topMargin: 16
+        anchors.margins: ThemeSizes.space4xl
+        anchors.topMargin: ThemeSizes.space2xl
         clip: true
-        spacing: 10
+        spacing: ThemeSizes.spaceM
         boundsBehavior: Flickable.StopAtBounds
         model: sheet.views
         delegate: LocationRow {

@@ -11,13 +11,12 @@ Rectangle {
     // What HomePageState.locationViews holds for one location.
     property var view
     property bool selected: false
-    property bool dark: true
     signal tapped()
 
     implicitHeight: Math.max(48, texts.implicitHeight) + 24
-    radius: 18
-    color: selected ? Qt.rgba(0.13, 0.77, 0.37, 0.12) : (tap.pressed ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(1, 1, 1, 0.04))
-    border.color: selected ? Qt.rgba(0.13, 0.77, 0.37, 0.6) : Qt.rgba(1, 1, 1, 0.06)
+    radius: ThemeSizes.radius3xl
+    color: selected ? Qt.rgba(0.13, 0.77, 0.37, 0.12) : (tap.pressed ? ThemeSizes.veilXs : ThemeSizes.veil3xs)
+    border.color: selected ? Qt.rgba(0.13, 0.77, 0.37, 0.6) : ThemeSizes.veil2xs
     border.width: selected ? 1.5 : 1
 
     MouseArea {
@@ -29,14 +28,14 @@ Rectangle {
 
     RowLayout {
         anchors.fill: parent
-        anchors.margins: 12
-        spacing: 12
+        anchors.margins: ThemeSizes.spaceL
+        spacing: ThemeSizes.spaceL
 
         FlagBox {
             Layout.preferredWidth: 48
             Layout.preferredHeight: 48
             Layout.alignment: Qt.AlignTop
-            radius: 12
+            radius: ThemeSizes.radiusL
             flagWidth: 32
             flagHeight: 22
             code: row.view.code
@@ -45,7 +44,7 @@ Rectangle {
         ColumnLayout {
             id: texts
             Layout.fillWidth: true
-            spacing: 2
+            spacing: ThemeSizes.space3xs
             Label {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
@@ -63,14 +62,13 @@ Rectangle {
                 maximumLineCount: 2
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
-                color: Qt.rgba(1, 1, 1, 0.6)
-                font.pixelSize: 13
+                color: ThemeSizes.inkS
+                font.pixelSize: ThemeSizes.typeBodyS
             }
             LocationChips {
                 Layout.fillWidth: true
-                Layout.topMargin: 4
+                Layout.topMargin: ThemeSizes.space2xs
                 model: row.view.chips
-                dark: row.dark
             }
         }
 

@@ -1,6 +1,7 @@
 // A pill with a latency text in its colour.
 import QtQuick
 import QtQuick.Controls
+import Tavin.Ui
 
 Rectangle {
     id: badge
@@ -18,7 +19,7 @@ Rectangle {
         anchors.centerIn: parent
         text: badge.text
         color: badge.tint
-        font.pixelSize: 12
+        font.pixelSize: ThemeSizes.typeCaption
         font.weight: Font.DemiBold
     }
 }

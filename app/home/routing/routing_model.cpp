@@ -250,7 +250,7 @@ QString perAppRoutingHint(AppBypassMode mode, const AppLocalizations &l)
 
 QString selectionCounter(int selected, int loaded, int total, const AppLocalizations &l)
 {
-    QString text = selectedCount.in(l).replace(QStringLiteral("{n}"), QString::number(selected));
+    QString text = selectedCount.in(l).arg(selected);
     if (loaded < total)
         text += QStringLiteral(" - ") + QString::number(loaded) + QLatin1Char('/') + QString::number(total);
     return text;

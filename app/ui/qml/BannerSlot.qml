@@ -23,9 +23,9 @@ Rectangle {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 8
-        spacing: 12
+        anchors.leftMargin: ThemeSizes.space2xl
+        anchors.rightMargin: ThemeSizes.spaceS
+        spacing: ThemeSizes.spaceL
 
         SymbolIcon {
             name: slot.host ? slot.host.bannerIcon : ""
@@ -43,7 +43,7 @@ Rectangle {
             maximumLineCount: 2
             elide: Text.ElideRight
             color: ThemePalette.onSurface
-            font.pixelSize: 14
+            font.pixelSize: ThemeSizes.typeBody
         }
 
         ActionButton {

@@ -3,13 +3,14 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tavin.Settings
+import Tavin.Ui
 
 ColumnLayout {
     id: mark
 
     property int imageSize: 112
 
-    spacing: 24
+    spacing: ThemeSizes.space5xl
 
     Image {
         objectName: "brandingImage"
@@ -23,7 +24,7 @@ ColumnLayout {
     Label {
         Layout.alignment: Qt.AlignHCenter
         text: AppTexts.applicationTitle
-        font.pixelSize: 28
+        font.pixelSize: ThemeSizes.typeDisplay
         font.weight: Font.DemiBold
         color: ThemePalette.onSurface
     }

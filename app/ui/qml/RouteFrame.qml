@@ -72,7 +72,7 @@ FocusScope {
                        (frame.content ? frame.content.implicitHeight : 0) + frame.handleHeight)
 
         color: frame.isPage ? ThemePalette.background : ThemePalette.surfaceContainer
-        radius: frame.isPage ? 0 : 24
+        radius: frame.isPage ? 0 : ThemeSizes.radius5xl
         clip: true
 
         x: frame.isDialog ? Math.round((frame.width - width) / 2) : 0
@@ -106,7 +106,7 @@ FocusScope {
                 anchors.centerIn: parent
                 width: 36
                 height: 4
-                radius: 2
+                radius: ThemeSizes.radius3xs
                 color: ThemePalette.outline
             }
 

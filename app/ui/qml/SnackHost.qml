@@ -26,10 +26,10 @@ Item {
         opacity: snackHost.host && snackHost.host.snackVisible ? 1 : 0
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 16
+        anchors.bottomMargin: ThemeSizes.space2xl
         width: parent.width - 32
         height: Math.max(48, label.implicitHeight + 28)
-        radius: 8
+        radius: ThemeSizes.radiusS
         color: snackHost.host && snackHost.host.snackError ? ThemePalette.errorContainer : ThemePalette.inverseSurface
 
         Behavior on opacity { NumberAnimation { duration: 150 } }
@@ -40,14 +40,14 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
+            anchors.leftMargin: ThemeSizes.space2xl
+            anchors.rightMargin: ThemeSizes.space2xl
             text: snackHost.host ? snackHost.host.snackText : ""
             wrapMode: Text.Wrap
             maximumLineCount: 4
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft
-            font.pixelSize: 14
+            font.pixelSize: ThemeSizes.typeBody
             color: snackHost.host && snackHost.host.snackError ? ThemePalette.onErrorContainer : ThemePalette.inverseOnSurface
         }
 

@@ -17,7 +17,7 @@ Switch {
         y: control.topPadding + (control.availableHeight - height) / 2
         width: 52
         height: 32
-        radius: 16
+        radius: ThemeSizes.radius2xl
         color: control.checked ? ThemePalette.seed : ThemePalette.surfaceContainerHigh
         border.width: control.checked ? 0 : 2
         border.color: ThemePalette.outline

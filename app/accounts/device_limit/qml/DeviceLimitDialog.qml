@@ -28,7 +28,7 @@ Item {
         Label {
             Layout.fillWidth: true
             text: SignInTexts.dlTitle
-            font.pixelSize: 22
+            font.pixelSize: ThemeSizes.typeHeadline
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
             color: ThemePalette.onSurface
@@ -38,7 +38,7 @@ Item {
         Flickable {
             id: bodyScroller
             Layout.fillWidth: true
-            Layout.topMargin: 16
+            Layout.topMargin: ThemeSizes.space2xl
             Layout.preferredHeight: Math.min(bodyColumn.implicitHeight, (root.Window.height > 0 ? root.Window.height : 810) * 0.58)
             contentWidth: width
             contentHeight: bodyColumn.implicitHeight
@@ -55,7 +55,7 @@ Item {
                     objectName: "deviceLimitBody"
                     Layout.fillWidth: true
                     text: root.dialog ? root.dialog.bodyText : ""
-                    font.pixelSize: 15
+                    font.pixelSize: ThemeSizes.typeBodyL
                     wrapMode: Text.Wrap
                     color: ThemePalette.onSurfaceVariant
                     horizontalAlignment: Text.AlignLeft
@@ -72,14 +72,14 @@ Item {
                         Layout.fillWidth: true
                         Layout.topMargin: index === 0 ? 12 : 0
                         enabled: root.dialog && !root.dialog.busy
-                        leftPadding: 4
-                        rightPadding: 4
-                        topPadding: 6
-                        bottomPadding: 6
+                        leftPadding: ThemeSizes.space2xs
+                        rightPadding: ThemeSizes.space2xs
+                        topPadding: ThemeSizes.spaceXs
+                        bottomPadding: ThemeSizes.spaceXs
                         onClicked: root.dialog.select(modelData.deviceId)
 
                         contentItem: RowLayout {
-                            spacing: 8
+                            spacing: ThemeSizes.spaceS
 
                             RadioButton {
                                 objectName: "deviceRadio"
@@ -90,12 +90,12 @@ Item {
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                spacing: 2
+                                spacing: ThemeSizes.space3xs
 
                                 Label {
                                     Layout.fillWidth: true
                                     text: row.modelData.title
-                                    font.pixelSize: 15
+                                    font.pixelSize: ThemeSizes.typeBodyL
                                     elide: Text.ElideRight
                                     color: ThemePalette.onSurface
                                     horizontalAlignment: Text.AlignLeft
@@ -104,7 +104,7 @@ Item {
                                     Layout.fillWidth: true
                                     visible: row.modelData.subtitle !== ""
                                     text: row.modelData.subtitle
-                                    font.pixelSize: 13
+                                    font.pixelSize: ThemeSizes.typeBodyS
                                     elide: Text.ElideRight
                                     color: ThemePalette.onSurfaceVariant
                                     horizontalAlignment: Text.AlignLeft
@@ -117,10 +117,10 @@ Item {
                 Label {
                     objectName: "deviceLimitError"
                     Layout.fillWidth: true
-                    Layout.topMargin: 8
+                    Layout.topMargin: ThemeSizes.spaceS
                     visible: root.dialog && root.dialog.errorText !== ""
                     text: root.dialog ? root.dialog.errorText : ""
-                    font.pixelSize: 14
+                    font.pixelSize: ThemeSizes.typeBody
                     wrapMode: Text.Wrap
                     color: ThemePalette.error
                     horizontalAlignment: Text.AlignLeft
@@ -130,8 +130,8 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.topMargin: 20
-            spacing: 8
+            Layout.topMargin: ThemeSizes.space4xl
+            spacing: ThemeSizes.spaceS
 
             Item { Layout.fillWidth: true }
 
@@ -142,7 +142,7 @@ Item {
                 implicitHeight: 48
                 topInset: 6
                 bottomInset: 6
-                horizontalPadding: 8
+                horizontalPadding: ThemeSizes.spaceS
                 text: SignInTexts.dlCancel
                 enabled: root.dialog && !root.dialog.busy
                 onClicked: root.dialog.cancel()
@@ -156,7 +156,7 @@ Item {
                 implicitHeight: 48
                 topInset: 6
                 bottomInset: 6
-                cornerRadius: 18
+                cornerRadius: ThemeSizes.radius3xl
                 enabled: root.dialog && root.dialog.canConfirm
                 busy: root.dialog && root.dialog.busy
                 glyphSize: 18

@@ -37,12 +37,12 @@ Item {
         x: 24
         y: 24
         width: root.width - 48
-        spacing: 16
+        spacing: ThemeSizes.space2xl
 
         Label {
             Layout.fillWidth: true
             text: root.forImport ? SignInTexts.bkImportTitle : SignInTexts.bkExportTitle
-            font.pixelSize: 22
+            font.pixelSize: ThemeSizes.typeHeadline
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
             color: ThemePalette.onSurface
@@ -51,7 +51,7 @@ Item {
         Label {
             Layout.fillWidth: true
             text: root.forImport ? SignInTexts.bkImportText : SignInTexts.bkExportText
-            font.pixelSize: 15
+            font.pixelSize: ThemeSizes.typeBodyL
             wrapMode: Text.Wrap
             color: ThemePalette.onSurfaceVariant
             horizontalAlignment: Text.AlignLeft
@@ -60,7 +60,7 @@ Item {
             Layout.fillWidth: true
             Layout.bottomMargin: -12
             text: SignInTexts.bkPasswordLabel
-            font.pixelSize: 13
+            font.pixelSize: ThemeSizes.typeBodyS
             color: ThemePalette.onSurfaceVariant
             horizontalAlignment: Text.AlignLeft
         }
@@ -83,7 +83,7 @@ Item {
         }
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: ThemeSizes.spaceS
 
             Item { Layout.fillWidth: true }
             ActionButton {
@@ -93,7 +93,7 @@ Item {
                 implicitHeight: 48
                 topInset: 6
                 bottomInset: 6
-                horizontalPadding: 8
+                horizontalPadding: ThemeSizes.spaceS
                 text: SignInTexts.bkCancel
                 onClicked: root.finish(false)
             }
@@ -104,7 +104,7 @@ Item {
                 implicitHeight: 48
                 topInset: 6
                 bottomInset: 6
-                cornerRadius: 18
+                cornerRadius: ThemeSizes.radius3xl
                 text: root.forImport ? SignInTexts.bkOpenFile : SignInTexts.bkChooseFile
                 enabled: root.acceptable
                 onClicked: root.finish(true)

@@ -16,7 +16,7 @@ ColumnLayout {
     property bool registering: false
     readonly property bool idle: form && !form.busy
 
-    spacing: 12
+    spacing: ThemeSizes.spaceL
 
     // Registration: everything inside one bordered panel.
     Rectangle {
@@ -24,9 +24,9 @@ ColumnLayout {
         visible: panel.registering
         Layout.fillWidth: true
         implicitHeight: registerColumn.implicitHeight + 32
-        radius: 16
+        radius: ThemeSizes.radius2xl
         color: "transparent"
-        border.color: Qt.rgba(1, 1, 1, 0.16)
+        border.color: ThemeSizes.veilXl
         border.width: 1
 
         ColumnLayout {
@@ -34,12 +34,12 @@ ColumnLayout {
             x: 16
             y: 16
             width: parent.width - 32
-            spacing: 12
+            spacing: ThemeSizes.spaceL
 
             Label {
                 Layout.fillWidth: true
                 text: SignInTexts.rpSaveHeading
-                font.pixelSize: 15
+                font.pixelSize: ThemeSizes.typeBodyL
                 font.weight: Font.DemiBold
                 color: ThemePalette.onSurface
                 horizontalAlignment: Text.AlignLeft
@@ -61,13 +61,13 @@ ColumnLayout {
                 color: ThemePalette.onSurfaceVariant
                 selectionColor: ThemePalette.seed
                 font.family: "monospace"
-                font.pixelSize: 13
+                font.pixelSize: ThemeSizes.typeBodyS
                 wrapMode: TextEdit.Wrap
                 horizontalAlignment: TextEdit.AlignLeft
             }
             Flow {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: ThemeSizes.spaceS
 
                 ActionButton {
                     kind: "tonal"
@@ -103,7 +103,7 @@ ColumnLayout {
                 visible: panel.form && panel.form.savedBackupPath !== ""
                 // The path isolated, so a right-to-left text keeps its slashes in place.
                 text: SignInTexts.rpSavedPath + "\u2066" + (panel.form ? panel.form.savedBackupPath : "") + "\u2069"
-                font.pixelSize: 12
+                font.pixelSize: ThemeSizes.typeCaption
                 wrapMode: Text.WrapAnywhere
                 color: ThemePalette.onSurfaceVariant
                 horizontalAlignment: Text.AlignLeft
@@ -126,7 +126,7 @@ ColumnLayout {
         visible: !panel.registering
         Layout.fillWidth: true
         text: SignInTexts.rpEnterHeading
-        font.pixelSize: 15
+        font.pixelSize: ThemeSizes.typeBodyL
         font.weight: Font.DemiBold
         color: ThemePalette.onSurface
         horizontalAlignment: Text.AlignLeft
@@ -141,7 +141,7 @@ ColumnLayout {
     Flow {
         visible: !panel.registering
         Layout.fillWidth: true
-        spacing: 8
+        spacing: ThemeSizes.spaceS
 
         ActionButton {
             kind: "tonal"
@@ -166,7 +166,7 @@ ColumnLayout {
         visible: !panel.registering
         Layout.fillWidth: true
         text: SignInTexts.rpPasteHint
-        font.pixelSize: 13
+        font.pixelSize: ThemeSizes.typeBodyS
         wrapMode: Text.Wrap
         color: ThemePalette.onSurfaceVariant
         horizontalAlignment: Text.AlignLeft

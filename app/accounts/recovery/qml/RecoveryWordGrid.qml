@@ -60,7 +60,7 @@ Item {
             rightPadding: LayoutMirroring.enabled ? number.implicitWidth + 14 : 10
             verticalAlignment: TextInput.AlignVCenter
             horizontalAlignment: TextInput.AlignLeft
-            font.pixelSize: 15
+            font.pixelSize: ThemeSizes.typeBodyL
             readOnly: grid.readOnly
             selectByMouse: true
             placeholderText: SignInTexts.rpWordPlaceholder
@@ -91,8 +91,8 @@ Item {
             Keys.onBacktabPressed: event => { event.accepted = grid.focusCell(index - 1) }
 
             background: FieldFrame {
-                radius: 10
-                color: grid.readOnly ? Qt.rgba(1, 1, 1, 0.04) : ThemePalette.surfaceContainerHigh
+                radius: ThemeSizes.radiusM
+                color: grid.readOnly ? ThemeSizes.veil3xs : ThemePalette.surfaceContainerHigh
                 focusWidth: 2
                 restWidth: 1
             }
@@ -102,7 +102,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 x: cell.LayoutMirroring.enabled ? cell.width - width - 10 : 10
                 text: (cell.index + 1) + "."
-                font.pixelSize: 13
+                font.pixelSize: ThemeSizes.typeBodyS
                 color: ThemePalette.onSurfaceVariant
             }
         }

@@ -28,11 +28,11 @@ SectionCard {
         x: 16
         y: 16
         width: row.width - 32
-        spacing: 12
+        spacing: ThemeSizes.spaceL
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 12
+            spacing: ThemeSizes.spaceL
 
             SymbolIcon {
                 Layout.alignment: Qt.AlignTop
@@ -44,12 +44,12 @@ SectionCard {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 4
+                spacing: ThemeSizes.space2xs
 
                 Label {
                     Layout.fillWidth: true
                     text: row.title
-                    font.pixelSize: 16
+                    font.pixelSize: ThemeSizes.typeTitleS
                     font.weight: Font.DemiBold
                     wrapMode: Text.Wrap
                     color: ThemePalette.onSurface
@@ -59,7 +59,7 @@ SectionCard {
                     objectName: "security_" + row.keyName + "_subtitle"
                     Layout.fillWidth: true
                     text: row.subtitle
-                    font.pixelSize: 13
+                    font.pixelSize: ThemeSizes.typeBodyS
                     wrapMode: Text.Wrap
                     color: ThemePalette.onSurfaceVariant
                     horizontalAlignment: Text.AlignLeft
@@ -82,7 +82,7 @@ SectionCard {
             id: extra
             Layout.fillWidth: true
             visible: children.length > 0
-            spacing: 12
+            spacing: ThemeSizes.spaceL
         }
     }
 }

@@ -33,16 +33,16 @@ Item {
             x: 20
             y: 8
             width: scroller.width - 40
-            spacing: 12
+            spacing: ThemeSizes.spaceL
 
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: ThemeSizes.spaceS
 
                 Label {
                     Layout.fillWidth: true
                     text: SecurityTexts.sectionTitle
-                    font.pixelSize: 22
+                    font.pixelSize: ThemeSizes.typeHeadline
                     font.weight: Font.DemiBold
                     wrapMode: Text.Wrap
                     color: ThemePalette.onSurface
@@ -63,7 +63,7 @@ Item {
                 readonly property bool fresh: root.section !== null && root.section.fresh
                 Layout.fillWidth: true
                 implicitHeight: statusRow.implicitHeight + 28
-                radius: 16
+                radius: ThemeSizes.radius2xl
                 color: fresh ? Qt.rgba(ThemePalette.success.r, ThemePalette.success.g, ThemePalette.success.b, 0.16)
                              : ThemePalette.surfaceContainerHigh
                 border.color: fresh ? ThemePalette.success : ThemePalette.outline
@@ -74,7 +74,7 @@ Item {
                     x: 14
                     y: 14
                     width: parent.width - 28
-                    spacing: 12
+                    spacing: ThemeSizes.spaceL
 
                     SymbolIcon {
                         Layout.alignment: Qt.AlignTop
@@ -88,7 +88,7 @@ Item {
                         objectName: "security_status_text"
                         Layout.fillWidth: true
                         text: statusCard.fresh ? SecurityTexts.statusFresh : SecurityTexts.statusStale
-                        font.pixelSize: 14
+                        font.pixelSize: ThemeSizes.typeBody
                         wrapMode: Text.Wrap
                         color: ThemePalette.onSurface
                         horizontalAlignment: Text.AlignLeft

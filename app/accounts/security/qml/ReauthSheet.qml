@@ -61,9 +61,9 @@ Item {
         }
         Label {
             Layout.fillWidth: true
-            Layout.topMargin: 12
+            Layout.topMargin: ThemeSizes.spaceL
             text: SecurityTexts.reauthTitle
-            font.pixelSize: 22
+            font.pixelSize: ThemeSizes.typeHeadline
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
             color: ThemePalette.onSurface
@@ -71,9 +71,9 @@ Item {
         }
         Label {
             Layout.fillWidth: true
-            Layout.topMargin: 6
+            Layout.topMargin: ThemeSizes.spaceXs
             text: SecurityTexts.reauthSubtitle
-            font.pixelSize: 14
+            font.pixelSize: ThemeSizes.typeBody
             wrapMode: Text.Wrap
             color: ThemePalette.onSurfaceVariant
             horizontalAlignment: Text.AlignLeft
@@ -82,7 +82,7 @@ Item {
         Flickable {
             id: bodyScroller
             Layout.fillWidth: true
-            Layout.topMargin: 16
+            Layout.topMargin: ThemeSizes.space2xl
             Layout.preferredHeight: Math.min(body.implicitHeight,
                                              (root.Window.height > 0 ? root.Window.height : 810) * 0.92 - 260)
             contentWidth: width
@@ -94,7 +94,7 @@ Item {
             ColumnLayout {
                 id: body
                 width: bodyScroller.width
-                spacing: 12
+                spacing: ThemeSizes.spaceL
 
                 Label {
                     objectName: "security_reauth_note"
@@ -112,7 +112,7 @@ Item {
                         default: return SecurityTexts.unavailableNote
                         }
                     }
-                    font.pixelSize: 15
+                    font.pixelSize: ThemeSizes.typeBodyL
                     wrapMode: Text.Wrap
                     color: ThemePalette.onSurface
                     horizontalAlignment: Text.AlignLeft
@@ -128,7 +128,7 @@ Item {
                         x: 12
                         y: 12
                         width: parent.width - 24
-                        spacing: 10
+                        spacing: ThemeSizes.spaceM
                         SymbolIcon {
                             visible: root.method === "apple"
                             implicitWidth: 22
@@ -145,7 +145,7 @@ Item {
                             objectName: "security_reauth_provider_note"
                             Layout.fillWidth: true
                             text: root.method === "google" ? SecurityTexts.googleNote : SecurityTexts.appleNote
-                            font.pixelSize: 15
+                            font.pixelSize: ThemeSizes.typeBodyL
                             wrapMode: Text.Wrap
                             color: ThemePalette.onSurface
                             horizontalAlignment: Text.AlignLeft
@@ -184,7 +184,7 @@ Item {
                 ColumnLayout {
                     Layout.fillWidth: true
                     visible: root.method === "seedPhrase"
-                    spacing: 8
+                    spacing: ThemeSizes.spaceS
 
                     TextArea {
                         id: seedArea
@@ -194,7 +194,7 @@ Item {
                         Layout.preferredHeight: Math.max(96, implicitHeight)
                         placeholderText: SecurityTexts.seedField
                         wrapMode: TextEdit.Wrap
-                        font.pixelSize: 15
+                        font.pixelSize: ThemeSizes.typeBodyL
                         color: ThemePalette.onSurface
                         background: FieldFrame { field: seedArea }
                         Accessible.name: SecurityTexts.seedField
@@ -205,14 +205,14 @@ Item {
                     Label {
                         Layout.fillWidth: true
                         text: SecurityTexts.seedHint
-                        font.pixelSize: 13
+                        font.pixelSize: ThemeSizes.typeBodyS
                         wrapMode: Text.Wrap
                         color: ThemePalette.onSurfaceVariant
                         horizontalAlignment: Text.AlignLeft
                     }
                     Flow {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: ThemeSizes.spaceS
                         ActionButton {
                             objectName: "security_reauth_seed_import_button"
                             kind: "outlined"
@@ -240,14 +240,14 @@ Item {
                     Layout.fillWidth: true
                     visible: root.sheet !== null && root.sheet.errorText !== ""
                     implicitHeight: errorRow.implicitHeight + 24
-                    radius: 12
+                    radius: ThemeSizes.radiusL
                     color: ThemePalette.errorContainer
                     RowLayout {
                         id: errorRow
                         x: 12
                         y: 12
                         width: parent.width - 24
-                        spacing: 10
+                        spacing: ThemeSizes.spaceM
                         SymbolIcon {
                             Layout.alignment: Qt.AlignTop
                             implicitWidth: 20
@@ -260,7 +260,7 @@ Item {
                             objectName: "security_reauth_error_text"
                             Layout.fillWidth: true
                             text: root.sheet ? root.sheet.errorText : ""
-                            font.pixelSize: 14
+                            font.pixelSize: ThemeSizes.typeBody
                             font.weight: Font.Bold
                             wrapMode: Text.Wrap
                             color: ThemePalette.onErrorContainer
@@ -277,10 +277,10 @@ Item {
             readonly property bool wide: column.width >= 340
             Layout.fillWidth: !wide
             Layout.alignment: Qt.AlignRight
-            Layout.topMargin: 20
+            Layout.topMargin: ThemeSizes.space4xl
             columns: wide ? 3 : 1
-            columnSpacing: 8
-            rowSpacing: 8
+            columnSpacing: ThemeSizes.spaceS
+            rowSpacing: ThemeSizes.spaceS
 
             ActionButton {
                 objectName: "security_reauth_cancel_button"

@@ -80,7 +80,7 @@ Rectangle {
             ColumnLayout {
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 48, 360)
-                spacing: 20
+                spacing: ThemeSizes.space4xl
 
                 BrandMark {
                     Layout.alignment: Qt.AlignHCenter
@@ -93,7 +93,7 @@ Rectangle {
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
                     color: ThemePalette.onSurface
-                    font.pixelSize: 15
+                    font.pixelSize: ThemeSizes.typeBodyL
                 }
 
                 ActionButton {

@@ -23,11 +23,11 @@ AbstractButton {
     Accessible.checked: selected
 
     background: ControlFace {
-        radius: 12
+        radius: ThemeSizes.radiusL
         color: chip.selected ? Qt.rgba(ThemePalette.seed.r, ThemePalette.seed.g, ThemePalette.seed.b, 0.28)
-                             : (chip.hovered ? Qt.rgba(1, 1, 1, 0.07) : Qt.rgba(1, 1, 1, 0.03))
+                             : (chip.hovered ? ThemeSizes.veilXs : ThemeSizes.veil3xs)
         border.width: chip.selected ? 2 : 1
-        border.color: chip.selected ? ThemePalette.seed : Qt.rgba(1, 1, 1, 0.14)
+        border.color: chip.selected ? ThemePalette.seed : ThemeSizes.veilL
         opacity: chip.enabled ? 1 : 0.5
 
         Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.OutQuad } }

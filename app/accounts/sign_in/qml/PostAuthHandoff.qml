@@ -110,7 +110,7 @@ Item {
                 wrapMode: Text.Wrap
                 text: SignInTexts.preparingConnection
                 color: "white"
-                font.pixelSize: 15
+                font.pixelSize: ThemeSizes.typeBodyL
                 font.weight: Font.DemiBold
             }
         }

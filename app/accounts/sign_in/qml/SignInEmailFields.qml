@@ -11,7 +11,7 @@ ColumnLayout {
     id: fields
     readonly property SignInScreen screen: (parent as ScopedLoader).scope as SignInScreen
 
-    spacing: 10
+    spacing: ThemeSizes.spaceM
 
     SignInTextField {
         objectName: "emailField"

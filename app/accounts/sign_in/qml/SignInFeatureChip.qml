@@ -14,13 +14,13 @@ Rectangle {
     implicitHeight: 30
     implicitWidth: row.implicitWidth + 22
     radius: 15
-    color: Qt.rgba(1, 1, 1, 0.07)
-    border.color: Qt.rgba(1, 1, 1, 0.12)
+    color: ThemeSizes.veilXs
+    border.color: ThemeSizes.veilM
 
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 6
+        spacing: ThemeSizes.spaceXs
 
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
@@ -40,7 +40,7 @@ Rectangle {
         Label {
             anchors.verticalCenter: parent.verticalCenter
             text: chip.text
-            font.pixelSize: 12
+            font.pixelSize: ThemeSizes.typeCaption
             font.weight: Font.Medium
             color: ThemePalette.onSurface
         }

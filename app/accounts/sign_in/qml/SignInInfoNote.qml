@@ -11,15 +11,15 @@ Rectangle {
     property string text
 
     implicitHeight: row.implicitHeight + 20
-    radius: 12
-    color: Qt.rgba(1, 1, 1, 0.05)
-    border.color: Qt.rgba(1, 1, 1, 0.10)
+    radius: ThemeSizes.radiusL
+    color: ThemeSizes.veil2xs
+    border.color: ThemeSizes.veilS
 
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.margins: 10
-        spacing: 10
+        anchors.margins: ThemeSizes.spaceM
+        spacing: ThemeSizes.spaceM
 
         SymbolIcon {
             Layout.alignment: Qt.AlignTop
@@ -32,7 +32,7 @@ Rectangle {
             Layout.fillWidth: true
             text: note.text
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: ThemeSizes.typeBodyS
             color: ThemePalette.onSurfaceVariant
         }
     }

@@ -33,8 +33,8 @@ AbstractButton {
 
     background: ControlFace {
         radius: height / 2
-        color: selector.down ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(1, 1, 1, selector.hovered ? 0.10 : 0.06)
-        border.color: Qt.rgba(1, 1, 1, 0.14)
+        color: selector.down ? ThemeSizes.veilL : Qt.rgba(1, 1, 1, selector.hovered ? 0.10 : 0.06)
+        border.color: ThemeSizes.veilL
     }
 
     contentItem: Face {}
@@ -47,7 +47,7 @@ AbstractButton {
         Row {
             id: row
             anchors.centerIn: parent
-            spacing: 6
+            spacing: ThemeSizes.spaceXs
 
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
@@ -60,7 +60,7 @@ AbstractButton {
                 objectName: "languageCode"
                 anchors.verticalCenter: parent.verticalCenter
                 text: SignInTexts.languageCode.toUpperCase()
-                font.pixelSize: 13
+                font.pixelSize: ThemeSizes.typeBodyS
                 font.weight: Font.Bold
                 color: ThemePalette.onSurface
             }

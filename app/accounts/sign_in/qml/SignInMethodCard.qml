@@ -31,21 +31,21 @@ Rectangle {
 
     objectName: "signInMethodCard"
     implicitHeight: row.implicitHeight + 24
-    radius: 16
-    color: Qt.rgba(1, 1, 1, 0.05)
-    border.color: Qt.rgba(1, 1, 1, 0.08)
+    radius: ThemeSizes.radius2xl
+    color: ThemeSizes.veil2xs
+    border.color: ThemeSizes.veilXs
 
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.margins: 12
-        spacing: 12
+        anchors.margins: ThemeSizes.spaceL
+        spacing: ThemeSizes.spaceL
 
         Rectangle {
             Layout.alignment: Qt.AlignTop
             implicitWidth: 40
             implicitHeight: 40
-            radius: 12
+            radius: ThemeSizes.radiusL
             color: Qt.rgba(0.86, 0.15, 0.15, 0.24)
 
             SymbolIcon {
@@ -66,7 +66,7 @@ Rectangle {
                 objectName: "methodCardTitle"
                 Layout.fillWidth: true
                 text: card.title
-                font.pixelSize: 15
+                font.pixelSize: ThemeSizes.typeBodyL
                 font.weight: Font.Bold
                 wrapMode: Text.Wrap
                 color: ThemePalette.onSurface
@@ -74,7 +74,7 @@ Rectangle {
             Label {
                 Layout.fillWidth: true
                 text: card.text
-                font.pixelSize: 13
+                font.pixelSize: ThemeSizes.typeBodyS
                 wrapMode: Text.Wrap
                 color: ThemePalette.onSurfaceVariant
             }

@@ -11,7 +11,7 @@ ColumnLayout {
     id: fields
     readonly property SignInScreen screen: (parent as ScopedLoader).scope as SignInScreen
 
-    spacing: 10
+    spacing: ThemeSizes.spaceM
 
     SignInTextField {
         objectName: "loginField"
@@ -49,7 +49,7 @@ ColumnLayout {
         text: SignInTexts.optionalEmailHelp
         wrapMode: Text.Wrap
         maximumLineCount: 4
-        font.pixelSize: 12
+        font.pixelSize: ThemeSizes.typeCaption
         color: ThemePalette.onSurfaceVariant
     }
     SignInInfoNote {

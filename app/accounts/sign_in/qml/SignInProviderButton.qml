@@ -12,10 +12,10 @@ AbstractButton {
     property string title
     property string subtitle
     property color backgroundColor
-    property color disabledColor: Qt.rgba(1, 1, 1, 0.14)
+    property color disabledColor: ThemeSizes.veilL
     property color iconTileColor
     property color titleColor: "white"
-    property color subtitleColor: Qt.rgba(1, 1, 1, 0.78)
+    property color subtitleColor: ThemeSizes.inkXl
     // The icon, placed in the 40 x 40 tile.
     default property alias iconContent: iconTile.data
 
@@ -28,12 +28,12 @@ AbstractButton {
     Accessible.name: title
 
     background: ControlFace {
-        radius: 16
+        radius: ThemeSizes.radius2xl
         color: button.enabled ? button.backgroundColor : button.disabledColor
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, button.enabled ? 0.10 : 0.06)
-        hoverVeil: 0.05
-        pressVeil: 0.12
+        hoverVeil: ThemeSizes.veil2xs.a
+        pressVeil: ThemeSizes.veilM.a
     }
 
     // The content as the button's own children, in the content's place: the
@@ -47,28 +47,28 @@ AbstractButton {
         y: button.topPadding
         width: button.availableWidth
         height: button.availableHeight
-        spacing: 8
+        spacing: ThemeSizes.spaceS
 
         Rectangle {
             id: iconTile
             Layout.preferredWidth: 40
             Layout.preferredHeight: 40
-            Layout.leftMargin: 12
-            radius: 12
+            Layout.leftMargin: ThemeSizes.spaceL
+            radius: ThemeSizes.radiusL
             color: button.iconTileColor
         }
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: ThemeSizes.space3xs
 
             Label {
                 Layout.fillWidth: true
                 text: button.title
-                font.pixelSize: 15
+                font.pixelSize: ThemeSizes.typeBodyL
                 font.weight: Font.Bold
                 // Disabled tiles are translucent white: light text keeps it readable.
-                color: button.enabled ? button.titleColor : Qt.rgba(1, 1, 1, 0.6)
+                color: button.enabled ? button.titleColor : ThemeSizes.inkS
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 maximumLineCount: 4
@@ -78,8 +78,8 @@ AbstractButton {
             Label {
                 Layout.fillWidth: true
                 text: button.subtitle
-                font.pixelSize: 12
-                color: button.enabled ? button.subtitleColor : Qt.rgba(1, 1, 1, 0.45)
+                font.pixelSize: ThemeSizes.typeCaption
+                color: button.enabled ? button.subtitleColor : ThemeSizes.inkXs
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -89,7 +89,7 @@ AbstractButton {
 
         Item {
             Layout.preferredWidth: 40
-            Layout.rightMargin: 12
+            Layout.rightMargin: ThemeSizes.spaceL
         }
     }
 }

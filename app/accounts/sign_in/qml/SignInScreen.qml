@@ -52,7 +52,7 @@ Item {
             width: Math.min(440, scroller.width - 40)
             x: (scroller.width - width) / 2
             y: 16
-            spacing: 14
+            spacing: ThemeSizes.spaceXl
 
             SignInLanguageSelector {
                 Layout.alignment: Qt.AlignRight
@@ -62,7 +62,7 @@ Item {
             // Header.
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: ThemeSizes.spaceS
 
                 Rectangle {
                     objectName: "signInMascotTile"
@@ -70,8 +70,8 @@ Item {
                     implicitWidth: 88
                     implicitHeight: 88
                     radius: 26
-                    color: Qt.rgba(1, 1, 1, 0.07)
-                    border.color: Qt.rgba(1, 1, 1, 0.12)
+                    color: ThemeSizes.veilXs
+                    border.color: ThemeSizes.veilM
 
                     BirdMascot {
                         objectName: "signInMascot"
@@ -88,7 +88,7 @@ Item {
                     objectName: "signInTitle"
                     Layout.alignment: Qt.AlignHCenter
                     text: SignInTexts.title
-                    font.pixelSize: 28
+                    font.pixelSize: ThemeSizes.typeDisplay
                     font.weight: Font.Bold
                     color: ThemePalette.onSurface
                 }
@@ -98,14 +98,14 @@ Item {
                     text: SignInTexts.tagline
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    font.pixelSize: 14
+                    font.pixelSize: ThemeSizes.typeBody
                     color: ThemePalette.onSurfaceVariant
                 }
 
                 Flow {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.maximumWidth: column.width
-                    spacing: 8
+                    spacing: ThemeSizes.spaceS
 
                     SignInFeatureChip { glyph: "shield"; text: SignInTexts.privateAccess }
                     SignInFeatureChip { glyph: "timer"; text: SignInTexts.oneMinuteSetup }
@@ -118,9 +118,9 @@ Item {
                 objectName: "signInCard"
                 Layout.fillWidth: true
                 implicitHeight: cardColumn.implicitHeight + 36
-                radius: 24
+                radius: ThemeSizes.radius5xl
                 color: Qt.rgba(0.17, 0.13, 0.13, 0.94)
-                border.color: Qt.rgba(1, 1, 1, 0.09)
+                border.color: ThemeSizes.veilXs
 
                 // First appearance: fades in while rising into place.
                 opacity: 0
@@ -137,13 +137,13 @@ Item {
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.top: parent.top
-                    anchors.margins: 18
-                    spacing: 14
+                    anchors.margins: ThemeSizes.space3xl
+                    spacing: ThemeSizes.spaceXl
 
                     // Sign in / create account.
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: ThemeSizes.spaceS
 
                         AuthMethodChip {
                             objectName: "flowSignInChip"
@@ -167,7 +167,7 @@ Item {
                     ColumnLayout {
                         id: providers
                         Layout.fillWidth: true
-                        spacing: 10
+                        spacing: ThemeSizes.spaceM
                         visible: screen.form.telegramVisible || screen.form.appleVisible
                                  || screen.form.googleVisible
 
@@ -179,7 +179,7 @@ Item {
                             title: screen.registering ? SignInTexts.telegramRegister : SignInTexts.telegramSignIn
                             subtitle: SignInTexts.telegramSubtitle
                             backgroundColor: ThemePalette.telegramBrand
-                            iconTileColor: Qt.rgba(1, 1, 1, 0.18)
+                            iconTileColor: ThemeSizes.veil2xl
                             onClicked: screen.form.telegramPressed()
 
                             SymbolIcon { anchors.centerIn: parent; width: 24; height: 24; name: "telegram"; color: "white" }
@@ -193,7 +193,7 @@ Item {
                             title: screen.registering ? SignInTexts.appleRegister : SignInTexts.appleSignIn
                             subtitle: SignInTexts.appleSubtitle
                             backgroundColor: ThemePalette.appleBrand
-                            iconTileColor: Qt.rgba(1, 1, 1, 0.16)
+                            iconTileColor: ThemeSizes.veilXl
                             onClicked: screen.form.applePressed()
 
                             SymbolIcon { anchors.centerIn: parent; width: 24; height: 24; name: "apple"; color: "white" }
@@ -208,7 +208,7 @@ Item {
                             title: screen.registering ? SignInTexts.googleRegister : SignInTexts.googleSignIn
                             subtitle: SignInTexts.googleSubtitle
                             backgroundColor: "white"
-                            disabledColor: Qt.rgba(1, 1, 1, 0.18)
+                            disabledColor: ThemeSizes.veil2xl
                             iconTileColor: ThemePalette.lightIconTile
                             titleColor: ThemePalette.onLightSurface
                             subtitleColor: ThemePalette.onLightSurfaceVariant
@@ -219,16 +219,16 @@ Item {
 
                         RowLayout {
                             Layout.fillWidth: true
-                            Layout.topMargin: 2
-                            spacing: 12
+                            Layout.topMargin: ThemeSizes.space3xs
+                            spacing: ThemeSizes.spaceL
 
-                            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Qt.rgba(1, 1, 1, 0.14) }
+                            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ThemeSizes.veilL }
                             Label {
                                 text: SignInTexts.orDivider
-                                font.pixelSize: 13
+                                font.pixelSize: ThemeSizes.typeBodyS
                                 color: ThemePalette.onSurfaceVariant
                             }
-                            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Qt.rgba(1, 1, 1, 0.14) }
+                            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ThemeSizes.veilL }
                         }
                     }
 
@@ -236,7 +236,7 @@ Item {
                     RowLayout {
                         objectName: "methodChips"
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: ThemeSizes.spaceS
                         visible: screen.form.allowedMethods.length > 0
 
                         Repeater {
@@ -266,7 +266,7 @@ Item {
                     ColumnLayout {
                         id: methodSection
                         Layout.fillWidth: true
-                        spacing: 12
+                        spacing: ThemeSizes.spaceL
                         visible: screen.form.allowedMethods.length > 0
                         transform: Translate { id: fieldsShift }
 
@@ -305,12 +305,12 @@ Item {
                     ActionButton {
                         objectName: "auth_submit_button"
                         Layout.fillWidth: true
-                        Layout.topMargin: 4
+                        Layout.topMargin: ThemeSizes.space2xs
                         implicitHeight: 52
                         visible: screen.form.allowedMethods.length > 0
                         text: screen.registering ? SignInTexts.createAccount : SignInTexts.signIn
                         enabled: !screen.form.busy
-                        fontSize: 16
+                        fontSize: ThemeSizes.typeTitleS
                         onClicked: screen.form.submitForm()
                     }
                 }

@@ -19,12 +19,12 @@ TextField {
     Layout.fillWidth: true
     placeholderText: label
     echoMode: secret ? TextInput.Password : TextInput.Normal
-    font.pixelSize: 15
+    font.pixelSize: ThemeSizes.typeBodyL
     selectByMouse: true
-    leftPadding: 12
-    rightPadding: 12
-    topPadding: 12
-    bottomPadding: 12
+    leftPadding: ThemeSizes.spaceL
+    rightPadding: ThemeSizes.spaceL
+    topPadding: ThemeSizes.spaceL
+    bottomPadding: ThemeSizes.spaceL
     color: ThemePalette.onSurface
     Material.accent: ThemePalette.primary
     background: FieldFrame {

@@ -3,18 +3,19 @@
 import QtQuick
 import QtQuick.Layouts
 import Tavin.Settings
+import Tavin.Ui
 
 Rectangle {
     id: card
 
     default property alias content: column.data
-    property int padding: 16
+    property int padding: ThemeSizes.space2xl
     property alias spacing: column.spacing
 
     implicitHeight: column.implicitHeight + 2 * padding
-    radius: 16
+    radius: ThemeSizes.radius2xl
     color: ThemePalette.surfaceContainer
-    border.color: Qt.rgba(1, 1, 1, 0.08)
+    border.color: ThemeSizes.veilXs
     border.width: 1
 
     ColumnLayout {
@@ -22,6 +23,6 @@ Rectangle {
         x: card.padding
         y: card.padding
         width: card.width - 2 * card.padding
-        spacing: 12
+        spacing: ThemeSizes.spaceL
     }
 }

@@ -12,7 +12,7 @@ Rectangle {
     property bool error: false
 
     implicitHeight: row.implicitHeight + 20
-    radius: 12
+    radius: ThemeSizes.radiusL
     color: error ? ThemePalette.errorContainer : ThemePalette.surfaceContainerHigh
 
     RowLayout {
@@ -20,7 +20,7 @@ Rectangle {
         x: 14
         y: 10
         width: parent.width - 28
-        spacing: 10
+        spacing: ThemeSizes.spaceM
 
         SymbolIcon {
             Layout.alignment: Qt.AlignTop
@@ -33,7 +33,7 @@ Rectangle {
             Layout.fillWidth: true
             text: line.text
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: ThemeSizes.typeBody
             color: line.error ? ThemePalette.onErrorContainer : ThemePalette.onSurface
             horizontalAlignment: Text.AlignLeft
         }

@@ -26,11 +26,11 @@ Rectangle {
         // Title bar.
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 8
-            Layout.rightMargin: 16
-            Layout.topMargin: 8
-            Layout.bottomMargin: 4
-            spacing: 4
+            Layout.leftMargin: ThemeSizes.spaceS
+            Layout.rightMargin: ThemeSizes.space2xl
+            Layout.topMargin: ThemeSizes.spaceS
+            Layout.bottomMargin: ThemeSizes.space2xs
+            spacing: ThemeSizes.space2xs
 
             ToolButton {
                 id: closeButton
@@ -54,7 +54,7 @@ Rectangle {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: page.sheet && page.sheet.isRegistration ? SignInTexts.tgTitleRegister : SignInTexts.tgTitleSignIn
-                font.pixelSize: 22
+                font.pixelSize: ThemeSizes.typeHeadline
                 font.weight: Font.DemiBold
                 color: ThemePalette.onSurface
                 elide: Text.ElideRight
@@ -77,20 +77,20 @@ Rectangle {
                 x: Math.round((scroller.width - width) / 2)
                 y: 20
                 width: Math.min(scroller.width - 40, 560)
-                spacing: 16
+                spacing: ThemeSizes.space2xl
 
                 FlowCard {
                     Layout.fillWidth: true
 
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 14
+                        spacing: ThemeSizes.spaceXl
 
                         Rectangle {
                             Layout.alignment: Qt.AlignTop
                             implicitWidth: 48
                             implicitHeight: 48
-                            radius: 12
+                            radius: ThemeSizes.radiusL
                             color: page.telegramBlue
 
                             SymbolIcon {
@@ -103,12 +103,12 @@ Rectangle {
 
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 6
+                            spacing: ThemeSizes.spaceXs
 
                             Label {
                                 Layout.fillWidth: true
                                 text: page.sheet && page.sheet.isRegistration ? SignInTexts.tgHeadingRegister : SignInTexts.tgHeadingSignIn
-                                font.pixelSize: 18
+                                font.pixelSize: ThemeSizes.typeTitleL
                                 font.weight: Font.DemiBold
                                 wrapMode: Text.Wrap
                                 color: ThemePalette.onSurface
@@ -118,7 +118,7 @@ Rectangle {
                             Label {
                                 Layout.fillWidth: true
                                 text: SignInTexts.tgInstruction
-                                font.pixelSize: 14
+                                font.pixelSize: ThemeSizes.typeBody
                                 wrapMode: Text.Wrap
                                 color: ThemePalette.onSurfaceVariant
                                 horizontalAlignment: Text.AlignLeft
@@ -145,7 +145,7 @@ Rectangle {
                             anchors.centerIn: parent
                             width: Math.min(implicitWidth, parent.Layout.maximumWidth - 24)
                             text: page.sheet ? page.sheet.badgeText : ""
-                            font.pixelSize: 13
+                            font.pixelSize: ThemeSizes.typeBodyS
                             font.weight: Font.Bold
                             elide: Text.ElideRight
                             color: page.sheet && page.sheet.badgeIsError ? ThemePalette.onErrorContainer : ThemePalette.onSurface
@@ -155,14 +155,14 @@ Rectangle {
                     GridLayout {
                         Layout.fillWidth: true
                         columns: 2
-                        columnSpacing: 12
-                        rowSpacing: 8
+                        columnSpacing: ThemeSizes.spaceL
+                        rowSpacing: ThemeSizes.spaceS
 
                         Label {
                             Layout.preferredWidth: 110
                             text: SignInTexts.tgBot
                             color: ThemePalette.onSurfaceVariant
-                            font.pixelSize: 14
+                            font.pixelSize: ThemeSizes.typeBody
                             horizontalAlignment: Text.AlignLeft
                         }
                         Label {
@@ -170,7 +170,7 @@ Rectangle {
                             Layout.fillWidth: true
                             text: page.sheet ? page.sheet.botText : ""
                             color: ThemePalette.onSurface
-                            font.pixelSize: 14
+                            font.pixelSize: ThemeSizes.typeBody
                             font.weight: Font.Bold
                             elide: Text.ElideRight
                             horizontalAlignment: Text.AlignLeft
@@ -179,7 +179,7 @@ Rectangle {
                             Layout.preferredWidth: 110
                             text: SignInTexts.tgExpires
                             color: ThemePalette.onSurfaceVariant
-                            font.pixelSize: 14
+                            font.pixelSize: ThemeSizes.typeBody
                             horizontalAlignment: Text.AlignLeft
                         }
                         Label {
@@ -187,7 +187,7 @@ Rectangle {
                             Layout.fillWidth: true
                             text: page.sheet ? page.sheet.expiryText : ""
                             color: ThemePalette.onSurface
-                            font.pixelSize: 14
+                            font.pixelSize: ThemeSizes.typeBody
                             font.weight: Font.Bold
                             horizontalAlignment: Text.AlignLeft
                         }
@@ -196,7 +196,7 @@ Rectangle {
                             visible: page.sheet && page.sheet.confirmedName !== ""
                             text: SignInTexts.tgConfirmedRow
                             color: ThemePalette.onSurfaceVariant
-                            font.pixelSize: 14
+                            font.pixelSize: ThemeSizes.typeBody
                             horizontalAlignment: Text.AlignLeft
                         }
                         Label {
@@ -204,7 +204,7 @@ Rectangle {
                             visible: page.sheet && page.sheet.confirmedName !== ""
                             text: page.sheet ? page.sheet.confirmedName : ""
                             color: ThemePalette.onSurface
-                            font.pixelSize: 14
+                            font.pixelSize: ThemeSizes.typeBody
                             font.weight: Font.Bold
                             elide: Text.ElideRight
                             horizontalAlignment: Text.AlignLeft
@@ -222,10 +222,10 @@ Rectangle {
                         // Nothing to open before a challenge exists (its creation failed).
                         enabled: page.sheet && page.sheet.hasChallenge && !page.sheet.starting && !page.sheet.finishing
                         accent: ThemePalette.telegramBrand
-                        cornerRadius: 14
+                        cornerRadius: ThemeSizes.radiusXl
                         glyph: "send"
                         busy: page.sheet && page.sheet.openingTelegram
-                        fontSize: 16
+                        fontSize: ThemeSizes.typeTitleS
                         fontWeight: Font.DemiBold
                         text: page.sheet && page.sheet.isRegistration ? SignInTexts.tgOpenRegister : SignInTexts.tgOpenSignIn
                         onClicked: page.sheet.openTelegramAction()
@@ -235,7 +235,7 @@ Rectangle {
                     Rectangle {
                         Layout.fillWidth: true
                         implicitHeight: proxyColumn.implicitHeight + 28
-                        radius: 12
+                        radius: ThemeSizes.radiusL
                         color: ThemePalette.surfaceContainerHigh
 
                         ColumnLayout {
@@ -243,12 +243,12 @@ Rectangle {
                             x: 14
                             y: 14
                             width: parent.width - 28
-                            spacing: 6
+                            spacing: ThemeSizes.spaceXs
 
                             Label {
                                 Layout.fillWidth: true
                                 text: SignInTexts.tgProxyHeading
-                                font.pixelSize: 15
+                                font.pixelSize: ThemeSizes.typeBodyL
                                 font.weight: Font.DemiBold
                                 wrapMode: Text.Wrap
                                 color: ThemePalette.onSurface
@@ -257,7 +257,7 @@ Rectangle {
                             Label {
                                 Layout.fillWidth: true
                                 text: SignInTexts.tgProxyExplain
-                                font.pixelSize: 13
+                                font.pixelSize: ThemeSizes.typeBodyS
                                 wrapMode: Text.Wrap
                                 color: ThemePalette.onSurfaceVariant
                                 horizontalAlignment: Text.AlignLeft
@@ -270,7 +270,7 @@ Rectangle {
                                     required property string modelData
                                     Layout.fillWidth: true
                                     text: (index + 1) + ". " + modelData
-                                    font.pixelSize: 13
+                                    font.pixelSize: ThemeSizes.typeBodyS
                                     wrapMode: Text.Wrap
                                     color: ThemePalette.onSurface
                                     horizontalAlignment: Text.AlignLeft
@@ -280,7 +280,7 @@ Rectangle {
                                 id: proxyButton
                                 objectName: "telegramFreeProxyButton"
                                 Layout.fillWidth: true
-                                Layout.topMargin: 4
+                                Layout.topMargin: ThemeSizes.space2xs
                                 implicitHeight: 56
                                 topInset: 6
                                 bottomInset: 6
@@ -299,7 +299,7 @@ Rectangle {
 
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 10
+                        spacing: ThemeSizes.spaceM
 
                         ActionButton {
                             kind: "tonal"
@@ -346,12 +346,12 @@ Rectangle {
                 FlowCard {
                     objectName: "telegram_auth_widget"
                     Layout.fillWidth: true
-                    spacing: 10
+                    spacing: ThemeSizes.spaceM
 
                     Label {
                         Layout.fillWidth: true
                         text: SignInTexts.tgHowItWorks
-                        font.pixelSize: 16
+                        font.pixelSize: ThemeSizes.typeTitleS
                         font.weight: Font.DemiBold
                         color: ThemePalette.onSurface
                         horizontalAlignment: Text.AlignLeft
@@ -364,19 +364,19 @@ Rectangle {
                             required property int index
                             required property string modelData
                             Layout.fillWidth: true
-                            spacing: 10
+                            spacing: ThemeSizes.spaceM
 
                             Rectangle {
                                 Layout.alignment: Qt.AlignTop
                                 implicitWidth: 24
                                 implicitHeight: 24
-                                radius: 12
+                                radius: ThemeSizes.radiusL
                                 color: ThemePalette.primaryContainer
 
                                 Label {
                                     anchors.centerIn: parent
                                     text: stepRow.index + 1
-                                    font.pixelSize: 12
+                                    font.pixelSize: ThemeSizes.typeCaption
                                     font.weight: Font.Bold
                                     color: ThemePalette.onPrimaryContainer
                                 }
@@ -384,7 +384,7 @@ Rectangle {
                             Label {
                                 Layout.fillWidth: true
                                 text: stepRow.modelData
-                                font.pixelSize: 14
+                                font.pixelSize: ThemeSizes.typeBody
                                 wrapMode: Text.Wrap
                                 color: ThemePalette.onSurface
                                 horizontalAlignment: Text.AlignLeft

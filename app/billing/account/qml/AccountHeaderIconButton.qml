@@ -1,5 +1,6 @@
 // A button of the account screen's header: a 36 × 36 rounded square of white
-// at 16 % with a white 20 px icon; the whole square takes the tap.
+// at 16 % (lighter while hovered or pressed) with a white 20 px icon; the whole
+// square takes the tap.
 import QtQuick
 import QtQuick.Controls
 import Tavin.Ui
@@ -19,9 +20,11 @@ AbstractButton {
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()
 
-    background: Rectangle {
-        radius: 10
-        color: Qt.rgba(1, 1, 1, button.down ? 0.26 : button.hovered ? 0.22 : 0.16)
+    background: ControlFace {
+        radius: ThemeSizes.radiusM
+        color: ThemeSizes.veilXl
+        hoverVeil: ThemeSizes.veilXs.a
+        pressVeil: ThemeSizes.veilM.a
     }
 
     contentItem: Item {
@@ -32,11 +35,6 @@ AbstractButton {
             color: "white"
             mirrored: button.LayoutMirroring.enabled
         }
-    }
-
-    FocusRing {
-        control: button
-        radius: 10
     }
 
     HintToolTip {

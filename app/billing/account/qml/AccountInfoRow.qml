@@ -28,12 +28,12 @@ Item {
     Label {
         id: labelText
         anchors.left: glyph.right
-        anchors.leftMargin: 10
+        anchors.leftMargin: ThemeSizes.spaceM
         anchors.top: parent.top
-        anchors.topMargin: 10
+        anchors.topMargin: ThemeSizes.spaceM
         width: Math.min(implicitWidth, row.width * 0.45)
         text: row.label
-        font.pixelSize: 14
+        font.pixelSize: ThemeSizes.typeBody
         color: ThemePalette.onSurfaceVariant
         elide: Text.ElideRight
     }
@@ -41,13 +41,13 @@ Item {
         id: valueText
         objectName: "infoValue"
         anchors.left: labelText.right
-        anchors.leftMargin: 12
+        anchors.leftMargin: ThemeSizes.spaceL
         anchors.right: parent.right
         anchors.rightMargin: row.trailingGap ? 44 : 0
         anchors.top: parent.top
-        anchors.topMargin: 10
+        anchors.topMargin: ThemeSizes.spaceM
         text: row.value
-        font.pixelSize: 14
+        font.pixelSize: ThemeSizes.typeBody
         font.weight: Font.DemiBold
         color: ThemePalette.onSurface
         horizontalAlignment: Text.AlignRight
@@ -61,6 +61,6 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: Qt.rgba(1, 1, 1, 0.08)
+        color: ThemeSizes.veilXs
     }
 }

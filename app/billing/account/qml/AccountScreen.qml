@@ -18,7 +18,6 @@ Rectangle {
     property bool openTopUp: false
     property bool openAccountSecurity: false
     property bool started: false
-    readonly property bool dark: true
 
     color: ThemePalette.background
     LayoutMirroring.enabled: AppTexts.rightToLeft
@@ -83,13 +82,13 @@ Rectangle {
                     anchors.right: parent.right
                     anchors.top: parent.top
                     anchors.topMargin: 44
-                    anchors.leftMargin: 24
-                    anchors.rightMargin: 24
+                    anchors.leftMargin: ThemeSizes.space5xl
+                    anchors.rightMargin: ThemeSizes.space5xl
                     spacing: 0
 
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: ThemeSizes.spaceS
 
                         AccountHeaderIconButton {
                             objectName: "accountBackButton"
@@ -102,7 +101,7 @@ Rectangle {
                             objectName: "accountTitle"
                             Layout.fillWidth: true
                             text: BillingTexts.profile
-                            font.pixelSize: 20
+                            font.pixelSize: ThemeSizes.typeHeadlineS
                             font.weight: Font.Bold
                             color: "white"
                             horizontalAlignment: Text.AlignHCenter
@@ -119,7 +118,7 @@ Rectangle {
                     // The avatar: the round branding picture in a faint white ring.
                     Item {
                         Layout.alignment: Qt.AlignHCenter
-                        Layout.topMargin: 24
+                        Layout.topMargin: ThemeSizes.space5xl
                         implicitWidth: 80
                         implicitHeight: 80
 
@@ -135,16 +134,16 @@ Rectangle {
                             radius: width / 2
                             color: "transparent"
                             border.width: 2
-                            border.color: Qt.rgba(1, 1, 1, 0.35)
+                            border.color: ThemeSizes.ink3xs
                         }
                     }
 
                     Label {
                         objectName: "accountName"
                         Layout.fillWidth: true
-                        Layout.topMargin: 12
+                        Layout.topMargin: ThemeSizes.spaceL
                         text: screen.accountName
-                        font.pixelSize: 18
+                        font.pixelSize: ThemeSizes.typeTitleL
                         font.weight: Font.DemiBold
                         color: "white"
                         horizontalAlignment: Text.AlignHCenter
@@ -153,17 +152,17 @@ Rectangle {
                     Label {
                         objectName: "accountStatusLine"
                         Layout.fillWidth: true
-                        Layout.topMargin: 8
+                        Layout.topMargin: ThemeSizes.spaceS
                         text: screen.subscriptionActive ? BillingTexts.subscriptionActive
                                                         : BillingTexts.subscriptionInactive
-                        font.pixelSize: 14
-                        color: Qt.rgba(1, 1, 1, 0.8)
+                        font.pixelSize: ThemeSizes.typeBody
+                        color: ThemeSizes.inkXl
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
                     }
                     SubscriptionBuyBadge {
                         Layout.alignment: Qt.AlignHCenter
-                        Layout.topMargin: 8
+                        Layout.topMargin: ThemeSizes.spaceS
                         visible: !screen.subscriptionActive
                         label: BillingTexts.buy
                         onTap: screen.choosePlan()
@@ -174,12 +173,11 @@ Rectangle {
             ColumnLayout {
                 objectName: "accountBody"
                 Layout.fillWidth: true
-                Layout.margins: 16
+                Layout.margins: ThemeSizes.space2xl
                 spacing: 0
 
                 BalanceCard {
                     Layout.fillWidth: true
-                    dark: page.dark
                     amountText: screen.balanceText
                     label: BillingTexts.accountBalance
                     historyLabel: BillingTexts.balanceHistory
@@ -190,7 +188,7 @@ Rectangle {
 
                 AccountSectionCard {
                     Layout.fillWidth: true
-                    Layout.topMargin: 14
+                    Layout.topMargin: ThemeSizes.spaceXl
                     visible: screen.traffic.shown
 
                     TrafficSection {
@@ -202,7 +200,7 @@ Rectangle {
 
                 AccountSectionCard {
                     Layout.fillWidth: true
-                    Layout.topMargin: 14
+                    Layout.topMargin: ThemeSizes.spaceXl
 
                     SubscriptionSection {
                         objectName: "subscriptionSection"
@@ -213,7 +211,7 @@ Rectangle {
 
                 AccountSectionCard {
                     Layout.fillWidth: true
-                    Layout.topMargin: 10
+                    Layout.topMargin: ThemeSizes.spaceM
 
                     ReferralSection {
                         objectName: "referralSection"
@@ -224,11 +222,10 @@ Rectangle {
 
                 AccountSectionCard {
                     Layout.fillWidth: true
-                    Layout.topMargin: 10
+                    Layout.topMargin: ThemeSizes.spaceM
 
                     AccountSecurityCard {
                         width: parent.width
-                        dark: page.dark
                         telegramLinked: screen.telegramLinked
                         email: screen.securityEmail
                         passwordConfigured: screen.passwordConfigured
@@ -239,7 +236,6 @@ Rectangle {
                 PaymentErrorNotice {
                     Layout.fillWidth: true
                     Layout.topMargin: visible ? 10 : 0
-                    dark: page.dark
                     text: screen.paymentError
                 }
             }

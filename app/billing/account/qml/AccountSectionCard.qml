@@ -6,7 +6,7 @@ SectionCard {
     id: card
 
     default property alias content: slot.data
-    property real padding: 16
+    property real padding: ThemeSizes.space2xl
 
     implicitHeight: slot.childrenRect.height + 2 * padding
 

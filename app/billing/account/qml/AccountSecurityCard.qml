@@ -11,7 +11,6 @@ ColumnLayout {
     id: card
     objectName: "accountSecurityCard"
 
-    property bool dark: true
     // The account security state shown.
     property bool telegramLinked: false
     property string email
@@ -19,16 +18,16 @@ ColumnLayout {
 
     signal open()
 
-    spacing: 4
+    spacing: ThemeSizes.space2xs
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: ThemeSizes.spaceS
 
         Label {
             Layout.fillWidth: true
             text: BillingTexts.security
-            font.pixelSize: 18
+            font.pixelSize: ThemeSizes.typeTitleL
             font.weight: Font.Bold
             color: ThemePalette.onSurface
             horizontalAlignment: Text.AlignLeft

@@ -11,7 +11,6 @@ import Tavin.Billing
 Rectangle {
     id: row
 
-    property bool dark: true
     property bool value: false
     property bool busy: false
     property bool loaded: false
@@ -25,18 +24,18 @@ Rectangle {
     signal changed(bool value)
 
     implicitHeight: content.implicitHeight + 24
-    radius: 14
+    radius: ThemeSizes.radiusXl
     color: "transparent"
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.12)
+    border.color: ThemeSizes.veilM
 
     RowLayout {
         id: content
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.margins: 12
-        spacing: 12
+        anchors.margins: ThemeSizes.spaceL
+        spacing: ThemeSizes.spaceL
 
         SymbolIcon {
             name: "autorenew"
@@ -45,11 +44,11 @@ Rectangle {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: ThemeSizes.space3xs
             Label {
                 Layout.fillWidth: true
                 text: row.title
-                font.pixelSize: 15
+                font.pixelSize: ThemeSizes.typeBodyL
                 font.weight: Font.Bold
                 color: ThemePalette.onSurface
                 wrapMode: Text.Wrap
@@ -58,7 +57,7 @@ Rectangle {
                 objectName: "autoRenewState"
                 Layout.fillWidth: true
                 text: !row.loaded ? row.loadingText : row.value ? row.enabledText : row.disabledText
-                font.pixelSize: 13
+                font.pixelSize: ThemeSizes.typeBodyS
                 color: ThemePalette.onSurfaceVariant
                 wrapMode: Text.Wrap
             }

@@ -10,12 +10,11 @@ Item {
     id: card
     objectName: "balanceCard"
 
-    property bool dark: true
     property string amountText
     property string label
     property string topUpLabel
     property string historyLabel
-    readonly property real padding: 18
+    readonly property real padding: ThemeSizes.space3xl
     readonly property real innerWidth: width - 2 * padding
     readonly property bool sideBySide: innerWidth >= 420
 
@@ -66,16 +65,16 @@ Item {
         x: card.padding
         y: card.padding
         width: card.innerWidth
-        spacing: 18
+        spacing: ThemeSizes.space3xl
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 14
+            spacing: ThemeSizes.spaceXl
 
             Rectangle {
                 implicitWidth: 52
                 implicitHeight: 52
-                radius: 16
+                radius: ThemeSizes.radius2xl
                 color: Qt.rgba(ThemePalette.success.r, ThemePalette.success.g, ThemePalette.success.b, 0.18)
 
                 SymbolIcon {
@@ -88,12 +87,12 @@ Item {
 
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: ThemeSizes.space3xs
 
                 Label {
                     Layout.fillWidth: true
                     text: card.label
-                    font.pixelSize: 13
+                    font.pixelSize: ThemeSizes.typeBodyS
                     font.weight: Font.Bold
                     color: ThemePalette.onSurfaceVariant
                     horizontalAlignment: Text.AlignLeft
@@ -104,7 +103,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 40
                     text: card.amountText
-                    font.pixelSize: 32
+                    font.pixelSize: ThemeSizes.typeDisplayL
                     font.weight: Font.ExtraBold
                     font.letterSpacing: -0.8
                     fontSizeMode: Text.HorizontalFit
@@ -120,8 +119,8 @@ Item {
             objectName: "balanceButtons"
             Layout.fillWidth: true
             columns: card.sideBySide ? 2 : 1
-            columnSpacing: 10
-            rowSpacing: 10
+            columnSpacing: ThemeSizes.spaceM
+            rowSpacing: ThemeSizes.spaceM
 
             ActionButton {
                 objectName: "profile_balance_history_button"

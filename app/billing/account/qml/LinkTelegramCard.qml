@@ -16,7 +16,7 @@ Rectangle {
     signal pressed()
 
     implicitHeight: content.implicitHeight + 28
-    radius: 14
+    radius: ThemeSizes.radiusXl
     color: Qt.rgba(ThemePalette.telegramBrand.r, ThemePalette.telegramBrand.g, ThemePalette.telegramBrand.b, 0.14)
     border.width: 1
     border.color: Qt.rgba(ThemePalette.telegramBrand.r, ThemePalette.telegramBrand.g, ThemePalette.telegramBrand.b, 0.4)
@@ -26,12 +26,12 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.margins: 14
-        spacing: 8
+        anchors.margins: ThemeSizes.spaceXl
+        spacing: ThemeSizes.spaceS
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 10
+            spacing: ThemeSizes.spaceM
             SymbolIcon {
                 name: "telegram"
                 size: 22
@@ -40,7 +40,7 @@ Rectangle {
             Label {
                 Layout.fillWidth: true
                 text: card.title
-                font.pixelSize: 14
+                font.pixelSize: ThemeSizes.typeBody
                 font.weight: Font.ExtraBold
                 color: ThemePalette.onSurface
                 wrapMode: Text.Wrap
@@ -49,7 +49,7 @@ Rectangle {
         Label {
             Layout.fillWidth: true
             text: card.text
-            font.pixelSize: 12
+            font.pixelSize: ThemeSizes.typeCaption
             lineHeight: 1.28
             color: ThemePalette.onSurfaceVariant
             wrapMode: Text.Wrap

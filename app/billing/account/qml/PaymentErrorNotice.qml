@@ -3,19 +3,19 @@
 import QtQuick
 import QtQuick.Controls
 import Tavin.Billing
+import Tavin.Ui
 
 Rectangle {
     id: notice
     objectName: "paymentErrorNotice"
 
-    property bool dark: true
     // The payment controller's error text.
     property string text
 
     visible: text !== ""
     implicitHeight: visible ? message.implicitHeight + 24 : 0
-    radius: 12
-    color: dark ? BillingPalette.noticeFill : BillingPalette.noticeFillLight
+    radius: ThemeSizes.radiusL
+    color: BillingPalette.noticeFill
 
     Label {
         id: message
@@ -25,8 +25,8 @@ Rectangle {
         width: notice.width - 24
         text: notice.text
         wrapMode: Text.Wrap
-        font.pixelSize: 14
-        color: notice.dark ? BillingPalette.noticeText : BillingPalette.noticeTextLight
+        font.pixelSize: ThemeSizes.typeBody
+        color: BillingPalette.noticeText
         horizontalAlignment: Text.AlignLeft
     }
 }

@@ -25,7 +25,7 @@ Rectangle {
     signal apply()
 
     implicitHeight: content.implicitHeight + 28
-    radius: 16
+    radius: ThemeSizes.radius2xl
     color: "transparent"
     border.width: 1.5
     border.color: Qt.rgba(BillingPalette.promo.r, BillingPalette.promo.g, BillingPalette.promo.b, 0.45)
@@ -35,16 +35,16 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.margins: 14
+        anchors.margins: ThemeSizes.spaceXl
         spacing: 0
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 12
+            spacing: ThemeSizes.spaceL
             Rectangle {
                 implicitWidth: 40
                 implicitHeight: 40
-                radius: 12
+                radius: ThemeSizes.radiusL
                 color: Qt.rgba(BillingPalette.promo.r, BillingPalette.promo.g, BillingPalette.promo.b, 0.18)
                 SymbolIcon {
                     anchors.centerIn: parent
@@ -59,7 +59,7 @@ Rectangle {
                 Label {
                     Layout.fillWidth: true
                     text: field.title
-                    font.pixelSize: 15
+                    font.pixelSize: ThemeSizes.typeBodyL
                     font.weight: Font.Bold
                     color: ThemePalette.onSurface
                     wrapMode: Text.Wrap
@@ -67,7 +67,7 @@ Rectangle {
                 Label {
                     Layout.fillWidth: true
                     text: field.subtitle
-                    font.pixelSize: 13
+                    font.pixelSize: ThemeSizes.typeBodyS
                     color: ThemePalette.onSurfaceVariant
                     wrapMode: Text.Wrap
                 }
@@ -76,16 +76,16 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.topMargin: 12
-            spacing: 10
+            Layout.topMargin: ThemeSizes.spaceL
+            spacing: ThemeSizes.spaceM
 
             TextField {
                 id: codeField
                 objectName: "profile_referral_promo_code_field"
                 Layout.fillWidth: true
                 implicitHeight: 46
-                leftPadding: 12
-                rightPadding: 12
+                leftPadding: ThemeSizes.spaceL
+                rightPadding: ThemeSizes.spaceL
                 verticalAlignment: TextInput.AlignVCenter
                 text: field.input
                 placeholderText: field.hint
@@ -117,10 +117,10 @@ Rectangle {
         Label {
             objectName: "profile_referral_promo_message"
             Layout.fillWidth: true
-            Layout.topMargin: 10
+            Layout.topMargin: ThemeSizes.spaceM
             visible: field.message !== ""
             text: field.message
-            font.pixelSize: 13
+            font.pixelSize: ThemeSizes.typeBodyS
             font.weight: Font.DemiBold
             color: field.messageIsError ? BillingPalette.promoError : BillingPalette.promo
             wrapMode: Text.Wrap

@@ -35,22 +35,22 @@ AbstractButton {
     onClicked: copy()
 
     background: ControlFace {
-        radius: 10
+        radius: ThemeSizes.radiusM
         color: "transparent"
-        hoverVeil: 0.05
-        pressVeil: 0.1
+        hoverVeil: ThemeSizes.veil2xs.a
+        pressVeil: ThemeSizes.veilS.a
         Rectangle {
             visible: row.divider
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             height: 1
-            color: Qt.rgba(1, 1, 1, 0.08)
+            color: ThemeSizes.veilXs
         }
     }
 
     contentItem: RowLayout {
-        spacing: 10
+        spacing: ThemeSizes.spaceM
         SymbolIcon {
             name: row.glyph
             size: 20
@@ -58,7 +58,7 @@ AbstractButton {
         }
         Label {
             text: row.label
-            font.pixelSize: 14
+            font.pixelSize: ThemeSizes.typeBody
             color: ThemePalette.onSurfaceVariant
             elide: Text.ElideRight
             Layout.maximumWidth: row.width * 0.45
@@ -67,7 +67,7 @@ AbstractButton {
             objectName: row.copyIconName + "_value"
             Layout.fillWidth: true
             text: row.active ? row.value : row.placeholder
-            font.pixelSize: 14
+            font.pixelSize: ThemeSizes.typeBody
             font.weight: Font.DemiBold
             color: row.active ? ThemePalette.onSurface : ThemePalette.onSurfaceVariant
             horizontalAlignment: Text.AlignRight

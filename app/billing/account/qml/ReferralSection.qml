@@ -20,16 +20,16 @@ ColumnLayout {
     Label {
         Layout.fillWidth: true
         text: BillingTexts.referral.title
-        font.pixelSize: 20
+        font.pixelSize: ThemeSizes.typeHeadlineS
         font.weight: Font.Bold
         color: ThemePalette.onSurface
         wrapMode: Text.Wrap
     }
     Label {
         Layout.fillWidth: true
-        Layout.topMargin: 6
+        Layout.topMargin: ThemeSizes.spaceXs
         text: BillingTexts.referral.intro
-        font.pixelSize: 14
+        font.pixelSize: ThemeSizes.typeBody
         color: ThemePalette.onSurfaceVariant
         wrapMode: Text.Wrap
     }
@@ -37,7 +37,7 @@ ColumnLayout {
     LinkTelegramCard {
         objectName: "referralLinkTelegramCard"
         Layout.fillWidth: true
-        Layout.topMargin: 12
+        Layout.topMargin: ThemeSizes.spaceL
         visible: !section.view.telegramLinked
         title: BillingTexts.referral.linkTelegramTitle
         text: BillingTexts.referral.linkTelegramText
@@ -48,7 +48,7 @@ ColumnLayout {
     ReferralCodeRow {
         objectName: "profile_referral_code_copy_row"
         Layout.fillWidth: true
-        Layout.topMargin: 12
+        Layout.topMargin: ThemeSizes.spaceL
         label: BillingTexts.referral.promoCode
         value: section.view.code
         placeholder: BillingTexts.referral.notReady
@@ -86,7 +86,7 @@ ColumnLayout {
     PromoCodeField {
         objectName: "referralPromoField"
         Layout.fillWidth: true
-        Layout.topMargin: 12
+        Layout.topMargin: ThemeSizes.spaceL
         visible: section.view.promoShown
         input: section.screen.promoCodeInput
         busy: section.screen.promoBusy
@@ -103,18 +103,18 @@ ColumnLayout {
 
     Rectangle {
         Layout.fillWidth: true
-        Layout.topMargin: 12
+        Layout.topMargin: ThemeSizes.spaceL
         implicitHeight: rewardText.implicitHeight + 24
-        radius: 12
+        radius: ThemeSizes.radiusL
         color: ThemePalette.surfaceContainerHigh
         Label {
             id: rewardText
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            anchors.margins: 12
+            anchors.margins: ThemeSizes.spaceL
             text: BillingTexts.referral.rewardNote
-            font.pixelSize: 13
+            font.pixelSize: ThemeSizes.typeBodyS
             color: ThemePalette.onSurface
             wrapMode: Text.Wrap
         }

@@ -38,11 +38,11 @@ Item {
         objectName: "subscriptionBuyBadge"
         anchors.fill: parent
         implicitHeight: 28
-        horizontalPadding: 14
+        horizontalPadding: ThemeSizes.spaceXl
         kind: "text"
         pill: true
         small: true
-        fontSize: 11
+        fontSize: ThemeSizes.typeCaptionS
         fontWeight: Font.DemiBold
         contentColor: "white"
         text: badge.label

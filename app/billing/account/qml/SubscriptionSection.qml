@@ -17,12 +17,12 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: ThemeSizes.spaceS
 
         Label {
             Layout.fillWidth: true
             text: BillingTexts.sectionTitle
-            font.pixelSize: 20
+            font.pixelSize: ThemeSizes.typeHeadlineS
             font.weight: Font.Bold
             color: ThemePalette.onSurface
             elide: Text.ElideRight
@@ -88,7 +88,7 @@ ColumnLayout {
         visible: section.active
         implicitHeight: 50
         accent: BillingPalette.renew
-        cornerRadius: 14
+        cornerRadius: ThemeSizes.radiusXl
         fontWeight: Font.Bold
         text: BillingTexts.renewSubscription
         onClicked: section.screen.choosePlan()

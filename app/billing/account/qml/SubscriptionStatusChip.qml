@@ -9,7 +9,6 @@ Rectangle {
     id: chip
 
     property bool active: false
-    property bool dark: true
     property string activeText
     property string inactiveText
 
@@ -18,12 +17,12 @@ Rectangle {
     implicitWidth: row.implicitWidth + 20
     implicitHeight: 28
     radius: height / 2
-    color: Qt.rgba(tone.r, tone.g, tone.b, dark ? 0.18 : 0.12)
+    color: Qt.rgba(tone.r, tone.g, tone.b, 0.18)
 
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 6
+        spacing: ThemeSizes.spaceXs
 
         SymbolIcon {
             anchors.verticalCenter: parent.verticalCenter
@@ -35,7 +34,7 @@ Rectangle {
             objectName: "statusChipText"
             anchors.verticalCenter: parent.verticalCenter
             text: chip.active ? chip.activeText : chip.inactiveText
-            font.pixelSize: 12
+            font.pixelSize: ThemeSizes.typeCaption
             font.weight: Font.Black
             color: chip.tone
         }

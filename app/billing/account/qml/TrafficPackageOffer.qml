@@ -17,26 +17,26 @@ Rectangle {
     signal buy(int index)
 
     implicitHeight: content.implicitHeight + 24
-    radius: 14
+    radius: ThemeSizes.radiusXl
     color: ThemePalette.surfaceContainerHigh
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.08)
+    border.color: ThemeSizes.veilXs
 
     RowLayout {
         id: content
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.margins: 12
-        spacing: 10
+        anchors.margins: ThemeSizes.spaceL
+        spacing: ThemeSizes.spaceM
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: ThemeSizes.space2xs
             Label {
                 Layout.fillWidth: true
                 text: tile.offer.name
-                font.pixelSize: 15
+                font.pixelSize: ThemeSizes.typeBodyL
                 font.weight: Font.ExtraBold
                 color: ThemePalette.onSurface
                 horizontalAlignment: Text.AlignLeft
@@ -46,7 +46,7 @@ Rectangle {
                 objectName: "trafficOfferAmount"
                 Layout.fillWidth: true
                 text: tile.offer.amountLine
-                font.pixelSize: 12
+                font.pixelSize: ThemeSizes.typeCaption
                 color: ThemePalette.onSurfaceVariant
                 horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
@@ -58,7 +58,7 @@ Rectangle {
             Label {
                 Layout.alignment: Qt.AlignRight
                 text: tile.offer.priceText
-                font.pixelSize: 15
+                font.pixelSize: ThemeSizes.typeBodyL
                 font.weight: Font.Black
                 color: ThemePalette.onSurface
             }
@@ -67,9 +67,9 @@ Rectangle {
                 Layout.alignment: Qt.AlignRight
                 Layout.preferredWidth: Math.max(82, implicitWidth)
                 implicitHeight: 34
-                horizontalPadding: 14
+                horizontalPadding: ThemeSizes.spaceXl
                 small: true
-                cornerRadius: 10
+                cornerRadius: ThemeSizes.radiusM
                 text: tile.buyLabel
                 enabled: tile.offer.enabled === true
                 onClicked: tile.buy(tile.offer.index)

@@ -20,12 +20,12 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 12
+        spacing: ThemeSizes.spaceL
 
         Rectangle {
             implicitWidth: 42
             implicitHeight: 42
-            radius: 14
+            radius: ThemeSizes.radiusXl
             color: Qt.rgba(section.accent.r, section.accent.g, section.accent.b, 0.22)
             SymbolIcon {
                 anchors.centerIn: parent
@@ -36,11 +36,11 @@ ColumnLayout {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: ThemeSizes.space3xs
             Label {
                 Layout.fillWidth: true
                 text: BillingTexts.traffic.title
-                font.pixelSize: 20
+                font.pixelSize: ThemeSizes.typeHeadlineS
                 font.weight: Font.ExtraBold
                 color: ThemePalette.onSurface
                 wrapMode: Text.Wrap
@@ -49,7 +49,7 @@ ColumnLayout {
                 objectName: "trafficStatus"
                 Layout.fillWidth: true
                 text: section.view.statusText
-                font.pixelSize: 13
+                font.pixelSize: ThemeSizes.typeBodyS
                 font.weight: Font.ExtraBold
                 color: section.accent
                 wrapMode: Text.Wrap
@@ -60,17 +60,17 @@ ColumnLayout {
     Rectangle {
         objectName: "trafficBar"
         Layout.fillWidth: true
-        Layout.topMargin: 16
+        Layout.topMargin: ThemeSizes.space2xl
         implicitHeight: 8
-        radius: 4
-        color: Qt.rgba(1, 1, 1, 0.1)
+        radius: ThemeSizes.radius2xs
+        color: ThemeSizes.veilS
         Rectangle {
             objectName: "trafficBarFill"
             // The bar fills from the start side in either direction.
             x: section.LayoutMirroring.enabled ? parent.width - width : 0
             width: parent.width * Math.max(0, Math.min(1, section.view.remainingFraction))
             height: parent.height
-            radius: 4
+            radius: ThemeSizes.radius2xs
             color: section.accent
             visible: width > 0
         }
@@ -78,8 +78,8 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        Layout.topMargin: 12
-        spacing: 10
+        Layout.topMargin: ThemeSizes.spaceL
+        spacing: ThemeSizes.spaceM
         TrafficStatCell {
             objectName: "trafficAvailable"
             Layout.fillWidth: true
@@ -98,20 +98,20 @@ ColumnLayout {
 
     Rectangle {
         Layout.fillWidth: true
-        Layout.topMargin: 12
+        Layout.topMargin: ThemeSizes.spaceL
         implicitHeight: noteText.implicitHeight + 24
-        radius: 14
+        radius: ThemeSizes.radiusXl
         color: "transparent"
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.12)
+        border.color: ThemeSizes.veilM
         Label {
             id: noteText
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            anchors.margins: 12
+            anchors.margins: ThemeSizes.spaceL
             text: BillingTexts.traffic.note
-            font.pixelSize: 12
+            font.pixelSize: ThemeSizes.typeCaption
             font.weight: Font.DemiBold
             lineHeight: 1.35
             color: ThemePalette.onSurfaceVariant
@@ -122,7 +122,7 @@ ColumnLayout {
     AutoRenewRow {
         objectName: "trafficAutoTopUpRow"
         Layout.fillWidth: true
-        Layout.topMargin: 14
+        Layout.topMargin: ThemeSizes.spaceXl
         value: section.view.autoTopUpEnabled
         busy: section.screen.trafficBusy
         loaded: true
@@ -135,10 +135,10 @@ ColumnLayout {
     Label {
         objectName: "trafficPackagesHeading"
         Layout.fillWidth: true
-        Layout.topMargin: 18
+        Layout.topMargin: ThemeSizes.space3xl
         visible: section.view.offers.length > 0
         text: BillingTexts.traffic.packagesHeading
-        font.pixelSize: 16
+        font.pixelSize: ThemeSizes.typeTitleS
         font.weight: Font.ExtraBold
         color: ThemePalette.onSurface
         wrapMode: Text.Wrap

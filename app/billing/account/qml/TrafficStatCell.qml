@@ -3,6 +3,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
+import Tavin.Ui
 
 Rectangle {
     id: cell
@@ -11,23 +12,23 @@ Rectangle {
     property string value
 
     implicitHeight: column.implicitHeight + 24
-    radius: 12
+    radius: ThemeSizes.radiusL
     color: "transparent"
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.12)
+    border.color: ThemeSizes.veilM
 
     Column {
         id: column
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.margins: 12
-        spacing: 4
+        anchors.margins: ThemeSizes.spaceL
+        spacing: ThemeSizes.space2xs
 
         Label {
             width: parent.width
             text: cell.label
-            font.pixelSize: 12
+            font.pixelSize: ThemeSizes.typeCaption
             font.weight: Font.Bold
             color: ThemePalette.onSurfaceVariant
             horizontalAlignment: Text.AlignLeft
@@ -37,7 +38,7 @@ Rectangle {
             objectName: "trafficStatValue"
             width: parent.width
             text: cell.value
-            font.pixelSize: 18
+            font.pixelSize: ThemeSizes.typeTitleL
             font.weight: Font.Black
             color: ThemePalette.onSurface
             // An amount reads left to right; it still starts on the label's side.

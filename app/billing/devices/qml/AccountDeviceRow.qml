@@ -9,7 +9,6 @@ import Tavin.Ui
 Item {
     id: deviceRow
 
-    property bool dark: true
     // {deviceId, name, platform, current} of DevicesPanelState.devices.
     property var device: ({})
     property string thisDeviceLabel
@@ -26,28 +25,27 @@ Item {
         id: row
         y: 8
         width: deviceRow.width
-        spacing: 10
+        spacing: ThemeSizes.spaceM
 
         SymbolIcon {
             Layout.alignment: Qt.AlignTop
             name: "devices"
             size: 22
             color: deviceRow.device.current ? ThemePalette.primary
-                                            : deviceRow.dark ? ThemePalette.onSurfaceVariant
-                                                             : ThemePalette.onLightSurfaceVariant
+                                            : ThemePalette.onSurfaceVariant
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: ThemeSizes.space3xs
 
             Label {
                 objectName: "deviceTitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: deviceRow.device.name ? deviceRow.device.name : deviceRow.unnamedLabel
-                font.pixelSize: 14
+                font.pixelSize: ThemeSizes.typeBody
                 font.weight: Font.DemiBold
-                color: deviceRow.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+                color: ThemePalette.onSurface
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
@@ -58,8 +56,8 @@ Item {
                 horizontalAlignment: Text.AlignLeft
                 visible: text !== ""
                 text: deviceRow.device.platform || ""
-                font.pixelSize: 12
-                color: deviceRow.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
+                font.pixelSize: ThemeSizes.typeCaption
+                color: ThemePalette.onSurfaceVariant
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
@@ -69,7 +67,7 @@ Item {
             objectName: "thisDeviceLabel"
             visible: !deviceRow.removable
             text: deviceRow.thisDeviceLabel
-            font.pixelSize: 13
+            font.pixelSize: ThemeSizes.typeBodyS
             font.weight: Font.Medium
             color: ThemePalette.primary
         }
@@ -87,6 +85,6 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: deviceRow.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.08)
+        color: ThemeSizes.veilXs
     }
 }

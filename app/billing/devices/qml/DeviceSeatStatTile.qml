@@ -9,7 +9,6 @@ import Tavin.Ui
 Item {
     id: tile
 
-    property bool dark: true
     property string icon
     property string label
     property string value
@@ -21,27 +20,27 @@ Item {
         x: 0
         y: 10
         width: tile.width
-        spacing: 10
+        spacing: ThemeSizes.spaceM
 
         SymbolIcon {
             name: tile.icon
             size: 20
-            color: tile.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
+            color: ThemePalette.onSurfaceVariant
         }
         Label {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             text: tile.label
-            font.pixelSize: 14
-            color: tile.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
+            font.pixelSize: ThemeSizes.typeBody
+            color: ThemePalette.onSurfaceVariant
             wrapMode: Text.Wrap
         }
         Label {
             objectName: "seatStatValue"
             text: tile.value
-            font.pixelSize: 14
+            font.pixelSize: ThemeSizes.typeBody
             font.weight: Font.DemiBold
-            color: tile.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+            color: ThemePalette.onSurface
         }
     }
     Rectangle {
@@ -49,6 +48,6 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: tile.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.08)
+        color: ThemeSizes.veilXs
     }
 }

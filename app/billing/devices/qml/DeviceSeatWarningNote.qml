@@ -9,12 +9,11 @@ import Tavin.Billing
 Rectangle {
     id: note
 
-    property bool dark: true
     property string text
 
     implicitHeight: row.implicitHeight + 24
-    radius: 12
-    color: Qt.rgba(BillingPalette.amber.r, BillingPalette.amber.g, BillingPalette.amber.b, note.dark ? 0.14 : 0.12)
+    radius: ThemeSizes.radiusL
+    color: Qt.rgba(BillingPalette.amber.r, BillingPalette.amber.g, BillingPalette.amber.b, 0.14)
     border.color: Qt.rgba(BillingPalette.amber.r, BillingPalette.amber.g, BillingPalette.amber.b, 0.45)
 
     RowLayout {
@@ -22,7 +21,7 @@ Rectangle {
         x: 12
         y: 12
         width: note.width - 24
-        spacing: 10
+        spacing: ThemeSizes.spaceM
 
         SymbolIcon {
             Layout.alignment: Qt.AlignTop
@@ -35,8 +34,8 @@ Rectangle {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             text: note.text
-            font.pixelSize: 13
-            color: note.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+            font.pixelSize: ThemeSizes.typeBodyS
+            color: ThemePalette.onSurface
             wrapMode: Text.Wrap
         }
     }

@@ -37,36 +37,36 @@ DevicesPanelFrame {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 12
+        spacing: ThemeSizes.spaceL
 
         Rectangle {
             implicitWidth: 40
             implicitHeight: 40
-            radius: 12
-            color: panel.dark ? ThemePalette.primaryContainer : ThemePalette.lightIconTile
+            radius: ThemeSizes.radiusL
+            color: ThemePalette.primaryContainer
 
             SymbolIcon {
                 anchors.centerIn: parent
                 name: "devices"
                 size: 22
-                color: panel.dark ? ThemePalette.onPrimaryContainer : ThemePalette.primary
+                color: ThemePalette.onPrimaryContainer
             }
         }
         Label {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             text: BillingTexts.devicesTitle
-            font.pixelSize: 17
+            font.pixelSize: ThemeSizes.typeTitle
             font.weight: Font.Bold
-            color: panel.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+            color: ThemePalette.onSurface
             elide: Text.ElideRight
         }
         Label {
             objectName: "devicesCount"
             text: devices.countText
-            font.pixelSize: 17
+            font.pixelSize: ThemeSizes.typeTitle
             font.weight: Font.DemiBold
-            color: panel.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+            color: ThemePalette.onSurface
         }
     }
 
@@ -75,8 +75,8 @@ DevicesPanelFrame {
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignLeft
         text: devices.introText
-        font.pixelSize: 14
-        color: panel.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
+        font.pixelSize: ThemeSizes.typeBody
+        color: ThemePalette.onSurfaceVariant
         wrapMode: Text.Wrap
         lineHeight: 1.15
     }
@@ -84,7 +84,6 @@ DevicesPanelFrame {
     DeviceSeatStatTile {
         objectName: "devicesUsedSeats"
         Layout.fillWidth: true
-        dark: panel.dark
         icon: "person"
         label: BillingTexts.usedSeats
         value: devices.countText
@@ -94,7 +93,6 @@ DevicesPanelFrame {
         objectName: "devicesBalanceWarning"
         Layout.fillWidth: true
         visible: devices.balanceAttention
-        dark: panel.dark
         text: BillingTexts.seatBalanceAttention
     }
 
@@ -104,7 +102,6 @@ DevicesPanelFrame {
             id: seatDelegate
             required property var modelData
             Layout.fillWidth: true
-            dark: panel.dark
             seat: seatDelegate.modelData
             cancelLabel: BillingTexts.cancelSeat
             statusText: seatDelegate.modelData.status
@@ -119,7 +116,6 @@ DevicesPanelFrame {
             id: deviceDelegate
             required property var modelData
             Layout.fillWidth: true
-            dark: panel.dark
             device: deviceDelegate.modelData
             thisDeviceLabel: BillingTexts.thisDevice
             removeLabel: BillingTexts.removeDevice
@@ -132,7 +128,6 @@ DevicesPanelFrame {
     ExtraSeatLockedNote {
         Layout.fillWidth: true
         visible: devices.seatsUnavailable
-        dark: panel.dark
         text: BillingTexts.seatsLocked
     }
 

@@ -7,18 +7,17 @@ import Tavin.Ui
 SectionCard {
     id: frame
 
-    property bool dark: true
     default property alias content: body.data
 
     implicitHeight: body.implicitHeight + 32
-    color: dark ? ThemePalette.surfaceContainer : ThemePalette.lightSurface
-    border.color: dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.1)
+    color: ThemePalette.surfaceContainer
+    border.color: ThemeSizes.veilXs
 
     ColumnLayout {
         id: body
         x: 16
         y: 16
         width: frame.width - 32
-        spacing: 12
+        spacing: ThemeSizes.spaceL
     }
 }

@@ -10,7 +10,6 @@ import Tavin.Billing
 Item {
     id: seatRow
 
-    property bool dark: true
     // {seatId, status, kind, cancelable} of DevicesPanelState.seats.
     property var seat: ({})
     property string cancelLabel
@@ -26,23 +25,22 @@ Item {
         id: row
         y: 4
         width: seatRow.width
-        spacing: 10
+        spacing: ThemeSizes.spaceM
 
         SymbolIcon {
             objectName: "extraSeatIcon"
             name: seatRow.seat.kind === "grace" ? "warning" : seatRow.seat.kind === "canceled" ? "timer" : "autorenew"
             size: 20
             color: seatRow.seat.kind === "grace" ? BillingPalette.amber
-                                                 : seatRow.dark ? ThemePalette.onSurfaceVariant
-                                                                : ThemePalette.onLightSurfaceVariant
+                                                 : ThemePalette.onSurfaceVariant
         }
         Label {
             objectName: "extraSeatStatus"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             text: seatRow.statusText
-            font.pixelSize: 14
-            color: seatRow.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+            font.pixelSize: ThemeSizes.typeBody
+            color: ThemePalette.onSurface
             wrapMode: Text.Wrap
         }
         ActionButton {

@@ -8,13 +8,12 @@ import Tavin.Ui
 Rectangle {
     id: note
 
-    property bool dark: true
     property string text
 
     objectName: "profile_devices_extra_seat_locked"
     implicitHeight: row.implicitHeight + 24
-    radius: 12
-    color: dark ? ThemePalette.surfaceContainerHigh : ThemePalette.lightIconTile
+    radius: ThemeSizes.radiusL
+    color: ThemePalette.surfaceContainerHigh
     border.color: Qt.rgba(ThemePalette.danger.r, ThemePalette.danger.g, ThemePalette.danger.b, 0.4)
 
     RowLayout {
@@ -22,7 +21,7 @@ Rectangle {
         x: 12
         y: 12
         width: note.width - 24
-        spacing: 10
+        spacing: ThemeSizes.spaceM
 
         SymbolIcon {
             name: "error"
@@ -34,9 +33,9 @@ Rectangle {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             text: note.text
-            font.pixelSize: 14
+            font.pixelSize: ThemeSizes.typeBody
             font.weight: Font.Bold
-            color: note.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+            color: ThemePalette.onSurface
             wrapMode: Text.Wrap
         }
     }

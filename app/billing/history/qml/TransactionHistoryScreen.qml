@@ -24,12 +24,12 @@ Item {
         x: 20
         y: 0
         width: root.width - 40
-        spacing: 4
+        spacing: ThemeSizes.space2xs
 
         Label {
             Layout.fillWidth: true
             text: BillingTexts.historyTitle
-            font.pixelSize: 20
+            font.pixelSize: ThemeSizes.typeHeadlineS
             font.weight: Font.DemiBold
             elide: Text.ElideRight
             color: ThemePalette.onSurface
@@ -68,9 +68,9 @@ Item {
         id: listArea
         x: 20
         anchors.top: header.bottom
-        anchors.topMargin: 16
+        anchors.topMargin: ThemeSizes.space2xl
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
+        anchors.bottomMargin: ThemeSizes.space5xl
         width: root.width - 40
 
         Spinner {
@@ -88,7 +88,7 @@ Item {
             anchors.fill: parent
             visible: root.count > 0
             clip: true
-            spacing: 8
+            spacing: ThemeSizes.spaceS
             boundsBehavior: Flickable.StopAtBounds
             model: root.history ? root.history.rows : null
             ScrollBar.vertical: ScrollBar {}

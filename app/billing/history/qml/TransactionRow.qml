@@ -17,20 +17,20 @@ SectionCard {
     readonly property color amountColor: debit ? ThemePalette.danger : ThemePalette.success
 
     implicitHeight: Math.max(42, texts.implicitHeight) + 24
-    radius: 16
+    radius: ThemeSizes.radius2xl
 
     RowLayout {
         x: 12
         y: 12
         width: row.width - 24
         height: row.height - 24
-        spacing: 12
+        spacing: ThemeSizes.spaceL
 
         Rectangle {
             Layout.alignment: Qt.AlignTop
             Layout.preferredWidth: 42
             Layout.preferredHeight: 42
-            radius: 12
+            radius: ThemeSizes.radiusL
             color: Qt.rgba(row.amountColor.r, row.amountColor.g, row.amountColor.b, 0.16)
 
             GlyphText {
@@ -44,13 +44,13 @@ SectionCard {
         ColumnLayout {
             id: texts
             Layout.fillWidth: true
-            spacing: 2
+            spacing: ThemeSizes.space3xs
 
             Label {
                 objectName: "transactionTitle"
                 Layout.fillWidth: true
                 text: row.title
-                font.pixelSize: 15
+                font.pixelSize: ThemeSizes.typeBodyL
                 font.weight: Font.Bold
                 maximumLineCount: 2
                 elide: Text.ElideRight
@@ -62,7 +62,7 @@ SectionCard {
                 objectName: "transactionSubtitle"
                 Layout.fillWidth: true
                 text: row.subtitle
-                font.pixelSize: 12
+                font.pixelSize: ThemeSizes.typeCaption
                 maximumLineCount: 4
                 elide: Text.ElideRight
                 wrapMode: Text.Wrap
@@ -74,7 +74,7 @@ SectionCard {
             objectName: "transactionAmount"
             Layout.alignment: Qt.AlignVCenter
             text: row.amount
-            font.pixelSize: 15
+            font.pixelSize: ThemeSizes.typeBodyL
             font.weight: Font.Bold
             color: row.amountColor
             horizontalAlignment: Text.AlignRight

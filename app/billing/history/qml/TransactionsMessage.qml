@@ -11,7 +11,7 @@ ColumnLayout {
     property string glyph
     property string text
 
-    spacing: 12
+    spacing: ThemeSizes.spaceL
 
     SymbolIcon {
         Layout.alignment: Qt.AlignHCenter
@@ -25,7 +25,7 @@ ColumnLayout {
         objectName: "transactionsMessageText"
         Layout.fillWidth: true
         text: message.text
-        font.pixelSize: 15
+        font.pixelSize: ThemeSizes.typeBodyL
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         color: ThemePalette.onSurfaceVariant

@@ -5,9 +5,8 @@ import Tavin.Ui
 Chip {
     property int amount
     property bool selected: false
-    property bool dark: true
 
     objectName: "amountPreset" + amount
     chosen: selected
-    fontSize: 14
+    fontSize: ThemeSizes.typeBody
 }

@@ -5,10 +5,9 @@ import Tavin.Ui
 Chip {
     property string code
     property bool selected: false
-    property bool dark: true
 
     objectName: "cryptoCurrency" + code
     text: code
     chosen: selected
-    fontSize: 14
+    fontSize: ThemeSizes.typeBody
 }

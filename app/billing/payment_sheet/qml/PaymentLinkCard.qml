@@ -10,7 +10,6 @@ AbstractButton {
     id: card
     objectName: "paymentLinkCard"
 
-    property bool dark: true
     property string url
     property string host
 
@@ -22,12 +21,13 @@ AbstractButton {
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()
 
-    background: Rectangle {
-        radius: 16
-        color: card.down ? Qt.rgba(1, 1, 1, 0.08) : card.hovered ? Qt.rgba(1, 1, 1, 0.04) : "transparent"
+    background: ControlFace {
+        radius: ThemeSizes.radius2xl
+        color: "transparent"
         border.width: 1
         border.color: ThemePalette.outline
-        FocusRing { control: card }
+        hoverVeil: ThemeSizes.veil3xs.a
+        pressVeil: ThemeSizes.veilXs.a
     }
 
     // The content as the button's own children: ids inside a deferred contentItem are not allowed.
@@ -36,12 +36,12 @@ AbstractButton {
     Rectangle {
         id: iconBox
         anchors.left: parent.left
-        anchors.leftMargin: 12
+        anchors.leftMargin: ThemeSizes.spaceL
         anchors.verticalCenter: parent.verticalCenter
         width: 48
         height: 48
-        radius: 12
-        color: Qt.rgba(BillingPalette.card.r, BillingPalette.card.g, BillingPalette.card.b, card.dark ? 0.1 : 0.14)
+        radius: ThemeSizes.radiusL
+        color: Qt.rgba(BillingPalette.card.r, BillingPalette.card.g, BillingPalette.card.b, 0.1)
         SymbolIcon {
             anchors.centerIn: parent
             name: "shield"
@@ -52,18 +52,18 @@ AbstractButton {
     Column {
         id: texts
         anchors.left: iconBox.right
-        anchors.leftMargin: 12
+        anchors.leftMargin: ThemeSizes.spaceL
         anchors.right: trailing.left
-        anchors.rightMargin: 12
+        anchors.rightMargin: ThemeSizes.spaceL
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 2
+        spacing: ThemeSizes.space3xs
         Label {
             width: parent.width
             horizontalAlignment: Text.AlignLeft
             text: BillingTexts.openSecurePayment
-            font.pixelSize: 16
+            font.pixelSize: ThemeSizes.typeTitleS
             font.weight: Font.DemiBold
-            color: card.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+            color: ThemePalette.onSurface
             wrapMode: Text.Wrap
         }
         Label {
@@ -71,8 +71,8 @@ AbstractButton {
             width: parent.width
             horizontalAlignment: Text.AlignLeft
             text: card.host
-            font.pixelSize: 13
-            color: card.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
+            font.pixelSize: ThemeSizes.typeBodyS
+            color: ThemePalette.onSurfaceVariant
             wrapMode: Text.WrapAnywhere
             maximumLineCount: 2
             elide: Text.ElideRight
@@ -81,7 +81,7 @@ AbstractButton {
     SymbolIcon {
         id: trailing
         anchors.right: parent.right
-        anchors.rightMargin: 12
+        anchors.rightMargin: ThemeSizes.spaceL
         anchors.verticalCenter: parent.verticalCenter
         name: "open_in_new"
         size: 22

@@ -13,8 +13,7 @@ AbstractButton {
     property string subtitle
     property string glyph
     property color iconColor: BillingPalette.card
-    property color iconBackground: Qt.rgba(iconColor.r, iconColor.g, iconColor.b, dark ? 0.1 : 0.14)
-    property bool dark: true
+    property color iconBackground: Qt.rgba(iconColor.r, iconColor.g, iconColor.b, 0.1)
 
     implicitHeight: Math.max(72, row.implicitHeight + 24)
     hoverEnabled: true
@@ -24,12 +23,13 @@ AbstractButton {
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()
 
-    background: Rectangle {
-        radius: 16
-        color: tile.down ? Qt.rgba(1, 1, 1, 0.08) : tile.hovered ? Qt.rgba(1, 1, 1, 0.04) : "transparent"
+    background: ControlFace {
+        radius: ThemeSizes.radius2xl
+        color: "transparent"
         border.width: 1
         border.color: ThemePalette.outline
-        FocusRing { control: tile }
+        hoverVeil: ThemeSizes.veil3xs.a
+        pressVeil: ThemeSizes.veilXs.a
     }
 
     // The content as the button's own children: ids inside a deferred contentItem are not allowed.
@@ -38,14 +38,14 @@ AbstractButton {
     Row {
         id: row
         anchors.fill: parent
-        anchors.leftMargin: 12
-        anchors.rightMargin: 12
-        spacing: 12
+        anchors.leftMargin: ThemeSizes.spaceL
+        anchors.rightMargin: ThemeSizes.spaceL
+        spacing: ThemeSizes.spaceL
 
         Rectangle {
             width: 48
             height: 48
-            radius: 12
+            radius: ThemeSizes.radiusL
             anchors.verticalCenter: parent.verticalCenter
             color: tile.iconBackground
             SymbolIcon {
@@ -59,22 +59,22 @@ AbstractButton {
         Column {
             width: row.width - 48 - 24 - row.spacing * 2
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
+            spacing: ThemeSizes.space3xs
             Label {
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
                 text: tile.title
-                font.pixelSize: 16
+                font.pixelSize: ThemeSizes.typeTitleS
                 font.weight: Font.DemiBold
-                color: tile.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+                color: ThemePalette.onSurface
                 wrapMode: Text.Wrap
             }
             Label {
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
                 text: tile.subtitle
-                font.pixelSize: 13
-                color: tile.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
+                font.pixelSize: ThemeSizes.typeBodyS
+                color: ThemePalette.onSurfaceVariant
                 wrapMode: Text.Wrap
             }
         }

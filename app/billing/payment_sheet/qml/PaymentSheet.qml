@@ -16,7 +16,6 @@ Item {
     property PaymentSheetState sheet
 
     readonly property int contentWidth: Math.min(width, 640) - 40
-    readonly property bool dark: true
 
     // Arabic reads right to left; painted items keep their drawing.
     LayoutMirroring.enabled: AppTexts.rightToLeft
@@ -34,7 +33,7 @@ Item {
         property int index
         readonly property bool current: root.sheet.step === index
         width: root.contentWidth
-        spacing: 12
+        spacing: ThemeSizes.spaceL
         opacity: current ? 1 : 0
         visible: opacity > 0
         enabled: current
@@ -50,7 +49,7 @@ Item {
         width: root.contentWidth
         horizontalAlignment: Text.AlignLeft
         wrapMode: Text.Wrap
-        font.pixelSize: 14
+        font.pixelSize: ThemeSizes.typeBody
         color: ThemePalette.onSurfaceVariant
     }
 
@@ -83,7 +82,7 @@ Item {
             id: column
             x: (root.width - root.contentWidth) / 2
             width: root.contentWidth
-            spacing: 16
+            spacing: ThemeSizes.space2xl
 
             PaymentSheetHeader {
                 width: parent.width
@@ -127,7 +126,6 @@ Item {
                                 subtitle: visible ? entry.modelData.subtitle : ""
                                 glyph: visible ? entry.modelData.glyph : ""
                                 iconColor: BillingPalette.accent(visible ? entry.modelData.accent : "")
-                                dark: root.dark
                                 onClicked: {
                                     if (entry.modelData.action === "balance")
                                         root.sheet.tapBalance()
@@ -140,7 +138,6 @@ Item {
                                 visible: entry.kind === "locked"
                                 width: parent.width
                                 named: visible
-                                dark: root.dark
                                 onLinkTelegram: root.sheet.linkTelegram()
                             }
                             Rectangle {
@@ -149,19 +146,19 @@ Item {
                                 objectName: visible ? "methodNote" : ""
                                 width: parent.width
                                 implicitHeight: noteText.implicitHeight + 24
-                                radius: 16
+                                radius: ThemeSizes.radius2xl
                                 color: "transparent"
                                 border.width: 1
                                 border.color: ThemePalette.outline
                                 Label {
                                     id: noteText
                                     anchors.fill: parent
-                                    anchors.margins: 12
+                                    anchors.margins: ThemeSizes.spaceL
                                     horizontalAlignment: Text.AlignLeft
                                     verticalAlignment: Text.AlignVCenter
                                     wrapMode: Text.Wrap
                                     text: note.visible ? entry.modelData.title : ""
-                                    font.pixelSize: 14
+                                    font.pixelSize: ThemeSizes.typeBody
                                     color: ThemePalette.onSurfaceVariant
                                 }
                             }
@@ -189,7 +186,7 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignLeft
                         text: root.sheet.view.formLabel
-                        font.pixelSize: 14
+                        font.pixelSize: ThemeSizes.typeBody
                         font.weight: Font.Medium
                         color: ThemePalette.onSurface
                         wrapMode: Text.Wrap
@@ -200,16 +197,16 @@ Item {
                         visible: root.sheet.view.fixedAmount
                         width: parent.width
                         height: 52
-                        radius: 12
+                        radius: ThemeSizes.radiusL
                         color: ThemePalette.surfaceContainerHigh
                         Label {
                             anchors.fill: parent
-                            anchors.leftMargin: 16
-                            anchors.rightMargin: 16
+                            anchors.leftMargin: ThemeSizes.space2xl
+                            anchors.rightMargin: ThemeSizes.space2xl
                             horizontalAlignment: Text.AlignLeft
                             verticalAlignment: Text.AlignVCenter
                             text: root.sheet.view.fixedAmountText
-                            font.pixelSize: 18
+                            font.pixelSize: ThemeSizes.typeTitleL
                             font.weight: Font.DemiBold
                             color: ThemePalette.onSurface
                         }
@@ -223,12 +220,12 @@ Item {
                         text: root.sheet.amountField
                         placeholderText: BillingTexts.enterAmount
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
-                        font.pixelSize: 18
+                        font.pixelSize: ThemeSizes.typeTitleL
                         color: ThemePalette.onSurface
-                        placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
+                        placeholderTextColor: ThemeSizes.ink3xs
                         horizontalAlignment: Text.AlignLeft
-                        leftPadding: 16
-                        rightPadding: 16
+                        leftPadding: ThemeSizes.space2xl
+                        rightPadding: ThemeSizes.space2xl
                         onTextEdited: root.sheet.amountField = text
                         Keys.onReturnPressed: if (root.sheet.view.submitEnabled) root.sheet.tapSubmit()
                         background: FieldFrame {
@@ -240,7 +237,7 @@ Item {
                     Flow {
                         visible: !root.sheet.view.fixedAmount
                         width: parent.width
-                        spacing: 8
+                        spacing: ThemeSizes.spaceS
                         Repeater {
                             model: root.sheet.view.presets
                             delegate: AmountPresetChip {
@@ -248,7 +245,6 @@ Item {
                                 amount: modelData.amount
                                 text: modelData.label
                                 selected: modelData.selected
-                                dark: root.dark
                                 onClicked: root.sheet.choosePreset(amount)
                             }
                         }
@@ -259,7 +255,7 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignLeft
                         text: BillingTexts.paymentCurrency
-                        font.pixelSize: 14
+                        font.pixelSize: ThemeSizes.typeBody
                         font.weight: Font.Medium
                         color: ThemePalette.onSurface
                     }
@@ -268,7 +264,7 @@ Item {
                         id: currencyFlow
                         visible: root.sheet.view.cryptoShown
                         width: parent.width
-                        spacing: 8
+                        spacing: ThemeSizes.spaceS
                         readonly property real chipWidth: width >= 220 ? (width - 8) / 2 : width
                         Repeater {
                             model: root.sheet.view.cryptoChips
@@ -277,7 +273,6 @@ Item {
                                 width: currencyFlow.chipWidth
                                 code: modelData.code
                                 selected: modelData.selected
-                                dark: root.dark
                                 onClicked: root.sheet.chooseCryptoCurrency(code)
                             }
                         }
@@ -288,18 +283,18 @@ Item {
                         visible: root.sheet.view.starsNoticeShown
                         width: parent.width
                         height: noticeText.implicitHeight + 24
-                        radius: 12
+                        radius: ThemeSizes.radiusL
                         color: Qt.rgba(BillingPalette.stars.r, BillingPalette.stars.g, BillingPalette.stars.b, 0.14)
                         border.width: 1
                         border.color: Qt.rgba(BillingPalette.stars.r, BillingPalette.stars.g, BillingPalette.stars.b, 0.4)
                         Label {
                             id: noticeText
                             anchors.fill: parent
-                            anchors.margins: 12
+                            anchors.margins: ThemeSizes.spaceL
                             horizontalAlignment: Text.AlignLeft
                             wrapMode: Text.Wrap
                             text: BillingTexts.starsNotice
-                            font.pixelSize: 13
+                            font.pixelSize: ThemeSizes.typeBodyS
                             color: ThemePalette.onSurface
                         }
                     }
@@ -318,7 +313,7 @@ Item {
                     id: loadingPane
                     objectName: "loading"
                     index: 2
-                    topPadding: 8
+                    topPadding: ThemeSizes.spaceS
 
                     Item {
                         width: parent.width
@@ -339,7 +334,7 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: BillingTexts.processingPayment
-                        font.pixelSize: 18
+                        font.pixelSize: ThemeSizes.typeTitleL
                         font.bold: true
                         color: ThemePalette.onSurface
                         wrapMode: Text.Wrap
@@ -360,7 +355,7 @@ Item {
                     id: successPane
                     objectName: "success"
                     index: 3
-                    topPadding: 8
+                    topPadding: ThemeSizes.spaceS
 
                     StepIcon {
                         objectName: root.sheet.view.successPending ? "paymentPendingIcon" : "paymentDoneIcon"
@@ -372,7 +367,7 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: root.sheet.view.successTitle
-                        font.pixelSize: 20
+                        font.pixelSize: ThemeSizes.typeHeadlineS
                         font.bold: true
                         color: ThemePalette.onSurface
                         wrapMode: Text.Wrap
@@ -387,7 +382,6 @@ Item {
                         width: parent.width
                         url: root.sheet.view.linkUrl
                         host: root.sheet.view.linkHost
-                        dark: root.dark
                         onClicked: root.sheet.tapPaymentLink()
                     }
                     // The launcher's failure, as the other links show theirs.
@@ -413,7 +407,7 @@ Item {
                     id: errorPane
                     objectName: "payment-error-step"
                     index: 4
-                    topPadding: 8
+                    topPadding: ThemeSizes.spaceS
 
                     StepIcon {
                         glyph: "error"
@@ -423,7 +417,7 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: BillingTexts.paymentError
-                        font.pixelSize: 20
+                        font.pixelSize: ThemeSizes.typeHeadlineS
                         font.bold: true
                         color: ThemePalette.onSurface
                         wrapMode: Text.Wrap
@@ -435,7 +429,7 @@ Item {
                     }
                     Row {
                         width: parent.width
-                        spacing: 12
+                        spacing: ThemeSizes.spaceL
                         ActionButton {
                             objectName: "paymentTryAgain"
                             width: (parent.width - parent.spacing) / 2

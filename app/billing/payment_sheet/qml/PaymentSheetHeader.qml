@@ -21,11 +21,11 @@ Item {
         objectName: "paymentSheetTitle"
         anchors.left: parent.left
         anchors.right: closeButton.visible ? closeButton.left : parent.right
-        anchors.rightMargin: 8
+        anchors.rightMargin: ThemeSizes.spaceS
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignLeft
         text: header.title
-        font.pixelSize: 22
+        font.pixelSize: ThemeSizes.typeHeadline
         font.bold: true
         color: ThemePalette.onSurface
         wrapMode: Text.Wrap

@@ -14,13 +14,12 @@ Rectangle {
     property bool named: true
     objectName: named ? "payment_method_telegram_stars_locked" : ""
 
-    property bool dark: true
     readonly property bool wide: width >= 430
 
     signal linkTelegram()
 
     implicitHeight: (wide ? Math.max(texts.implicitHeight, 48) : texts.implicitHeight + 12 + button.implicitHeight) + 24
-    radius: 16
+    radius: ThemeSizes.radius2xl
     color: "transparent"
     border.width: 1
     border.color: ThemePalette.outline
@@ -28,12 +27,12 @@ Rectangle {
     Rectangle {
         id: iconBox
         anchors.left: parent.left
-        anchors.leftMargin: 12
+        anchors.leftMargin: ThemeSizes.spaceL
         y: 12
         width: 48
         height: 48
-        radius: 12
-        color: Qt.rgba(BillingPalette.stars.r, BillingPalette.stars.g, BillingPalette.stars.b, tile.dark ? 0.1 : 0.14)
+        radius: ThemeSizes.radiusL
+        color: Qt.rgba(BillingPalette.stars.r, BillingPalette.stars.g, BillingPalette.stars.b, 0.1)
         SymbolIcon {
             anchors.centerIn: parent
             name: "star"
@@ -45,26 +44,26 @@ Rectangle {
     Column {
         id: texts
         anchors.left: iconBox.right
-        anchors.leftMargin: 12
+        anchors.leftMargin: ThemeSizes.spaceL
         anchors.right: tile.wide ? button.left : parent.right
-        anchors.rightMargin: 12
+        anchors.rightMargin: ThemeSizes.spaceL
         y: 12 + Math.max(0, (48 - implicitHeight) / 2)
-        spacing: 2
+        spacing: ThemeSizes.space3xs
         Label {
             width: parent.width
             horizontalAlignment: Text.AlignLeft
             text: BillingTexts.telegramStars
-            font.pixelSize: 16
+            font.pixelSize: ThemeSizes.typeTitleS
             font.weight: Font.DemiBold
-            color: tile.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
+            color: ThemePalette.onSurface
             wrapMode: Text.Wrap
         }
         Label {
             width: parent.width
             horizontalAlignment: Text.AlignLeft
             text: BillingTexts.telegramMustBeLinked
-            font.pixelSize: 13
-            color: tile.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
+            font.pixelSize: ThemeSizes.typeBodyS
+            color: ThemePalette.onSurfaceVariant
             wrapMode: Text.Wrap
         }
     }

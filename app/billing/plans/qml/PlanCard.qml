@@ -31,21 +31,21 @@ Rectangle {
                                                               : BillingPalette.violetEnd
 
     implicitHeight: content.implicitHeight + 32
-    radius: 20
+    radius: ThemeSizes.radius4xl
     color: ThemePalette.surfaceContainerHigh
-    border.color: Qt.rgba(1, 1, 1, 0.08)
+    border.color: ThemeSizes.veilXs
 
     ColumnLayout {
         id: content
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.margins: 16
-        spacing: 10
+        anchors.margins: ThemeSizes.space2xl
+        spacing: ThemeSizes.spaceM
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 12
+            spacing: ThemeSizes.spaceL
 
             // Backend texts align to the reading direction of the layout, not
             // of their own script ("Месяц 5G" starts at the right in Arabic).
@@ -55,7 +55,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignTop
                 horizontalAlignment: Text.AlignLeft
                 text: card.title
-                font.pixelSize: 18
+                font.pixelSize: ThemeSizes.typeTitleL
                 font.weight: Font.Bold
                 color: ThemePalette.onSurface
                 wrapMode: Text.Wrap
@@ -66,14 +66,14 @@ Rectangle {
             ColumnLayout {
                 Layout.maximumWidth: 130
                 Layout.alignment: Qt.AlignTop
-                spacing: 2
+                spacing: ThemeSizes.space3xs
 
                 Label {
                     objectName: "planPrice"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 34
                     text: card.priceText
-                    font.pixelSize: 28
+                    font.pixelSize: ThemeSizes.typeDisplay
                     font.weight: Font.Bold
                     color: ThemePalette.onSurface
                     horizontalAlignment: Text.AlignRight
@@ -86,7 +86,7 @@ Rectangle {
                 Label {
                     Layout.fillWidth: true
                     text: card.forDaysText
-                    font.pixelSize: 12
+                    font.pixelSize: ThemeSizes.typeCaption
                     color: ThemePalette.onSurfaceVariant
                     horizontalAlignment: Text.AlignRight
                     wrapMode: Text.Wrap
@@ -99,7 +99,7 @@ Rectangle {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             text: card.weeklyText
-            font.pixelSize: 14
+            font.pixelSize: ThemeSizes.typeBody
             font.weight: Font.DemiBold
             color: ThemePalette.onSurfaceVariant
         }
@@ -111,7 +111,7 @@ Rectangle {
                 id: line
                 required property string modelData
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: ThemeSizes.spaceS
 
                 SymbolIcon {
                     Layout.alignment: Qt.AlignTop
@@ -123,7 +123,7 @@ Rectangle {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: line.modelData
-                    font.pixelSize: 14
+                    font.pixelSize: ThemeSizes.typeBody
                     color: ThemePalette.onSurface
                     wrapMode: Text.Wrap
                 }
@@ -132,13 +132,13 @@ Rectangle {
 
         Item {
             Layout.fillWidth: true
-            Layout.topMargin: 4
+            Layout.topMargin: ThemeSizes.space2xs
             implicitHeight: 52
 
             Rectangle {
                 id: buttonFill
                 anchors.fill: parent
-                radius: 14
+                radius: ThemeSizes.radiusXl
                 opacity: card.busy ? 0.6 : 1
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
@@ -156,7 +156,7 @@ Rectangle {
                 objectName: card.key
                 anchors.fill: parent
                 kind: "text"
-                cornerRadius: 14
+                cornerRadius: ThemeSizes.radiusXl
                 text: card.buttonText
                 fontWeight: Font.Bold
                 contentColor: "white"

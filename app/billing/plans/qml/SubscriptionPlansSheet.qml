@@ -34,14 +34,14 @@ Item {
             id: column
             x: 16
             width: flick.width - 32
-            spacing: 16
+            spacing: ThemeSizes.space2xl
 
             Rectangle {
                 id: header
                 objectName: "plansHeader"
                 Layout.fillWidth: true
                 implicitHeight: headerContent.implicitHeight + 40
-                radius: 20
+                radius: ThemeSizes.radius4xl
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
                     GradientStop { position: 0; color: BillingPalette.blueStart }
@@ -61,8 +61,8 @@ Item {
                     radius: 48
                     anchors.top: parent.top
                     anchors.right: parent.right
-                    anchors.topMargin: 8
-                    anchors.rightMargin: 8
+                    anchors.topMargin: ThemeSizes.spaceS
+                    anchors.rightMargin: ThemeSizes.spaceS
                     color: "white"
                     opacity: 0.08
                 }
@@ -71,7 +71,7 @@ Item {
                     objectName: "plansClose"
                     anchors.top: parent.top
                     anchors.right: parent.right
-                    anchors.margins: 4
+                    anchors.margins: ThemeSizes.space2xs
                     glyph: "close"
                     color: "white"
                     tooltip: BillingTexts.close
@@ -83,9 +83,9 @@ Item {
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.top: parent.top
-                    anchors.margins: 20
+                    anchors.margins: ThemeSizes.space4xl
                     anchors.rightMargin: 56
-                    spacing: 8
+                    spacing: ThemeSizes.spaceS
 
                     SymbolIcon {
                         name: "shield"
@@ -95,7 +95,7 @@ Item {
                     Label {
                         Layout.fillWidth: true
                         text: BillingTexts.choosePlanTitle
-                        font.pixelSize: 24
+                        font.pixelSize: ThemeSizes.typeHeadlineL
                         font.weight: Font.Bold
                         color: "white"
                         wrapMode: Text.Wrap
@@ -105,8 +105,8 @@ Item {
                         Layout.fillWidth: true
                         text: root.sheet && root.sheet.offerShown ? BillingTexts.subtitleWithOffer
                                                                    : BillingTexts.subtitleContinue
-                        font.pixelSize: 14
-                        color: Qt.rgba(1, 1, 1, 0.85)
+                        font.pixelSize: ThemeSizes.typeBody
+                        color: ThemeSizes.ink2xl
                         wrapMode: Text.Wrap
                     }
                 }
@@ -134,7 +134,7 @@ Item {
                 Layout.fillWidth: true
                 visible: root.sheet !== null && root.sheet.plansEmpty && !root.sheet.plansLoading
                 implicitHeight: failureText.implicitHeight + 32
-                radius: 14
+                radius: ThemeSizes.radiusXl
                 color: ThemePalette.surfaceContainerHigh
 
                 Label {
@@ -142,7 +142,7 @@ Item {
                     anchors.centerIn: parent
                     width: parent.width - 32
                     text: BillingTexts.plansLoadFailed
-                    font.pixelSize: 14
+                    font.pixelSize: ThemeSizes.typeBody
                     color: ThemePalette.onSurfaceVariant
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
@@ -151,7 +151,7 @@ Item {
 
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 12
+                spacing: ThemeSizes.spaceL
                 visible: root.sheet !== null && !root.sheet.plansEmpty
 
                 Repeater {
@@ -179,9 +179,9 @@ Item {
 
             Label {
                 Layout.fillWidth: true
-                Layout.bottomMargin: 8
+                Layout.bottomMargin: ThemeSizes.spaceS
                 text: BillingTexts.dnsLeakNote
-                font.pixelSize: 12
+                font.pixelSize: ThemeSizes.typeCaption
                 color: ThemePalette.onSurfaceVariant
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap

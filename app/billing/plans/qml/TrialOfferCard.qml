@@ -19,7 +19,7 @@ Rectangle {
     readonly property color accent: telegramLinked ? BillingPalette.blueEnd : BillingPalette.violetEnd
 
     implicitHeight: content.implicitHeight + 32
-    radius: 20
+    radius: ThemeSizes.radius4xl
     color: ThemePalette.surfaceContainerHigh
     border.width: 1.5
     border.color: accent
@@ -29,16 +29,16 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.margins: 16
-        spacing: 12
+        anchors.margins: ThemeSizes.space2xl
+        spacing: ThemeSizes.spaceL
 
         RowLayout {
-            spacing: 12
+            spacing: ThemeSizes.spaceL
 
             Rectangle {
                 implicitWidth: 40
                 implicitHeight: 40
-                radius: 12
+                radius: ThemeSizes.radiusL
                 color: Qt.rgba(offer.accent.r, offer.accent.g, offer.accent.b, 0.18)
                 border.color: offer.accent
 
@@ -51,7 +51,7 @@ Rectangle {
             }
             Label {
                 text: BillingTexts.offerTitle
-                font.pixelSize: 18
+                font.pixelSize: ThemeSizes.typeTitleL
                 font.weight: Font.Bold
                 color: ThemePalette.onSurface
             }
@@ -60,14 +60,14 @@ Rectangle {
         Label {
             Layout.fillWidth: true
             text: BillingTexts.offerText
-            font.pixelSize: 14
+            font.pixelSize: ThemeSizes.typeBody
             color: ThemePalette.onSurfaceVariant
             wrapMode: Text.Wrap
         }
 
         Flow {
             Layout.fillWidth: true
-            spacing: 10
+            spacing: ThemeSizes.spaceM
 
             ActionButton {
                 objectName: "offerOpenChannel"

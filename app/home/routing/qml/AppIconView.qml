@@ -12,7 +12,7 @@ Item {
     property string glyph
     property color glyphColor: ThemePalette.seed
     property real size: 36
-    property real cornerRadius: 10
+    property real cornerRadius: ThemeSizes.radiusM
     readonly property bool showsImage: image.status === Image.Ready
 
     implicitWidth: size

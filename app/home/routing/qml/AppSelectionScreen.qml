@@ -20,23 +20,23 @@ Item {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
-        anchors.bottomMargin: 16
-        spacing: 10
+        anchors.leftMargin: ThemeSizes.space2xl
+        anchors.rightMargin: ThemeSizes.space2xl
+        anchors.bottomMargin: ThemeSizes.space2xl
+        spacing: ThemeSizes.spaceM
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: ThemeSizes.space2xs
 
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: ThemeSizes.space3xs
                 Label {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: root.screen ? root.screen.title : ""
-                    font.pixelSize: 19
+                    font.pixelSize: ThemeSizes.typeTitleXl
                     font.weight: Font.Bold
                     color: ThemePalette.onSurface
                     wrapMode: Text.Wrap
@@ -46,7 +46,7 @@ Item {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: root.screen ? root.screen.counterText : ""
-                    font.pixelSize: 13
+                    font.pixelSize: ThemeSizes.typeBodyS
                     color: ThemePalette.onSurfaceVariant
                 }
             }
@@ -86,9 +86,9 @@ Item {
             // Padding does not follow the mirroring: the glyph sits at the start.
             leftPadding: root.LayoutMirroring.enabled ? 12 : 42
             rightPadding: root.LayoutMirroring.enabled ? 42 : 12
-            font.pixelSize: 14
+            font.pixelSize: ThemeSizes.typeBody
             color: ThemePalette.onSurface
-            placeholderTextColor: Qt.rgba(1, 1, 1, 0.4)
+            placeholderTextColor: ThemeSizes.ink2xs
             horizontalAlignment: Text.AlignLeft
             onTextEdited: root.screen.onQueryChanged(text)
             background: FieldFrame {
@@ -141,11 +141,11 @@ Item {
                     onClicked: (row.ListView.view as AppList).screen.toggleSelection(appId)
 
                     contentItem: RowLayout {
-                        spacing: 12
+                        spacing: ThemeSizes.spaceL
                         AppIconView {
-                            Layout.leftMargin: 4
+                            Layout.leftMargin: ThemeSizes.space2xs
                             size: 36
-                            cornerRadius: 10
+                            cornerRadius: ThemeSizes.radiusM
                             iconUrl: row.iconUrl
                             glyph: row.glyph
                             glyphColor: row.glyphColor
@@ -157,7 +157,7 @@ Item {
                                 Layout.fillWidth: true
                                 horizontalAlignment: Text.AlignLeft
                                 text: row.name
-                                font.pixelSize: 14
+                                font.pixelSize: ThemeSizes.typeBody
                                 color: ThemePalette.onSurface
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -166,7 +166,7 @@ Item {
                                 Layout.fillWidth: true
                                 horizontalAlignment: Text.AlignLeft
                                 text: row.subtitle
-                                font.pixelSize: 12
+                                font.pixelSize: ThemeSizes.typeCaption
                                 color: ThemePalette.onSurfaceVariant
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -184,12 +184,12 @@ Item {
                     }
                     background: ControlFace {
                         radius: 0
-                        color: row.down ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                        color: row.down ? ThemeSizes.veil2xs : "transparent"
                         Rectangle {
                             anchors.bottom: parent.bottom
                             width: parent.width
                             height: 1
-                            color: Qt.rgba(1, 1, 1, 0.06)
+                            color: ThemeSizes.veil2xs
                         }
                     }
                 }
@@ -230,14 +230,14 @@ Item {
                 anchors.centerIn: parent
                 visible: root.screen && root.screen.empty && !root.screen.searching
                 text: RoutingTexts.nothingFound
-                font.pixelSize: 15
+                font.pixelSize: ThemeSizes.typeBodyL
                 color: ThemePalette.onSurfaceVariant
             }
         }
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 10
+            spacing: ThemeSizes.spaceM
             ActionButton {
                 objectName: "resetSelection"
                 Layout.fillWidth: true
@@ -249,7 +249,7 @@ Item {
                 text: RoutingTexts.reset
                 fontWeight: Font.Normal
                 contentColor: ThemePalette.onSurface
-                outlineColor: Qt.rgba(1, 1, 1, 0.18)
+                outlineColor: ThemeSizes.veil2xl
                 onClicked: root.screen.reset()
             }
             ActionButton {

@@ -14,23 +14,22 @@ ColumnLayout {
     id: panel
 
     property RoutingPanelState routing: null
-    property bool dark: true
     readonly property routingPanelView r: routing ? routing.view : blank
     // Shown while no panel state is set: everything empty.
     property routingPanelView blank
     readonly property bool locked: r.locked === true
 
-    spacing: 12
+    spacing: ThemeSizes.spaceL
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 12
+        spacing: ThemeSizes.spaceL
 
         Rectangle {
             implicitWidth: 38
             implicitHeight: 38
             radius: 11
-            color: Qt.rgba(1, 1, 1, 0.08)
+            color: ThemeSizes.veilXs
             GlyphText { anchors.centerIn: parent; size: 20; glyph: panel.r.panelGlyph || ""; color: ThemePalette.onSurface }
         }
         ColumnLayout {
@@ -40,7 +39,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: panel.r.panelTitle || ""
-                font.pixelSize: 17
+                font.pixelSize: ThemeSizes.typeTitle
                 font.weight: Font.Bold
                 color: ThemePalette.onSurface
                 wrapMode: Text.Wrap
@@ -49,7 +48,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: panel.r.panelSubtitle || ""
-                font.pixelSize: 13
+                font.pixelSize: ThemeSizes.typeBodyS
                 color: ThemePalette.onSurfaceVariant
                 wrapMode: Text.Wrap
             }
@@ -59,7 +58,6 @@ ColumnLayout {
     RoutingSectionCard {
         objectName: "exceptionsSection"
         Layout.fillWidth: true
-        dark: panel.dark
         glyph: panel.r.exceptionsGlyph || ""
         title: panel.r.exceptionsTitle || ""
         subtitle: panel.r.exceptionsSummary || ""
@@ -70,24 +68,24 @@ ColumnLayout {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: regionColumn.implicitHeight + 24
-            radius: 14
+            radius: ThemeSizes.radiusXl
             color: "transparent"
             border.width: 1
-            border.color: panel.r.regionsActive ? Qt.rgba(0xF5 / 255, 0x9E / 255, 0x0B / 255, 0.55) : Qt.rgba(1, 1, 1, 0.08)
+            border.color: panel.r.regionsActive ? Qt.rgba(0xF5 / 255, 0x9E / 255, 0x0B / 255, 0.55) : ThemeSizes.veilXs
 
             ColumnLayout {
                 id: regionColumn
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
-                anchors.margins: 12
-                spacing: 8
+                anchors.margins: ThemeSizes.spaceL
+                spacing: ThemeSizes.spaceS
 
                 Label {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: panel.r.regionCardTitle || ""
-                    font.pixelSize: 14
+                    font.pixelSize: ThemeSizes.typeBody
                     font.weight: Font.DemiBold
                     color: ThemePalette.onSurface
                     wrapMode: Text.Wrap
@@ -97,13 +95,13 @@ ColumnLayout {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: panel.r.regionLine || ""
-                    font.pixelSize: 12
+                    font.pixelSize: ThemeSizes.typeCaption
                     color: ThemePalette.onSurfaceVariant
                     wrapMode: Text.Wrap
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: ThemeSizes.spaceS
                     Repeater {
                         model: panel.r.regions || []
                         RegionOptionTile {
@@ -115,7 +113,6 @@ ColumnLayout {
                             label: modelData.label
                             selected: modelData.selected
                             enabled: !panel.locked
-                            dark: panel.dark
                             onTapped: panel.routing.tapDirectRegion(modelData.code)
                         }
                     }
@@ -133,7 +130,7 @@ ColumnLayout {
             bottomInset: 6
             text: panel.r.configureText || ""
             maximumLineCount: 4
-            fontSize: 14
+            fontSize: ThemeSizes.typeBody
             fontWeight: Font.DemiBold
             onClicked: panel.routing.tapConfigureExceptions()
         }
@@ -142,7 +139,6 @@ ColumnLayout {
     RoutingSectionCard {
         objectName: "appRoutingSection"
         Layout.fillWidth: true
-        dark: panel.dark
         glyph: panel.r.appRoutingGlyph || ""
         title: panel.r.appRoutingTitle || ""
         subtitle: panel.r.appRoutingSummary || ""
@@ -153,7 +149,7 @@ ColumnLayout {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: switchRow.implicitHeight + 24
-            radius: 14
+            radius: ThemeSizes.radiusXl
             color: ThemePalette.surfaceContainerHigh
             opacity: panel.locked ? 0.6 : 1
 
@@ -168,8 +164,8 @@ ColumnLayout {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                anchors.margins: 12
-                spacing: 12
+                anchors.margins: ThemeSizes.spaceL
+                spacing: ThemeSizes.spaceL
 
                 GlyphText {
                     size: 22
@@ -178,12 +174,12 @@ ColumnLayout {
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: ThemeSizes.space3xs
                     Label {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
                         text: panel.r.perAppTitle || ""
-                        font.pixelSize: 14
+                        font.pixelSize: ThemeSizes.typeBody
                         font.weight: Font.DemiBold
                         color: ThemePalette.onSurface
                         wrapMode: Text.Wrap
@@ -192,7 +188,7 @@ ColumnLayout {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
                         text: panel.r.perAppLine || ""
-                        font.pixelSize: 12
+                        font.pixelSize: ThemeSizes.typeCaption
                         color: ThemePalette.onSurfaceVariant
                         wrapMode: Text.Wrap
                     }
@@ -214,7 +210,7 @@ ColumnLayout {
         RowLayout {
             Layout.fillWidth: true
             visible: panel.r.perAppEnabled === true
-            spacing: 8
+            spacing: ThemeSizes.spaceS
             Repeater {
                 model: [{ mode: 1, text: panel.r.everythingExcept || "" }, { mode: 2, text: panel.r.onlySelected || "" }]
                 Chip {
@@ -236,17 +232,17 @@ ColumnLayout {
             Layout.fillWidth: true
             visible: (panel.r.hint || "") !== ""
             implicitHeight: hintLabel.implicitHeight + 20
-            radius: 12
-            color: Qt.rgba(1, 1, 1, 0.05)
+            radius: ThemeSizes.radiusL
+            color: ThemeSizes.veil2xs
             Label {
                 id: hintLabel
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                anchors.margins: 12
+                anchors.margins: ThemeSizes.spaceL
                 horizontalAlignment: Text.AlignLeft
                 text: panel.r.hint || ""
-                font.pixelSize: 12
+                font.pixelSize: ThemeSizes.typeCaption
                 color: ThemePalette.onSurfaceVariant
                 wrapMode: Text.Wrap
             }
@@ -278,7 +274,7 @@ ColumnLayout {
             topInset: 6
             bottomInset: 6
             text: panel.r.chooseAppsText || ""
-            fontSize: 14
+            fontSize: ThemeSizes.typeBody
             fontWeight: Font.DemiBold
             onClicked: panel.routing.tapChooseApps()
         }

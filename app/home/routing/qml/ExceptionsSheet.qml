@@ -28,7 +28,7 @@ Item {
         property alias area: area
         Layout.fillWidth: true
         implicitHeight: editorColumn.implicitHeight + 24
-        radius: 14
+        radius: ThemeSizes.radiusXl
         color: ThemePalette.surfaceContainerHigh
 
         ColumnLayout {
@@ -36,14 +36,14 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            anchors.margins: 12
-            spacing: 8
+            anchors.margins: ThemeSizes.spaceL
+            spacing: ThemeSizes.spaceS
             RowLayout {
-                spacing: 8
+                spacing: ThemeSizes.spaceS
                 GlyphText { size: 16; glyph: editor.glyph; color: ThemePalette.onSurfaceVariant }
                 Label {
                     text: editor.label
-                    font.pixelSize: 14
+                    font.pixelSize: ThemeSizes.typeBody
                     font.weight: Font.DemiBold
                     color: ThemePalette.onSurface
                 }
@@ -56,12 +56,12 @@ Item {
                 Layout.minimumHeight: 92
                 placeholderText: editor.hint
                 wrapMode: TextEdit.Wrap
-                font.pixelSize: 14
+                font.pixelSize: ThemeSizes.typeBody
                 color: ThemePalette.onSurface
-                placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
+                placeholderTextColor: ThemeSizes.ink3xs
                 horizontalAlignment: Text.AlignLeft
                 background: FieldFrame {
-                    radius: 10
+                    radius: ThemeSizes.radiusM
                     color: Qt.rgba(0, 0, 0, 0.25)
                 }
             }
@@ -80,13 +80,13 @@ Item {
             id: column
             x: 20
             width: flick.width - 40
-            spacing: 14
+            spacing: ThemeSizes.spaceXl
 
             Label {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: RoutingTexts.exceptionsTitle
-                font.pixelSize: 20
+                font.pixelSize: ThemeSizes.typeHeadlineS
                 font.weight: Font.Bold
                 color: ThemePalette.onSurface
             }
@@ -94,7 +94,7 @@ Item {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: RoutingTexts.exceptionsLine
-                font.pixelSize: 13
+                font.pixelSize: ThemeSizes.typeBodyS
                 color: ThemePalette.onSurfaceVariant
                 wrapMode: Text.Wrap
             }
@@ -103,22 +103,22 @@ Item {
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: servicesColumn.implicitHeight + 24
-                radius: 16
+                radius: ThemeSizes.radius2xl
                 color: ThemePalette.surfaceContainer
-                border.color: Qt.rgba(1, 1, 1, 0.06)
+                border.color: ThemeSizes.veil2xs
 
                 ColumnLayout {
                     id: servicesColumn
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.top: parent.top
-                    anchors.margins: 12
-                    spacing: 8
+                    anchors.margins: ThemeSizes.spaceL
+                    spacing: ThemeSizes.spaceS
                     Label {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
                         text: RoutingTexts.quickServices
-                        font.pixelSize: 15
+                        font.pixelSize: ThemeSizes.typeBodyL
                         font.weight: Font.Bold
                         color: ThemePalette.onSurface
                     }
@@ -126,15 +126,15 @@ Item {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
                         text: RoutingTexts.quickServicesNote
-                        font.pixelSize: 12
+                        font.pixelSize: ThemeSizes.typeCaption
                         color: ThemePalette.onSurfaceVariant
                         wrapMode: Text.Wrap
                     }
                     GridLayout {
                         Layout.fillWidth: true
                         columns: 2
-                        columnSpacing: 8
-                        rowSpacing: 8
+                        columnSpacing: ThemeSizes.spaceS
+                        rowSpacing: ThemeSizes.spaceS
                         Repeater {
                             model: root.sheet ? root.sheet.serviceTiles : []
                             QuickServiceTile {
@@ -158,7 +158,7 @@ Item {
             // Regions.
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: ThemeSizes.spaceS
                 Repeater {
                     model: root.sheet ? root.sheet.regionTiles : []
                     RegionOptionTile {
@@ -199,13 +199,13 @@ Item {
                 visible: text !== ""
                 text: root.sheet ? root.sheet.ipRulesError : ""
                 wrapMode: Text.Wrap
-                font.pixelSize: 13
+                font.pixelSize: ThemeSizes.typeBodyS
                 color: ThemePalette.error
             }
 
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 10
+                spacing: ThemeSizes.spaceM
                 ActionButton {
                     objectName: "exceptionsCancel"
                     Layout.fillWidth: true
@@ -217,7 +217,7 @@ Item {
                     text: RoutingTexts.cancel
                     fontWeight: Font.Normal
                     contentColor: ThemePalette.onSurface
-                    outlineColor: Qt.rgba(1, 1, 1, 0.18)
+                    outlineColor: ThemeSizes.veil2xl
                     onClicked: if (root.route) root.route.dismiss()
                 }
                 ActionButton {

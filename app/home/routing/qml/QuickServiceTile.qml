@@ -14,11 +14,10 @@ Rectangle {
     property string glyph
     property color accent: ThemePalette.seed
     property bool selected: false
-    property bool dark: true
     signal tapped()
 
     implicitHeight: Math.max(column.implicitHeight + 24, 96)
-    radius: 14
+    radius: ThemeSizes.radiusXl
     color: selected ? Qt.rgba(accent.r, accent.g, accent.b, 0.16) : ThemePalette.surfaceContainerHigh
     border.color: selected ? accent : "transparent"
     border.width: selected ? 1.5 : 0
@@ -33,8 +32,8 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.margins: 12
-        spacing: 4
+        anchors.margins: ThemeSizes.spaceL
+        spacing: ThemeSizes.space2xs
 
         GlyphText {
             size: 22
@@ -45,7 +44,7 @@ Rectangle {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             text: tile.name
-            font.pixelSize: 14
+            font.pixelSize: ThemeSizes.typeBody
             font.weight: Font.DemiBold
             color: ThemePalette.onSurface
             wrapMode: Text.Wrap
@@ -57,7 +56,7 @@ Rectangle {
             horizontalAlignment: Text.AlignLeft
             visible: text !== ""
             text: tile.description
-            font.pixelSize: 12
+            font.pixelSize: ThemeSizes.typeCaption
             color: ThemePalette.onSurfaceVariant
             wrapMode: Text.Wrap
             maximumLineCount: 4
@@ -68,7 +67,7 @@ Rectangle {
     GlyphText {
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.margins: 8
+        anchors.margins: ThemeSizes.spaceS
         size: 14
         glyph: "✔"
         color: tile.accent

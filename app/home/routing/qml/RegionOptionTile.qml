@@ -12,11 +12,10 @@ Rectangle {
     property string code
     property string label
     property bool selected: false
-    property bool dark: true
     signal tapped()
 
     implicitHeight: column.implicitHeight + 20
-    radius: 14
+    radius: ThemeSizes.radiusXl
     color: selected ? Qt.rgba(0xF5 / 255, 0x9E / 255, 0x0B / 255, 0.14) : ThemePalette.surfaceContainerHigh
     border.color: selected ? Qt.rgba(0xF5 / 255, 0x9E / 255, 0x0B / 255, 0.7) : "transparent"
     border.width: 1
@@ -33,8 +32,8 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.margins: 8
-        spacing: 6
+        anchors.margins: ThemeSizes.spaceS
+        spacing: ThemeSizes.spaceXs
 
         CountryFlag {
             objectName: "regionFlag"
@@ -48,7 +47,7 @@ Rectangle {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: tile.label
-            font.pixelSize: 13
+            font.pixelSize: ThemeSizes.typeBodyS
             font.weight: tile.selected ? Font.Bold : Font.Normal
             color: tile.enabled ? ThemePalette.onSurface : ThemePalette.onSurfaceVariant
             wrapMode: Text.Wrap
@@ -60,7 +59,7 @@ Rectangle {
     GlyphText {
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.margins: 6
+        anchors.margins: ThemeSizes.spaceXs
         size: 14
         glyph: "✔"
         color: ThemePalette.highlight

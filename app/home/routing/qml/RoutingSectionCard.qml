@@ -10,7 +10,6 @@ import Tavin.Ui
 SectionCard {
     id: card
 
-    property bool dark: true
     property string glyph
     property string title
     property string subtitle
@@ -23,8 +22,8 @@ SectionCard {
         NumberAnimation { duration: 220; easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1.0, 1, 1] }
     }
 
-    radius: 18
-    color: dark ? ThemePalette.surfaceContainer : ThemePalette.lightSurface
+    radius: ThemeSizes.radius3xl
+    color: ThemePalette.surfaceContainer
     implicitHeight: header.implicitHeight + 28 + bodyClip.height
 
     // The header is a button: Tab reaches it, Space, Enter and Return toggle.
@@ -59,7 +58,7 @@ SectionCard {
             id: headerRow
             anchors.left: parent.left
             anchors.right: parent.right
-            spacing: 12
+            spacing: ThemeSizes.spaceL
 
             Rectangle {
                 Layout.alignment: Qt.AlignVCenter
@@ -78,13 +77,13 @@ SectionCard {
 
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: ThemeSizes.space3xs
 
                 Label {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: card.title
-                    font.pixelSize: 16
+                    font.pixelSize: ThemeSizes.typeTitleS
                     font.weight: Font.Bold
                     color: ThemePalette.onSurface
                     wrapMode: Text.Wrap
@@ -94,7 +93,7 @@ SectionCard {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: card.subtitle
-                    font.pixelSize: 13
+                    font.pixelSize: ThemeSizes.typeBodyS
                     color: ThemePalette.onSurfaceVariant
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
@@ -128,7 +127,7 @@ SectionCard {
         ColumnLayout {
             id: bodyColumn
             width: parent.width
-            spacing: 12
+            spacing: ThemeSizes.spaceL
             opacity: card.expanded ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 160 } }
         }

@@ -13,7 +13,7 @@ Rectangle {
     signal removeClicked()
 
     implicitHeight: row.implicitHeight + 16
-    radius: 12
+    radius: ThemeSizes.radiusL
     color: ThemePalette.surfaceContainerHigh
 
     RowLayout {
@@ -21,13 +21,13 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.leftMargin: 10
-        anchors.rightMargin: 4
-        spacing: 10
+        anchors.leftMargin: ThemeSizes.spaceM
+        anchors.rightMargin: ThemeSizes.space2xs
+        spacing: ThemeSizes.spaceM
 
         AppIconView {
             size: 36
-            cornerRadius: 10
+            cornerRadius: ThemeSizes.radiusM
             iconUrl: tile.app.iconUrl || ""
             glyph: tile.app.glyph || ""
             glyphColor: tile.app.glyphColor || ThemePalette.seed
@@ -40,7 +40,7 @@ Rectangle {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: tile.app.name || ""
-                font.pixelSize: 14
+                font.pixelSize: ThemeSizes.typeBody
                 font.weight: Font.DemiBold
                 color: ThemePalette.onSurface
                 wrapMode: Text.Wrap
@@ -52,7 +52,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignLeft
                 visible: text !== ""
                 text: tile.app.subtitle || ""
-                font.pixelSize: 12
+                font.pixelSize: ThemeSizes.typeCaption
                 color: ThemePalette.onSurfaceVariant
                 wrapMode: Text.Wrap
                 maximumLineCount: 2

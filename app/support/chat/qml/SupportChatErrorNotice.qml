@@ -13,14 +13,14 @@ Rectangle {
 
     objectName: "supportChatError"
     implicitHeight: row.implicitHeight + 24
-    radius: 14
+    radius: ThemeSizes.radiusXl
     color: ThemePalette.errorContainer
 
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.margins: 12
-        spacing: 10
+        anchors.margins: ThemeSizes.spaceL
+        spacing: ThemeSizes.spaceM
 
         SymbolIcon {
             Layout.alignment: Qt.AlignTop
@@ -35,7 +35,7 @@ Rectangle {
             horizontalAlignment: Text.AlignLeft
             text: notice.text.trim()
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: ThemeSizes.typeBody
             color: ThemePalette.onErrorContainer
         }
     }

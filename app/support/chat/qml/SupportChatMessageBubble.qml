@@ -3,6 +3,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
+import Tavin.Ui
 
 Item {
     id: row
@@ -22,7 +23,7 @@ Item {
         x: row.atRight ? row.width - width : 0
         width: Math.min(Math.min(620, row.width * 0.82), text.implicitWidth + 28)
         height: text.height + 20
-        radius: 16
+        radius: ThemeSizes.radius2xl
         color: row.own ? ThemePalette.seed : ThemePalette.surfaceContainerHigh
 
         Label {
@@ -33,7 +34,7 @@ Item {
             text: row.body
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
-            font.pixelSize: 15
+            font.pixelSize: ThemeSizes.typeBodyL
             color: row.own ? "white" : ThemePalette.onSurface
         }
     }

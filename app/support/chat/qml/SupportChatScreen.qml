@@ -56,11 +56,11 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 8
-            Layout.rightMargin: 8
-            Layout.topMargin: 8
-            Layout.bottomMargin: 4
-            spacing: 4
+            Layout.leftMargin: ThemeSizes.spaceS
+            Layout.rightMargin: ThemeSizes.spaceS
+            Layout.topMargin: ThemeSizes.spaceS
+            Layout.bottomMargin: ThemeSizes.space2xs
+            spacing: ThemeSizes.space2xs
 
             IconButton {
                 objectName: "supportChatBack"
@@ -74,7 +74,7 @@ Rectangle {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: SupportTexts.chatTitle
-                font.pixelSize: 20
+                font.pixelSize: ThemeSizes.typeHeadlineS
                 font.weight: Font.DemiBold
                 color: ThemePalette.onSurface
                 elide: Text.ElideRight
@@ -131,7 +131,7 @@ Rectangle {
                     x: 16
                     y: 12
                     width: list.width - 32
-                    spacing: 10
+                    spacing: ThemeSizes.spaceM
 
                     SupportChatErrorNotice {
                         width: bubbles.width
@@ -168,7 +168,7 @@ Rectangle {
                     width: Math.min(460, intro.width - 48)
                     x: (intro.width - width) / 2
                     y: Math.max(24, (intro.contentHeight - implicitHeight) / 2)
-                    spacing: 14
+                    spacing: ThemeSizes.spaceXl
 
                     Rectangle {
                         Layout.alignment: Qt.AlignHCenter
@@ -190,7 +190,7 @@ Rectangle {
                         horizontalAlignment: Text.AlignHCenter
                         text: SupportTexts.writeToSupport
                         wrapMode: Text.Wrap
-                        font.pixelSize: 22
+                        font.pixelSize: ThemeSizes.typeHeadline
                         font.weight: Font.Bold
                         color: ThemePalette.onSurface
                     }
@@ -200,14 +200,14 @@ Rectangle {
                         horizontalAlignment: Text.AlignHCenter
                         text: SupportTexts.chatIntro
                         wrapMode: Text.Wrap
-                        font.pixelSize: 15
+                        font.pixelSize: ThemeSizes.typeBodyL
                         lineHeight: 1.2
                         color: ThemePalette.onSurfaceVariant
                     }
 
                     SupportChatErrorNotice {
                         Layout.fillWidth: true
-                        Layout.topMargin: 8
+                        Layout.topMargin: ThemeSizes.spaceS
                         visible: chat.errorText !== ""
                         text: chat.errorText
                     }
@@ -223,8 +223,8 @@ Rectangle {
             RowLayout {
                 id: composer
                 anchors.fill: parent
-                anchors.margins: 10
-                spacing: 8
+                anchors.margins: ThemeSizes.spaceM
+                spacing: ThemeSizes.spaceS
 
                 ScrollView {
                     id: inputScroll
@@ -236,12 +236,12 @@ Rectangle {
                         id: input
                         objectName: "supportChatInput"
                         placeholderText: SupportTexts.messageHint
-                        leftPadding: 14
-                        rightPadding: 14
-                        topPadding: 12
-                        bottomPadding: 12
+                        leftPadding: ThemeSizes.spaceXl
+                        rightPadding: ThemeSizes.spaceXl
+                        topPadding: ThemeSizes.spaceL
+                        bottomPadding: ThemeSizes.spaceL
                         wrapMode: TextEdit.Wrap
-                        font.pixelSize: 15
+                        font.pixelSize: ThemeSizes.typeBodyL
                         color: ThemePalette.onSurface
                         horizontalAlignment: TextEdit.AlignLeft
                         // Ctrl+Enter sends as the button does; Enter alone keeps the line break.
@@ -253,10 +253,9 @@ Rectangle {
                                     chat.sendMessage(input.text)
                             }
                         }
-                        background: Rectangle {
-                            radius: 14
-                            color: ThemePalette.surfaceContainerHigh
-                            border.color: input.activeFocus ? ThemePalette.primary : Qt.rgba(1, 1, 1, 0.08)
+                        background: FieldFrame {
+                            radius: ThemeSizes.radiusXl
+                            restWidth: 1
                         }
                     }
                 }

@@ -37,28 +37,23 @@ Item {
         Keys.onReturnPressed: card.open()
         Keys.onEnterPressed: card.open()
 
-        background: Rectangle {
-            radius: 14
+        background: ControlFace {
+            radius: ThemeSizes.radiusXl
             color: body.hovered ? ThemePalette.surfaceContainerHigh : ThemePalette.surfaceVariant
-            border.color: Qt.rgba(1, 1, 1, 0.06)
-        }
-
-        FocusRing {
-            control: body
-            radius: 14
+            border.color: ThemeSizes.veil2xs
         }
     }
 
     RowLayout {
         id: row
         anchors.fill: parent
-        spacing: 12
+        spacing: ThemeSizes.spaceL
 
         Rectangle {
-            Layout.leftMargin: 12
+            Layout.leftMargin: ThemeSizes.spaceL
             implicitWidth: 40
             implicitHeight: 40
-            radius: 12
+            radius: ThemeSizes.radiusL
             color: ThemePalette.primaryContainer
 
             SymbolIcon {
@@ -72,14 +67,14 @@ Item {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: ThemeSizes.space3xs
 
             Label {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: String(card.contact.label || "")
                 elide: Text.ElideRight
-                font.pixelSize: 15
+                font.pixelSize: ThemeSizes.typeBodyL
                 font.weight: Font.Bold
                 color: ThemePalette.onSurface
             }
@@ -92,7 +87,7 @@ Item {
                 maximumLineCount: 2
                 wrapMode: Text.WrapAnywhere
                 elide: Text.ElideRight
-                font.pixelSize: 13
+                font.pixelSize: ThemeSizes.typeBodyS
                 color: ThemePalette.onSurfaceVariant
             }
         }
@@ -109,7 +104,7 @@ Item {
         IconButton {
             id: openButton
             objectName: "supportContactOpen"
-            Layout.rightMargin: 4
+            Layout.rightMargin: ThemeSizes.space2xs
             character: card.LayoutMirroring.enabled ? "↖" : "↗"
             glyphSize: 20
             tooltip: SupportTexts.open

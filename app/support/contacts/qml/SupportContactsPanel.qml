@@ -49,12 +49,12 @@ ColumnLayout {
         else if (top < 0)
             page[scroll] = Math.max(0, page[scroll] + top - 16)
     }
-    spacing: 10
+    spacing: ThemeSizes.spaceM
 
     RowLayout {
         objectName: "supportContactsLoading"
         visible: panel.loading && !panel.hasInfo
-        spacing: 10
+        spacing: ThemeSizes.spaceM
 
         Spinner {
             size: 20
@@ -66,7 +66,7 @@ ColumnLayout {
             horizontalAlignment: Text.AlignLeft
             text: SupportTexts.loadingContacts
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: ThemeSizes.typeBody
             color: ThemePalette.onSurfaceVariant
         }
     }
@@ -78,7 +78,7 @@ ColumnLayout {
         horizontalAlignment: Text.AlignLeft
         text: SupportTexts.contactsUnavailable
         wrapMode: Text.Wrap
-        font.pixelSize: 14
+        font.pixelSize: ThemeSizes.typeBody
         color: ThemePalette.onSurfaceVariant
     }
 
@@ -89,7 +89,7 @@ ColumnLayout {
         horizontalAlignment: Text.AlignLeft
         text: panel.hasInfo ? panel.info.description : ""
         wrapMode: Text.Wrap
-        font.pixelSize: 14
+        font.pixelSize: ThemeSizes.typeBody
         lineHeight: 1.15
         color: ThemePalette.onSurface
     }
@@ -98,7 +98,7 @@ ColumnLayout {
         objectName: "supportWorkingHours"
         Layout.fillWidth: true
         visible: panel.hasInfo && hoursLabel.text.trim() !== ""
-        spacing: 8
+        spacing: ThemeSizes.spaceS
 
         SymbolIcon {
             Layout.alignment: Qt.AlignTop
@@ -113,7 +113,7 @@ ColumnLayout {
             horizontalAlignment: Text.AlignLeft
             text: panel.hasInfo ? panel.info.workingHours : ""
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: ThemeSizes.typeBody
             color: ThemePalette.onSurfaceVariant
         }
     }
@@ -128,7 +128,7 @@ ColumnLayout {
             horizontalAlignment: Text.AlignLeft
             text: "•  " + tip.modelData.trim()
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: ThemeSizes.typeBodyS
             color: ThemePalette.onSurfaceVariant
         }
     }
@@ -136,7 +136,7 @@ ColumnLayout {
     ActionButton {
         objectName: "openSupportChatButton"
         Layout.fillWidth: true
-        Layout.topMargin: 4
+        Layout.topMargin: ThemeSizes.space2xs
         visible: panel.hasInfo
         text: SupportTexts.openInAppChat
         glyph: "support"

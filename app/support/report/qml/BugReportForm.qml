@@ -42,7 +42,7 @@ Item {
 
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 10
+                spacing: ThemeSizes.spaceM
 
                 SymbolIcon {
                     Layout.preferredWidth: 24
@@ -57,7 +57,7 @@ Item {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: SupportTexts.bugReportTitle
-                    font.pixelSize: 18
+                    font.pixelSize: ThemeSizes.typeTitleL
                     font.weight: Font.ExtraBold
                     color: ThemePalette.onSurface
                     elide: Text.ElideRight
@@ -77,11 +77,11 @@ Item {
 
             Label {
                 Layout.fillWidth: true
-                Layout.topMargin: 14
-                Layout.bottomMargin: 6
+                Layout.topMargin: ThemeSizes.spaceXl
+                Layout.bottomMargin: ThemeSizes.spaceXs
                 horizontalAlignment: Text.AlignLeft
                 text: SupportTexts.bugReportShortTitle
-                font.pixelSize: 13
+                font.pixelSize: ThemeSizes.typeBodyS
                 font.weight: Font.Medium
                 color: ThemePalette.onSurfaceVariant
             }
@@ -91,12 +91,12 @@ Item {
                 objectName: "bugReportTitleField"
                 Layout.fillWidth: true
                 enabled: !root.sending
-                font.pixelSize: 15
+                font.pixelSize: ThemeSizes.typeBodyL
                 selectByMouse: true
-                leftPadding: 12
-                rightPadding: 12
-                topPadding: 12
-                bottomPadding: 12
+                leftPadding: ThemeSizes.spaceL
+                rightPadding: ThemeSizes.spaceL
+                topPadding: ThemeSizes.spaceL
+                bottomPadding: ThemeSizes.spaceL
                 color: ThemePalette.onSurface
                 horizontalAlignment: TextInput.AlignLeft
                 Material.accent: ThemePalette.primary
@@ -115,11 +115,11 @@ Item {
 
             Label {
                 Layout.fillWidth: true
-                Layout.topMargin: 12
-                Layout.bottomMargin: 6
+                Layout.topMargin: ThemeSizes.spaceL
+                Layout.bottomMargin: ThemeSizes.spaceXs
                 horizontalAlignment: Text.AlignLeft
                 text: SupportTexts.bugReportCategory
-                font.pixelSize: 13
+                font.pixelSize: ThemeSizes.typeBodyS
                 font.weight: Font.Medium
                 color: ThemePalette.onSurfaceVariant
             }
@@ -143,29 +143,29 @@ Item {
 
                 background: ControlFace {
                     control: categoryButton
-                    radius: 12
-                    hoverVeil: 0.04
-                    pressVeil: 0.08
+                    radius: ThemeSizes.radiusL
+                    hoverVeil: ThemeSizes.veil3xs.a
+                    pressVeil: ThemeSizes.veilXs.a
                     color: ThemePalette.surfaceContainerHigh
                     border.width: 1
-                    border.color: categoryButton.activeFocus ? ThemePalette.seed : Qt.rgba(1, 1, 1, 0.14)
+                    border.color: categoryButton.activeFocus ? ThemePalette.seed : ThemeSizes.veilL
                 }
 
                 contentItem: RowLayout {
-                    spacing: 8
+                    spacing: ThemeSizes.spaceS
 
                     Label {
                         Layout.fillWidth: true
-                        Layout.leftMargin: 12
+                        Layout.leftMargin: ThemeSizes.spaceL
                         horizontalAlignment: Text.AlignLeft
                         text: categoryButton.text
-                        font.pixelSize: 15
+                        font.pixelSize: ThemeSizes.typeBodyL
                         color: categoryButton.enabled ? ThemePalette.onSurface : ThemePalette.onSurfaceVariant
                         elide: Text.ElideRight
                     }
 
                     SymbolIcon {
-                        Layout.rightMargin: 12
+                        Layout.rightMargin: ThemeSizes.spaceL
                         Layout.preferredWidth: 20
                         Layout.preferredHeight: 20
                         name: "expand_more"
@@ -187,11 +187,11 @@ Item {
 
             Label {
                 Layout.fillWidth: true
-                Layout.topMargin: 12
-                Layout.bottomMargin: 6
+                Layout.topMargin: ThemeSizes.spaceL
+                Layout.bottomMargin: ThemeSizes.spaceXs
                 horizontalAlignment: Text.AlignLeft
                 text: SupportTexts.bugReportWhatHappened
-                font.pixelSize: 13
+                font.pixelSize: ThemeSizes.typeBodyS
                 font.weight: Font.Medium
                 color: ThemePalette.onSurfaceVariant
             }
@@ -203,12 +203,12 @@ Item {
                 Layout.preferredHeight: Math.max(132, implicitHeight)
                 enabled: !root.sending
                 wrapMode: TextEdit.Wrap
-                font.pixelSize: 15
+                font.pixelSize: ThemeSizes.typeBodyL
                 selectByMouse: true
-                leftPadding: 12
-                rightPadding: 12
-                topPadding: 12
-                bottomPadding: 12
+                leftPadding: ThemeSizes.spaceL
+                rightPadding: ThemeSizes.spaceL
+                topPadding: ThemeSizes.spaceL
+                bottomPadding: ThemeSizes.spaceL
                 color: ThemePalette.onSurface
                 horizontalAlignment: TextEdit.AlignLeft
                 verticalAlignment: TextEdit.AlignTop
@@ -228,11 +228,11 @@ Item {
             Label {
                 objectName: "bugReportError"
                 Layout.fillWidth: true
-                Layout.topMargin: 10
+                Layout.topMargin: ThemeSizes.spaceM
                 visible: text !== ""
                 horizontalAlignment: Text.AlignLeft
                 text: root.form ? root.form.errorText : ""
-                font.pixelSize: 13
+                font.pixelSize: ThemeSizes.typeBodyS
                 font.weight: Font.Bold
                 color: ThemePalette.danger
                 wrapMode: Text.Wrap
@@ -242,10 +242,10 @@ Item {
                 id: sendButton
                 objectName: "bugReportSend"
                 Layout.fillWidth: true
-                Layout.topMargin: 16
+                Layout.topMargin: ThemeSizes.space2xl
                 kind: "filled"
                 accent: ThemePalette.danger
-                cornerRadius: 12
+                cornerRadius: ThemeSizes.radiusL
                 glyph: "send"
                 glyphSize: 17
                 busy: root.sending

@@ -12,7 +12,6 @@ Rectangle {
     id: sheet
     objectName: "diagnosticReportProgressSheet"
 
-    property bool dark: true
     property real progress: 0
     property string stageText: ""
     signal cancelRequested()
@@ -36,7 +35,7 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.min(340, sheet.width - 32)
         height: column.implicitHeight + 48
-        radius: 20
+        radius: ThemeSizes.radius4xl
         color: ThemePalette.surfaceContainerHigh
         border.color: ThemePalette.outline
         border.width: 1
@@ -44,8 +43,8 @@ Rectangle {
         ColumnLayout {
             id: column
             anchors.fill: parent
-            anchors.margins: 24
-            spacing: 12
+            anchors.margins: ThemeSizes.space5xl
+            spacing: ThemeSizes.spaceL
 
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
@@ -71,7 +70,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 text: SupportTexts.preparingReport
                 color: ThemePalette.onSurface
-                font.pixelSize: 20
+                font.pixelSize: ThemeSizes.typeHeadlineS
                 font.weight: Font.DemiBold
             }
 
@@ -81,7 +80,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 text: SupportTexts.preparingReportBody
                 color: ThemePalette.onSurfaceVariant
-                font.pixelSize: 14
+                font.pixelSize: ThemeSizes.typeBody
             }
 
             Label {
@@ -91,7 +90,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 text: sheet.stageText.length > 0 ? sheet.stageText : SupportTexts.stageChecking
                 color: ThemePalette.primary
-                font.pixelSize: 14
+                font.pixelSize: ThemeSizes.typeBody
                 font.weight: Font.Medium
             }
 
@@ -99,7 +98,7 @@ Rectangle {
             DiagnosticProgressBar {
                 objectName: "diagnosticReportBar"
                 Layout.fillWidth: true
-                Layout.topMargin: 4
+                Layout.topMargin: ThemeSizes.space2xs
                 implicitHeight: 6
                 progress: sheet.progress
                 running: sheet.visible
@@ -115,13 +114,13 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 text: sheet.percent + "%"
                 color: ThemePalette.onSurfaceVariant
-                font.pixelSize: 13
+                font.pixelSize: ThemeSizes.typeBodyS
             }
 
             ActionButton {
                 objectName: "diagnosticReportCancelButton"
                 Layout.fillWidth: true
-                Layout.topMargin: 4
+                Layout.topMargin: ThemeSizes.space2xs
                 kind: "tonal"
                 text: SupportTexts.cancel
                 onClicked: sheet.cancelRequested()

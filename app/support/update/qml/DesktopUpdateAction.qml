@@ -14,7 +14,7 @@ ColumnLayout {
     required property DesktopUpdateActionState action
     readonly property bool compact: action !== null && action.compact
 
-    spacing: 8
+    spacing: ThemeSizes.spaceS
 
     ActionButton {
         objectName: "updateButton"
@@ -36,7 +36,7 @@ ColumnLayout {
         text: root.action ? root.action.statusLine : ""
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        font.pixelSize: 13
+        font.pixelSize: ThemeSizes.typeBodyS
         color: ThemePalette.onSurfaceVariant
     }
 }

@@ -20,9 +20,9 @@ Rectangle {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 12
-        spacing: 12
+        anchors.leftMargin: ThemeSizes.space2xl
+        anchors.rightMargin: ThemeSizes.spaceL
+        spacing: ThemeSizes.spaceL
 
         SymbolIcon {
             name: "system_update"
@@ -38,7 +38,7 @@ Rectangle {
             maximumLineCount: 2
             elide: Text.ElideRight
             wrapMode: Text.Wrap
-            font.pixelSize: 15
+            font.pixelSize: ThemeSizes.typeBodyL
             font.weight: Font.DemiBold
             color: ThemePalette.onSurface
         }

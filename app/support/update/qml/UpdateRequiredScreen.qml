@@ -29,13 +29,13 @@ Rectangle {
             width: Math.min(430, scroller.width - 48)
             x: (scroller.width - width) / 2
             y: Math.max(24, (scroller.contentHeight - implicitHeight) / 2)
-            spacing: 16
+            spacing: ThemeSizes.space2xl
 
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
                 implicitWidth: 72
                 implicitHeight: 72
-                radius: 20
+                radius: ThemeSizes.radius4xl
                 color: ThemePalette.primaryContainer
 
                 SymbolIcon {
@@ -52,7 +52,7 @@ Rectangle {
                 text: screen.gate.title
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                font.pixelSize: 26
+                font.pixelSize: ThemeSizes.typeDisplayS
                 font.weight: Font.Bold
                 color: ThemePalette.onSurface
             }
@@ -63,21 +63,21 @@ Rectangle {
                 text: screen.gate.body
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                font.pixelSize: 15
+                font.pixelSize: ThemeSizes.typeBodyL
                 lineHeight: 1.2
                 color: ThemePalette.onSurfaceVariant
             }
 
             DesktopUpdateAction {
                 Layout.fillWidth: true
-                Layout.topMargin: 8
+                Layout.topMargin: ThemeSizes.spaceS
                 action: screen.gate.updateAction
             }
 
             Flow {
                 objectName: "gateActions"
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: ThemeSizes.spaceS
 
                 ActionButton {
                     objectName: "gateSupportButton"

@@ -20,23 +20,23 @@ AbstractButton {
     property bool busy: false
     // The progress ring's object name, for tests.
     property string busyRingName: objectName + "BusyRing"
-    property int fontSize: small ? 14 : 15
+    property int fontSize: small ? ThemeSizes.typeBody : ThemeSizes.typeBodyL
     // More than one: the label wraps onto up to that many lines.
     property int maximumLineCount: 1
     property int fontWeight: small ? Font.DemiBold : kind === "filled" ? Font.Bold : Font.Medium
     // The fill of a filled button (a provider's own colour).
     property color accent: ThemePalette.seed
-    property color contentColor: !enabled ? Qt.rgba(1, 1, 1, 0.38)
+    property color contentColor: !enabled ? ThemeSizes.ink2xs
                                  : kind === "filled" ? "white"
                                  : kind === "tonal" ? ThemePalette.onSurface : ThemePalette.primary
-    property color outlineColor: enabled ? ThemePalette.outline : Qt.rgba(1, 1, 1, 0.14)
+    property color outlineColor: enabled ? ThemePalette.outline : ThemeSizes.veilL
     property real outlineWidth: 1
-    property real cornerRadius: pill ? height / 2 : 12
+    property real cornerRadius: pill ? height / 2 : ThemeSizes.radiusL
 
     readonly property bool showsGlyph: glyph !== "" || busy
 
     implicitHeight: small ? 40 : 48
-    horizontalPadding: small ? 16 : 20
+    horizontalPadding: small ? ThemeSizes.space2xl : ThemeSizes.space4xl
     implicitWidth: Math.max(small ? 64 : 120, implicitContentWidth + leftPadding + rightPadding)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
@@ -49,13 +49,13 @@ AbstractButton {
         radius: button.cornerRadius
         color: {
             if (button.kind === "filled")
-                return button.enabled ? button.accent : Qt.rgba(1, 1, 1, 0.12)
+                return button.enabled ? button.accent : ThemeSizes.veilM
             if (button.kind === "tonal")
-                return button.enabled ? ThemePalette.surfaceContainerHigh : Qt.rgba(1, 1, 1, 0.05)
+                return button.enabled ? ThemePalette.surfaceContainerHigh : ThemeSizes.veil2xs
             return "transparent"
         }
         border.width: button.kind === "outlined" ? button.outlineWidth : button.kind === "tonal" ? 1 : 0
-        border.color: button.kind === "tonal" ? Qt.rgba(1, 1, 1, 0.12) : button.outlineColor
+        border.color: button.kind === "tonal" ? ThemeSizes.veilM : button.outlineColor
 
         // Hover and press lighten whatever the fill.
         Rectangle {
@@ -108,7 +108,7 @@ AbstractButton {
         Row {
             id: row
             anchors.centerIn: parent
-            spacing: 8
+            spacing: ThemeSizes.spaceS
 
             Item {
                 visible: face.showsGlyph

@@ -9,10 +9,10 @@ AbstractButton {
     id: chip
 
     property bool chosen: false
-    property int fontSize: 13
-    property real cornerRadius: 20
+    property int fontSize: ThemeSizes.typeBodyS
+    property real cornerRadius: ThemeSizes.radius4xl
 
-    horizontalPadding: 12
+    horizontalPadding: ThemeSizes.spaceL
     implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(40, implicitContentHeight + 16)
     hoverEnabled: true
@@ -38,7 +38,7 @@ AbstractButton {
         radius: chip.cornerRadius
         color: chip.chosen ? Qt.rgba(ThemePalette.seed.r, ThemePalette.seed.g, ThemePalette.seed.b, 0.22) : "transparent"
         border.width: 1
-        border.color: chip.chosen ? ThemePalette.seed : Qt.rgba(1, 1, 1, 0.14)
+        border.color: chip.chosen ? ThemePalette.seed : ThemeSizes.veilL
 
         FocusRing {
             control: chip

@@ -12,7 +12,7 @@ Rectangle {
     property real hoverVeil: 0
     property real pressVeil: 0
 
-    radius: 12
+    radius: ThemeSizes.radiusL
 
     Rectangle {
         anchors.fill: parent

@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
+import Tavin.Ui
 
 ToolTip {
     id: tip
@@ -9,11 +10,11 @@ ToolTip {
     delay: 600
     contentItem: Text {
         text: tip.text
-        font.pixelSize: 12
+        font.pixelSize: ThemeSizes.typeCaption
         color: ThemePalette.inverseOnSurface
     }
     background: Rectangle {
-        radius: 6
+        radius: ThemeSizes.radiusXs
         color: ThemePalette.inverseSurface
     }
 }

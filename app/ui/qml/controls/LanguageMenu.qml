@@ -17,9 +17,9 @@ Popup {
     property bool rightToLeft: AppTexts.rightToLeft
     signal chosen(string code)
 
-    padding: 6
+    padding: ThemeSizes.spaceXs
     // Kept inside the window, 8 px from its edges.
-    margins: 8
+    margins: ThemeSizes.spaceS
     modal: false
     dim: false
     focus: true
@@ -30,9 +30,9 @@ Popup {
     implicitWidth: Math.max(180, implicitContentWidth + leftPadding + rightPadding)
 
     background: Rectangle {
-        radius: 8
+        radius: ThemeSizes.radiusS
         color: ThemePalette.surfaceContainerHigh
-        border.color: Qt.rgba(1, 1, 1, 0.12)
+        border.color: ThemeSizes.veilM
     }
 
     contentItem: ColumnLayout {
@@ -80,7 +80,7 @@ Popup {
         Keys.onEnterPressed: entry.clicked()
 
         background: Rectangle {
-            radius: 6
+            radius: ThemeSizes.radiusXs
             // Opaque in every state: nothing of the page shows through.
             color: entry.down ? Qt.lighter(ThemePalette.surfaceContainerHigh, 1.45)
                  : entry.hovered ? Qt.lighter(ThemePalette.surfaceContainerHigh, 1.25)
@@ -95,9 +95,9 @@ Popup {
         contentItem: Item {
             RowLayout {
                 anchors.fill: parent
-                anchors.leftMargin: 12
-                anchors.rightMargin: 12
-                spacing: 12
+                anchors.leftMargin: ThemeSizes.spaceL
+                anchors.rightMargin: ThemeSizes.spaceL
+                spacing: ThemeSizes.spaceL
 
                 SymbolIcon {
                     Layout.preferredWidth: 20
@@ -111,7 +111,7 @@ Popup {
                 Text {
                     Layout.fillWidth: true
                     text: entry.text
-                    font.pixelSize: 15
+                    font.pixelSize: ThemeSizes.typeBodyL
                     color: ThemePalette.onSurface
                     horizontalAlignment: Text.AlignLeft
                     verticalAlignment: Text.AlignVCenter

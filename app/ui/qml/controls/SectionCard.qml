@@ -1,9 +1,10 @@
 // A raised card of a screen's sections: the container colour, a faint edge.
 import QtQuick
 import Tavin.Settings
+import Tavin.Ui
 
 Rectangle {
-    radius: 20
+    radius: ThemeSizes.radius4xl
     color: ThemePalette.surfaceContainer
-    border.color: Qt.rgba(1, 1, 1, 0.06)
+    border.color: ThemeSizes.veil2xs
 }
