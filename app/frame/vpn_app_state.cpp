@@ -4,11 +4,10 @@
 #include "accounts/sign_in/auth_gate_services.h"
 #include "backend/client_version_policy_service.h"
 #include "billing/account/account_screen_state.h"
-#include "billing/billing_routes.h"
 #include "billing/devices/devices_panel_state.h"
-#include "billing/plans/subscription_plans_sheet.h"
 #include "core/logger.h"
 #include "core/screen_services.h"
+#include "frame/frame_routes.h"
 #include "frame/settings_screen_state.h"
 #include "home/home_service_adapters.h"
 #include "home/main_page_state.h"
@@ -17,7 +16,6 @@
 #include "support/update/client_version_gate_state.h"
 #include "support/report/debug_report_service.h"
 #include "support/chat/support_chat_screen_state.h"
-#include "support/support_routes.h"
 #include "ui/quick_ui_host.h"
 #include "ui/ui_routes.h"
 
@@ -400,15 +398,6 @@ void VpnAppState::rebuildTrayMenu()
         spawnLogged(m_trayController->rebuildMenu(), QStringLiteral("Tray menu rebuild"));
     if (m_hooks.rebuildTrayMenu)
         m_hooks.rebuildTrayMenu();
-}
-
-void registerFrameRoutes()
-{
-    registerRoute(ui_routes::settings, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Frame/SettingsScreen.qml")));
-    registerHomeRoutes();
-    registerSupportRoutes();
-    registerAccountRoutes();
-    registerBillingRoutes();
 }
 
 bool VpnAppState::build(QQmlApplicationEngine &engine)

@@ -12,6 +12,7 @@
 #include "billing/plans/subscription_plans_sheet.h"
 #include "billing/plans/subscription_texts.h"
 
+#include "accounts/accounts_routes.h"
 #include "accounts/security/security_texts.h"
 #include "core/screen_services.h"
 #include "ui/ui_routes.h"
@@ -44,6 +45,7 @@ protected:
     {
         registerAccountRoutes();
         registerBillingRoutes();
+        registerAccountsRoutes();
         h.server().setFallback(test::paths::listSubscriptions, test::ScriptedAnswer::reply(test::plansAnswer()));
         h.server().setFallback(test::paths::snapshot, test::ScriptedAnswer::reply(test::snapshotAnswer(false)));
         h.server().setFallback(test::kAccount, test::ScriptedAnswer::reply(refusedAccount()));

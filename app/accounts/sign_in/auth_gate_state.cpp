@@ -4,6 +4,7 @@
 
 #include "backend/client_version_policy.h"
 #include "core/async.h"
+#include "core/changed_value.h"
 #include "core/logger.h"
 #include "core/screen_services.h"
 #include "ui/ui_host.h"
@@ -177,10 +178,7 @@ void AuthGateState::updateView()
         case AuthGateStatus::noSubscription: next = View::Main; break;
         }
     }
-    if (next == m_view)
-        return;
-    m_view = next;
-    emit viewChanged();
+    setIfChanged(this, m_view, next, &AuthGateState::viewChanged);
 }
 
 void AuthGateState::stopTimers()

@@ -49,14 +49,6 @@ const char *nameOf(Method method)
     return "";
 }
 
-// Sets the field and emits its change signal when the value changed.
-template <typename T>
-void assignAndNotify(SignInFormState *state, T &field, const T &value, void (SignInFormState::*changed)())
-{
-    if (replaceIfChanged(field, value))
-        emit(state->*changed)();
-}
-
 } // namespace
 
 SignInFormState::SignInFormState(const AuthGateServices &services, QObject *parent)
@@ -122,46 +114,46 @@ void SignInFormState::dispose()
 
 void SignInFormState::setEmail(const QString &text)
 {
-    assignAndNotify(this, m_email, text, &SignInFormState::emailChanged);
+    setIfChanged(this, m_email, text, &SignInFormState::emailChanged);
 }
 
 void SignInFormState::setOptionalEmail(const QString &text)
 {
-    assignAndNotify(this, m_optionalEmail, text, &SignInFormState::optionalEmailChanged);
+    setIfChanged(this, m_optionalEmail, text, &SignInFormState::optionalEmailChanged);
 }
 
 void SignInFormState::setEmailCode(const QString &text)
 {
-    assignAndNotify(this, m_emailCode, text, &SignInFormState::emailCodeChanged);
+    setIfChanged(this, m_emailCode, text, &SignInFormState::emailCodeChanged);
 }
 
 void SignInFormState::setLogin(const QString &text)
 {
-    assignAndNotify(this, m_login, text, &SignInFormState::loginChanged);
+    setIfChanged(this, m_login, text, &SignInFormState::loginChanged);
 }
 
 void SignInFormState::setPassword(const QString &text)
 {
-    assignAndNotify(this, m_password, text, &SignInFormState::passwordChanged);
+    setIfChanged(this, m_password, text, &SignInFormState::passwordChanged);
 }
 
 void SignInFormState::setConfirmPassword(const QString &text)
 {
-    assignAndNotify(this, m_confirmPassword, text, &SignInFormState::confirmPasswordChanged);
+    setIfChanged(this, m_confirmPassword, text, &SignInFormState::confirmPasswordChanged);
 }
 
 void SignInFormState::setRegistrationCode(const QString &text)
 {
-    assignAndNotify(this, m_registrationCode, text, &SignInFormState::registrationCodeChanged);
+    setIfChanged(this, m_registrationCode, text, &SignInFormState::registrationCodeChanged);
 }
 
-void SignInFormState::setBusy(bool on) { assignAndNotify(this, m_busy, on, &SignInFormState::busyChanged); }
+void SignInFormState::setBusy(bool on) { setIfChanged(this, m_busy, on, &SignInFormState::busyChanged); }
 
-void SignInFormState::setCodeSent(bool on) { assignAndNotify(this, m_codeSent, on, &SignInFormState::codeSentChanged); }
+void SignInFormState::setCodeSent(bool on) { setIfChanged(this, m_codeSent, on, &SignInFormState::codeSentChanged); }
 
 void SignInFormState::setRegistrationCodeSent(bool on)
 {
-    assignAndNotify(this, m_registrationCodeSent, on, &SignInFormState::registrationCodeSentChanged);
+    setIfChanged(this, m_registrationCodeSent, on, &SignInFormState::registrationCodeSentChanged);
 }
 
 QString SignInFormState::fieldsKey() const
@@ -274,8 +266,7 @@ void SignInFormState::resetFormFlags()
 void SignInFormState::selectFlow(Flow flow)
 {
     const QString key = fieldsKey();
-    if (replaceIfChanged(m_flow, flow))
-        emit flowChanged();
+    setIfChanged(this, m_flow, flow, &SignInFormState::flowChanged);
     resetFormFlags();
     if (key != fieldsKey())
         emit fieldsKeyChanged();
@@ -284,8 +275,7 @@ void SignInFormState::selectFlow(Flow flow)
 void SignInFormState::selectMethod(Method method)
 {
     const QString key = fieldsKey();
-    if (replaceIfChanged(m_method, method))
-        emit selectedMethodChanged();
+    setIfChanged(this, m_method, method, &SignInFormState::selectedMethodChanged);
     resetFormFlags();
     if (key != fieldsKey())
         emit fieldsKeyChanged();

@@ -1,7 +1,7 @@
 #pragma once
 
 // The plans sheet's route (the account page itself is ui_routes::account, its
-// security sheet accounts' kAccountSecuritySheetRoute).
+// security sheet accounts' accounts_routes::accountSecurity).
 
 #include <QString>
 

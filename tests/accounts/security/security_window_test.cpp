@@ -6,6 +6,7 @@
 #include "common/language_window.h"
 #include "common/shown_texts.h"
 
+#include "accounts/accounts_routes.h"
 #include "accounts/security/security_texts.h"
 #include "settings/appearance_settings.h"
 #include "settings/settings_store.h"
@@ -26,7 +27,11 @@ namespace {
 
 class SecurityWindow : public LanguageWindow {
 protected:
-    void SetUp() override { openWindow(QStringLiteral(TAVIN_SECURITY_TEST_QML "/SecurityWindow.qml")); }
+    void SetUp() override
+    {
+        registerAccountsRoutes();
+        openWindow(QStringLiteral(TAVIN_SECURITY_TEST_QML "/SecurityWindow.qml"));
+    }
 
     QString textOf(const QString &name) const
     {

@@ -286,7 +286,7 @@ TEST(SignInForm, TelegramOpensItsSheetAndSaysSoWhenItEndsWithoutASession)
 {
     FormRig rig;
     rig.form().selectFlow(Flow::Registration);
-    const QString sheet = QString::fromLatin1(kTelegramSheetRoute);
+    const QString sheet = accounts_routes::telegramSignIn;
     rig.ui.hold(sheet);
     rig.form().telegramPressed();
     ASSERT_TRUE(waitUntil([&] { return rig.ui.openCount() == 1; }, 3000));
