@@ -97,10 +97,7 @@ void ReauthSheetState::setRecoveryPhrase(const QString &text)
     setIfChanged(this, m_recoveryPhrase, text, &ReauthSheetState::fieldsChanged);
 }
 
-void ReauthSheetState::setFlag(bool &flag, bool on)
-{
-    setIfChanged(this, flag, on, &ReauthSheetState::flagsChanged);
-}
+void ReauthSheetState::setFlag(bool &flag, bool on) { setIfChanged(this, flag, on, &ReauthSheetState::flagsChanged); }
 
 void ReauthSheetState::setErrorText(LiveText text)
 {
@@ -321,8 +318,8 @@ QCoro::Task<bool> showReauthSheet(ReauthSheetServices services, AccountSecurityS
         co_return false;
     const QPointer<ReauthSheetState> state = new ReauthSheetState(std::move(services), std::move(account));
     QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
-    const RouteHandle route = ui->openWithState(accounts_routes::reauth, QStringLiteral("sheet"), state,
-                                                RouteOptions::dialog(false));
+    const RouteHandle route =
+        ui->openWithState(accounts_routes::reauth, QStringLiteral("sheet"), state, RouteOptions::dialog(false));
     if (!route.isFinished())
         state->attach(route);
     const RouteResult result = co_await route.result();

@@ -76,7 +76,10 @@ void SessionController::setSubscriptionExpiresAt(std::optional<qint64> at)
     setIfChanged(this, m_subscriptionExpiresAt, std::move(at), &SessionController::subscriptionExpiresAtChanged);
 }
 
-void SessionController::setProfile(Profile profile) { setIfChanged(this, m_profile, std::move(profile), &SessionController::profileChanged); }
+void SessionController::setProfile(Profile profile)
+{
+    setIfChanged(this, m_profile, std::move(profile), &SessionController::profileChanged);
+}
 
 void SessionController::setReferralInfo(ReferralInfo info)
 {
@@ -98,9 +101,15 @@ void SessionController::setChannelRewardClaimed(std::optional<bool> value)
     setIfChanged(this, m_channelRewardClaimed, std::move(value), &SessionController::channelRewardClaimedChanged);
 }
 
-void SessionController::setAutoRenew(std::optional<bool> value) { setIfChanged(this, m_autoRenew, std::move(value), &SessionController::autoRenewChanged); }
+void SessionController::setAutoRenew(std::optional<bool> value)
+{
+    setIfChanged(this, m_autoRenew, std::move(value), &SessionController::autoRenewChanged);
+}
 
-void SessionController::setCardBound(std::optional<bool> value) { setIfChanged(this, m_cardBound, std::move(value), &SessionController::cardBoundChanged); }
+void SessionController::setCardBound(std::optional<bool> value)
+{
+    setIfChanged(this, m_cardBound, std::move(value), &SessionController::cardBoundChanged);
+}
 
 void SessionController::setTrafficQuota(TrafficQuotaSummary quota)
 {
@@ -119,7 +128,10 @@ void SessionController::setNetworkError(std::optional<QString> text)
     setIfChanged(this, m_networkError, std::move(text), &SessionController::networkErrorChanged);
 }
 
-void SessionController::setLastError(std::optional<QString> text) { setIfChanged(this, m_lastError, std::move(text), &SessionController::lastErrorChanged); }
+void SessionController::setLastError(std::optional<QString> text)
+{
+    setIfChanged(this, m_lastError, std::move(text), &SessionController::lastErrorChanged);
+}
 
 // ---- Small steps ----
 
