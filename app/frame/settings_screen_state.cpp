@@ -214,8 +214,11 @@ QCoro::Task<> SettingsScreenState::saveSwitch(bool enabled, quint64 generation, 
 {
     QPointer<SettingsScreenState> self(this);
     SettingsScreenStore *store = m_services.store;
-    const Outcome<void> saved =
-        co_await outcomeOf(leak ? store->saveKillSwitch(enabled) : store->saveAutoReconnect(enabled));
+    // Chosen outside the co_await: g++ 12 miscompiles a conditional there.
+    const auto write = [store, leak, enabled] {
+        return leak ? store->saveKillSwitch(enabled) : store->saveAutoReconnect(enabled);
+    };
+    const Outcome<void> saved = co_await outcomeOf(write());
     if (!saved.failure)
         co_return;
     logError(leak ? QStringLiteral("⚠️ Could not save leak protection: ")

@@ -12,7 +12,9 @@
 #include "home/home_service_adapters.h"
 #include "home/main_page_state.h"
 #include "settings/app_localizations.h"
+#include "settings/frame_texts.h"
 #include "settings/link_launcher.h"
+#include "settings/preferences_store.h"
 #include "support/update/client_version_gate_state.h"
 #include "support/report/debug_report_service.h"
 #include "support/chat/support_chat_screen_state.h"
@@ -420,10 +422,24 @@ bool VpnAppState::build(QQmlApplicationEngine &engine)
     *first = connect(window, &QQuickWindow::frameSwapped, this, [this, first]() {
         QObject::disconnect(*first);
         logLine(QStringLiteral("🖼️ First frame shown"));
+        tellOfDamagedSettings();
         warmUpMainPageOnceSignedIn();
     });
     m_windows.attach(window);
     return true;
+}
+
+void VpnAppState::tellOfDamagedSettings()
+{
+    const std::optional<PreferencesStore::Damage> damage = PreferencesStore::instance().damage();
+    if (!damage || !m_uiHost)
+        return;
+    const QString path = PreferencesStore::instance().filePath();
+    const AppLocalizations &l = currentAppLocalizations();
+    const QString text = damage->keptOnWrite && !damage->keptAs.isEmpty()
+        ? frame_texts::settingsResetKept.in(l).arg(damage->keptAs)
+        : frame_texts::settingsResetNotAFile.in(l).arg(path);
+    m_uiHost->showSnack(text, SnackOptions::seconds(10, true));
 }
 
 void VpnAppState::warmUpMainPageOnceSignedIn()

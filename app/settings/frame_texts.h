@@ -50,4 +50,8 @@ extern const Tr4 autostartEnableFailed;
 extern const Tr4 autostartDisableFailed;
 inline constexpr const Tr4 &settingsSaveFailed = shared_texts::saveSettingsFailed;
 
+// Start-up over a settings file that cannot be read (%1: the file).
+extern const Tr4 settingsResetKept;
+extern const Tr4 settingsResetNotAFile;
+
 } // namespace tavin::frame_texts

@@ -7,6 +7,7 @@
 #include "core/changed_value.h"
 #include "core/logger.h"
 #include "core/screen_services.h"
+#include "settings/secure_storage.h"
 #include "ui/ui_host.h"
 
 #include <utility>
@@ -94,6 +95,13 @@ QCoro::Task<> AuthGateState::startUp()
         // instead of a progress view that never ends.
         logLine(QStringLiteral("⚠️ Session restore failed: %1").arg(textFormOf(failure)));
         m_restoreFailed = true;
+        m_noKeyringService = false;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const SecureStorageException &error) {
+            m_noKeyringService = error.code() == QLatin1String(kNoKeyringServiceCode);
+        } catch (...) {
+        }
         updateView();
         co_return;
     }

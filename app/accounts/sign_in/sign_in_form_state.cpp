@@ -13,6 +13,7 @@
 #include "settings/appearance_settings.h"
 #include "settings/backend_error_texts.h"
 #include "settings/screen_hooks.h"
+#include "settings/shared_texts.h"
 #include "ui/ui_host.h"
 
 #include <QPointer>
@@ -283,8 +284,20 @@ void SignInFormState::selectMethod(Method method)
 
 void SignInFormState::chooseLanguage(const QString &code)
 {
+    spawnLogged(saveLanguage(code), QStringLiteral("Language choice"));
+}
+
+QCoro::Task<> SignInFormState::saveLanguage(QString code)
+{
+    const QPointer<SignInFormState> self(this);
     const std::optional<QString> chosen = code.isEmpty() ? std::nullopt : std::optional<QString>(code);
-    spawnLogged(AppearanceSettings::instance().setLocale(chosen), QStringLiteral("Language choice"));
+    const Outcome<void> saved = co_await outcomeOf(AppearanceSettings::instance().setLocale(chosen));
+    if (!saved.failure)
+        co_return;
+    logError(QStringLiteral("⚠️ Could not save the language: "), saved.failure);
+    // The language stays as it was; the screen says why, as other failed writes do.
+    if (self)
+        self->showMessage(shared_texts::saveSettingsFailed.current(), true);
 }
 
 // ---- The e-mail code ----

@@ -16,6 +16,8 @@ namespace tavin {
 
 namespace sign_in_texts {
 extern const Tr4 restoreFailed;
+// The restore failed because no keyring service runs at all.
+extern const Tr4 noKeyringService;
 extern const Tr4 retry;
 extern const Tr4 getCode;
 extern const Tr4 sendCodeAgain;
@@ -89,6 +91,7 @@ class SignInTexts : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QString restoreFailed READ restoreFailed NOTIFY languageChanged)
+    Q_PROPERTY(QString noKeyringService READ noKeyringService NOTIFY languageChanged)
     Q_PROPERTY(QString retry READ retry NOTIFY languageChanged)
     Q_PROPERTY(QString tagline READ tagline NOTIFY languageChanged)
     Q_PROPERTY(QString privateAccess READ privateAccess NOTIFY languageChanged)
@@ -190,6 +193,7 @@ public:
     explicit SignInTexts(QObject *parent = nullptr);
 
     QString restoreFailed() const { return sign_in_texts::restoreFailed.current(); }
+    QString noKeyringService() const { return sign_in_texts::noKeyringService.current(); }
     QString retry() const { return sign_in_texts::retry.current(); }
     QString tagline() const { return sign_in_texts::tagline.current(); }
     QString privateAccess() const { return sign_in_texts::privateAccess.current(); }

@@ -5,6 +5,7 @@
 #include "accounts/sign_in/gate_rig.h"
 
 #include "accounts/sign_in/post_auth_handoff_state.h"
+#include "accounts/sign_in/sign_in_texts.h"
 #include "settings/appearance_settings.h"
 #include "core/screen_services.h"
 #include "common/deferred_ui_host.h"
@@ -389,6 +390,9 @@ TEST_F(GateWindow, ProgressAndRestoreErrorViews)
         beforeGate = nullptr;
         ASSERT_TRUE(waitUntil([&] { return gate->view() == View::RestoreError; }, 5000));
         QTest::qWait(200);
+        // A keyring that refuses (a locked one) is named as such.
+        EXPECT_FALSE(gate->noKeyringService());
+        EXPECT_EQ(find("restoreErrorText")->property("text").toString(), sign_in_texts::restoreFailed.current());
         save(QStringLiteral("gate_restore_error_%1").arg(QString::fromLatin1(language)));
         expectNothingCut(view->rootObject(), QStringLiteral("restore error"));
         locked->locked = false;
