@@ -256,6 +256,11 @@ TEST_F(RootViewTest, StartsOnTheDefaultsOverADamagedSettingsFile)
         QDir(dir).removeRecursively();
         QDir().mkpath(dir);
     };
+    // A failed case leaves no damaged file to the tests after it.
+    struct Cleared {
+        std::function<void()> clear;
+        ~Cleared() { clear(); }
+    } cleared{clear};
     for (const test::HostileFile &c : cases) {
         SCOPED_TRACE(c.name);
         clear();
@@ -313,7 +318,6 @@ TEST_F(RootViewTest, StartsOnTheDefaultsOverADamagedSettingsFile)
         state.dispose();
         AppearanceSettings::instance().publishLocale(std::nullopt);
     }
-    clear();
 }
 
 TEST_F(RootViewTest, AFailingPolicyStepStopsThePolicyButTheWindowStillShows)
