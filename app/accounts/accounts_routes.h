@@ -1,16 +1,26 @@
 #pragma once
 
-// The accounts area's route names: the sign-in flows' pages and dialogs,
-// registered with the window's host on first use (ensureSignInFlowRoutes).
+// The accounts area's route names and their registration.
+
+#include <QLatin1String>
 
 namespace tavin {
 
-inline constexpr char kTelegramSheetRoute[] = "telegram_sign_in";
-inline constexpr char kDeviceLimitRoute[] = "device_limit";
-inline constexpr char kBackupPasswordRoute[] = "backup_password";
-// Account security: the sheet the account screen opens and the
-// re-authentication dialog its actions ask for (ensureSecurityRoutes).
-inline constexpr char kAccountSecuritySheetRoute[] = "account_security";
-inline constexpr char kReauthSheetRoute[] = "security_reauth";
+namespace accounts_routes {
+
+// The Telegram sign-in sheet (TelegramSignInSheet.qml); the opener hands in its state.
+inline constexpr QLatin1String telegramSignIn{"accounts.telegramSignIn"};
+// The device-limit dialog (DeviceLimitDialog.qml); the opener hands in its state.
+inline constexpr QLatin1String deviceLimit{"accounts.deviceLimit"};
+// The password of an encrypted backup (BackupPasswordDialog.qml, property `forImport`).
+inline constexpr QLatin1String backupPassword{"accounts.backupPassword"};
+// The account security sheet the account screen opens (AccountSecuritySheet.qml).
+inline constexpr QLatin1String accountSecurity{"accounts.accountSecurity"};
+// The re-authentication dialog the security actions ask for (ReauthSheet.qml).
+inline constexpr QLatin1String reauth{"accounts.reauth"};
+
+} // namespace accounts_routes
+
+void registerAccountsRoutes();
 
 } // namespace tavin

@@ -69,8 +69,14 @@ bool ClientVersionPolicySnapshot::isCacheFresh(const QDateTime &now) const
 {
     if (!m_fetchedAt)
         return false;
-    const qint64 elapsedUs = (now.toMSecsSinceEpoch() - m_fetchedAt->toMSecsSinceEpoch()) * 1000;
-    return elapsedUs < std::chrono::duration_cast<std::chrono::microseconds>(cacheTtl()).count();
+    // Whole milliseconds on both sides, so comparing them is exact; the times
+    // may lie anywhere in QDateTime's range, whose difference overflows.
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    const qint64 fetchedMs = m_fetchedAt->toMSecsSinceEpoch();
+    qint64 elapsedMs = 0;
+    if (__builtin_sub_overflow(nowMs, fetchedMs, &elapsedMs))
+        return nowMs < fetchedMs;
+    return elapsedMs < std::chrono::duration_cast<std::chrono::milliseconds>(cacheTtl()).count();
 }
 
 QString ClientVersionPolicySnapshot::userMessage() const

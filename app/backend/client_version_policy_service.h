@@ -46,7 +46,7 @@ public:
 
     // cacheTtlSeconds when at least 1, else six hours.
     std::chrono::seconds cacheTtl() const;
-    // now - fetchedAt (in microseconds) < cacheTtl; a time in the future is fresh.
+    // now - fetchedAt < cacheTtl; a time in the future is fresh, at any distance.
     bool isCacheFresh(const QDateTime &now) const;
     // The trimmed body, else the mode's fixed English sentence, else empty.
     QString userMessage() const;

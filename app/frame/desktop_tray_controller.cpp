@@ -1,6 +1,7 @@
 #include "frame/desktop_tray_controller.h"
 
 #include "core/async.h"
+#include "core/changed_value.h"
 #include "core/logger.h"
 #include "settings/frame_texts.h"
 
@@ -129,10 +130,7 @@ void TrayHostWatcher::query()
 
 void TrayHostWatcher::setAvailable(bool available)
 {
-    if (m_available == available)
-        return;
-    m_available = available;
-    emit availabilityChanged(available);
+    setIfChanged(this, m_available, available, &TrayHostWatcher::availabilityChanged);
 }
 
 DesktopTrayController::DesktopTrayController(Window window, QObject *parent) : QObject(parent), m_window(std::move(window))

@@ -1,5 +1,7 @@
 #include "frame/settings_screen_state.h"
 
+#include "core/async.h"
+#include "core/changed_value.h"
 #include "core/logger.h"
 #include "core/screen_services.h"
 #include "settings/appearance_settings.h"
@@ -133,16 +135,11 @@ QCoro::Task<> SettingsScreenState::changeLanguageTask(QString code)
     const quint64 generation = ++m_languageGeneration;
     setChosenLocale(normalizeAppLanguage(requested));
     SettingsScreenLanguage *language = m_services.language;
-    std::exception_ptr failure;
-    try {
-        co_await language->choose(requested);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const Outcome<void> saved = co_await outcomeOf(language->choose(requested));
     if (!self || m_disposed)
         co_return;
-    if (failure) {
-        logError(QStringLiteral("⚠️ Could not save the language: "), failure);
+    if (saved.failure) {
+        logError(QStringLiteral("⚠️ Could not save the language: "), saved.failure);
         if (generation == m_languageGeneration)
             setChosenLocale(m_services.language->current());
         showSaveFailed();
@@ -194,19 +191,16 @@ QCoro::Task<> SettingsScreenState::saveSwitch(bool enabled, quint64 generation, 
 {
     QPointer<SettingsScreenState> self(this);
     SettingsScreenStore *store = m_services.store;
-    std::exception_ptr failure;
-    try {
-        if (leak)
-            co_await store->saveKillSwitch(enabled);
-        else
-            co_await store->saveAutoReconnect(enabled);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure)
+    // Chosen outside the co_await: g++ 12 miscompiles a conditional there.
+    const auto write = [store, leak, enabled] {
+        return leak ? store->saveKillSwitch(enabled) : store->saveAutoReconnect(enabled);
+    };
+    const Outcome<void> saved = co_await outcomeOf(write());
+    if (!saved.failure)
         co_return;
-    logError(leak ? QStringLiteral("⚠️ Could not save leak protection: ") : QStringLiteral("⚠️ Could not save auto-recovery: "),
-             failure);
+    logError(leak ? QStringLiteral("⚠️ Could not save leak protection: ")
+                  : QStringLiteral("⚠️ Could not save auto-recovery: "),
+             saved.failure);
     // The switch shows what is stored, never a protection that is not on.
     bool stored = !enabled;
     try {
@@ -261,26 +255,17 @@ void SettingsScreenState::setAutostart(bool enabled, bool busy, std::optional<QS
 
 void SettingsScreenState::setAutoRecovery(bool on)
 {
-    if (m_autoRecovery == on)
-        return;
-    m_autoRecovery = on;
-    emit autoRecoveryChanged();
+    setIfChanged(this, m_autoRecovery, on, &SettingsScreenState::autoRecoveryChanged);
 }
 
 void SettingsScreenState::setLeakProtection(bool on)
 {
-    if (m_leakProtection == on)
-        return;
-    m_leakProtection = on;
-    emit leakProtectionChanged();
+    setIfChanged(this, m_leakProtection, on, &SettingsScreenState::leakProtectionChanged);
 }
 
 void SettingsScreenState::setChosenLocale(std::optional<AppLanguage> locale)
 {
-    if (m_chosenLocale == locale)
-        return;
-    m_chosenLocale = locale;
-    emit languageChanged();
+    setIfChanged(this, m_chosenLocale, locale, &SettingsScreenState::languageChanged);
 }
 
 QString SettingsScreenState::autostartSubtitle() const

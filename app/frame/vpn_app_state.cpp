@@ -4,22 +4,22 @@
 #include "accounts/sign_in/auth_gate_services.h"
 #include "backend/client_version_policy_service.h"
 #include "billing/account/account_screen_state.h"
-#include "billing/billing_routes.h"
 #include "billing/devices/devices_panel_state.h"
-#include "billing/plans/subscription_plans_sheet.h"
 #include "core/logger.h"
 #include "core/screen_services.h"
+#include "frame/frame_routes.h"
 #include "frame/settings_screen_state.h"
 #include "home/home_service_adapters.h"
 #include "home/home_routes.h"
 #include "settings/app_localizations.h"
+#include "settings/frame_texts.h"
 #include "settings/link_launcher.h"
+#include "settings/preferences_store.h"
 #include "support/update/client_version_gate_state.h"
 #include "support/report/debug_report_service.h"
 #include "support/chat/support_chat_screen_state.h"
 #include "support/contacts/support_section_state.h"
 #include "support/report/support_reports_state.h"
-#include "support/support_routes.h"
 #include "ui/quick_ui_host.h"
 #include "ui/ui_routes.h"
 
@@ -413,14 +413,6 @@ void VpnAppState::rebuildTrayMenu()
         m_hooks.rebuildTrayMenu();
 }
 
-void registerFrameRoutes()
-{
-    registerRoute(ui_routes::settings, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Frame/SettingsScreen.qml")));
-    registerHomeRoutes();
-    registerSupportRoutes();
-    registerBillingRoutes();
-}
-
 bool VpnAppState::build(QQmlApplicationEngine &engine)
 {
     m_engine = &engine;
@@ -441,10 +433,24 @@ bool VpnAppState::build(QQmlApplicationEngine &engine)
     *first = connect(window, &QQuickWindow::frameSwapped, this, [this, first]() {
         QObject::disconnect(*first);
         logLine(QStringLiteral("🖼️ First frame shown"));
+        tellOfDamagedSettings();
         warmUpMainPageOnceSignedIn();
     });
     m_windows.attach(window);
     return true;
+}
+
+void VpnAppState::tellOfDamagedSettings()
+{
+    const std::optional<PreferencesStore::Damage> damage = PreferencesStore::instance().damage();
+    if (!damage || !m_uiHost)
+        return;
+    const QString path = PreferencesStore::instance().filePath();
+    const AppLocalizations &l = currentAppLocalizations();
+    const QString text = damage->keptOnWrite && !damage->keptAs.isEmpty()
+        ? frame_texts::settingsResetKept.in(l).arg(damage->keptAs)
+        : frame_texts::settingsResetNotAFile.in(l).arg(path);
+    m_uiHost->showSnack(text, SnackOptions::seconds(10, true));
 }
 
 void VpnAppState::warmUpMainPageOnceSignedIn()

@@ -160,6 +160,8 @@ private:
     // The composition root's half of ScreenServices: every QML-made screen's services.
     void provideScreenServices();
     void warmUpMainPageOnceSignedIn();
+    // Once, over the first frame: the settings file could not be read.
+    void tellOfDamagedSettings();
     void startMainPageWarmup();
     static constexpr std::chrono::seconds kStartupTrimDelay{3};
     // Runs a tray action's step; a failure is logged with `failureLine`; the menu is rebuilt.

@@ -1,5 +1,6 @@
 #include "settings/appearance_settings.h"
 
+#include "core/changed_value.h"
 #include "settings/settings_store.h"
 
 namespace tavin {
@@ -14,10 +15,7 @@ void AppearanceSettings::publishThemeMode(ThemeMode) {}
 
 void AppearanceSettings::publishLocale(std::optional<AppLanguage> locale)
 {
-    if (m_locale == locale)
-        return;
-    m_locale = locale;
-    emit localeChanged();
+    setIfChanged(this, m_locale, locale, &AppearanceSettings::localeChanged);
 }
 
 QCoro::Task<> AppearanceSettings::setLocale(std::optional<QString> code)

@@ -83,4 +83,24 @@ inline constexpr Tr4 autostartDisableFailed{
     "无法关闭自动启动，请重试。", "تعذر إيقاف التشغيل التلقائي. حاول مرة أخرى."};
 inline constexpr const Tr4 &settingsSaveFailed = shared_texts::saveSettingsFailed;
 
+// Start-up over a settings file that cannot be read; %1 is a file path.
+inline constexpr Tr4 settingsResetKept{
+    "The settings could not be read and were reset. The old file will be kept as %1.",
+    "Не удалось прочитать настройки, они сброшены. Старый файл будет сохранён как %1.",
+    "无法读取设置，已恢复为默认值。旧文件将保存为 %1。",
+    "تعذّرت قراءة الإعدادات فأُعيد ضبطها. سيُحفظ الملف القديم باسم %1.",
+};
+inline constexpr Tr4 settingsResetNotAFile{
+    "The settings could not be read and were reset. %1 is not a regular file: changes are not saved until it is "
+    "removed.",
+    "Не удалось прочитать настройки, они сброшены. %1 — не обычный файл: изменения не сохранятся, пока он не будет "
+    "удалён.",
+    "无法读取设置，已恢复为默认值。%1 不是普通文件：在删除它之前，更改不会被保存。",
+    "تعذّرت قراءة الإعدادات فأُعيد ضبطها. ‏%1 ليس ملفًا عاديًا: لن تُحفظ التغييرات حتى تتم إزالته.",
+};
+
+// Start-up over a settings file that cannot be read (%1: the file).
+extern const Tr4 settingsResetKept;
+extern const Tr4 settingsResetNotAFile;
+
 } // namespace tavin::frame_texts

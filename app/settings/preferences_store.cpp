@@ -91,11 +91,38 @@ struct KeptFile {
     QString error;
 };
 
+QByteArray keptName(const QByteArray &target, int n)
+{
+    return target + ".broken" + (n == 0 ? QByteArray() : "." + QByteArray::number(n));
+}
+
+constexpr int kKeptNames = 10;
+
+// The name keepAside would choose now.
+QByteArray nextKeptName(const QByteArray &target)
+{
+    for (int n = 0; n < kKeptNames; ++n) {
+        struct stat st {};
+        const QByteArray name = keptName(target, n);
+        if (::lstat(name.constData(), &st) != 0 && errno == ENOENT)
+            return name;
+    }
+    return QByteArray();
+}
+
+// A link to the settings file (a dotfiles checkout) stays a link: the file
+// written and kept is its target.
+QByteArray writtenTarget(const QString &path)
+{
+    const QFileInfo info(path);
+    return QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : path);
+}
+
 KeptFile keepAside(const QByteArray &target)
 {
     KeptFile kept;
-    for (int n = 0; n < 10; ++n) {
-        const QByteArray name = target + ".broken" + (n == 0 ? QByteArray() : "." + QByteArray::number(n));
+    for (int n = 0; n < kKeptNames; ++n) {
+        const QByteArray name = keptName(target, n);
         if (::link(target.constData(), name.constData()) == 0) {
             kept.name = name;
             return kept;
@@ -170,27 +197,53 @@ PreferencesStore::Loaded PreferencesStore::load()
     return loaded;
 }
 
+std::optional<PreferencesStore::Damage> PreferencesStore::damage()
+{
+    const Loaded loaded = load();
+    if (loaded.state == FileState::ok || loaded.state == FileState::missing)
+        return std::nullopt;
+    Damage damage;
+    damage.problem = loaded.problem;
+    if (loaded.state == FileState::unreadable) {
+        damage.keptOnWrite = true;
+        damage.keptAs = QFile::decodeName(nextKeptName(writtenTarget(m_path)));
+    }
+    return damage;
+}
+
 const QVariantMap &PreferencesStore::values()
 {
+    static const QVariantMap none;
     Loaded loaded = load();
     if (loaded.state == FileState::missing) {
         m_cachedBytes = QByteArray();
         m_cachedValues.clear();
     } else if (loaded.state != FileState::ok) {
-        throw AppException(QStringLiteral("Could not read the settings file %1 (%2)").arg(m_path, loaded.problem));
+        // The application runs on the defaults rather than not at all; the
+        // frame tells the user (damage()).
+        if (m_loggedProblem != loaded.problem)
+            logLine(QStringLiteral("⚠️ Could not read the settings file %1 (%2): the defaults are used")
+                        .arg(m_path, loaded.problem));
+        m_loggedProblem = loaded.problem;
+        return none;
     }
+    m_loggedProblem.clear();
     return m_cachedValues;
 }
 
 void PreferencesStore::update(const QString &key, const std::optional<QVariant> &value)
 {
     const Loaded loaded = load();
+    // A key is removed from what the readers see; a damaged file shows them
+    // none, so a removal (a sign-out, a migrated secret) leaves it as it is.
+    if (!value && loaded.state != FileState::ok)
+        return;
     if (loaded.state == FileState::unusable)
         throw AppException(QStringLiteral("Could not write the settings file %1 (%2)").arg(m_path, loaded.problem));
     QVariantMap next = loaded.values;
     if (value)
         next.insert(key, *value);
-    else if (next.remove(key) == 0 && loaded.state != FileState::unreadable)
+    else if (next.remove(key) == 0)
         return;
     const QByteArray bytes = encodeIni(next, m_path);
 
@@ -201,8 +254,7 @@ void PreferencesStore::update(const QString &key, const std::optional<QVariant> 
     if (!QDir().mkpath(info.absolutePath()))
         fail(QStringLiteral("could not create its directory"));
     ::chmod(QFile::encodeName(info.absolutePath()).constData(), 0700);
-    // A link to the settings file (a dotfiles checkout) stays a link.
-    const QByteArray target = QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : m_path);
+    const QByteArray target = writtenTarget(m_path);
 
     // The new content goes to a private file beside the target, replacing it only when complete.
     QByteArray temporary = target + ".XXXXXX";

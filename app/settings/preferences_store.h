@@ -35,6 +35,19 @@ public:
 
     QString filePath() const { return m_path; }
 
+    // A settings file that cannot be read: the readers give the defaults
+    // while it stays so.
+    struct Damage {
+        QString problem;
+        // Malformed or too large: the next write keeps it as `keptAs` and
+        // starts a fresh file. Otherwise (not a regular file) it is never
+        // written over: every write fails.
+        bool keptOnWrite = false;
+        QString keptAs;
+    };
+    // Reads the file; nullopt when it is readable or missing.
+    std::optional<Damage> damage();
+
     bool contains(const QString &key);
     // nullopt when missing. A stored list reads as its elements joined by ", ".
     std::optional<QString> text(const QString &key);
@@ -44,10 +57,11 @@ public:
     std::optional<QStringList> textList(const QString &key);
 
     // A file that cannot be read (not a regular file, larger than kMaxBytes,
-    // malformed) fails every reader with AppException and is left as it is.
-    // A writer keeps a malformed or oversized file as "<file>.broken" (an
-    // existing one is never replaced: ".broken.1", … then) and writes a fresh
-    // file; any other failure throws AppException and changes nothing.
+    // malformed) reads as empty, so every reader gives its default; it is
+    // logged once and left as it is. A writer keeps a malformed or oversized
+    // file as "<file>.broken" (an existing one is never replaced: ".broken.1",
+    // … then) and writes a fresh file; a file that is not a regular one fails
+    // every writer. Any other failure throws AppException and changes nothing.
     void setText(const QString &key, const QString &value);
     void setBoolean(const QString &key, bool value);
     void setTextList(const QString &key, const QStringList &value);
@@ -66,6 +80,8 @@ private:
     void update(const QString &key, const std::optional<QVariant> &value);
 
     QString m_path;
+    // The problem last logged, so a damaged file is logged once.
+    QString m_loggedProblem;
     // The last bytes read and their values, so an unchanged file is not parsed again.
     std::optional<QByteArray> m_cachedBytes;
     QVariantMap m_cachedValues;

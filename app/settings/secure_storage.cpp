@@ -3,6 +3,8 @@
 #include <qt6keychain/keychain.h>
 
 #include <QCoroSignal>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 
 namespace tavin {
 
@@ -44,11 +46,37 @@ QCoro::Task<> run(JobType *job, QString key)
         co_await qCoro(job, &QKeychain::Job::finished);
 }
 
+// Whether a keyring service runs or can be started on the session bus: the
+// Secret Service, or KWallet, which QtKeychain speaks to on KDE.
+bool keyringServiceReachable()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    static const QStringList names{QStringLiteral("org.freedesktop.secrets"), QStringLiteral("org.kde.kwalletd6"),
+                                   QStringLiteral("org.kde.kwalletd5")};
+    for (const QString &name : names) {
+        if (bus.interface()->isServiceRegistered(name).value())
+            return true;
+    }
+    const QStringList activatable = bus.interface()->activatableServiceNames().value();
+    for (const QString &name : names) {
+        if (activatable.contains(name))
+            return true;
+    }
+    return false;
+}
+
 [[noreturn]] void fail(const QKeychain::Job &job, const QString &what)
 {
+    // A refusal of a running keyring keeps its own code; without any keyring
+    // service the user has something else to do (start one).
+    const bool refused = job.error() == QKeychain::AccessDenied || job.error() == QKeychain::AccessDeniedByUser;
+    const QString code = !refused && !keyringServiceReachable() ? QString::fromLatin1(kNoKeyringServiceCode)
+                                                                : errorCodeName(job.error());
     throw SecureStorageException(QStringLiteral("Could not %1 \"%2\" in the secure storage: %3")
                                      .arg(what, job.key(), job.errorString()),
-                                 errorCodeName(job.error()));
+                                 code);
 }
 
 } // namespace

@@ -15,6 +15,10 @@
 
 namespace tavin {
 
+// The code of a SecureStorageException when no keyring service runs or can
+// be started on the session bus.
+inline constexpr char kNoKeyringServiceCode[] = "no_keyring_service";
+
 class SecureStorageException : public TypedException {
 public:
     SecureStorageException(QString message, QString code)

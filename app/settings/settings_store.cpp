@@ -1,5 +1,6 @@
 #include "settings/settings_store.h"
 
+#include "core/changed_value.h"
 #include "settings/normalize_rule_list.h"
 #include "settings/preferences_store.h"
 
@@ -38,18 +39,12 @@ SettingsStore &SettingsStore::instance()
 
 void SettingsStore::publishAutoReconnect(bool value)
 {
-    if (m_autoReconnect == value)
-        return;
-    m_autoReconnect = value;
-    emit autoReconnectChanged(value);
+    setIfChanged(this, m_autoReconnect, value, &SettingsStore::autoReconnectChanged);
 }
 
 void SettingsStore::publishKillSwitch(bool value)
 {
-    if (m_killSwitch == value)
-        return;
-    m_killSwitch = value;
-    emit killSwitchChanged(value);
+    setIfChanged(this, m_killSwitch, value, &SettingsStore::killSwitchChanged);
 }
 
 std::optional<QString> SettingsStore::readOptionalText(const char *name) { return prefs().text(key(name)); }

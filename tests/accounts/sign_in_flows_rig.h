@@ -58,7 +58,7 @@ struct SheetRig {
     {
         h.server.setFallback(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)));
         h.server.setFallback(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
-        ui.hold(QString::fromLatin1(kTelegramSheetRoute));
+        ui.hold(accounts_routes::telegramSignIn);
     }
 
     void open(TelegramSheetOptions options = {})

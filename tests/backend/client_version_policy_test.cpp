@@ -7,6 +7,10 @@
 
 #include "settings/appearance_settings.h"
 
+#include <QDateTime>
+
+#include <limits>
+
 using namespace tavin;
 using namespace tavin::test;
 using namespace std::chrono_literals;
@@ -151,6 +155,33 @@ TEST(ClientVersionPolicy, TimeToLiveOnTheInjectedClock)
         e.clock.now().addDays(3));
     EXPECT_TRUE(future.isCacheFresh(e.clock.now()));
     EXPECT_EQ(future.cacheTtl(), 21600s);
+}
+
+TEST(ClientVersionPolicy, FreshnessAtTheEndsOfTheTimeRange)
+{
+    // Times as far apart as QDateTime allows: their difference in
+    // milliseconds does not fit in 64 bits.
+    const qint64 far = std::numeric_limits<qint64>::max() / 2 + 1000;
+    const auto at = [](qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC); };
+    struct Case {
+        const char *name;
+        qint64 fetchedMs, nowMs;
+        bool fresh;
+    } cases[] = {
+        {"fetched at the far past, read at the far future", -far, far, false},
+        {"fetched at the far future, read at the far past", far, -far, true},
+        {"fetched at the far past, read now", -far, 0, false},
+        {"fetched one millisecond before the end of the TTL", 0, 21600 * 1000 - 1, true},
+        {"fetched exactly one TTL ago", 0, 21600 * 1000, false},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(at(c.fetchedMs).toMSecsSinceEpoch(), c.fetchedMs) << c.name;
+        ASSERT_EQ(at(c.nowMs).toMSecsSinceEpoch(), c.nowMs) << c.name;
+        const ClientVersionPolicySnapshot snapshot(ClientVersionPolicyMode::supported,
+                                                   decided(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED, 0),
+                                                   at(c.fetchedMs));
+        EXPECT_EQ(snapshot.isCacheFresh(at(c.nowMs)), c.fresh) << c.name;
+    }
 }
 
 TEST(ClientVersionPolicy, DecisionsToModes)

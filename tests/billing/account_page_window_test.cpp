@@ -12,6 +12,7 @@
 #include "billing/plans/subscription_plans_sheet.h"
 #include "billing/plans/subscription_texts.h"
 
+#include "accounts/accounts_routes.h"
 #include "accounts/security/security_texts.h"
 #include "core/screen_services.h"
 #include "settings/theme_palette.h"
@@ -44,6 +45,7 @@ protected:
     void SetUp() override
     {
         registerBillingRoutes();
+        registerAccountsRoutes();
         h.server().setFallback(test::kAccount, test::ScriptedAnswer::reply(refusedAccount()));
         signIn();
         openWindow(QStringLiteral(TAVIN_BILLING_TEST_QML "/BillingWindow.qml"), true);

@@ -199,7 +199,7 @@ TEST_F(AccountPurchasesTest, TheChannelBonusNeedsTelegram)
     auto screen = makeScreen();
     EXPECT_FALSE(runSync(screen->claimChannelReward()));
     EXPECT_EQ(ui.snackTexts(), QStringList{"Link or sign in with Telegram first."});
-    EXPECT_EQ(ui.openedNames(), QStringList{QString::fromLatin1(kAccountSecuritySheetRoute)});
+    EXPECT_EQ(ui.openedNames(), QStringList{accounts_routes::accountSecurity});
     EXPECT_EQ(h.session.calls(kClaim), 0u);
 
     // Linked on the profile: the claim goes ahead and the screen refreshes.
@@ -357,7 +357,7 @@ TEST_F(AccountPurchasesTest, TheBalanceReadsADashUntilTheAccountIsLoaded)
 
 TEST_F(AccountPurchasesTest, TheArrivalRequestOpensOneSheetOnceAndAReopenedScreenAsksAgain)
 {
-    const QString security = QString::fromLatin1(kAccountSecuritySheetRoute);
+    const QString security = accounts_routes::accountSecurity;
     struct Case {
         bool topUp, security;
         size_t paymentSheets, securitySheets;
@@ -391,8 +391,7 @@ TEST_F(AccountPurchasesTest, HistoryAndSecurityOpenTheirSheets)
     policy.allowed = true;
     runSync(screen->openTransactionHistory());
     runSync(screen->openAccountSecuritySheet());
-    ASSERT_EQ(ui.openedNames(),
-              (QStringList{billing_routes::transactionHistory, QString::fromLatin1(kAccountSecuritySheetRoute)}));
+    ASSERT_EQ(ui.openedNames(), (QStringList{billing_routes::transactionHistory, accounts_routes::accountSecurity}));
     EXPECT_EQ(policy.asked, (QStringList{"payment_v1", "payment_v1"}));
     // The security sheet is dragged within 72–95 %, starting at 88 %.
     const RouteOptions &sheet = ui.opened.back().options;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -138,13 +139,16 @@ TEST(TavinApp, FixedWindowHidesOnCloseAndASecondLaunchShowsIt)
     }
 }
 
-TEST(TavinApp, AFailedStartUpIsLoggedAndEndsWithAnErrorStatus)
+// A settings file the store cannot read (here a directory in its place) no
+// longer ends the start-up: the window comes on the defaults and the
+// directory is left as it was.
+TEST(TavinApp, AnUnreadableSettingsFileStillStartsTheWindow)
 {
     TAVIN_REQUIRE_HARNESS();
-    // A settings file that cannot be read fails the appearance preload.
     QTemporaryDir dirs;
     ASSERT_TRUE(dirs.isValid());
-    ASSERT_TRUE(QDir().mkpath(dirs.filePath("config/tavin-vpn/settings.ini")));
+    const QString settings = dirs.filePath("config/tavin-vpn/settings.ini");
+    ASSERT_TRUE(QDir().mkpath(settings));
     ASSERT_TRUE(QDir().mkpath(dirs.filePath("run")));
     QFile::setPermissions(dirs.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -154,13 +158,21 @@ TEST(TavinApp, AFailedStartUpIsLoggedAndEndsWithAnErrorStatus)
     QProcess app;
     app.setProcessEnvironment(env);
     app.start(QStringLiteral(TAVIN_APP), {});
-    ASSERT_TRUE(app.waitForFinished(30000));
-    const QString log = QString::fromUtf8(app.readAllStandardError());
-    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(app.exitCode(), 1) << log.toStdString();
-    EXPECT_TRUE(log.contains("🚨 Fatal error in main: Exception: Could not read the settings file")) << log.toStdString();
-    EXPECT_TRUE(log.contains("📍 Stack trace: ")) << log.toStdString();
-    EXPECT_FALSE(log.contains("🎯 Starting app...")) << log.toStdString();
+    ASSERT_TRUE(app.waitForStarted());
+    EXPECT_TRUE(waitUntil([&] { return !visibleAppWindow(app.processId()).isEmpty(); }, 30000)) << "no window appeared";
+    EXPECT_EQ(app.state(), QProcess::Running);
+    app.terminate();
+    if (!app.waitForFinished(10000)) {
+        app.kill();
+        app.waitForFinished();
+    }
+    const QString log = QString::fromUtf8(app.readAllStandardError() + app.readAllStandardOutput());
+    EXPECT_EQ(app.exitCode(), 0) << log.toStdString();
+    EXPECT_FALSE(log.contains("🚨 Fatal error in main")) << log.toStdString();
+    EXPECT_TRUE(log.contains("⚠️ Could not read the settings file " + settings + " (not a regular file): the defaults are used"))
+        << log.toStdString();
+    EXPECT_TRUE(QFileInfo(settings).isDir());
+    EXPECT_EQ(QDir(settings).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST(TavinApp, TerminationSignalsRunTheQuitSequenceAndExitWithZero)

@@ -8,10 +8,15 @@
 #include "frame_test_support.h"
 #include "common/log_capture.h"
 #include "common/run_sync.h"
+#include "common/hostile_files.h"
+#include "settings/frame_texts.h"
+#include "settings/preferences_store.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -216,6 +221,103 @@ TEST_F(RootViewTest, StartsTheFixedDarkWindowAndHidesItOnClose)
 
     state.dispose();
     statusEvent = nullptr;
+}
+
+// Start-up over a settings file another program damaged or replaced: the
+// window comes on the defaults, the user is told once, and the file stays
+// byte for byte as it was until the first change, which keeps a damaged file
+// aside and never writes over what is not a regular file.
+TEST_F(RootViewTest, StartsOnTheDefaultsOverADamagedSettingsFile)
+{
+    // Its first half ends inside a section name.
+    const QByteArray valid = "[General]\nlocale=ru\n[Session]\nnote=abc\nkill=1\n";
+    std::vector<test::HostileFile> cases = test::hostileFiles(valid);
+    const auto randomOf = [](int size) {
+        return [size](const QString &path) {
+            QRandomGenerator random(31);
+            QByteArray bytes(size, Qt::Uninitialized);
+            for (char &c : bytes)
+                c = char(random.bounded(256));
+            test::writeBytes(path, bytes);
+        };
+    };
+    using K = test::HostileFile::Kind;
+    cases.push_back({"2 KiB of random bytes", randomOf(2048), K::content});
+    cases.push_back({"4 MB of random bytes", randomOf(4 * 1000 * 1000), K::tooLarge});
+    cases.push_back({"valid text over 1 MiB",
+                     [valid](const QString &path) {
+                         test::writeBytes(path, valid + "[Padding]\n" + QByteArray(PreferencesStore::kMaxBytes, 'x') + "=1\n");
+                     },
+                     K::tooLarge});
+
+    const QString path = PreferencesStore::defaultFilePath();
+    const QString dir = QFileInfo(path).absolutePath();
+    const auto clear = [&] {
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+    };
+    // A failed case leaves no damaged file to the tests after it.
+    struct Cleared {
+        std::function<void()> clear;
+        ~Cleared() { clear(); }
+    } cleared{clear};
+    for (const test::HostileFile &c : cases) {
+        SCOPED_TRACE(c.name);
+        clear();
+        c.make(path);
+        const QByteArray before = test::diskState(dir);
+        const std::optional<PreferencesStore::Damage> damage = PreferencesStore::instance().damage();
+        ASSERT_TRUE(damage) << "the case must be one the store cannot read";
+
+        LogCapture log;
+        QElapsedTimer clock;
+        clock.start();
+        ScriptedWindowManager windows;
+        StartupHooks hooks;
+        hooks.startTray = []() -> QCoro::Task<> { co_return; };
+        hooks.startupCleanup = []() -> QCoro::Task<> { co_return; };
+        runSync(preloadAppearanceSettings(AppearanceSettings::instance()));
+        VpnAppState state(hooks, VpnAppTimings{60ms, 30ms, 10ms, 20ms}, &windows);
+        QQmlApplicationEngine engine;
+        ASSERT_TRUE(state.build(engine));
+        state.initState();
+        auto *window = qobject_cast<QQuickWindow *>(state.window());
+        ASSERT_TRUE(window);
+        windows.show();
+        ASSERT_TRUE(waitUntil([&] { return window->isExposed(); }, 2000));
+        EXPECT_LT(clock.elapsed(), 2000);
+
+        // The defaults: the system's language (English here), not the stored Russian.
+        EXPECT_EQ(AppearanceSettings::instance().locale(), std::nullopt);
+        EXPECT_EQ(state.title(), "Tavin VPN");
+        const QString told = damage->keptOnWrite
+            ? frame_texts::settingsResetKept.current().arg(path + QStringLiteral(".broken"))
+            : frame_texts::settingsResetNotAFile.current().arg(path);
+        ASSERT_TRUE(waitUntil([&] { return state.uiHost()->snackText() == told; }, 5000))
+            << state.uiHost()->snackText().toStdString();
+        EXPECT_EQ(log.linesStartingWith(QStringLiteral("🚨 Fatal error")), QStringList());
+        // Let the gate restore the session and the window settle: nothing is written.
+        QTest::qWait(300);
+        EXPECT_EQ(test::diskState(dir), before);
+
+        // The first change.
+        std::exception_ptr failure;
+        try {
+            runSync(AppearanceSettings::instance().setLocale(QStringLiteral("zh")));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (damage->keptOnWrite) {
+            EXPECT_FALSE(failure);
+            EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".broken")));
+            EXPECT_EQ(PreferencesStore::instance().text(QStringLiteral("locale")), QStringLiteral("zh"));
+        } else {
+            EXPECT_TRUE(failure) << "what is not a regular file is never written over";
+            EXPECT_EQ(test::diskState(dir), before);
+        }
+        state.dispose();
+        AppearanceSettings::instance().publishLocale(std::nullopt);
+    }
 }
 
 TEST_F(RootViewTest, AFailingPolicyStepStopsThePolicyButTheWindowStillShows)

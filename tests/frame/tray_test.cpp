@@ -33,6 +33,8 @@ struct TrayFixture : ::testing::Test {
             [this] { ++shows; }, [this] { ++focuses; }, [this] { ++hides; }});
         DesktopTrayCallbacks callbacks;
         callbacks.connect = [this]() -> QCoro::Task<> { ++connects; connected = true; co_return; };
+        callbacks.disconnect = [this]() -> QCoro::Task<> { ++disconnects; connected = false; co_return; };
+        callbacks.reconnect = [this]() -> QCoro::Task<> { ++reconnects; connected = true; co_return; };
         callbacks.openSettings = [this]() -> QCoro::Task<> { ++settingsOpened; co_return; };
         callbacks.quit = [this]() -> QCoro::Task<> { ++quits; co_return; };
         std::function<bool()> connectedNow = [this] { return connected; };
@@ -62,7 +64,7 @@ struct TrayFixture : ::testing::Test {
         return -1;
     }
 
-    int shows = 0, focuses = 0, hides = 0, connects = 0, settingsOpened = 0, quits = 0;
+    int shows = 0, focuses = 0, hides = 0, connects = 0, disconnects = 0, reconnects = 0, settingsOpened = 0, quits = 0;
     bool connected = false;
     QString language = QStringLiteral("en");
     std::optional<QString> location;
@@ -107,6 +109,25 @@ TEST_F(TrayFixture, ElevenEntriesFollowTheConnectionTheLanguageAndClicks)
     ASSERT_TRUE(QTest::qWaitFor([&] { return settingsOpened == 1; }, 3000));
     watcher.click(idOf(layout, "Показать окно"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shows == 1 && focuses == 1; }, 3000));
+
+    // Reconnect, then Disconnect, each reaching its own handler once; the
+    // menu then offers Connect again.
+    language = QStringLiteral("en");
+    tray->rebuildMenu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray->entries()[0].label == "Status: Connected"; }, 3000));
+    layout = watcher.layout();
+    watcher.click(idOf(layout, "Reconnect"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reconnects == 1; }, 3000));
+    EXPECT_EQ(connects, 1);
+    EXPECT_EQ(disconnects, 0);
+    watcher.click(idOf(layout, "Disconnect"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disconnects == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return labelled(watcher.layout())[4] == Row{"Connect", true}; }, 3000));
+    std::vector<Row> afterDisconnect = stopped;
+    afterDisconnect[1].first = QStringLiteral("Location: Germany");
+    EXPECT_EQ(labelled(watcher.layout()), afterDisconnect);
+    EXPECT_EQ(reconnects, 1);
+    EXPECT_EQ(connects, 1);
 }
 
 TEST_F(TrayFixture, TheIconWaitsForAHostAndReturnsWithARestartedWatcher)

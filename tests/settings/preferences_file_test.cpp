@@ -62,10 +62,18 @@ TEST(PreferencesFile, HostileFilesAreRefusedOrReadWithinBoundsAndLeftAsTheyAre)
         const QByteArray before = diskState(dir.path());
         PreferencesStore store(path);
         std::optional<QString> readFailure;
+        std::optional<QString> removeFailure;
         std::optional<QString> writeFailure;
+        std::optional<QString> locale;
+        std::optional<PreferencesStore::Damage> damage;
+        LogCapture log;
         const TickReport report = runWhileTicking(
             [&] {
-                readFailure = failureOf([&] { store.text(QStringLiteral("locale")); });
+                readFailure = failureOf([&] { locale = store.text(QStringLiteral("locale")); });
+                damage = store.damage();
+                // Nothing to remove from a file that shows no values.
+                if (damage)
+                    removeFailure = failureOf([&] { store.remove(QStringLiteral("locale")); });
                 // What is not a regular file is never replaced either.
                 if (c.kind == HostileFile::notRegular)
                     writeFailure = failureOf([&] { store.setBoolean(QStringLiteral("kill_switch"), false); });
@@ -74,10 +82,19 @@ TEST(PreferencesFile, HostileFilesAreRefusedOrReadWithinBoundsAndLeftAsTheyAre)
         EXPECT_EQ(diskState(dir.path()), before);
         EXPECT_LT(report.longestGapMs, 100);
         EXPECT_LT(report.peakGrowthKiB, 50 * 1024);
+        EXPECT_EQ(readFailure, std::nullopt) << "a damaged file reads as the defaults";
+        EXPECT_EQ(removeFailure, std::nullopt);
         const QString reason = c.kind == HostileFile::notRegular ? QStringLiteral("not a regular file")
                                                                  : QStringLiteral("larger than 1024 KiB");
         if (c.refused()) {
-            EXPECT_EQ(readFailure, QStringLiteral("Could not read the settings file %1 (%2)").arg(path, reason));
+            EXPECT_EQ(locale, std::nullopt);
+            ASSERT_TRUE(damage);
+            EXPECT_EQ(damage->problem, reason);
+            EXPECT_EQ(damage->keptOnWrite, c.kind == HostileFile::tooLarge);
+            EXPECT_EQ(log.linesStartingWith(QStringLiteral("⚠️ Could not read the settings file")),
+                      QStringList(QStringLiteral("⚠️ Could not read the settings file %1 (%2): the defaults are used")
+                                      .arg(path, reason)))
+                << "logged once";
         }
         if (c.kind == HostileFile::notRegular) {
             EXPECT_EQ(writeFailure, QStringLiteral("Could not write the settings file %1 (%2)").arg(path, reason));
@@ -93,13 +110,16 @@ TEST(PreferencesFile, AnUnreadableFileIsKeptAsBrokenAndTheChangeGoesToAFreshFile
     writeBytes(path, damaged);
 
     PreferencesStore store(path);
-    // Every read reports it, the second too (QSettings would reuse its first parse and say nothing).
+    // Every read sees it, the second too (QSettings would reuse its first parse and say nothing).
     for (int i = 0; i < 2; ++i) {
-        const auto failure = failureOf([&] { store.boolean(QStringLiteral("kill_switch")); });
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(*failure, QStringLiteral("Could not read the settings file %1 (malformed)").arg(path));
+        EXPECT_EQ(store.boolean(QStringLiteral("kill_switch")), std::nullopt);
+        const auto damage = store.damage();
+        ASSERT_TRUE(damage);
+        EXPECT_EQ(damage->problem, QStringLiteral("malformed"));
+        EXPECT_TRUE(damage->keptOnWrite);
+        EXPECT_EQ(damage->keptAs, path + QStringLiteral(".broken"));
     }
-    EXPECT_TRUE(failureOf([&] { PreferencesStore(path).text(QStringLiteral("locale")); }));
+    EXPECT_TRUE(PreferencesStore(path).damage());
     EXPECT_EQ(bytesOf(path), damaged);
 
     LogCapture log;
@@ -125,7 +145,8 @@ TEST(PreferencesFile, AnUnreadableFileIsKeptAsBrokenAndTheChangeGoesToAFreshFile
     store.setText(QStringLiteral("locale"), QStringLiteral("zh"));
     QByteArray large(PreferencesStore::kMaxBytes + 1, 'x');
     writeBytes(path, large);
-    EXPECT_TRUE(failureOf([&] { store.contains(QStringLiteral("locale")); }));
+    EXPECT_FALSE(store.contains(QStringLiteral("locale")));
+    EXPECT_EQ(store.damage()->keptAs, path + QStringLiteral(".broken.2"));
     store.setText(QStringLiteral("locale"), QStringLiteral("ar"));
     EXPECT_EQ(bytesOf(path + QStringLiteral(".broken")), damaged);
     EXPECT_EQ(bytesOf(path + QStringLiteral(".broken.1")), second);

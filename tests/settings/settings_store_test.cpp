@@ -270,13 +270,11 @@ TEST_F(SettingsStoreTest, ASecondProcessReadsWhatThisOneWrote)
               R"("auth_method":null,"auth_identity":null})");
 }
 
-TEST_F(SettingsStoreTest, AFileThatCannotBeUsedFailsReadersAndWriters)
+TEST_F(SettingsStoreTest, AFileThatCannotBeUsedReadsAsTheDefaultsAndFailsWriters)
 {
-    // A directory in the file's place stops every reader and writer, root included.
+    // A directory in the file's place: the readers give their defaults, every
+    // writer fails, root included.
     const QString path = PreferencesStore::defaultFilePath();
-    runSync(store().saveKillSwitch(false));
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QDir().mkdir(path));
     auto failure = [](auto task) -> QString {
         try {
             runSync(std::move(task));
@@ -285,12 +283,16 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeUsedFailsReadersAndWriters)
         }
         return QStringLiteral("<no failure>");
     };
-    const QString readFailure = failure(store().readAutoStart());
+    runSync(store().saveKillSwitch(true));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    EXPECT_FALSE(runSync(store().readKillSwitch())) << "the default, not what the file held before";
+    EXPECT_FALSE(runSync(store().readAutoStart()));
     const QString writeFailure = failure(store().saveKillSwitch(true));
     ASSERT_TRUE(QDir().rmdir(path));
-    EXPECT_TRUE(readFailure.startsWith("Could not read the settings file")) << readFailure.toStdString();
     EXPECT_TRUE(writeFailure.startsWith("Could not")) << writeFailure.toStdString();
-    // A failed writer publishes nothing; the store works again once the file can be used.
+    // The readers published the defaults and a failed writer nothing; the
+    // store works again once the file can be used.
     EXPECT_FALSE(store().killSwitch());
     runSync(store().saveKillSwitch(true));
     EXPECT_TRUE(runSync(store().readKillSwitch()));

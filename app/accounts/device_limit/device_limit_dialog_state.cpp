@@ -1,7 +1,7 @@
 #include "accounts/device_limit/device_limit_dialog_state.h"
 
 #include "accounts/session/session_controller.h"
-#include "accounts/sign_in/sign_in_flow_routes.h"
+#include "accounts/accounts_routes.h"
 #include "accounts/device_limit/device_limit_texts.h"
 
 #include "core/async.h"
@@ -88,13 +88,12 @@ QCoro::Task<> DeviceLimitDialogState::removeAndContinue()
 
 QCoro::Task<bool> showDeviceLimitDialog(SessionController &session, UiHost *ui, PendingDeviceLimit pending)
 {
-    ensureSignInFlowRoutes();
     if (!ui)
         co_return false;
     const QPointer<DeviceLimitDialogState> state = new DeviceLimitDialogState(session, ui, pending);
     QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
-    const RouteHandle route = ui->openWithState(QString::fromLatin1(kDeviceLimitRoute), QStringLiteral("dialog"), state,
-                                                RouteOptions::dialog(false));
+    const RouteHandle route =
+        ui->openWithState(accounts_routes::deviceLimit, QStringLiteral("dialog"), state, RouteOptions::dialog(false));
     state->attach(route);
     const RouteResult result = co_await route.result();
     if (state)

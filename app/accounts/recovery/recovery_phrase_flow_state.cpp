@@ -4,9 +4,10 @@
 
 #include "accounts/recovery/recovery_texts.h"
 #include "accounts/sign_in/auth_gate_services.h"
-#include "accounts/sign_in/sign_in_flow_routes.h"
+#include "accounts/accounts_routes.h"
 
 #include "core/async.h"
+#include "core/changed_value.h"
 #include "ui/ui_host.h"
 
 #include <QClipboard>
@@ -40,10 +41,7 @@ QString RecoveryPhraseFlowState::recoveryPhraseDisplay() const
 
 void RecoveryPhraseFlowState::setPhraseSaved(bool saved)
 {
-    if (m_phraseSaved == saved)
-        return;
-    m_phraseSaved = saved;
-    emit phraseSavedChanged();
+    setIfChanged(this, m_phraseSaved, saved, &RecoveryPhraseFlowState::phraseSavedChanged);
 }
 
 QString RecoveryPhraseFlowState::collectRecoveryPhrase()
@@ -131,12 +129,11 @@ QCoro::Task<std::optional<QString>> RecoveryPhraseFlowState::askBackupPassword(b
 
 QCoro::Task<std::optional<QString>> askBackupPassword(UiHost *host, bool forImport)
 {
-    ensureSignInFlowRoutes();
     if (!host)
         co_return std::nullopt;
     const QVariantMap properties{{QStringLiteral("forImport"), forImport}};
     const RouteResult result =
-        co_await host->openAndWait(QString::fromLatin1(kBackupPasswordRoute), properties, RouteOptions::dialog(true));
+        co_await host->openAndWait(accounts_routes::backupPassword, properties, RouteOptions::dialog(true));
     if (!result || result->typeId() != QMetaType::QString || result->toString().isEmpty())
         co_return std::nullopt;
     co_return result->toString();

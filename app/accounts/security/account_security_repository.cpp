@@ -3,12 +3,11 @@
 #include "backend/backend_api.h"
 #include "backend/backend_error_codes.h"
 #include "backend/backend_error_localization.h"
+#include "core/json_readers.h"
 
 namespace tavin {
 
 namespace {
-
-QString fromStd(const std::string &text) { return QString::fromStdString(text); }
 
 template <typename Response>
 QCoro::Task<AccountActionResult> runAction(QCoro::Task<Response> call)

@@ -1,6 +1,6 @@
 #include "accounts/security/account_security_section_state.h"
 
-#include "accounts/security/security_routes.h"
+#include "accounts/accounts_routes.h"
 #include "core/changed_value.h"
 #include "accounts/security/security_texts.h"
 #include "accounts/session/session_controller.h"
@@ -28,32 +28,27 @@ AccountSecuritySectionState::~AccountSecuritySectionState() { dispose(); }
 
 void AccountSecuritySectionState::setEmail(const QString &text)
 {
-    if (replaceIfChanged(m_email, text))
-        emit fieldsChanged();
+    setIfChanged(this, m_email, text, &AccountSecuritySectionState::fieldsChanged);
 }
 
 void AccountSecuritySectionState::setEmailCode(const QString &text)
 {
-    if (replaceIfChanged(m_emailCode, text))
-        emit fieldsChanged();
+    setIfChanged(this, m_emailCode, text, &AccountSecuritySectionState::fieldsChanged);
 }
 
 void AccountSecuritySectionState::setLogin(const QString &text)
 {
-    if (replaceIfChanged(m_login, text))
-        emit fieldsChanged();
+    setIfChanged(this, m_login, text, &AccountSecuritySectionState::fieldsChanged);
 }
 
 void AccountSecuritySectionState::setPassword(const QString &text)
 {
-    if (replaceIfChanged(m_password, text))
-        emit fieldsChanged();
+    setIfChanged(this, m_password, text, &AccountSecuritySectionState::fieldsChanged);
 }
 
 void AccountSecuritySectionState::setFlag(bool &flag, bool on)
 {
-    if (replaceIfChanged(flag, on))
-        emit flagsChanged();
+    setIfChanged(this, flag, on, &AccountSecuritySectionState::flagsChanged);
 }
 
 void AccountSecuritySectionState::attach(RouteHandle route)
@@ -273,14 +268,13 @@ void AccountSecuritySectionState::linkTelegramAction()
 
 QCoro::Task<> showAccountSecuritySheet(AccountSecuritySectionServices services)
 {
-    ensureSecurityRoutes();
     UiHost *ui = services.ui;
     if (!ui || !services.session || !services.controller)
         co_return;
     const QPointer<AccountSecuritySectionState> state = new AccountSecuritySectionState(std::move(services));
     QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
-    const RouteHandle route = ui->openWithState(QString::fromLatin1(kAccountSecuritySheetRoute),
-                                                QStringLiteral("section"), state, RouteOptions::resizableSheet());
+    const RouteHandle route = ui->openWithState(accounts_routes::accountSecurity, QStringLiteral("section"), state,
+                                                RouteOptions::resizableSheet());
     if (!route.isFinished())
         state->attach(route);
     (void)co_await route.result();

@@ -3,7 +3,7 @@
 #include "accounts/recovery/recovery_phrase.h"
 #include "accounts/recovery/recovery_phrase_flow_state.h"
 #include "accounts/recovery/recovery_texts.h"
-#include "accounts/security/security_routes.h"
+#include "accounts/accounts_routes.h"
 #include "core/changed_value.h"
 #include "accounts/security/security_texts.h"
 #include "accounts/session/session_controller.h"
@@ -79,33 +79,25 @@ std::optional<QString> ReauthSheetState::accountEmail() const
 
 void ReauthSheetState::setEmailCode(const QString &text)
 {
-    if (replaceIfChanged(m_emailCode, text))
-        emit fieldsChanged();
+    setIfChanged(this, m_emailCode, text, &ReauthSheetState::fieldsChanged);
 }
 
 void ReauthSheetState::setLogin(const QString &text)
 {
-    if (replaceIfChanged(m_login, text))
-        emit fieldsChanged();
+    setIfChanged(this, m_login, text, &ReauthSheetState::fieldsChanged);
 }
 
 void ReauthSheetState::setPassword(const QString &text)
 {
-    if (replaceIfChanged(m_password, text))
-        emit fieldsChanged();
+    setIfChanged(this, m_password, text, &ReauthSheetState::fieldsChanged);
 }
 
 void ReauthSheetState::setRecoveryPhrase(const QString &text)
 {
-    if (replaceIfChanged(m_recoveryPhrase, text))
-        emit fieldsChanged();
+    setIfChanged(this, m_recoveryPhrase, text, &ReauthSheetState::fieldsChanged);
 }
 
-void ReauthSheetState::setFlag(bool &flag, bool on)
-{
-    if (replaceIfChanged(flag, on))
-        emit flagsChanged();
-}
+void ReauthSheetState::setFlag(bool &flag, bool on) { setIfChanged(this, flag, on, &ReauthSheetState::flagsChanged); }
 
 void ReauthSheetState::setErrorText(LiveText text)
 {
@@ -321,14 +313,13 @@ QCoro::Task<bool> showAccountTelegramSheet(const ReauthSheetServices &services, 
 
 QCoro::Task<bool> showReauthSheet(ReauthSheetServices services, AccountSecurityState account)
 {
-    ensureSecurityRoutes();
     UiHost *ui = services.ui;
     if (!ui || !services.session)
         co_return false;
     const QPointer<ReauthSheetState> state = new ReauthSheetState(std::move(services), std::move(account));
     QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
-    const RouteHandle route = ui->openWithState(QString::fromLatin1(kReauthSheetRoute), QStringLiteral("sheet"), state,
-                                                RouteOptions::dialog(false));
+    const RouteHandle route =
+        ui->openWithState(accounts_routes::reauth, QStringLiteral("sheet"), state, RouteOptions::dialog(false));
     if (!route.isFinished())
         state->attach(route);
     const RouteResult result = co_await route.result();

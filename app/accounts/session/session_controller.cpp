@@ -10,6 +10,7 @@
 #include "backend/backend_error_localization.h"
 #include "backend/xray_connection_service.h"
 #include "connection/catalog/server_service.h"
+#include "core/changed_value.h"
 #include "settings/analytics_service.h"
 #include "settings/settings_store.h"
 
@@ -48,20 +49,9 @@ SessionController::SessionController(SessionControllerServices services, QObject
 
 // ---- Notifiers ----
 
-#define TAVIN_SET_IF_CHANGED(member, value, signal) \
-    do {                                            \
-        if (member == value)                        \
-            return;                                 \
-        member = std::move(value);                  \
-        emit signal();                              \
-    } while (false)
-
 void SessionController::setStatus(AuthGateStatus status)
 {
-    if (m_status == status)
-        return;
-    m_status = status;
-    emit statusChanged(status);
+    setIfChanged(this, m_status, status, &SessionController::statusChanged);
 }
 
 void SessionController::setOfferedPlans(QList<SubscriptionPlan> plans)
@@ -78,39 +68,48 @@ void SessionController::setAllPlans(QList<SubscriptionPlan> plans)
 
 void SessionController::setSubscriptionId(std::optional<QString> id)
 {
-    TAVIN_SET_IF_CHANGED(m_subscriptionId, id, subscriptionIdChanged);
+    setIfChanged(this, m_subscriptionId, std::move(id), &SessionController::subscriptionIdChanged);
 }
 
 void SessionController::setSubscriptionExpiresAt(std::optional<qint64> at)
 {
-    TAVIN_SET_IF_CHANGED(m_subscriptionExpiresAt, at, subscriptionExpiresAtChanged);
+    setIfChanged(this, m_subscriptionExpiresAt, std::move(at), &SessionController::subscriptionExpiresAtChanged);
 }
 
-void SessionController::setProfile(Profile profile) { TAVIN_SET_IF_CHANGED(m_profile, profile, profileChanged); }
+void SessionController::setProfile(Profile profile)
+{
+    setIfChanged(this, m_profile, std::move(profile), &SessionController::profileChanged);
+}
 
 void SessionController::setReferralInfo(ReferralInfo info)
 {
-    TAVIN_SET_IF_CHANGED(m_referralInfo, info, referralInfoChanged);
+    setIfChanged(this, m_referralInfo, std::move(info), &SessionController::referralInfoChanged);
 }
 
 void SessionController::setDeviceLimitState(DeviceLimit state)
 {
-    TAVIN_SET_IF_CHANGED(m_deviceLimitState, state, deviceLimitStateChanged);
+    setIfChanged(this, m_deviceLimitState, std::move(state), &SessionController::deviceLimitStateChanged);
 }
 
 void SessionController::setPendingDeviceLimit(PendingLimit pending)
 {
-    TAVIN_SET_IF_CHANGED(m_pendingDeviceLimit, pending, pendingDeviceLimitChanged);
+    setIfChanged(this, m_pendingDeviceLimit, std::move(pending), &SessionController::pendingDeviceLimitChanged);
 }
 
 void SessionController::setChannelRewardClaimed(std::optional<bool> value)
 {
-    TAVIN_SET_IF_CHANGED(m_channelRewardClaimed, value, channelRewardClaimedChanged);
+    setIfChanged(this, m_channelRewardClaimed, std::move(value), &SessionController::channelRewardClaimedChanged);
 }
 
-void SessionController::setAutoRenew(std::optional<bool> value) { TAVIN_SET_IF_CHANGED(m_autoRenew, value, autoRenewChanged); }
+void SessionController::setAutoRenew(std::optional<bool> value)
+{
+    setIfChanged(this, m_autoRenew, std::move(value), &SessionController::autoRenewChanged);
+}
 
-void SessionController::setCardBound(std::optional<bool> value) { TAVIN_SET_IF_CHANGED(m_cardBound, value, cardBoundChanged); }
+void SessionController::setCardBound(std::optional<bool> value)
+{
+    setIfChanged(this, m_cardBound, std::move(value), &SessionController::cardBoundChanged);
+}
 
 void SessionController::setTrafficQuota(TrafficQuotaSummary quota)
 {
@@ -126,12 +125,13 @@ void SessionController::setServers(QList<Json> servers)
 
 void SessionController::setNetworkError(std::optional<QString> text)
 {
-    TAVIN_SET_IF_CHANGED(m_networkError, text, networkErrorChanged);
+    setIfChanged(this, m_networkError, std::move(text), &SessionController::networkErrorChanged);
 }
 
-void SessionController::setLastError(std::optional<QString> text) { TAVIN_SET_IF_CHANGED(m_lastError, text, lastErrorChanged); }
-
-#undef TAVIN_SET_IF_CHANGED
+void SessionController::setLastError(std::optional<QString> text)
+{
+    setIfChanged(this, m_lastError, std::move(text), &SessionController::lastErrorChanged);
+}
 
 // ---- Small steps ----
 

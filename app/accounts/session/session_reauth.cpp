@@ -28,9 +28,13 @@ QCoro::Task<bool> SessionController::finishReauthentication(quint64 generation, 
                                                             QString (*failureText)(std::exception_ptr))
 {
     // A sign-out or another sign-in meanwhile owns the session; the backend
-    // client has not stored this answer's tokens.
-    if (generation != m_requestGeneration)
+    // client has not stored this answer's tokens. A failure is still this
+    // request's own, and the sheet that asked shows its text.
+    if (generation != m_requestGeneration) {
+        if (outcome.failure)
+            setLastError(failureText(outcome.failure));
         co_return false;
+    }
     std::exception_ptr failure = outcome.failure;
     if (!failure) {
         auto applied = co_await outcomeOf(

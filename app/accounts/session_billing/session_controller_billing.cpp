@@ -12,6 +12,7 @@
 #include "backend/backend_error_codes.h"
 #include "backend/payment_gateway_service.h"
 #include "backend/backend_error_localization.h"
+#include "core/json_readers.h"
 #include "core/logger.h"
 
 namespace tavin {
@@ -20,7 +21,6 @@ using namespace usermanager;
 
 namespace {
 
-QString text(const std::string &value) { return QString::fromStdString(value); }
 std::string utf8(const QString &value) { return value.toStdString(); }
 
 template <typename Response>
@@ -36,10 +36,10 @@ Response failedPurchase(const QString &code, const QString &message, bool insuff
 
 bool isChannelRewardAlreadyClaimed(const ClaimChannelSubscriptionRewardResponse &response)
 {
-    const QString code = text(response.error_code()).trimmed().toLower();
-    return code == QLatin1String("already_claimed") || code == QLatin1String("channel_reward_already_claimed") ||
-           code == QLatin1String("channel_subscription_reward_already_claimed") ||
-           text(response.message()).trimmed().toLower().contains(QLatin1String("already claimed"));
+    const QString code = fromStd(response.error_code()).trimmed().toLower();
+    return code == QLatin1String("already_claimed") || code == QLatin1String("channel_reward_already_claimed")
+        || code == QLatin1String("channel_subscription_reward_already_claimed")
+        || fromStd(response.message()).trimmed().toLower().contains(QLatin1String("already claimed"));
 }
 
 } // namespace
@@ -207,7 +207,8 @@ QCoro::Task<> SessionController::setAutoRenewEnabled(bool enabled)
     auto call = m_authRepository.setAutoRenew(enabled);
     const SetAutoRenewResponse response = co_await std::move(call);
     if (!response.success())
-        throw PaymentMessageException(localizePaymentErrorCode(text(response.error_code()), text(response.message())));
+        throw PaymentMessageException(
+            localizePaymentErrorCode(fromStd(response.error_code()), fromStd(response.message())));
     if (generation == m_requestGeneration)
         setAutoRenew(std::optional<bool>(response.auto_renew()));
 }
@@ -237,7 +238,8 @@ QCoro::Task<> SessionController::setTrafficAutoTopUp(bool enabled)
     auto call = m_trafficAutoTopUp.setEnabled(enabled);
     const SetTrafficAutoTopUpResponse response = co_await std::move(call);
     if (!response.success())
-        throw PaymentMessageException(localizePaymentErrorCode(text(response.error_code()), text(response.message())));
+        throw PaymentMessageException(
+            localizePaymentErrorCode(fromStd(response.error_code()), fromStd(response.message())));
     if (generation == m_requestGeneration) {
         TrafficQuotaSummary next = m_trafficQuota;
         next.autoTopUpEnabled = response.traffic_auto_topup_enabled();

@@ -1,13 +1,13 @@
 #include "accounts/session_billing/traffic_quota_summary.h"
 
+#include "core/json_readers.h"
+
 #include <algorithm>
 #include <limits>
 
 namespace tavin {
 
 namespace {
-
-QString text(const std::string &value) { return QString::fromStdString(value); }
 
 // Wire counters are unsigned; the summary keeps signed 64-bit values.
 std::int64_t clampedBytes(std::uint64_t value)
@@ -42,13 +42,13 @@ template <typename Response>
 TrafficQuotaSummary quotaSummaryOf(const Response &response)
 {
     TrafficQuotaSummary summary;
-    summary.routeCode = text(response.plan_mode());
+    summary.routeCode = fromStd(response.plan_mode());
     summary.balanceBytes = clampedBytes(response.traffic_balance_bytes());
     summary.usedBytes = clampedBytes(response.traffic_used_bytes());
     summary.totalBytes = clampedBytes(response.traffic_total_bytes());
     summary.autoTopUpEnabled = response.traffic_auto_topup_enabled();
     summary.quotaLimitExceeded = response.quota_limit_exceeded();
-    summary.status = text(response.quota_status());
+    summary.status = fromStd(response.quota_status());
     summary.packages = packagesOf(response);
     return summary;
 }
@@ -71,9 +71,9 @@ bool selfInfoHasQuotaFields(const usermanager::GetSelfInfoResponse &response)
 TrafficPackage trafficPackageFromProto(const usermanager::TrafficPackageAction &action)
 {
     TrafficPackage package;
-    package.packageId = text(action.package_id());
-    package.displayName = text(action.display_name());
-    package.displayNameEn = text(action.display_name_en());
+    package.packageId = fromStd(action.package_id());
+    package.displayName = fromStd(action.display_name());
+    package.displayNameEn = fromStd(action.display_name_en());
     package.purchasedGb = clampedBytes(action.purchased_gb());
     package.giftGb = clampedBytes(action.gift_gb());
     package.creditedGb = clampedBytes(action.credited_gb());

@@ -4,8 +4,10 @@
 
 #include "backend/client_version_policy.h"
 #include "core/async.h"
+#include "core/changed_value.h"
 #include "core/logger.h"
 #include "core/screen_services.h"
+#include "settings/secure_storage.h"
 #include "ui/ui_host.h"
 
 #include <utility>
@@ -93,6 +95,13 @@ QCoro::Task<> AuthGateState::startUp()
         // instead of a progress view that never ends.
         logLine(QStringLiteral("⚠️ Session restore failed: %1").arg(textFormOf(failure)));
         m_restoreFailed = true;
+        m_noKeyringService = false;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const SecureStorageException &error) {
+            m_noKeyringService = error.code() == QLatin1String(kNoKeyringServiceCode);
+        } catch (...) {
+        }
         updateView();
         co_return;
     }
@@ -177,10 +186,7 @@ void AuthGateState::updateView()
         case AuthGateStatus::noSubscription: next = View::Main; break;
         }
     }
-    if (next == m_view)
-        return;
-    m_view = next;
-    emit viewChanged();
+    setIfChanged(this, m_view, next, &AuthGateState::viewChanged);
 }
 
 void AuthGateState::stopTimers()

@@ -35,6 +35,8 @@ class AuthGateState : public QObject {
     Q_PROPERTY(tavin::SignInFormState *form READ formObject CONSTANT)
     // Under a test program the screens leave out their endless animations.
     Q_PROPERTY(bool testBinding READ testBinding CONSTANT)
+    // The restore error view's reason: no keyring service runs (else the keyring is locked or refused).
+    Q_PROPERTY(bool noKeyringService READ noKeyringService NOTIFY viewChanged)
 
 public:
     // What the gate shows. Signed in with or without a subscription is one
@@ -61,6 +63,7 @@ public:
     Q_INVOKABLE void dispose();
     bool isShown() const { return m_started && !m_disposed; }
     bool testBinding() const;
+    bool noKeyringService() const { return m_restoreFailed && m_noKeyringService; }
 
     // Policy refresh, session restore, first status evaluation. Never raises.
     QCoro::Task<> startUp();
@@ -97,6 +100,7 @@ private:
     QMetaObject::Connection m_lifecycleConnection;
     View m_view = View::Progress;
     bool m_restoreFailed = false;
+    bool m_noKeyringService = false;
     bool m_restoring = false;
     // A session was seen (authorized, no subscription, or its check) since the
     // last signed-out status; loading, as a sign-in attempt passes it, does not count.

@@ -1,5 +1,6 @@
 #include "accounts/sign_in/post_auth_handoff_state.h"
 
+#include "core/changed_value.h"
 #include "settings/test_binding.h"
 
 #include <QEasingCurve>
@@ -61,9 +62,8 @@ PostAuthHandoffState::PostAuthHandoffState(HandoffTimings timings, bool testBind
 void PostAuthHandoffState::setProgress(double t)
 {
     t = std::clamp(t, 0.0, 1.0);
-    if (t == m_progress)
+    if (!replaceIfChanged(m_progress, t))
         return;
-    m_progress = t;
     m_motion = handoffMotion(t);
     emit progressChanged();
 }

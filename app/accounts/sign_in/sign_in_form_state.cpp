@@ -13,6 +13,7 @@
 #include "settings/appearance_settings.h"
 #include "settings/backend_error_texts.h"
 #include "settings/screen_hooks.h"
+#include "settings/shared_texts.h"
 #include "ui/ui_host.h"
 
 #include <QPointer>
@@ -47,14 +48,6 @@ const char *nameOf(Method method)
     case Method::SeedPhrase: return "seedPhrase";
     }
     return "";
-}
-
-// Sets the field and emits its change signal when the value changed.
-template <typename T>
-void assignAndNotify(SignInFormState *state, T &field, const T &value, void (SignInFormState::*changed)())
-{
-    if (replaceIfChanged(field, value))
-        emit(state->*changed)();
 }
 
 } // namespace
@@ -122,46 +115,46 @@ void SignInFormState::dispose()
 
 void SignInFormState::setEmail(const QString &text)
 {
-    assignAndNotify(this, m_email, text, &SignInFormState::emailChanged);
+    setIfChanged(this, m_email, text, &SignInFormState::emailChanged);
 }
 
 void SignInFormState::setOptionalEmail(const QString &text)
 {
-    assignAndNotify(this, m_optionalEmail, text, &SignInFormState::optionalEmailChanged);
+    setIfChanged(this, m_optionalEmail, text, &SignInFormState::optionalEmailChanged);
 }
 
 void SignInFormState::setEmailCode(const QString &text)
 {
-    assignAndNotify(this, m_emailCode, text, &SignInFormState::emailCodeChanged);
+    setIfChanged(this, m_emailCode, text, &SignInFormState::emailCodeChanged);
 }
 
 void SignInFormState::setLogin(const QString &text)
 {
-    assignAndNotify(this, m_login, text, &SignInFormState::loginChanged);
+    setIfChanged(this, m_login, text, &SignInFormState::loginChanged);
 }
 
 void SignInFormState::setPassword(const QString &text)
 {
-    assignAndNotify(this, m_password, text, &SignInFormState::passwordChanged);
+    setIfChanged(this, m_password, text, &SignInFormState::passwordChanged);
 }
 
 void SignInFormState::setConfirmPassword(const QString &text)
 {
-    assignAndNotify(this, m_confirmPassword, text, &SignInFormState::confirmPasswordChanged);
+    setIfChanged(this, m_confirmPassword, text, &SignInFormState::confirmPasswordChanged);
 }
 
 void SignInFormState::setRegistrationCode(const QString &text)
 {
-    assignAndNotify(this, m_registrationCode, text, &SignInFormState::registrationCodeChanged);
+    setIfChanged(this, m_registrationCode, text, &SignInFormState::registrationCodeChanged);
 }
 
-void SignInFormState::setBusy(bool on) { assignAndNotify(this, m_busy, on, &SignInFormState::busyChanged); }
+void SignInFormState::setBusy(bool on) { setIfChanged(this, m_busy, on, &SignInFormState::busyChanged); }
 
-void SignInFormState::setCodeSent(bool on) { assignAndNotify(this, m_codeSent, on, &SignInFormState::codeSentChanged); }
+void SignInFormState::setCodeSent(bool on) { setIfChanged(this, m_codeSent, on, &SignInFormState::codeSentChanged); }
 
 void SignInFormState::setRegistrationCodeSent(bool on)
 {
-    assignAndNotify(this, m_registrationCodeSent, on, &SignInFormState::registrationCodeSentChanged);
+    setIfChanged(this, m_registrationCodeSent, on, &SignInFormState::registrationCodeSentChanged);
 }
 
 QString SignInFormState::fieldsKey() const
@@ -274,8 +267,7 @@ void SignInFormState::resetFormFlags()
 void SignInFormState::selectFlow(Flow flow)
 {
     const QString key = fieldsKey();
-    if (replaceIfChanged(m_flow, flow))
-        emit flowChanged();
+    setIfChanged(this, m_flow, flow, &SignInFormState::flowChanged);
     resetFormFlags();
     if (key != fieldsKey())
         emit fieldsKeyChanged();
@@ -284,8 +276,7 @@ void SignInFormState::selectFlow(Flow flow)
 void SignInFormState::selectMethod(Method method)
 {
     const QString key = fieldsKey();
-    if (replaceIfChanged(m_method, method))
-        emit selectedMethodChanged();
+    setIfChanged(this, m_method, method, &SignInFormState::selectedMethodChanged);
     resetFormFlags();
     if (key != fieldsKey())
         emit fieldsKeyChanged();
@@ -293,8 +284,20 @@ void SignInFormState::selectMethod(Method method)
 
 void SignInFormState::chooseLanguage(const QString &code)
 {
+    spawnLogged(saveLanguage(code), QStringLiteral("Language choice"));
+}
+
+QCoro::Task<> SignInFormState::saveLanguage(QString code)
+{
+    const QPointer<SignInFormState> self(this);
     const std::optional<QString> chosen = code.isEmpty() ? std::nullopt : std::optional<QString>(code);
-    spawnLogged(AppearanceSettings::instance().setLocale(chosen), QStringLiteral("Language choice"));
+    const Outcome<void> saved = co_await outcomeOf(AppearanceSettings::instance().setLocale(chosen));
+    if (!saved.failure)
+        co_return;
+    logError(QStringLiteral("⚠️ Could not save the language: "), saved.failure);
+    // The language stays as it was; the screen says why, as other failed writes do.
+    if (self)
+        self->showMessage(shared_texts::saveSettingsFailed.current(), true);
 }
 
 // ---- The e-mail code ----

@@ -117,6 +117,7 @@ public:
     // Requests an e-mail code for the address of the sign-in (or the registration) field.
     Q_INVOKABLE void requestEmailCode(bool forRegistration);
     QCoro::Task<> sendEmailCode(bool forRegistration);
+    QCoro::Task<> saveLanguage(QString code);
     void startResendCooldown();
     // Whether the policy allows the feature; a refusal is shown.
     QCoro::Task<bool> checkVersionGate(QString feature);

@@ -1,5 +1,7 @@
 #include "accounts/sign_in/sign_in_painters.h"
 
+#include "core/changed_value.h"
+
 #include <QPainterPath>
 
 #include <algorithm>
@@ -106,11 +108,8 @@ GoogleMarkPainter::GoogleMarkPainter(QQuickItem *parent) : QQuickPaintedItem(par
 
 void GoogleMarkPainter::setDisabled(bool disabled)
 {
-    if (m_disabled == disabled)
-        return;
-    m_disabled = disabled;
-    emit disabledChanged();
-    update();
+    if (setIfChanged(this, m_disabled, disabled, &GoogleMarkPainter::disabledChanged))
+        update();
 }
 
 void GoogleMarkPainter::paint(QPainter *painter) { paintGoogleMark(*painter, QRectF(0, 0, width(), height()), m_disabled); }

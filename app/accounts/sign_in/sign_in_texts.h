@@ -22,6 +22,16 @@ inline constexpr Tr4 restoreFailed{
     "无法读取已保存的登录信息。请确认系统密钥环已解锁，然后重试。",
     "تعذّرت قراءة تسجيل الدخول المحفوظ. تأكّد من أن حلقة مفاتيح النظام غير مقفلة، ثم أعد المحاولة.",
 };
+// The restore failed because no keyring service runs at all.
+inline constexpr Tr4 noKeyringService{
+    "Could not read the saved sign-in: no system keyring service is running. Start the desktop's keyring (GNOME "
+    "Keyring or KWallet), then try again.",
+    "Не удалось прочитать сохранённый вход: служба системного хранилища ключей не запущена. Запустите хранилище "
+    "ключей рабочего стола (GNOME Keyring или KWallet) и повторите попытку.",
+    "无法读取已保存的登录信息：系统密钥环服务未运行。请启动桌面的密钥环（GNOME Keyring 或 KWallet），然后重试。",
+    "تعذّرت قراءة تسجيل الدخول المحفوظ: لا تعمل أي خدمة لحلقة مفاتيح النظام. شغّل حلقة مفاتيح سطح المكتب (GNOME "
+    "Keyring أو KWallet)، ثم أعد المحاولة.",
+};
 inline constexpr Tr4 retry{"Retry", "Повторить", "重试", "إعادة المحاولة"};
 inline constexpr Tr4 getCode{"Get code", "Получить код", "获取验证码", "احصل على الرمز"};
 inline constexpr Tr4 sendCodeAgain{"Send code again", "Отправить код ещё раз", "重新发送验证码", "أرسل الرمز مرة أخرى"};
@@ -150,6 +160,7 @@ class SignInTexts : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QString restoreFailed READ restoreFailed NOTIFY languageChanged)
+    Q_PROPERTY(QString noKeyringService READ noKeyringService NOTIFY languageChanged)
     Q_PROPERTY(QString retry READ retry NOTIFY languageChanged)
     Q_PROPERTY(QString tagline READ tagline NOTIFY languageChanged)
     Q_PROPERTY(QString privateAccess READ privateAccess NOTIFY languageChanged)
@@ -251,6 +262,7 @@ public:
     explicit SignInTexts(QObject *parent = nullptr);
 
     QString restoreFailed() const { return sign_in_texts::restoreFailed.current(); }
+    QString noKeyringService() const { return sign_in_texts::noKeyringService.current(); }
     QString retry() const { return sign_in_texts::retry.current(); }
     QString tagline() const { return sign_in_texts::tagline.current(); }
     QString privateAccess() const { return sign_in_texts::privateAccess.current(); }

@@ -3,7 +3,7 @@
 #include "settings/appearance_settings.h"
 
 #include "accounts/session/session_controller.h"
-#include "accounts/sign_in/sign_in_flow_routes.h"
+#include "accounts/accounts_routes.h"
 #include "accounts/telegram/telegram_texts.h"
 #include "accounts/telegram/telegram_links.h"
 #include "accounts/telegram/telegram_proxy_link_resolver.h"
@@ -408,7 +408,6 @@ void TelegramSignInSheetState::dispose()
 
 QCoro::Task<bool> showTelegramSignInSheet(TelegramSheetServices services, TelegramSheetOptions options)
 {
-    ensureSignInFlowRoutes();
     UiHost *ui = services.ui;
     if (!ui || !services.session)
         co_return false;
@@ -417,7 +416,7 @@ QCoro::Task<bool> showTelegramSignInSheet(TelegramSheetServices services, Telegr
     const QPointer<TelegramSignInSheetState> state = new TelegramSignInSheetState(services, std::move(options));
     QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
     const RouteHandle route =
-        ui->openWithState(QString::fromLatin1(kTelegramSheetRoute), QStringLiteral("sheet"), state, routeOptions);
+        ui->openWithState(accounts_routes::telegramSignIn, QStringLiteral("sheet"), state, routeOptions);
     if (!route.isFinished()) {
         state->attach(route);
         state->requestNewChallenge();

@@ -4,6 +4,7 @@
 
 #include "backend/backend_endpoint.h"
 #include "core/async.h"
+#include "core/changed_value.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -59,10 +60,7 @@ QCoro::Task<> ConnectionHealthMonitor::probe()
     if (!m_running || run != m_run)
         co_return;
 
-    const bool changed = m_lastResult != result;
-    m_lastResult = result;
-    if (changed)
-        emit lastResultChanged();
+    setIfChanged(this, m_lastResult, result, &ConnectionHealthMonitor::lastResultChanged);
     if (result.reachable) {
         m_consecutiveFailures = 0;
         setUnstable(false);
@@ -92,10 +90,7 @@ QVariant ConnectionHealthMonitor::lastResultValue() const
 
 void ConnectionHealthMonitor::setUnstable(bool value)
 {
-    if (m_unstable == value)
-        return;
-    m_unstable = value;
-    emit unstableChanged(value);
+    setIfChanged(this, m_unstable, value, &ConnectionHealthMonitor::unstableChanged);
 }
 
 } // namespace tavin

@@ -1,6 +1,7 @@
 #include "connection/health/traffic_statistics_service.h"
 
 #include "core/async.h"
+#include "core/changed_value.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -111,10 +112,7 @@ QCoro::Task<> TrafficStatisticsService::sample()
 
 void TrafficStatisticsService::publish(const TrafficStatistics &value)
 {
-    if (m_statistics == value)
-        return;
-    m_statistics = value;
-    emit statisticsChanged();
+    setIfChanged(this, m_statistics, value, &TrafficStatisticsService::statisticsChanged);
 }
 
 } // namespace tavin

@@ -7,7 +7,7 @@
 #include "common/qt_printers.h"
 
 #include "accounts/sign_in/auth_gate_flows.h"
-#include "accounts/sign_in/sign_in_flow_routes.h"
+#include "accounts/accounts_routes.h"
 #include "accounts/recovery/recovery_texts.h"
 
 #include <QApplication>
@@ -60,10 +60,7 @@ struct PanelRig {
         gate->start();
         EXPECT_TRUE(waitUntil([&] { return gate->view() == AuthGateState::View::SignIn; }, 5000));
     }
-    void answerPassword(const QString &password)
-    {
-        ui.answer(QString::fromLatin1(kBackupPasswordRoute), password);
-    }
+    void answerPassword(const QString &password) { ui.answer(accounts_routes::backupPassword, password); }
 
     SessionHarness h{signedOutStore()};
     ScriptedUiHost ui;
@@ -119,7 +116,7 @@ TEST(RecoveryPanel, ExportAndImportThroughScriptedDialogs)
 
     // Password dialog closed: nothing happens, nothing is asked of the dialogs.
     runSync(form.exportRecoveryBackup());
-    EXPECT_EQ(rig.ui.openedNames(), QStringList{kBackupPasswordRoute});
+    EXPECT_EQ(rig.ui.openedNames(), QStringList{accounts_routes::backupPassword});
     EXPECT_EQ(rig.ui.opened.at(0).options.kind, RouteKind::dialog);
     EXPECT_TRUE(rig.ui.opened.at(0).options.dismissible);
     EXPECT_FALSE(rig.ui.opened.at(0).properties.value("forImport").toBool());

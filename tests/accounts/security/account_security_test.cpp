@@ -275,7 +275,7 @@ TEST(AccountSecuritySection, LinkingTelegramLinksTheConfirmedChallengeThenRefres
     SecurityRig rig;
     rig.h.signInToAuthorized();
     rig.confirmNow();
-    rig.ui.hold(QString::fromLatin1(kTelegramSheetRoute));
+    rig.ui.hold(accounts_routes::telegramSignIn);
     rig.h.server.setFallback(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)));
     rig.h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-1")));
     rig.h.server.setFallback(
@@ -297,7 +297,7 @@ TEST(AccountSecuritySection, LinkingTelegramLinksTheConfirmedChallengeThenRefres
     runSync(section.linkTelegram());
 
     const auto &pushed = rig.ui.opened.at(0);
-    EXPECT_EQ(pushed.name, QString::fromLatin1(kTelegramSheetRoute));
+    EXPECT_EQ(pushed.name, accounts_routes::telegramSignIn);
     EXPECT_FALSE(pushed.options.fullScreenDialog);
     const auto link =
         requestOf<usermanager::LinkTelegramAccountRequest>(callsOf(rig.h.server, paths::linkTelegram).at(0));

@@ -9,6 +9,11 @@
 #include "accounts/recovery/recovery_texts.h"
 #include "accounts/security/reauth_sheet_state.h"
 #include "accounts/security/security_texts.h"
+#include "settings/preferences_store.h"
+#include "settings/settings_store.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace tavin;
 using namespace tavin::test;
@@ -28,6 +33,25 @@ AccountSecurityState stateWith(std::optional<QString> email, bool password, bool
     return state;
 }
 
+// The open dialog answers with `picked`.
+class PickedBackup : public BackupFileDialogs {
+public:
+    QCoro::Task<std::optional<QString>> chooseSavePath(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> pickBackupFile(QString, QString, QStringList) override
+    {
+        ++picks;
+        co_return picked;
+    }
+    std::optional<QString> picked;
+    int picks = 0;
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
 usermanager::AuthenticateRequest authenticateRequestOf(const SessionHarness &h, size_t index = 0)
 {
     return requestOf<usermanager::AuthenticateRequest>(callsOf(h.server, paths::authenticate).at(index));
@@ -37,7 +61,7 @@ usermanager::AuthenticateRequest authenticateRequestOf(const SessionHarness &h, 
 struct OpenSheet {
     OpenSheet(SecurityRig &rig, AccountSecurityState account, ReauthSheetServices extra = {})
     {
-        rig.ui.hold(QString::fromLatin1(kReauthSheetRoute));
+        rig.ui.hold(accounts_routes::reauth);
         extra.session = &rig.h.controller;
         extra.ui = &rig.ui;
         result.emplace(showReauthSheet(std::move(extra), std::move(account)));
@@ -134,10 +158,21 @@ TEST(Reauthentication, ASignOutDuringTheHeldAnswerStoresNothingInTheKeyring)
         auto reauth = h.controller.reauthenticateWithEmailCode("654321", "a@b.com");
         ASSERT_TRUE(runSync(eventually([&] { return h.calls(paths::authenticate) == 1; })));
         runSync(h.controller.logout());
+        // Everything the signed-out session holds and has stored.
+        const auto identity = h.controller.identity();
+        const auto method = h.controller.authMethod();
+        const auto storedIdentity = runSync(SettingsStore::instance().readAuthIdentity());
+        const auto storedMethod = runSync(SettingsStore::instance().readAuthMethod());
+        const QByteArray settingsFile = fileBytes(PreferencesStore::instance().filePath());
         hold->release();
         EXPECT_FALSE(runSync(std::move(reauth)));
         EXPECT_EQ(h.controller.status(), AuthGateStatus::unauthenticated);
         EXPECT_FALSE(h.api.accessToken().has_value() && !h.api.accessToken()->isEmpty());
+        EXPECT_EQ(h.controller.identity(), identity);
+        EXPECT_EQ(h.controller.authMethod(), method);
+        EXPECT_EQ(runSync(SettingsStore::instance().readAuthIdentity()), storedIdentity);
+        EXPECT_EQ(runSync(SettingsStore::instance().readAuthMethod()), storedMethod);
+        EXPECT_EQ(fileBytes(PreferencesStore::instance().filePath()), settingsFile) << "no stored value changed";
     }
     EXPECT_EQ(runSync(privateKeyring()->read(QStringLiteral("grpc_access_token"))), std::nullopt);
     EXPECT_EQ(runSync(privateKeyring()->read(QStringLiteral("grpc_refresh_token"))), std::nullopt);
@@ -146,6 +181,24 @@ TEST(Reauthentication, ASignOutDuringTheHeldAnswerStoresNothingInTheKeyring)
         EXPECT_FALSE(line.contains(QLatin1String("access-r"))) << line.toStdString();
     }
     clearSessionEntries(*privateKeyring());
+}
+
+TEST(Reauthentication, AFailureThatArrivesAfterTheGenerationMovedStillNamesItsError)
+{
+    SecurityRig rig;
+    rig.h.signInToAuthorized();
+    auto hold = std::make_shared<Hold>();
+    rig.h.server.enqueue(paths::authenticate,
+                         ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down").heldBy(hold));
+    auto reauth = rig.h.controller.reauthenticateWithLoginPassword("bob", "pass-word-1");
+    ASSERT_TRUE(runSync(eventually([&] { return rig.h.calls(paths::authenticate) == 1; })));
+    runSync(rig.h.controller.logout());
+    hold->release();
+    EXPECT_FALSE(runSync(std::move(reauth)));
+    const QString text = rig.h.controller.lastError().value_or(QString());
+    EXPECT_FALSE(text.isEmpty()) << "the sheet would say only that the sign-in was not confirmed";
+    EXPECT_NE(text, security_texts::couldNotConfirm.current());
+    EXPECT_FALSE(text.contains(QLatin1String("GrpcStatusError"))) << text.toStdString();
 }
 
 TEST(ReauthSheet, EmailSendsItsCodeOnTheFirstFrameAndClosesWithTrueWhenConfirmed)
@@ -254,8 +307,10 @@ TEST(ReauthSheet, PasteNormalisesAndTheImportShowsItsFailuresInTheSheet)
 {
     SecurityRig rig;
     QString clipboard = formatRecoveryPhraseForDisplay(kPhrase);
+    PickedBackup dialogs;
     ReauthSheetServices services;
     services.readClipboard = [&] { return clipboard; };
+    services.backupDialogs = &dialogs;
     OpenSheet sheet(rig, stateWith(std::nullopt, false, false), services);
 
     sheet.state->pasteRecoveryPhrase();
@@ -268,6 +323,33 @@ TEST(ReauthSheet, PasteNormalisesAndTheImportShowsItsFailuresInTheSheet)
     runSync(sheet.state->importRecoveryBackup());
     EXPECT_EQ(sheet.state->errorText(), QString());
     EXPECT_FALSE(sheet.state->importing());
+
+    // A password given, then no file picked, or a file that is no backup: the
+    // sheet says which, and the phrase already entered stays.
+    QTemporaryDir dir;
+    const QString notABackup = dir.filePath(QStringLiteral("notes.txt"));
+    QFile file(notABackup);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not an encrypted backup");
+    file.close();
+    rig.ui.answer(accounts_routes::backupPassword, QStringLiteral("backup-password"));
+    struct Case {
+        const char *name;
+        std::optional<QString> picked;
+        const Tr4 &shown;
+    } cases[] = {
+        {"no file picked", std::nullopt, recovery_texts::bkNotSelected},
+        {"not a backup", notABackup, recovery_texts::bkOpenFailed},
+    };
+    for (const Case &c : cases) {
+        dialogs.picks = 0;
+        dialogs.picked = c.picked;
+        runSync(sheet.state->importRecoveryBackup());
+        EXPECT_EQ(sheet.state->errorText(), c.shown.current()) << c.name;
+        EXPECT_FALSE(sheet.state->importing()) << c.name;
+        EXPECT_EQ(sheet.state->recoveryPhrase(), kPhrase) << c.name;
+        EXPECT_EQ(dialogs.picks, 1) << c.name;
+    }
     sheet.state->cancel();
     EXPECT_FALSE(runSync(std::move(*sheet.result)));
 }

@@ -6,6 +6,7 @@
 #include "common/language_window.h"
 #include "common/shown_texts.h"
 
+#include "accounts/accounts_routes.h"
 #include "accounts/security/security_texts.h"
 #include "settings/appearance_settings.h"
 #include "settings/settings_store.h"
@@ -26,7 +27,11 @@ namespace {
 
 class SecurityWindow : public LanguageWindow {
 protected:
-    void SetUp() override { openWindow(QStringLiteral(TAVIN_SECURITY_TEST_QML "/SecurityWindow.qml")); }
+    void SetUp() override
+    {
+        registerAccountsRoutes();
+        openWindow(QStringLiteral(TAVIN_SECURITY_TEST_QML "/SecurityWindow.qml"));
+    }
 
     QString textOf(const QString &name) const
     {
@@ -69,6 +74,39 @@ TEST_P(SecurityWindow, TheSectionStaleThenFresh)
     EXPECT_TRUE(runSync(eventually([&] { return sheet.isReady(); })));
 }
 
+TEST_P(SecurityWindow, TheEmailRowAfterACodeIsSentAndTheLinkedButton)
+{
+    AccountSecurityState state;
+    state.telegramLinked = true;
+    SecurityRig rig(state);
+    rig.h.signInToAuthorized();
+    rig.confirmNow();
+    rig.h.server.enqueue(paths::requestEmailLinkCode,
+                         ScriptedAnswer::reply(answered<usermanager::RequestAccountEmailLinkCodeResponse>(true)));
+    auto sheet = showAccountSecuritySheet(*host, rig.h.controller, rig.controller, {});
+    ASSERT_TRUE(runSync(eventually([&] { return find("accountSecuritySheet") != nullptr; })));
+
+    EXPECT_EQ(textOf("security_telegram_button"), security_texts::linkedButton.current());
+    EXPECT_EQ(textOf("security_email_code_button"), security_texts::getCode.current());
+    EXPECT_FALSE(find("security_email_code_field")->isVisible());
+    EXPECT_FALSE(find("security_email_confirm_button")->isVisible());
+
+    click(QStringLiteral("security_email_field"));
+    type(QStringLiteral("new@b.com"));
+    click(QStringLiteral("security_email_code_button"));
+    ASSERT_TRUE(runSync(eventually([&] { return find("security_email_code_field")->isVisible(); })));
+    EXPECT_EQ(rig.h.calls(paths::requestEmailLinkCode), 1u);
+    EXPECT_EQ(textOf("security_email_code_button"), security_texts::sendCodeAgain.current());
+    QQuickItem *confirm = find("security_email_confirm_button");
+    EXPECT_TRUE(confirm->isVisible());
+    EXPECT_TRUE(confirm->isEnabled());
+    EXPECT_EQ(textOf("security_email_confirm_button"), security_texts::confirmEmail.current());
+    shot(QStringLiteral("security_email_code_sent_") + language);
+
+    click(QStringLiteral("security_close_button"));
+    EXPECT_TRUE(runSync(eventually([&] { return sheet.isReady(); })));
+}
+
 TEST_P(SecurityWindow, TheReauthenticationDialogByMethod)
 {
     SecurityRig rig;
@@ -101,6 +139,24 @@ TEST_P(SecurityWindow, TheReauthenticationDialogByMethod)
         QQuickItem *submit = find("security_reauth_submit_button");
         EXPECT_EQ(submit->isVisible(), std::string(c.name) != "unavailable") << c.name;
         EXPECT_EQ(find("security_reauth_resend_button")->isVisible(), std::string(c.name) == "email") << c.name;
+        // Every button within the dialog's side margins, none over another: a
+        // row that does not fit is stacked.
+        QQuickItem *sheet = find("reauthSheet");
+        std::vector<QRectF> placed;
+        for (const char *name :
+             {"security_reauth_cancel_button", "security_reauth_resend_button", "security_reauth_submit_button"}) {
+            QQuickItem *button = find(QString::fromLatin1(name));
+            if (!button->isVisible())
+                continue;
+            const QRectF box = button->mapRectToItem(sheet, QRectF(0, 0, button->width(), button->height()));
+            EXPECT_GE(box.left(), 24 - 0.5) << c.name << " " << name;
+            EXPECT_LE(box.right(), sheet->width() - 24 + 0.5) << c.name << " " << name << " at " << box.x() << "+"
+                                                              << box.width() << " in " << sheet->width();
+            EXPECT_GE(button->width(), button->implicitWidth() - 0.5) << c.name << " " << name << ": its label is cut";
+            for (const QRectF &other : placed)
+                EXPECT_FALSE(box.intersects(other)) << c.name << " " << name;
+            placed.push_back(box);
+        }
         shot(QStringLiteral("reauth_%1_").arg(QLatin1String(c.name)) + language);
 
         // A tap outside does not close it; Cancel does, with false.

@@ -7,6 +7,13 @@
 #include "accounts/recovery/recovery_phrase.h"
 #include "accounts/sign_in/sign_in_texts.h"
 #include "accounts/telegram/telegram_sheet_state.h"
+#include "settings/appearance_settings.h"
+#include "settings/preferences_store.h"
+#include "settings/shared_texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QTest>
 
@@ -51,6 +58,29 @@ struct FormRig : GateRig {
         h.server.enqueue(paths::authenticate, ScriptedAnswer::reply(signedInAnswer("a-1", "r-1", "42")));
     }
 };
+
+// settings.ini a link to nothing: the choice cannot be saved, and the screen
+// says so as other failed writes do; the language stays.
+TEST(SignInForm, ALanguageChoiceThatCannotBeSavedSaysSo)
+{
+    FormRig rig;
+    const QString path = PreferencesStore::instance().filePath();
+    const QString kept = path + QStringLiteral(".kept-by-test");
+    QFile::remove(kept);
+    const bool hadFile = QFile::rename(path, kept);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_TRUE(QFile::link(QFileInfo(path).absolutePath() + QStringLiteral("/gone/settings.ini"), path));
+    const auto before = AppearanceSettings::instance().locale();
+
+    rig.form().chooseLanguage(QStringLiteral("ru"));
+    EXPECT_TRUE(runSync(eventually([&] { return !rig.ui.snacks.empty(); })));
+    EXPECT_EQ(rig.ui.snackTexts(), QStringList{shared_texts::saveSettingsFailed.current()});
+    EXPECT_EQ(AppearanceSettings::instance().locale(), before);
+
+    QFile::remove(path);
+    if (hadFile)
+        QFile::rename(kept, path);
+}
 
 TEST(SignInForm, EmailCodeSignInSendsTheTrimmedFieldsAndReachesTheMainPage)
 {
@@ -286,7 +316,7 @@ TEST(SignInForm, TelegramOpensItsSheetAndSaysSoWhenItEndsWithoutASession)
 {
     FormRig rig;
     rig.form().selectFlow(Flow::Registration);
-    const QString sheet = QString::fromLatin1(kTelegramSheetRoute);
+    const QString sheet = accounts_routes::telegramSignIn;
     rig.ui.hold(sheet);
     rig.form().telegramPressed();
     ASSERT_TRUE(waitUntil([&] { return rig.ui.openCount() == 1; }, 3000));

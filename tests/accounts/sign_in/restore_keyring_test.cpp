@@ -1,5 +1,6 @@
 // The gate over the real keyring on a private session bus (private_bus.sh):
-// without a Secret Service the restore fails and the gate offers Retry; once
+// without a Secret Service the restore fails and the gate offers Retry and
+// says that no keyring service runs; once
 // gnome-keyring runs on that bus, Retry reaches the sign-in screen.
 #include "accounts/sign_in/gate_rig.h"
 
@@ -39,6 +40,8 @@ TEST(RestoreKeyring, WithoutASecretServiceRetryIsOfferedAndWorksOnceTheKeyringRu
     rig.start();
     ASSERT_TRUE(waitUntil([&] { return rig.gate->view() == AuthGateState::View::RestoreError; }, 30000));
     EXPECT_EQ(rig.stops, 0);
+    // No keyring service runs at all: the gate says so, not that the keyring is locked.
+    EXPECT_TRUE(rig.gate->noKeyringService());
 
     QProcess keyring;
     keyring.start(QStringLiteral("gnome-keyring-daemon"),
@@ -54,6 +57,7 @@ TEST(RestoreKeyring, WithoutASecretServiceRetryIsOfferedAndWorksOnceTheKeyringRu
     rig.gate->retry();
     ASSERT_TRUE(waitUntil([&] { return rig.gate->view() == AuthGateState::View::SignIn; }, 30000));
     EXPECT_EQ(rig.views.back(), AuthGateState::View::SignIn);
+    EXPECT_FALSE(rig.gate->noKeyringService());
 }
 
 } // namespace

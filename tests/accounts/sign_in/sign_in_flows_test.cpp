@@ -338,7 +338,7 @@ struct LimitRig {
     LimitRig()
     {
         h.server.setFallback(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
-        ui.hold(QString::fromLatin1(kDeviceLimitRoute));
+        ui.hold(accounts_routes::deviceLimit);
         AuthGateServices services;
         services.session = &h.controller;
         services.ui = &ui;
@@ -455,12 +455,12 @@ QCoro::Task<> runGateSheet(std::optional<bool> *out, AuthGateState *gate, bool r
 TEST(DeviceLimitDialog, TheGateOpensTheTelegramSheetOverItsOwnSessionAndHost)
 {
     LimitRig rig;
-    rig.ui.hold(QString::fromLatin1(kTelegramSheetRoute));
+    rig.ui.hold(accounts_routes::telegramSignIn);
     rig.h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-1")));
     rig.h.server.setFallback(paths::getChallenge,
                              ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_PENDING)));
     runGateSheet(&rig.result, rig.gate.get(), true);
-    ASSERT_EQ(rig.ui.openedNames(), QStringList{kTelegramSheetRoute});
+    ASSERT_EQ(rig.ui.openedNames(), QStringList{accounts_routes::telegramSignIn});
     EXPECT_TRUE(rig.ui.opened.at(0).options.fullScreenDialog);
     auto *sheet = qobject_cast<TelegramSignInSheetState *>(rig.ui.opened.at(0).properties.value("sheet").value<QObject *>());
     ASSERT_NE(sheet, nullptr);

@@ -10,7 +10,7 @@
 
 #include "accounts/sign_in/auth_gate_flows.h"
 #include "accounts/device_limit/device_limit_dialog_state.h"
-#include "accounts/sign_in/sign_in_flow_routes.h"
+#include "accounts/accounts_routes.h"
 #include "accounts/telegram/telegram_texts.h"
 #include "settings/appearance_settings.h"
 #include "ui/quick_ui_host.h"
@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(openWindow(QStringLiteral(TAVIN_ACCOUNTS_TEST_QML "/FlowsWindow.qml")));
-        ensureSignInFlowRoutes();
+        registerAccountsRoutes();
     }
 
     void shot(const QString &name)
@@ -429,7 +429,7 @@ TEST_P(SignOutWindow, AForcedSignOutClosesEveryRouteAboveTheGate)
     runSheet(&sheetResult, sheetServices(h), {});
     ASSERT_TRUE(waitUntil([&] { return shownSheet() && shownSheet()->badgeIsError(); }, 5000));
     const QVariantMap forImport{{QStringLiteral("forImport"), true}};
-    RouteHandle dialog = host->open(QString::fromLatin1(kBackupPasswordRoute), forImport, RouteOptions::dialog(true));
+    RouteHandle dialog = host->open(accounts_routes::backupPassword, forImport, RouteOptions::dialog(true));
     ASSERT_EQ(host->routeCount(), 2);
 
     h.server.enqueue(paths::snapshot,

@@ -5,6 +5,7 @@
 #include "accounts/sign_in/gate_rig.h"
 
 #include "accounts/sign_in/post_auth_handoff_state.h"
+#include "accounts/sign_in/sign_in_texts.h"
 #include "settings/appearance_settings.h"
 #include "core/screen_services.h"
 #include "common/deferred_ui_host.h"
@@ -389,6 +390,9 @@ TEST_F(GateWindow, ProgressAndRestoreErrorViews)
         beforeGate = nullptr;
         ASSERT_TRUE(waitUntil([&] { return gate->view() == View::RestoreError; }, 5000));
         QTest::qWait(200);
+        // A keyring that refuses (a locked one) is named as such.
+        EXPECT_FALSE(gate->noKeyringService());
+        EXPECT_EQ(find("restoreErrorText")->property("text").toString(), sign_in_texts::restoreFailed.current());
         save(QStringLiteral("gate_restore_error_%1").arg(QString::fromLatin1(language)));
         expectNothingCut(view->rootObject(), QStringLiteral("restore error"));
         locked->locked = false;
@@ -464,6 +468,66 @@ TEST_F(GateWindow, EmailSignInThroughTheHandOffToTheMainPage)
         view.reset();
         harness.reset();
         runSync(SettingsStore::instance().saveAuthMethod(std::nullopt));
+    }
+}
+
+// The e-mail sign-in as a user does it, at a user's speed, with the pointer
+// moved to where each control is on screen (never scrolled there by the
+// test): the first press of the submit button half a second after the code
+// is typed signs in.
+TEST_F(GateWindow, TheFirstSignInPressAfterTypingTheCodeSignsIn)
+{
+    for (const char *language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        open(QString::fromLatin1(language));
+        ASSERT_TRUE(waitUntil([&] { return find("emailField") != nullptr; }, 5000));
+        QTest::qWait(450);
+        // Moves the pointer onto the control where the window shows it, then clicks.
+        const auto press = [&](const char *name) {
+            QQuickItem *item = find(QString::fromLatin1(name));
+            ASSERT_NE(item, nullptr);
+            const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            ASSERT_TRUE(QRectF(0, 0, view->width(), view->height()).contains(box))
+                << name << " is not wholly in the window: " << box.y() << "+" << box.height();
+            // Nor under the snack bar, whose tap only takes it away.
+            if (QQuickItem *snack = find(QStringLiteral("snackBar")); snack && snack->isVisible())
+                ASSERT_FALSE(snack->mapRectToScene(QRectF(0, 0, snack->width(), snack->height())).intersects(box))
+                    << name << " is under the snack bar";
+            const QPoint at = box.center().toPoint();
+            QTest::mouseMove(view.get(), at - QPoint(30, 20));
+            QTest::qWait(40);
+            QTest::mouseMove(view.get(), at);
+            QTest::qWait(120);
+            QTest::mouseClick(view.get(), Qt::LeftButton, {}, at);
+        };
+        const auto typeSlowly = [&](const QString &text) {
+            for (const QChar c : text) {
+                QTest::keyClick(view.get(), c.toLatin1());
+                QTest::qWait(70);
+            }
+        };
+
+        usermanager::RequestEmailCodeResponse sent;
+        sent.set_success(true);
+        harness->server.enqueue(paths::requestEmailCode, ScriptedAnswer::reply(sent));
+        ASSERT_NO_FATAL_FAILURE(press("emailField"));
+        typeSlowly(QStringLiteral("neo@example.org"));
+        ASSERT_NO_FATAL_FAILURE(press("emailCodeButton"));
+        ASSERT_TRUE(waitUntil([&] { return gate->form().codeSent(); }, 5000));
+        QTest::qWait(300);
+        ASSERT_NO_FATAL_FAILURE(press("emailCodeField"));
+        typeSlowly(QStringLiteral("123456"));
+        EXPECT_EQ(gate->form().emailCode(), "123456");
+        harness->server.enqueue(paths::authenticate, ScriptedAnswer::reply(signedInAnswer("a-1", "r-1", "42")));
+        QTest::qWait(500);
+        save(QStringLiteral("sign_in_code_typed_%1").arg(QLatin1String(language)));
+        ASSERT_NO_FATAL_FAILURE(press("auth_submit_button"));
+        EXPECT_TRUE(waitUntil([&] { return harness->calls(paths::authenticate) == 1; }, 3000))
+            << "the first press sent nothing";
+        view.reset();
+        harness.reset();
+        runSync(SettingsStore::instance().saveAuthMethod(std::nullopt));
+        runSync(SettingsStore::instance().saveAuthIdentity(std::nullopt));
     }
 }
 

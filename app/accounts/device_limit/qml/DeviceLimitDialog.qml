@@ -1,4 +1,4 @@
-// Route "device_limit": the account's other devices, one of which is removed
+// Route "accounts.deviceLimit": the account's other devices, one of which is removed
 // to finish the refused sign-in. A tap outside does not close it.
 pragma ComponentBehavior: Bound
 import QtQuick

@@ -1,4 +1,4 @@
-// Route "backup_password": the password of an encrypted backup, for export
+// Route "accounts.backupPassword": the password of an encrypted backup, for export
 // or import. A tap outside closes it like Cancel; the field is emptied on
 // every close.
 import QtQuick

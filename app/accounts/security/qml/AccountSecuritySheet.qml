@@ -1,4 +1,4 @@
-// Route "account_security": the account security section in a sheet the
+// Route "accounts.accountSecurity": the account security section in a sheet the
 // account screen opens. Its content scrolls with the sheet; a drag takes the
 // keyboard focus away.
 pragma ComponentBehavior: Bound

@@ -1,4 +1,4 @@
-// Route "security_reauth": confirm the sign-in once more in the one way that
+// Route "accounts.reauth": confirm the sign-in once more in the one way that
 // fits the account. A tap outside does not close it; Cancel closes it with false.
 pragma ComponentBehavior: Bound
 import QtQuick
@@ -271,22 +271,63 @@ Item {
             }
         }
 
-        // Buttons: one right-aligned row when there is room, else stacked.
-        GridLayout {
+        // Buttons: one row at the end of the reading direction when their
+        // labels fit in it, else stacked across the width (long labels in
+        // some languages). Placed by hand: a GridLayout does not lay its
+        // items out again when their rows and columns change.
+        Item {
             id: buttons
-            readonly property bool wide: column.width >= 340
-            Layout.fillWidth: !wide
-            Layout.alignment: Qt.AlignRight
+            objectName: "security_reauth_buttons"
+            readonly property bool showsResend: root.method === "email"
+            readonly property bool showsSubmit: root.method !== "unavailable"
+            readonly property real spacing: ThemeSizes.spaceS
+            readonly property real rowWidth: cancelButton.implicitWidth
+                + (showsResend ? spacing + resendButton.implicitWidth : 0)
+                + (showsSubmit ? spacing + submitButton.implicitWidth : 0)
+            readonly property bool wide: rowWidth <= width
+            readonly property bool mirrored: LayoutMirroring.enabled
+            // Reading order in the row; top to bottom when stacked.
+            readonly property var rowOrder: [cancelButton, resendButton, submitButton]
+            readonly property var stackOrder: [resendButton, submitButton, cancelButton]
+
+            function shown(button) {
+                return button === cancelButton || (button === resendButton ? showsResend : showsSubmit)
+            }
+            // The row's width from `button` to its end.
+            function tail(button) {
+                let sum = 0
+                for (let i = rowOrder.indexOf(button) + 1; i < rowOrder.length; ++i) {
+                    if (shown(rowOrder[i]))
+                        sum += spacing + rowOrder[i].implicitWidth
+                }
+                return sum
+            }
+            function xOf(button) {
+                if (!wide)
+                    return 0
+                return mirrored ? tail(button) : width - tail(button) - button.implicitWidth
+            }
+            function yOf(button) {
+                if (wide)
+                    return 0
+                let y = 0
+                for (let i = 0; i < stackOrder.indexOf(button); ++i) {
+                    if (shown(stackOrder[i]))
+                        y += stackOrder[i].implicitHeight + spacing
+                }
+                return y
+            }
+
+            Layout.fillWidth: true
             Layout.topMargin: ThemeSizes.space4xl
-            columns: wide ? 3 : 1
-            columnSpacing: ThemeSizes.spaceS
-            rowSpacing: ThemeSizes.spaceS
+            implicitHeight: wide ? cancelButton.implicitHeight : yOf(cancelButton) + cancelButton.implicitHeight
 
             ActionButton {
+                id: cancelButton
                 objectName: "security_reauth_cancel_button"
-                Layout.row: buttons.wide ? 0 : 2
-                Layout.column: 0
-                Layout.fillWidth: !buttons.wide
+                x: buttons.xOf(cancelButton)
+                y: buttons.yOf(cancelButton)
+                width: buttons.wide ? implicitWidth : buttons.width
                 kind: "text"
                 small: true
                 text: SecurityTexts.cancel
@@ -294,11 +335,12 @@ Item {
                 onClicked: root.sheet.cancel()
             }
             ActionButton {
+                id: resendButton
                 objectName: "security_reauth_resend_button"
-                Layout.row: 0
-                Layout.column: buttons.wide ? 1 : 0
-                Layout.fillWidth: !buttons.wide
-                visible: root.method === "email"
+                x: buttons.xOf(resendButton)
+                y: buttons.yOf(resendButton)
+                width: buttons.wide ? implicitWidth : buttons.width
+                visible: buttons.showsResend
                 kind: "outlined"
                 small: true
                 text: root.sheet && root.sheet.sendingCode ? SecurityTexts.sending : SecurityTexts.sendAgain
@@ -306,11 +348,12 @@ Item {
                 onClicked: root.sheet.sendCodeAction()
             }
             ActionButton {
+                id: submitButton
                 objectName: "security_reauth_submit_button"
-                Layout.row: buttons.wide ? 0 : 1
-                Layout.column: buttons.wide ? 2 : 0
-                Layout.fillWidth: !buttons.wide
-                visible: root.method !== "unavailable"
+                x: buttons.xOf(submitButton)
+                y: buttons.yOf(submitButton)
+                width: buttons.wide ? implicitWidth : buttons.width
+                visible: buttons.showsSubmit
                 small: true
                 busy: root.sheet !== null && root.sheet.busy
                 text: root.sheet && root.sheet.busy ? SecurityTexts.checking

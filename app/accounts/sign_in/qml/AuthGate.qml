@@ -89,7 +89,8 @@ Rectangle {
                 Label {
                     objectName: "restoreErrorText"
                     Layout.fillWidth: true
-                    text: SignInTexts.restoreFailed
+                    text: restoreError.owner.gateState.noKeyringService ? SignInTexts.noKeyringService
+                                                                         : SignInTexts.restoreFailed
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
                     color: ThemePalette.onSurface

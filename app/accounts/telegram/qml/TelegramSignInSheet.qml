@@ -1,4 +1,4 @@
-// Route "telegram_sign_in": the Telegram sign-in sheet, a page of its own
+// Route "accounts.telegramSignIn": the Telegram sign-in sheet, a page of its own
 // with a title bar (close button as a full-screen dialog, else back).
 pragma ComponentBehavior: Bound
 import QtQuick
