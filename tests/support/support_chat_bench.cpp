@@ -1,9 +1,10 @@
 // Benchmark (not a test): the support chat screen against the TLS WebSocket
 // peer, which runs on a thread of its own so that its sending costs the
 // window nothing. Two scenarios, one per process (memory is read from RSS):
-//   snapshot N  the chat opens on an N-message snapshot; prints the time from
-//               the snapshot's arrival until the list is drawn at its end and
-//               the longest event-loop stall meanwhile;
+//   snapshot N  the chat opens and the peer answers its join with an
+//               N-message snapshot; prints the time from the snapshot's
+//               sending until the list is drawn at its end and the longest
+//               event-loop stall meanwhile;
 //   burst N     the chat is open on a short conversation; the peer pushes N
 //               message frames within 0.1 s; prints the time from the first
 //               push until the last message is drawn at the end of the list,
@@ -141,7 +142,8 @@ int main(int argc, char **argv)
     QUrl url;
     onPeer(&peerContext, [&] {
         server = std::make_unique<TestChatServer>();
-        server->onJoin = {snapshotFrame(initial)};
+        if (scenario == QLatin1String("burst"))
+            server->onJoin = {snapshotFrame(initial)};
         url = server->url();
     });
 
@@ -176,13 +178,19 @@ int main(int argc, char **argv)
     });
 
     if (scenario == QLatin1String("snapshot")) {
-        QObject::connect(&controller, &SupportChatController::changed, [&] {
-            if (!started && controller.messages().size() == count) {
-                started = true;
-                start = Steady::now();
-                stalls.start();
-            }
-        });
+        // The snapshot goes out once the join frame has come in.
+        auto joinSeen = [&] {
+            bool seen = false;
+            onPeer(&peerContext, [&] { seen = !server->received().isEmpty(); });
+            return seen;
+        };
+        if (!spin(joinSeen, 30))
+            return 1;
+        const QByteArray snapshot = snapshotFrame(count);
+        started = true;
+        start = Steady::now();
+        stalls.start();
+        QMetaObject::invokeMethod(&peerContext, [&] { server->push(snapshot); });
         spin([&] { return drawnAt >= 0; }, 120);
         std::printf("snapshot_%d draw_scroll_ms=%lld longest_stall_ms=%lld\n", count,
                     static_cast<long long>(drawnAt), static_cast<long long>(stalls.longest));
