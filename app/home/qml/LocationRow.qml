@@ -46,7 +46,7 @@ Rectangle {
             id: texts
             Layout.fillWidth: true
             spacing: 2
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: row.view.title
@@ -56,7 +56,7 @@ Rectangle {
                 elide: Text.ElideRight
                 color: "white"
             }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: row.view.subtitle

@@ -1,6 +1,7 @@
 // A pill with a short text in its colour, filled with the same colour.
 import QtQuick
 import QtQuick.Controls
+import Tavin.Ui
 
 Rectangle {
     id: chip
@@ -14,7 +15,7 @@ Rectangle {
     radius: height / 2
     color: Qt.rgba(tint.r, tint.g, tint.b, dark ? 0.22 : 0.12)
 
-    Label {
+    PlainLabel {
         id: label
         anchors.fill: parent
         anchors.leftMargin: 8

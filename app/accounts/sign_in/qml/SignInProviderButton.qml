@@ -62,7 +62,7 @@ AbstractButton {
             Layout.fillWidth: true
             spacing: 2
 
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: button.title
                 font.pixelSize: 15
@@ -75,7 +75,7 @@ AbstractButton {
                 elide: Text.ElideRight
             }
 
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: button.subtitle
                 font.pixelSize: 12

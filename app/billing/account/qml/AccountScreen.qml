@@ -138,7 +138,7 @@ Rectangle {
                         }
                     }
 
-                    Label {
+                    PlainLabel {
                         objectName: "accountName"
                         Layout.fillWidth: true
                         Layout.topMargin: 12

@@ -46,7 +46,7 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: row.title
                 font.pixelSize: 15
@@ -54,7 +54,7 @@ Rectangle {
                 color: ThemePalette.onSurface
                 wrapMode: Text.Wrap
             }
-            Label {
+            PlainLabel {
                 objectName: "autoRenewState"
                 Layout.fillWidth: true
                 text: !row.loaded ? row.loadingText : row.value ? row.enabledText : row.disabledText

@@ -90,7 +90,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 2
 
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     text: card.label
                     font.pixelSize: 13
@@ -99,7 +99,7 @@ Item {
                     horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
                 }
-                Label {
+                PlainLabel {
                     objectName: "balanceAmount"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 40

@@ -3,6 +3,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tavin.Billing
+import Tavin.Ui
 
 Rectangle {
     id: notice
@@ -17,7 +18,7 @@ Rectangle {
     radius: 12
     color: dark ? BillingPalette.noticeFill : BillingPalette.noticeFillLight
 
-    Label {
+    PlainLabel {
         id: message
         objectName: "paymentErrorText"
         x: 12

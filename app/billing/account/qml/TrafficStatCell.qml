@@ -3,6 +3,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
+import Tavin.Ui
 
 Rectangle {
     id: cell
@@ -24,7 +25,7 @@ Rectangle {
         anchors.margins: 12
         spacing: 4
 
-        Label {
+        PlainLabel {
             width: parent.width
             text: cell.label
             font.pixelSize: 12
@@ -33,7 +34,7 @@ Rectangle {
             horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight
         }
-        Label {
+        PlainLabel {
             objectName: "trafficStatValue"
             width: parent.width
             text: cell.value

@@ -40,7 +40,7 @@ Item {
             Layout.fillWidth: true
             spacing: 2
 
-            Label {
+            PlainLabel {
                 objectName: "deviceTitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
@@ -52,7 +52,7 @@ Item {
                 maximumLineCount: 2
                 elide: Text.ElideRight
             }
-            Label {
+            PlainLabel {
                 objectName: "deviceSubtitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
@@ -65,7 +65,7 @@ Item {
                 elide: Text.ElideRight
             }
         }
-        Label {
+        PlainLabel {
             objectName: "thisDeviceLabel"
             visible: !deviceRow.removable
             text: deviceRow.thisDeviceLabel

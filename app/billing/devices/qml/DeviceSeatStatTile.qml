@@ -28,7 +28,7 @@ Item {
             size: 20
             color: tile.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
         }
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             text: tile.label
@@ -36,7 +36,7 @@ Item {
             color: tile.dark ? ThemePalette.onSurfaceVariant : ThemePalette.onLightSurfaceVariant
             wrapMode: Text.Wrap
         }
-        Label {
+        PlainLabel {
             objectName: "seatStatValue"
             text: tile.value
             font.pixelSize: 14

@@ -61,7 +61,7 @@ DevicesPanelFrame {
             color: panel.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
             elide: Text.ElideRight
         }
-        Label {
+        PlainLabel {
             objectName: "devicesCount"
             text: devices.countText
             font.pixelSize: 17
@@ -70,7 +70,7 @@ DevicesPanelFrame {
         }
     }
 
-    Label {
+    PlainLabel {
         objectName: "devicesIntro"
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignLeft

@@ -36,7 +36,7 @@ Item {
                                                  : seatRow.dark ? ThemePalette.onSurfaceVariant
                                                                 : ThemePalette.onLightSurfaceVariant
         }
-        Label {
+        PlainLabel {
             objectName: "extraSeatStatus"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft

@@ -66,7 +66,7 @@ AbstractButton {
             color: card.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
             wrapMode: Text.Wrap
         }
-        Label {
+        PlainLabel {
             objectName: "paymentLinkHost"
             width: parent.width
             horizontalAlignment: Text.AlignLeft

@@ -60,7 +60,7 @@ AbstractButton {
             width: row.width - 48 - 24 - row.spacing * 2
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
-            Label {
+            PlainLabel {
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
                 text: tile.title
@@ -69,7 +69,7 @@ AbstractButton {
                 color: tile.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
                 wrapMode: Text.Wrap
             }
-            Label {
+            PlainLabel {
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
                 text: tile.subtitle

@@ -46,7 +46,7 @@ Item {
         }
     }
 
-    component BodyText: Label {
+    component BodyText: PlainLabel {
         width: root.contentWidth
         horizontalAlignment: Text.AlignLeft
         wrapMode: Text.Wrap
@@ -153,7 +153,7 @@ Item {
                                 color: "transparent"
                                 border.width: 1
                                 border.color: ThemePalette.outline
-                                Label {
+                                PlainLabel {
                                     id: noteText
                                     anchors.fill: parent
                                     anchors.margins: 12
@@ -182,7 +182,7 @@ Item {
                         onClicked: root.sheet.back()
                     }
 
-                    Label {
+                    PlainLabel {
                         objectName: "paymentFormLabel"
                         width: parent.width
                         horizontalAlignment: Text.AlignLeft
@@ -200,7 +200,7 @@ Item {
                         height: 52
                         radius: 12
                         color: ThemePalette.surfaceContainerHigh
-                        Label {
+                        PlainLabel {
                             anchors.fill: parent
                             anchors.leftMargin: 16
                             anchors.rightMargin: 16
@@ -365,7 +365,7 @@ Item {
                         glyph: root.sheet.view.successPending ? "timer" : "check"
                         tint: root.sheet.view.successPending ? BillingPalette.card : ThemePalette.success
                     }
-                    Label {
+                    PlainLabel {
                         objectName: "paymentSuccessTitle"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter

@@ -47,7 +47,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 12
 
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 text: card.title
@@ -64,7 +64,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignTop
                 spacing: 2
 
-                Label {
+                PlainLabel {
                     objectName: "planPrice"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 34
@@ -79,7 +79,7 @@ Rectangle {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                 }
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     text: card.forDaysText
                     font.pixelSize: 12
@@ -90,7 +90,7 @@ Rectangle {
             }
         }
 
-        Label {
+        PlainLabel {
             objectName: "planWeekly"
             text: card.weeklyText
             font.pixelSize: 14
@@ -113,7 +113,7 @@ Rectangle {
                     size: 18
                     color: card.proAccent ? BillingPalette.blueEnd : BillingPalette.violetEnd
                 }
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     text: line.modelData
                     font.pixelSize: 14

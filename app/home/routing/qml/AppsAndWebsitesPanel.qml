@@ -36,7 +36,7 @@ ColumnLayout {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 1
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: panel.r.panelTitle || ""
@@ -45,7 +45,7 @@ ColumnLayout {
                 color: ThemePalette.onSurface
                 wrapMode: Text.Wrap
             }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: panel.r.panelSubtitle || ""
@@ -83,7 +83,7 @@ ColumnLayout {
                 anchors.margins: 12
                 spacing: 8
 
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: panel.r.regionCardTitle || ""
@@ -92,7 +92,7 @@ ColumnLayout {
                     color: ThemePalette.onSurface
                     wrapMode: Text.Wrap
                 }
-                Label {
+                PlainLabel {
                     objectName: "regionLine"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
@@ -179,7 +179,7 @@ ColumnLayout {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Label {
+                    PlainLabel {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
                         text: panel.r.perAppTitle || ""
@@ -188,7 +188,7 @@ ColumnLayout {
                         color: ThemePalette.onSurface
                         wrapMode: Text.Wrap
                     }
-                    Label {
+                    PlainLabel {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
                         text: panel.r.perAppLine || ""
@@ -238,7 +238,7 @@ ColumnLayout {
             implicitHeight: hintLabel.implicitHeight + 20
             radius: 12
             color: Qt.rgba(1, 1, 1, 0.05)
-            Label {
+            PlainLabel {
                 id: hintLabel
                 anchors.left: parent.left
                 anchors.right: parent.right

@@ -44,7 +44,7 @@ Rectangle {
             code: tile.code
         }
 
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: tile.label

@@ -80,7 +80,7 @@ SectionCard {
                 Layout.fillWidth: true
                 spacing: 2
 
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: card.title
@@ -89,7 +89,7 @@ SectionCard {
                     color: ThemePalette.onSurface
                     wrapMode: Text.Wrap
                 }
-                Label {
+                PlainLabel {
                     objectName: "routingSectionSubtitle"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft

@@ -74,7 +74,7 @@ Item {
             Layout.fillWidth: true
             spacing: 2
 
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: String(card.contact.label || "")
@@ -84,7 +84,7 @@ Item {
                 color: ThemePalette.onSurface
             }
 
-            Label {
+            PlainLabel {
                 objectName: "supportContactValue"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft

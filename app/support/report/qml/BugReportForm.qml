@@ -154,7 +154,7 @@ Item {
                 contentItem: RowLayout {
                     spacing: 8
 
-                    Label {
+                    PlainLabel {
                         Layout.fillWidth: true
                         Layout.leftMargin: 12
                         horizontalAlignment: Text.AlignLeft
@@ -225,7 +225,7 @@ Item {
                 onSelectionEndChanged: root.reportInput()
             }
 
-            Label {
+            PlainLabel {
                 objectName: "bugReportError"
                 Layout.fillWidth: true
                 Layout.topMargin: 10

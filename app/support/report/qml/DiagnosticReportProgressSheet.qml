@@ -84,7 +84,7 @@ Rectangle {
                 font.pixelSize: 14
             }
 
-            Label {
+            PlainLabel {
                 objectName: "diagnosticReportStage"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
@@ -109,7 +109,7 @@ Rectangle {
                 fillColor: ThemePalette.primary
             }
 
-            Label {
+            PlainLabel {
                 objectName: "diagnosticReportPercent"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter

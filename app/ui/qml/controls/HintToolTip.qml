@@ -9,6 +9,7 @@ ToolTip {
     delay: 600
     contentItem: Text {
         text: tip.text
+        textFormat: Text.PlainText
         font.pixelSize: 12
         color: ThemePalette.inverseOnSurface
     }
