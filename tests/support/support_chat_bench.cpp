@@ -48,10 +48,11 @@ namespace {
 
 QJsonObject messageObject(int i, const char *author)
 {
-    return QJsonObject{{"message_id", QStringLiteral("m%1").arg(i)},
-                       {"author_type", author},
-                       {"body", QStringLiteral("Message %1: ").arg(i) +
-                                    QString(QStringLiteral("words of a reply ")).repeated(1 + i % 7)}};
+    return QJsonObject{
+        {"message_id", QStringLiteral("m%1").arg(i)},
+        {"author_type", author},
+        {"body",
+         QStringLiteral("Message %1: ").arg(i) + QString(QStringLiteral("words of a reply ")).repeated(1 + i % 7)}};
 }
 
 QByteArray snapshotFrame(int count)
@@ -108,6 +109,19 @@ struct StallMeter {
     bool measuring = false;
 };
 
+// A list view's last row is made and inside the view (a Flickable has no rows to ask).
+bool lastRowShown(QQuickItem *list, int count)
+{
+    if (list->metaObject()->indexOfMethod("itemAtIndex(int)") < 0)
+        return true;
+    QQuickItem *last = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, last), Q_ARG(int, count - 1));
+    if (!last)
+        return false;
+    const qreal top = list->property("contentY").toReal();
+    return last->y() >= top && last->y() + last->height() <= top + list->height() + 1;
+}
+
 // Turns the event loop until `done` or `seconds` pass.
 template <typename F>
 bool spin(F done, int seconds)
@@ -147,6 +161,19 @@ int main(int argc, char **argv)
         url = server->url();
     });
 
+    // The peer goes on its own thread, however main ends.
+    struct PeerStop {
+        QObject *context;
+        QThread *thread;
+        std::unique_ptr<TestChatServer> *server;
+        ~PeerStop()
+        {
+            onPeer(context, [this] { server->reset(); });
+            thread->quit();
+            thread->wait();
+        }
+    } peerStop{&peerContext, &peerThread, &server};
+
     BackendApi api;
     ScopedScreenServices<SupportChatServices> services([&] { return SupportChatServices{&api, url, {}}; });
     QuickWindow window;
@@ -173,7 +200,7 @@ int main(int argc, char **argv)
     const QMetaObject::Connection onFrame = QObject::connect(window.view.get(), &QQuickWindow::frameSwapped, &app, [&] {
         if (!started || drawnAt >= 0 || controller.messages().size() != expected)
             return;
-        if (list->isVisible() && list->property("atYEnd").toBool())
+        if (list->isVisible() && list->property("atYEnd").toBool() && lastRowShown(list, expected))
             drawnAt = msSince(start);
     });
 
@@ -192,8 +219,8 @@ int main(int argc, char **argv)
         stalls.start();
         QMetaObject::invokeMethod(&peerContext, [&] { server->push(snapshot); });
         spin([&] { return drawnAt >= 0; }, 120);
-        std::printf("snapshot_%d draw_scroll_ms=%lld longest_stall_ms=%lld\n", count,
-                    static_cast<long long>(drawnAt), static_cast<long long>(stalls.longest));
+        std::printf("snapshot_%d draw_scroll_ms=%lld longest_stall_ms=%lld\n", count, static_cast<long long>(drawnAt),
+                    static_cast<long long>(stalls.longest));
     } else {
         // The short conversation drawn and settled first.
         started = true;
@@ -245,9 +272,6 @@ int main(int argc, char **argv)
                     static_cast<long long>(stalls.longest), rssBefore, rssShown - rssBefore, rssClosed - rssBefore);
     }
 
-    onPeer(&peerContext, [&] { server.reset(); });
-    peerThread.quit();
-    peerThread.wait();
     clearSessionEntries(*keyring);
     return drawnAt >= 0 ? 0 : 1;
 }
