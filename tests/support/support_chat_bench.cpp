@@ -109,19 +109,6 @@ struct StallMeter {
     bool measuring = false;
 };
 
-// A list view's last row is made and inside the view (a Flickable has no rows to ask).
-bool lastRowShown(QQuickItem *list, int count)
-{
-    if (list->metaObject()->indexOfMethod("itemAtIndex(int)") < 0)
-        return true;
-    QQuickItem *last = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, last), Q_ARG(int, count - 1));
-    if (!last)
-        return false;
-    const qreal top = list->property("contentY").toReal();
-    return last->y() >= top && last->y() + last->height() <= top + list->height() + 1;
-}
-
 // Turns the event loop until `done` or `seconds` pass.
 template <typename F>
 bool spin(F done, int seconds)
@@ -200,7 +187,7 @@ int main(int argc, char **argv)
     const QMetaObject::Connection onFrame = QObject::connect(window.view.get(), &QQuickWindow::frameSwapped, &app, [&] {
         if (!started || drawnAt >= 0 || controller.messages().size() != expected)
             return;
-        if (list->isVisible() && list->property("atYEnd").toBool() && lastRowShown(list, expected))
+        if (list->isVisible() && list->property("atYEnd").toBool() && lastRowInView(list, expected))
             drawnAt = msSince(start);
     });
 

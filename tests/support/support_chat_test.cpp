@@ -5,6 +5,7 @@
 // screen's model and failure texts.
 #include "common/log_capture.h"
 #include "common/private_keyring.h"
+#include "common/qt_printers.h"
 #include "common/run_sync.h"
 #include "common/test_chat_server.h"
 #include "common/wait_until.h"

@@ -58,19 +58,6 @@ QJsonObject chatMessage(const QString &id, const char *author, const QString &bo
     return QJsonObject{{"message_id", id}, {"author_type", author}, {"body", body}};
 }
 
-// The list view's row `count - 1` is made and wholly inside the view.
-bool lastRowInView(QQuickItem *list, int count)
-{
-    if (list->property("count").toInt() != count)
-        return false;
-    QQuickItem *last = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, last), Q_ARG(int, count - 1));
-    if (!last)
-        return false;
-    const qreal top = list->property("contentY").toReal();
-    return last->y() >= top && last->y() + last->height() <= top + list->height() + 1;
-}
-
 // A control's tooltip (a popup, so a QObject child rather than a child item).
 QObject *toolTipOf(QQuickItem *control)
 {
