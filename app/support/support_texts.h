@@ -74,5 +74,24 @@ inline constexpr Tr4 messageHint{"Message to support", "Сообщение в п
                                  "رسالة إلى الدعم"};
 // The send button's tooltip.
 inline constexpr Tr4 send{"Send", "Отправить", "发送", "إرسال"};
+// The chat's failures as the notice shows them. The server's own texts are
+// shown as it sent them; failures inside the connection get a plain sentence
+// (their detail goes to the log).
+inline constexpr Tr4 chatDidNotRespond{"support chat did not respond", "чат поддержки не ответил", "支持聊天没有响应",
+                                       "لم تستجب دردشة الدعم"};
+inline constexpr Tr4 chatDidNotAcknowledge{"support chat did not acknowledge the message",
+                                           "чат поддержки не подтвердил получение сообщения",
+                                           "支持聊天没有确认收到消息", "لم تؤكد دردشة الدعم استلام الرسالة"};
+inline constexpr Tr4 chatNeedsSession{"Bad state: support chat requires an active session",
+                                      "Чату поддержки нужен активный сеанс: войдите в аккаунт",
+                                      "支持聊天需要有效的会话：请登录", "تتطلب دردشة الدعم جلسة نشطة: سجّل الدخول"};
+inline constexpr Tr4 chatConnectionFailed{"Could not connect to support chat. Check your connection and try again.",
+                                          "Не удалось подключиться к чату поддержки. Проверьте соединение и повторите.",
+                                          "无法连接到支持聊天。请检查网络连接后重试。",
+                                          "تعذّر الاتصال بدردشة الدعم. تحقّق من اتصالك وحاول مرة أخرى."};
+inline constexpr Tr4 chatUnreadableFrame{"Support chat sent a message the app could not read. Refresh the chat.",
+                                         "Чат поддержки прислал сообщение, которое не удалось прочитать. Обновите чат.",
+                                         "支持聊天发来了一条无法读取的消息。请刷新聊天。",
+                                         "أرسلت دردشة الدعم رسالة تعذّرت قراءتها. حدّث الدردشة."};
 
 } // namespace tavin::support_texts

@@ -178,7 +178,7 @@ TEST(ClientVersionPolicy, FreshnessAtTheEndsOfTheTimeRange)
         ASSERT_EQ(at(c.fetchedMs).toMSecsSinceEpoch(), c.fetchedMs) << c.name;
         ASSERT_EQ(at(c.nowMs).toMSecsSinceEpoch(), c.nowMs) << c.name;
         const ClientVersionPolicySnapshot snapshot(ClientVersionPolicyMode::supported,
-                                                   decided(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED, 0),
+                                                   policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_SUPPORTED),
                                                    at(c.fetchedMs));
         EXPECT_EQ(snapshot.isCacheFresh(at(c.nowMs)), c.fresh) << c.name;
     }

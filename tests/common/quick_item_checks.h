@@ -36,4 +36,17 @@ inline QQuickItem *findItem(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
+// A ListView holds `count` rows and its last one is made and wholly in view.
+inline bool lastRowInView(QQuickItem *list, int count)
+{
+    if (list->property("count").toInt() != count)
+        return false;
+    QQuickItem *last = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, last), Q_ARG(int, count - 1));
+    if (!last)
+        return false;
+    const qreal top = list->property("contentY").toReal();
+    return last->y() >= top && last->y() + last->height() <= top + list->height() + 1;
+}
+
 } // namespace tavin::test

@@ -1,15 +1,18 @@
 // The support chat against a local TLS WebSocket peer, the access token read
 // from the real keyring: the handshake, join and snapshot, acknowledged, late
 // and refused messages, the connection ending during a send, a missing
-// session, malformed frames and the end of the chat.
+// session, malformed frames, the time limits, the end of the chat, and the
+// screen's model and failure texts.
 #include "common/log_capture.h"
 #include "common/private_keyring.h"
+#include "common/qt_printers.h"
 #include "common/run_sync.h"
 #include "common/test_chat_server.h"
 #include "common/wait_until.h"
 #include "test_https_server.h"
 
 #include "backend/backend_api.h"
+#include "settings/appearance_settings.h"
 #include "support/chat/support_chat.h"
 #include "support/chat/support_chat_screen_state.h"
 
@@ -256,34 +259,293 @@ TEST_F(SupportChat, TheScreenStateClearsTheFieldOnlyWhenAccepted)
     EXPECT_TRUE(runSync(screen.sendMessageTask(QStringLiteral("Help"))));
     EXPECT_EQ(accepted, 1);
     EXPECT_EQ(screen.mode(), "list");
-    EXPECT_EQ(screen.messages().first().toMap().value("own"), true);
+    SupportChatMessageModel *model = screen.messages();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->data(model->index(0), SupportChatMessageModel::OwnRole), true);
+    EXPECT_EQ(model->data(model->index(0), SupportChatMessageModel::BodyRole), "Help");
     EXPECT_FALSE(runSync(screen.sendMessageTask(QStringLiteral(" "))));
     EXPECT_EQ(accepted, 1);
 }
 
-// The list's delegates are rebuilt only when the messages differ: a send's
-// busy flag going on and off, or a snapshot equal to what is shown, leaves
-// the messages unannounced.
-TEST_F(SupportChat, TheScreenAnnouncesItsMessagesOnlyWhenTheyChange)
+namespace {
+
+// What a model told its views, in order: "+a-b" rows inserted, "-a-b"
+// removed, "~a-b" changed, "reset".
+struct ModelLog {
+    explicit ModelLog(QAbstractItemModel *model)
+    {
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, [this](const QModelIndex &, int a, int b) {
+            events << QStringLiteral("+%1-%2").arg(a).arg(b);
+        });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, [this](const QModelIndex &, int a, int b) {
+            events << QStringLiteral("-%1-%2").arg(a).arg(b);
+        });
+        QObject::connect(model, &QAbstractItemModel::dataChanged, [this](const QModelIndex &a, const QModelIndex &b) {
+            events << QStringLiteral("~%1-%2").arg(a.row()).arg(b.row());
+        });
+        QObject::connect(model, &QAbstractItemModel::modelReset, [this] { events << QStringLiteral("reset"); });
+    }
+    QStringList take() { return std::exchange(events, {}); }
+    QStringList events;
+};
+
+// The model's rows as "id:body:own", read as a view reads them.
+QStringList rowsOf(const QAbstractItemModel &model)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex at = model.index(row, 0);
+        rows << QStringLiteral("%1:%2:%3")
+                    .arg(at.data(SupportChatMessageModel::MessageIdRole).toString(),
+                         at.data(SupportChatMessageModel::BodyRole).toString(),
+                         at.data(SupportChatMessageModel::OwnRole).toBool() ? "own" : "support");
+    }
+    return rows;
+}
+
+QByteArray pushedMessage(const QJsonObject &message)
+{
+    return QJsonDocument(QJsonObject{{"type", "message"}, {"support_message", message}}).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+// A view is told of each appended message as one new row and of a changed
+// one as that row alone; a snapshot changes only the rows it changes. The
+// model is never reset, so a view never remakes every bubble.
+TEST_F(SupportChat, TheScreenModelAddsAndChangesRowsOneByOne)
 {
     server.onJoin = {snapshotOf({message("m0", "support", "Hello")})};
     server.onMessage = [](const QJsonObject &frame) -> QList<QByteArray> {
         return {TestChatServer::acknowledgement(frame, QStringLiteral("m1"))};
     };
     SupportChatScreenState screen(SupportChatServices{api.get(), server.url(), {}});
-    ASSERT_TRUE(waitUntil([&] { return !screen.joining() && screen.messages().size() == 1; }));
-    int messagesChanged = 0;
-    int changed = 0;
-    QObject::connect(&screen, &SupportChatScreenState::messagesChanged, [&] { ++messagesChanged; });
-    QObject::connect(&screen, &SupportChatScreenState::changed, [&] { ++changed; });
+    SupportChatMessageModel &model = *screen.messages();
+    ModelLog log(&model);
+    int updates = 0;
+    QObject::connect(&screen, &SupportChatScreenState::updated, [&] { ++updates; });
+    ASSERT_TRUE(waitUntil([&] { return !screen.joining(); }));
+    EXPECT_EQ(log.take(), QStringList{"+0-0"});
 
     EXPECT_TRUE(runSync(screen.sendMessageTask(QStringLiteral("Help"))));
-    EXPECT_EQ(screen.messages().size(), 2);
-    EXPECT_EQ(messagesChanged, 1);
-    EXPECT_GE(changed, 2);
+    EXPECT_EQ(log.take(), QStringList{"+1-1"});
+    EXPECT_GE(updates, 3);
 
-    const int before = changed;
-    server.push(snapshotOf({message("m0", "support", "Hello"), message("m1", "user", "Help")}));
-    ASSERT_TRUE(waitUntil([&] { return changed > before; }));
-    EXPECT_EQ(messagesChanged, 1);
+    struct Step {
+        const char *what;
+        QByteArray frame;
+        QStringList events;
+        QStringList rows;
+    };
+    const Step steps[] = {
+        {"a known id (trimmed) changes its row",
+         pushedMessage(message(" m0 ", "support", "Hello!")),
+         {"~0-0"},
+         {" m0 :Hello!:support", "m1:Help:own"}},
+        {"a snapshot equal to what is shown",
+         snapshotOf({message(" m0 ", "support", "Hello!"), message("m1", "user", "Help")}),
+         {},
+         {" m0 :Hello!:support", "m1:Help:own"}},
+        {"a snapshot that changes one row and adds one",
+         snapshotOf({message(" m0 ", "support", "Hello!"), message("m1", "user", "Help, please"),
+                     message("m2", "support", "On it")}),
+         {"~1-1", "+2-2"},
+         {" m0 :Hello!:support", "m1:Help, please:own", "m2:On it:support"}},
+        {"a new id appends",
+         pushedMessage(message("m3", "USER ", "Thanks")),
+         {"+3-3"},
+         {" m0 :Hello!:support", "m1:Help, please:own", "m2:On it:support", "m3:Thanks:own"}},
+        {"a shorter snapshot",
+         snapshotOf({message("m0", "support", "Hello!")}),
+         {"~0-0", "-1-3"},
+         {"m0:Hello!:support"}},
+    };
+    for (const Step &step : steps) {
+        const int before = updates;
+        server.push(step.frame);
+        ASSERT_TRUE(waitUntil([&] { return updates > before; })) << step.what;
+        EXPECT_EQ(log.take(), step.events) << step.what;
+        EXPECT_EQ(rowsOf(model), step.rows) << step.what;
+    }
+
+    // A burst: one row each, in the order they came.
+    for (int i = 0; i < 200; ++i)
+        server.push(pushedMessage(message(QStringLiteral("b%1").arg(i).toUtf8().constData(), "support", "burst")));
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 201; }));
+    const QStringList events = log.take();
+    ASSERT_EQ(events.size(), 200);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(events.at(i), QStringLiteral("+%1-%1").arg(i + 1));
+    EXPECT_EQ(rowsOf(model).last(), "b199:burst:support");
+    EXPECT_EQ(screen.controller().messageCount(), 201);
+}
+
+namespace {
+
+QUrl chatUrlOf(const TestHttpsServer &https)
+{
+    QUrl url = https.url(QStringLiteral("/user-manager/support/chat/ws"));
+    url.setScheme(QStringLiteral("wss"));
+    return url;
+}
+
+} // namespace
+
+// Each failure as the controller keeps it and as the screen shows it: the
+// chat's own texts (in the language of the moment), the server's as sent,
+// and a plain sentence for a failure inside the connection, whose detail
+// goes to the log only. The time limits are shortened; the peer is silent
+// after the join (the join's limit) or never answers the handshake (the
+// handshake's limit).
+TEST_F(SupportChat, EachFailureShowsItsTextAndInternalDetailStaysInTheLog)
+{
+    TestHttpsServer https;
+    HttpsReply stalled;
+    stalled.stall = true;
+    https.setReply(QStringLiteral("/user-manager/support/chat/ws"), stalled);
+    TestHttpsServer refusing;
+    refusing.setReply(QStringLiteral("/user-manager/support/chat/ws"), HttpsReply::page("", 401));
+    SupportChatTimings quick;
+    quick.ready = 300ms;
+    quick.join = 400ms;
+    quick.acknowledgement = 400ms;
+
+    struct Case {
+        const char *what;
+        std::function<void()> arrange;
+        QUrl url;
+        // Join (false) or a send (true).
+        bool send;
+        SupportChatError kind;
+        QString controllerText;
+        QString shownEn;
+        QString shownRu;
+        // A log line holds this, or nothing is logged when empty.
+        QString logged;
+    };
+    const Case cases[] = {
+        {"no answer to the join",
+         [this] { server.onJoin = {}; },
+         server.url(),
+         false,
+         SupportChatError::notResponding,
+         "support chat did not respond",
+         "support chat did not respond",
+         "чат поддержки не ответил",
+         {}},
+        {"no acknowledgement",
+         [this] { server.onMessage = {}; },
+         server.url(),
+         true,
+         SupportChatError::notAcknowledged,
+         "support chat did not acknowledge the message",
+         "support chat did not acknowledge the message",
+         "чат поддержки не подтвердил получение сообщения",
+         {}},
+        {"the handshake never completes (join)",
+         [] {},
+         chatUrlOf(https),
+         false,
+         SupportChatError::notResponding,
+         "support chat did not respond",
+         "support chat did not respond",
+         "чат поддержки не ответил",
+         {}},
+        {"the handshake never completes (send)",
+         [] {},
+         chatUrlOf(https),
+         true,
+         SupportChatError::notAcknowledged,
+         "support chat did not acknowledge the message",
+         "support chat did not acknowledge the message",
+         "чат поддержки не подтвердил получение сообщения",
+         {}},
+        {"no session",
+         [this] { clearSessionEntries(*keyring); },
+         server.url(),
+         false,
+         SupportChatError::noSession,
+         "Bad state: support chat requires an active session",
+         "Bad state: support chat requires an active session",
+         "Чату поддержки нужен активный сеанс: войдите в аккаунт",
+         {}},
+        {"the handshake is refused", [] {}, chatUrlOf(refusing), false, SupportChatError::connection,
+         "WebSocketChannelException: ", "Could not connect to support chat. Check your connection and try again.",
+         "Не удалось подключиться к чату поддержки. Проверьте соединение и повторите.", "401"},
+        {"a frame that is not UTF-8",
+         [this] {
+             server.onMessage = [this](const QJsonObject &) -> QList<QByteArray> {
+                 server.pushBinary(QByteArray("\xff\xfe{}", 4));
+                 return {};
+             };
+         },
+         server.url(), true, SupportChatError::unreadableFrame, "FormatException: Invalid UTF-8 byte",
+         "Support chat sent a message the app could not read. Refresh the chat.",
+         "Чат поддержки прислал сообщение, которое не удалось прочитать. Обновите чат.",
+         "FormatException: Invalid UTF-8 byte"},
+        {"the server's own text, markup and all",
+         [this] { server.onJoin = {R"({"type":"error","message":"  <b>x</b> a<b c>d  "})"}; },
+         server.url(),
+         false,
+         SupportChatError::server,
+         "<b>x</b> a<b c>d",
+         "<b>x</b> a<b c>d",
+         "<b>x</b> a<b c>d",
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        runSync(keyring->write(QStringLiteral("grpc_access_token"), kToken));
+        // Reads the keyring anew.
+        api = std::make_unique<BackendApi>();
+        server.onJoin = {snapshotOf({message("m1", "support", "Hello")})};
+        c.arrange();
+        AppearanceSettings::instance().publishLocale(AppLanguage::en);
+        LogCapture log;
+        SupportChatScreenState screen(SupportChatServices{api.get(), c.url, quick});
+        ASSERT_TRUE(waitUntil([&] { return !screen.joining(); }, 5000));
+        if (c.send) {
+            EXPECT_FALSE(runSync(screen.sendMessageTask(QStringLiteral("hello"))));
+        }
+        const SupportChatController &chat = screen.controller();
+        ASSERT_TRUE(chat.errorText().has_value());
+        EXPECT_TRUE(chat.errorText()->trimmed().startsWith(c.controllerText)) << chat.errorText()->toStdString();
+        EXPECT_EQ(chat.errorKind(), c.kind);
+        EXPECT_EQ(screen.errorText(), c.shownEn);
+        const QString detail = chat.errorText()->trimmed();
+        AppearanceSettings::instance().publishLocale(AppLanguage::ru);
+        EXPECT_EQ(screen.errorText(), c.shownRu);
+        AppearanceSettings::instance().publishLocale(std::nullopt);
+        const QStringList warnings = log.linesStartingWith(QStringLiteral("⚠️ Support chat failed: "));
+        if (c.logged.isEmpty()) {
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(warnings.size(), 1);
+            EXPECT_TRUE(warnings.first().contains(c.logged)) << warnings.first().toStdString();
+            EXPECT_TRUE(warnings.first().contains(detail)) << warnings.first().toStdString();
+        }
+    }
+}
+
+// A join that timed out leaves the socket open: a snapshot that comes later
+// still fills the conversation and clears the error.
+TEST_F(SupportChat, AJoinThatTimedOutKeepsTheSocketForALateSnapshot)
+{
+    SupportChatTimings quick;
+    quick.join = 300ms;
+    auto chat = makeChat(quick);
+    runSync(chat->join());
+    EXPECT_EQ(chat->errorText(), QStringLiteral("support chat did not respond"));
+    EXPECT_TRUE(chat->hasSocket());
+    EXPECT_EQ(server.openSockets(), 1);
+    server.push(snapshotOf({message("m1", "support", "Late")}));
+    ASSERT_TRUE(waitUntil([&] { return !chat->messages().isEmpty(); }));
+    EXPECT_EQ(bodies(*chat), QStringList{"Late"});
+    EXPECT_FALSE(chat->errorText());
+
+    // The limits the chat runs with when none are given.
+    const SupportChatTimings defaults;
+    EXPECT_EQ(defaults.ready, 10s);
+    EXPECT_EQ(defaults.join, 12s);
+    EXPECT_EQ(defaults.acknowledgement, 15s);
 }

@@ -19,7 +19,10 @@
 #include "support/chat/support_chat_screen_state.h"
 #include "support/contacts/support_info.h"
 #include "support/support_routes.h"
+#include "support/support_texts.h"
 #include "ui/quick_ui_host.h"
+
+#include <QFontMetricsF>
 
 #include <QJsonArray>
 #include <QQuickItem>
@@ -36,6 +39,33 @@ using namespace std::chrono_literals;
 using usermanager::GetClientVersionPolicyResponse;
 
 namespace {
+
+QJsonObject chatMessage(const QString &id, const char *author, const QString &body)
+{
+    return QJsonObject{{"message_id", id}, {"author_type", author}, {"body", body}};
+}
+
+// A control's tooltip (a popup, so a QObject child rather than a child item).
+QObject *toolTipOf(QQuickItem *control)
+{
+    for (QObject *child : control->children()) {
+        if (child->inherits("QQuickToolTip"))
+            return child;
+    }
+    return nullptr;
+}
+
+// The label lays its text out as typed: as wide as the plain text in its
+// font (styled as markup, "<b>x</b> a<b c>d" would show as "x ad").
+void expectShownAsTyped(QQuickItem *label, const QString &text)
+{
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->property("text").toString(), text);
+    const qreal typed = QFontMetricsF(label->property("font").value<QFont>()).horizontalAdvance(text);
+    EXPECT_NEAR(label->property("contentWidth").toReal(), typed, typed * 0.05 + 1) << label->objectName().toStdString();
+}
+
+const QString kMarkup = QStringLiteral("<b>x</b> a<b c>d");
 
 class SupportWindow : public ::testing::TestWithParam<const char *>, protected QuickWindow {
 protected:
@@ -184,8 +214,8 @@ TEST_P(GateWindow, LogOutComesWithTheSessionAndGoesOnceSignedOut)
 {
     sessionKnown = SharedResult<>::create();
     signedIn = false;
-    publish(decided(usermanager::CLIENT_VERSION_POLICY_DECISION_UPDATE_REQUIRED,
-                    QStringLiteral("https://example.com/dl"), "https://example.com/help"));
+    publish(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_UPDATE_REQUIRED,
+                         {.updateUrl = QStringLiteral("https://example.com/dl"), .supportUrl = QStringLiteral("https://example.com/help")}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("updateRequiredScreen") != nullptr; }, 3000));
     QQuickItem *logOut = find("gateLogOutButton");
     ASSERT_NE(logOut, nullptr);
@@ -258,6 +288,15 @@ TEST_P(ContactsWindow, LoadingBuiltInContactsAndTheBotButton)
     shot(shotName("contacts_bot_busy"));
 }
 
+TEST_P(ContactsWindow, ADescriptionFromTheBackendIsShownAsTyped)
+{
+    SupportInfo info = fallbackSupportInfo(language());
+    info.description = kMarkup;
+    set("info", info.toMap());
+    QTest::qWait(50);
+    expectShownAsTyped(find("supportDescription"), kMarkup);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ContactsWindow, ::testing::Values("en", "ru", "zh", "ar"));
 
 class ChatWindow : public SupportWindow {
@@ -314,7 +353,8 @@ TEST_P(ChatWindow, BubblesErrorNoticeAndIntro)
 
     server.push(R"({"type":"error","message":"Support is offline right now"})");
     ASSERT_TRUE(QTest::qWaitFor([&] { return chat->errorText() == "Support is offline right now"; }, 3000));
-    EXPECT_TRUE(find("supportChatError")->isVisible());
+    EXPECT_TRUE(find("supportChatComposerError")->isVisible());
+    EXPECT_FALSE(find("supportChatIntroError")->isVisible());
     shot(shotName("chat_error"));
 
     // The conversation emptied: the intro.
@@ -323,13 +363,123 @@ TEST_P(ChatWindow, BubblesErrorNoticeAndIntro)
     shot(shotName("chat_intro"));
 }
 
+// A burst of pushed messages adds rows: the list ends at the last one, with
+// bubbles made only for what is in view. A refused send after it shows its
+// notice beside the composer, not at the far top of the list, and the Send
+// tooltip goes with the click.
+TEST_P(ChatWindow, ABurstEndsAtTheLastMessageAndARefusedSendShowsBesideTheComposer)
+{
+    QJsonArray messages;
+    for (int i = 0; i < 40; ++i)
+        messages.append(chatMessage(QStringLiteral("m%1").arg(i), i % 3 ? "support" : "user",
+                                    QStringLiteral("Earlier message %1").arg(i)));
+    server.onJoin = {QJsonDocument(QJsonObject{{"type", "snapshot"}, {"messages", messages}}).toJson()};
+    SupportChatScreenState *chat = openChat();
+    ASSERT_NE(chat, nullptr);
+    QQuickItem *list = find("supportChatList");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastRowInView(list, 40); }, 5000));
+
+    for (int i = 0; i < 300; ++i) {
+        const QString text = i == 299 ? QStringLiteral("The last of the burst") : QStringLiteral("Burst %1").arg(i);
+        server.push(
+            QJsonDocument(QJsonObject{{"type", "message"},
+                                      {"support_message", chatMessage(QStringLiteral("b%1").arg(i), "support", text)}})
+                .toJson(QJsonDocument::Compact));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastRowInView(list, 340); }, 10000));
+    // Bubbles for the rows in view and the list's cache, not one per message.
+    int bubbles = 0;
+    for (QQuickItem *item : list->property("contentItem").value<QQuickItem *>()->childItems())
+        bubbles += item->objectName() == QLatin1String("chatMessage");
+    EXPECT_LT(bubbles, 60);
+    shot(shotName("chat_after_burst"));
+
+    server.onMessage = [](const QJsonObject &frame) -> QList<QByteArray> {
+        return {QJsonDocument(QJsonObject{{"type", "message"},
+                                          {"success", false},
+                                          {"message", "Message is too long"},
+                                          {"client_message_id", frame.value("client_message_id")}})
+                    .toJson(QJsonDocument::Compact)};
+    };
+    QQuickItem *input = find("supportChatInput");
+    input->setProperty("text", QStringLiteral("Will this arrive?"));
+    QObject *tip = toolTipOf(find("supportChatSend"));
+    ASSERT_NE(tip, nullptr);
+    const QPoint send = centreOf("supportChatSend").toPoint();
+    // From elsewhere: a move to where the pointer already is delivers nothing.
+    QTest::mouseMove(view.get(), send - QPoint(120, 120));
+    QTest::mouseMove(view.get(), send);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tip->property("visible").toBool(); }, 3000));
+    click(send);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->errorText() == "Message is too long"; }, 5000));
+    QTest::qWait(900);
+    EXPECT_FALSE(tip->property("visible").toBool()) << "the tooltip came back over the list";
+
+    QQuickItem *notice = find("supportChatComposerError");
+    ASSERT_TRUE(notice->isVisible());
+    const QRectF noticeRect = notice->mapRectToScene(notice->boundingRect());
+    const QRectF inputRect = input->mapRectToScene(input->boundingRect());
+    EXPECT_TRUE(QRectF(QPointF(0, 0), view->size()).contains(noticeRect));
+    EXPECT_LE(noticeRect.bottom(), inputRect.top());
+    EXPECT_GT(noticeRect.top(), list->mapRectToScene(list->boundingRect()).top());
+    EXPECT_EQ(input->property("text").toString(), "Will this arrive?");
+    EXPECT_TRUE(lastRowInView(list, 340));
+    shot(shotName("chat_send_refused"));
+}
+
+// The composer grows a line at a time up to four; the fifth line makes it scroll.
+TEST_P(ChatWindow, TheComposerGrowsToFourLinesThenScrolls)
+{
+    server.onJoin = {R"({"type":"snapshot","messages":[]})"};
+    SupportChatScreenState *chat = openChat();
+    ASSERT_NE(chat, nullptr);
+    QQuickItem *input = find("supportChatInput");
+    QQuickItem *field = input->parentItem();
+    while (field && field->metaObject()->indexOfProperty("contentHeight") < 0)
+        field = field->parentItem();
+    ASSERT_NE(field, nullptr);
+    QList<qreal> heights;
+    for (int lines = 1; lines <= 6; ++lines) {
+        QStringList text;
+        for (int line = 1; line <= lines; ++line)
+            text << QStringLiteral("%1 %2").arg(support_texts::messageHint.current()).arg(line);
+        input->setProperty("text", text.join('\n'));
+        QTest::qWait(50);
+        heights << field->height();
+        if (lines == 5) {
+            EXPECT_GT(input->height(), field->height() + 1) << "the fifth line scrolls";
+        }
+    }
+    for (int line = 1; line < 4; ++line)
+        EXPECT_GT(heights[line], heights[line - 1] + 5) << "grows at line " << line + 1;
+    EXPECT_EQ(heights[4], heights[3]);
+    EXPECT_EQ(heights[5], heights[3]);
+}
+
+TEST_P(ChatWindow, AMessageFromOutsideIsShownAsTyped)
+{
+    server.onJoin = {QJsonDocument(QJsonObject{{"type", "snapshot"},
+                                               {"messages", QJsonArray{chatMessage("m1", "support", kMarkup)}}})
+                         .toJson()};
+    SupportChatScreenState *chat = openChat();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("chatMessageText") != nullptr; }, 5000));
+    expectShownAsTyped(find("chatMessageText"), kMarkup);
+    server.push(QJsonDocument(QJsonObject{{"type", "error"}, {"message", kMarkup}}).toJson(QJsonDocument::Compact));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->errorText() == kMarkup; }, 3000));
+    QTest::qWait(50);
+    expectShownAsTyped(find("supportChatComposerError")->findChild<QQuickItem *>("supportChatErrorText"), kMarkup);
+}
+
 TEST_P(ChatWindow, WithoutASessionTheIntroTellsWhy)
 {
     clearSessionEntries(*keyring);
     SupportChatScreenState *chat = openChat();
     ASSERT_NE(chat, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return chat->mode() == "intro" && !chat->errorText().isEmpty(); }, 5000));
-    EXPECT_TRUE(chat->errorText().endsWith("support chat requires an active session"));
+    EXPECT_EQ(chat->errorText(), support_texts::chatNeedsSession.current());
+    EXPECT_TRUE(find("supportChatIntroError")->isVisible());
+    EXPECT_FALSE(find("supportChatComposerError")->isVisible());
     EXPECT_EQ(server.connections(), 0);
     shot(shotName("chat_no_session"));
 }

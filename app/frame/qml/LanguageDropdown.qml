@@ -59,7 +59,7 @@ AbstractButton {
         implicitWidth: label.implicitWidth + arrow.width
         implicitHeight: Math.max(label.implicitHeight, arrow.height)
 
-        Label {
+        PlainLabel {
             id: label
             anchors.left: parent.left
             anchors.right: arrow.left

@@ -37,7 +37,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             spacing: ThemeSizes.space3xs
 
-            Label {
+            PlainLabel {
                 objectName: "rowTitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
@@ -48,7 +48,7 @@ Item {
                 wrapMode: Text.Wrap
             }
 
-            Label {
+            PlainLabel {
                 objectName: "rowSubtitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft

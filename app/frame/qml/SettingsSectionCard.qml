@@ -45,7 +45,7 @@ SectionCard {
                 Layout.fillWidth: true
                 spacing: ThemeSizes.space3xs
 
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: card.title
@@ -55,7 +55,7 @@ SectionCard {
                     wrapMode: Text.Wrap
                 }
 
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     visible: text !== ""

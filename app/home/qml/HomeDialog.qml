@@ -34,7 +34,7 @@ Item {
             color: ThemePalette.primary
         }
 
-        Label {
+        PlainLabel {
             objectName: "homeDialogTitle"
             Layout.fillWidth: true
             text: dialog.title
@@ -52,7 +52,7 @@ Item {
             clip: true
             contentWidth: availableWidth
 
-            Label {
+            PlainLabel {
                 id: body
                 objectName: "homeDialogText"
                 width: parent.width

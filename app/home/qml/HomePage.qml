@@ -142,7 +142,7 @@ Rectangle {
                             anchors.centerIn: parent
                             spacing: ThemeSizes.spaceXs
                             SymbolIcon { name: statusLine.look.icon; size: 16; color: statusLine.look.foreground }
-                            Label {
+                            PlainLabel {
                                 objectName: "connectionStatusLineText"
                                 text: statusLine.look.text
                                 color: statusLine.look.foreground
@@ -184,7 +184,7 @@ Rectangle {
                             width: Math.min(implicitWidth, 216)
                             spacing: ThemeSizes.spaceXs
                             SymbolIcon { name: "shield"; size: 16; color: trafficBadge.look.accent }
-                            Label {
+                            PlainLabel {
                                 Layout.fillWidth: true
                                 text: trafficBadge.look.text
                                 color: "white"
@@ -196,7 +196,7 @@ Rectangle {
                         }
                     }
 
-                    Label {
+                    PlainLabel {
                         objectName: "homeStatusLabel"
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
@@ -208,7 +208,7 @@ Rectangle {
                         wrapMode: Text.Wrap
                     }
 
-                    Label {
+                    PlainLabel {
                         objectName: "sessionTime"
                         visible: page.connected && !page.disconnecting
                         Layout.alignment: Qt.AlignHCenter
@@ -232,7 +232,7 @@ Rectangle {
                             Layout.preferredWidth: 28
                             Layout.preferredHeight: 20
                         }
-                        Label {
+                        PlainLabel {
                             Layout.maximumWidth: heroColumn.width - 120
                             text: page.selected ? page.selected.title : ""
                             color: "white"
@@ -333,7 +333,7 @@ Rectangle {
                                 anchors.centerIn: parent
                                 width: parent.width - 12
                                 spacing: ThemeSizes.space3xs
-                                Label {
+                                PlainLabel {
                                     Layout.fillWidth: true
                                     horizontalAlignment: Text.AlignHCenter
                                     font.bold: true
@@ -347,7 +347,7 @@ Rectangle {
                                                                  : meterCell.index === 1 ? ThemePalette.downloadRate
                                                                                          : ThemePalette.uploadRate
                                 }
-                                Label {
+                                PlainLabel {
                                     Layout.fillWidth: true
                                     horizontalAlignment: Text.AlignHCenter
                                     font.pixelSize: ThemeSizes.typeCaption
@@ -366,7 +366,7 @@ Rectangle {
                     routing: page.home ? page.home.routing : null
                 }
 
-                Label {
+                PlainLabel {
                     objectName: "homeStatusMessage"
                     readonly property string message: page.home ? page.home.statusText : ""
                     visible: message !== "" && message !== HomeTexts.connected

@@ -53,7 +53,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 color: ThemeSizes.inkXl
             }
-            Label {
+            PlainLabel {
                 objectName: "locationsLoadError"
                 Layout.fillWidth: true
                 visible: text !== "" && !card.reloading
@@ -120,7 +120,7 @@ Item {
                 id: info
                 Layout.fillWidth: true
                 spacing: ThemeSizes.space2xs
-                Label {
+                PlainLabel {
                     objectName: "locationCardTitle"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
@@ -132,7 +132,7 @@ Item {
                     elide: Text.ElideRight
                     color: "white"
                 }
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: card.view ? card.view.subtitle : ""

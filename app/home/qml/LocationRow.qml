@@ -45,7 +45,7 @@ Rectangle {
             id: texts
             Layout.fillWidth: true
             spacing: ThemeSizes.space3xs
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: row.view.title
@@ -55,7 +55,7 @@ Rectangle {
                 elide: Text.ElideRight
                 color: "white"
             }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: row.view.subtitle

@@ -14,7 +14,7 @@ Rectangle {
     radius: height / 2
     color: Qt.rgba(tint.r, tint.g, tint.b, 0.22)
 
-    Label {
+    PlainLabel {
         id: label
         anchors.fill: parent
         anchors.leftMargin: ThemeSizes.spaceS

@@ -14,7 +14,7 @@ Rectangle {
     radius: height / 2
     color: Qt.rgba(tint.r, tint.g, tint.b, 0.12)
 
-    Label {
+    PlainLabel {
         id: label
         anchors.centerIn: parent
         text: badge.text

@@ -173,7 +173,7 @@ QCoro::Task<std::unique_ptr<SupportChatSocket>> SupportChatSocket::open(QUrl url
     co_await api->ensureTokensLoaded();
     const QString token = api->accessToken().value_or(QString()).trimmed();
     if (token.isEmpty())
-        throw StateError(QStringLiteral("support chat requires an active session"));
+        throw SupportChatSessionError();
     // The token rides in the handshake: never over plain text off this machine.
     if (!isAllowedSupportChatUrl(url))
         throw StateError(QStringLiteral("support chat address must be wss, or ws to a loopback host"));
@@ -220,7 +220,7 @@ SupportChatSocket::SupportChatSocket(QWebSocket *socket) : m_socket(socket)
     connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
             [this](QAbstractSocket::SocketError error) {
                 if (error != QAbstractSocket::RemoteHostClosedError)
-                    emit errorEvent(m_socket->errorString());
+                    emit errorEvent(SupportChatError::connection, m_socket->errorString());
             });
     connect(m_socket, &QWebSocket::disconnected, this, &SupportChatSocket::end);
 }
@@ -237,7 +237,7 @@ void SupportChatSocket::deliver(const QByteArray &utf8, bool checkUtf8)
         QStringDecoder decoder(QStringDecoder::Utf8);
         const QString text = decoder(utf8);
         if (decoder.hasError()) {
-            emit errorEvent(QStringLiteral("FormatException: Invalid UTF-8 byte"));
+            emit errorEvent(SupportChatError::unreadableFrame, QStringLiteral("FormatException: Invalid UTF-8 byte"));
             return;
         }
     }
@@ -245,9 +245,10 @@ void SupportChatSocket::deliver(const QByteArray &utf8, bool checkUtf8)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson('[' + utf8 + ']', &error);
     if (error.error != QJsonParseError::NoError || document.array().size() != 1) {
-        emit errorEvent(QStringLiteral("FormatException: ") +
-                        (error.error != QJsonParseError::NoError ? error.errorString()
-                                                                 : QStringLiteral("not one JSON value")));
+        emit errorEvent(SupportChatError::unreadableFrame,
+                        QStringLiteral("FormatException: ")
+                            + (error.error != QJsonParseError::NoError ? error.errorString()
+                                                                       : QStringLiteral("not one JSON value")));
         return;
     }
     const QJsonValue value = document.array().first();
@@ -343,12 +344,12 @@ QCoro::Task<> SupportChatController::join()
     }
     QPointer<SupportChatController> self(this);
     m_joining = true;
-    m_errorText.reset();
+    clearError();
     auto pending = SharedResult<void>::create();
     m_pendingJoin = pending;
     notify();
 
-    std::optional<QString> failureText;
+    std::optional<std::pair<SupportChatError, QString>> failure;
     try {
         co_await connectSocket();
         if (!self)
@@ -357,16 +358,18 @@ QCoro::Task<> SupportChatController::join()
             m_socket->send(chatJoinFrame());
         co_await withTimeout(awaitResult(pending), m_options.timings.join, kDidNotRespond);
     } catch (const TimeoutException &) {
-        failureText = kDidNotRespond;
+        failure = {SupportChatError::notResponding, kDidNotRespond};
+    } catch (const SupportChatSessionError &error) {
+        failure = {SupportChatError::noSession, error.textForm()};
     } catch (...) {
-        failureText = textFormOf(std::current_exception());
+        failure = {SupportChatError::connection, textFormOf(std::current_exception())};
     }
     // Ends the inner wait of a time-out; a late snapshot still replaces the messages.
     pending->complete();
     if (!self || m_disposed)
         co_return;
-    if (failureText)
-        m_errorText = failureText;
+    if (failure)
+        setError(failure->first, failure->second);
     if (m_pendingJoin == pending)
         m_pendingJoin.reset();
     m_joining = false;
@@ -380,14 +383,14 @@ QCoro::Task<bool> SupportChatController::send(QString body, QString languageCode
         co_return false;
     QPointer<SupportChatController> self(this);
     m_sending = true;
-    m_errorText.reset();
+    clearError();
     const QString id = QStringLiteral("app-") + QString::number(m_options.nowMicros());
     auto completion = SharedResult<bool>::create();
     m_pendingSends.insert(id, completion);
     notify();
 
     bool accepted = false;
-    std::optional<QString> failureText;
+    std::optional<std::pair<SupportChatError, QString>> failure;
     try {
         co_await connectSocket();
         if (!self)
@@ -397,18 +400,20 @@ QCoro::Task<bool> SupportChatController::send(QString body, QString languageCode
         m_socket->send(chatMessageFrame(text, id, languageCode));
         accepted = co_await withTimeout(awaitResult(completion), m_options.timings.acknowledgement, kDidNotAcknowledge);
     } catch (const TimeoutException &) {
-        failureText = kDidNotAcknowledge;
+        failure = {SupportChatError::notAcknowledged, kDidNotAcknowledge};
+    } catch (const SupportChatSessionError &error) {
+        failure = {SupportChatError::noSession, error.textForm()};
     } catch (...) {
-        failureText = textFormOf(std::current_exception());
+        failure = {SupportChatError::connection, textFormOf(std::current_exception())};
     }
     completion->complete(false);
     if (!self)
         co_return false;
-    if (failureText) {
+    if (failure) {
         m_pendingSends.remove(id);
         accepted = false;
         if (!m_disposed)
-            m_errorText = failureText;
+            setError(failure->first, failure->second);
     }
     m_sending = false;
     notify();
@@ -450,21 +455,37 @@ void SupportChatController::failAllSends()
         completion->complete(false);
 }
 
+void SupportChatController::clearError()
+{
+    m_errorText.reset();
+    m_errorKind = SupportChatError::none;
+}
+
+void SupportChatController::setError(SupportChatError kind, QString text)
+{
+    // The user reads a plain sentence for these; the detail stays here.
+    if (kind == SupportChatError::connection || kind == SupportChatError::unreadableFrame)
+        logLine(QStringLiteral("⚠️ Support chat failed: ") + text);
+    m_errorText = std::move(text);
+    m_errorKind = kind;
+}
+
+// One message in place or at the end, through the id index: a burst of
+// frames costs each frame the same, whatever the length of the conversation.
+// The list changes in place only where no reader holds it (copy on write).
 void SupportChatController::merge(const SupportChatMessage &message)
 {
     const QString id = QString::fromStdString(message.message_id()).trimmed();
-    QList<SupportChatMessage> next = m_messages;
     if (!id.isEmpty()) {
-        for (SupportChatMessage &existing : next) {
-            if (QString::fromStdString(existing.message_id()).trimmed() == id) {
-                existing = message;
-                m_messages = std::move(next);
-                return;
-            }
+        if (const auto found = m_rowOfId.constFind(id); found != m_rowOfId.cend()) {
+            m_messages[*found] = message;
+            emit messageMerged(*found, false);
+            return;
         }
+        m_rowOfId.insert(id, m_messages.size());
     }
-    next.append(message);
-    m_messages = std::move(next);
+    m_messages.append(message);
+    emit messageMerged(m_messages.size() - 1, true);
 }
 
 void SupportChatController::onFrame(const QJsonObject &frame)
@@ -483,10 +504,17 @@ void SupportChatController::onFrame(const QJsonObject &frame)
                         next.append(*message);
                 }
             }
-            m_messages = std::move(next);
-            m_errorText.reset();
+            QList<SupportChatMessage> previous = std::exchange(m_messages, std::move(next));
+            m_rowOfId.clear();
+            for (qsizetype row = 0; row < m_messages.size(); ++row) {
+                const QString id = QString::fromStdString(m_messages.at(row).message_id()).trimmed();
+                if (!m_rowOfId.contains(id))
+                    m_rowOfId.insert(id, row);
+            }
+            clearError();
+            emit messagesReplaced(previous);
         } else {
-            m_errorText = chatFrameErrorText(frame);
+            setError(SupportChatError::server, chatFrameErrorText(frame));
         }
         completeJoin();
         notify();
@@ -495,23 +523,23 @@ void SupportChatController::onFrame(const QJsonObject &frame)
         if (success) {
             if (auto message = readChatMessage(frame.value(QLatin1String("support_message"))))
                 merge(*message);
-            m_errorText.reset();
+            clearError();
         } else {
-            m_errorText = chatFrameErrorText(frame);
+            setError(SupportChatError::server, chatFrameErrorText(frame));
         }
         resolveSend(clientId, success);
         notify();
     } else if (type == QLatin1String("error")) {
-        m_errorText = chatFrameErrorText(frame);
+        setError(SupportChatError::server, chatFrameErrorText(frame));
         resolveSend(clientId, false);
         completeJoin();
         notify();
     }
 }
 
-void SupportChatController::onSocketError(const QString &text)
+void SupportChatController::onSocketError(SupportChatError kind, const QString &text)
 {
-    m_errorText = text;
+    setError(kind, text);
     completeJoin();
     failAllSends();
     notify();

@@ -6,6 +6,7 @@
 // takes in whatever the server pushes. One controller per open chat screen;
 // nothing outlives it and nothing is stored.
 
+#include "core/app_exception.h"
 #include "core/async.h"
 #include "core/single_flight.h"
 
@@ -53,6 +54,18 @@ std::optional<SupportChatMessage> readChatMessage(const QJsonValue &value);
 // The trimmed "message", else the trimmed "error_code".
 QString chatFrameErrorText(const QJsonObject &frame);
 
+// What kind of failure the chat's error text tells of: the server's own text,
+// one of the chat's time-outs, a missing session, or a failure inside the
+// connection (the handshake, the network, a frame that cannot be decoded),
+// whose printed text is for the log rather than the user.
+enum class SupportChatError { none, server, notResponding, notAcknowledged, noSession, connection, unreadableFrame };
+
+// Opening the chat without an access token ("Bad state: support chat requires an active session").
+class SupportChatSessionError : public StateError {
+public:
+    SupportChatSessionError() : StateError(QStringLiteral("support chat requires an active session")) {}
+};
+
 // The frames the client sends, keys in this order.
 QByteArray chatJoinFrame();
 QByteArray chatMessageFrame(const QString &body, const QString &clientMessageId, const QString &languageCode);
@@ -62,12 +75,12 @@ class SupportChatSocket : public QObject {
     Q_OBJECT
 
 public:
-    // Loads the stored tokens when none are held; fails with StateError
-    // "support chat requires an active session" without an access token, with
+    // Loads the stored tokens when none are held; fails with
+    // SupportChatSessionError without an access token, with
     // TimeoutException when the handshake is not done within readyLimit, else
     // with the connection's error.
     static QCoro::Task<std::unique_ptr<SupportChatSocket>> open(QUrl url, BackendApi *api,
-                                                                 std::chrono::milliseconds readyLimit);
+                                                                std::chrono::milliseconds readyLimit);
     ~SupportChatSocket() override;
 
     void send(const QByteArray &frame);
@@ -76,8 +89,9 @@ public:
 
 signals:
     void frameReceived(const QJsonObject &frame);
-    // A frame that is not UTF-8 or not JSON, or an error of the connection.
-    void errorEvent(const QString &text);
+    // A frame that is not UTF-8 or not JSON (unreadableFrame), or an error of
+    // the connection (connection).
+    void errorEvent(SupportChatError kind, const QString &text);
     void ended();
 
 private:
@@ -119,22 +133,34 @@ public:
     // further notification.
     void dispose();
 
-    const QList<SupportChatMessage> &messages() const { return m_messages; }
+    // A change never alters a list already read: it is replaced, or changed
+    // only where nobody else holds it.
+    QList<SupportChatMessage> messages() const { return m_messages; }
+    qsizetype messageCount() const { return m_messages.size(); }
+    const SupportChatMessage &messageAt(qsizetype row) const { return m_messages.at(row); }
     const std::optional<QString> &errorText() const { return m_errorText; }
+    SupportChatError errorKind() const { return m_errorKind; }
     bool isJoining() const { return m_joining; }
     bool isSending() const { return m_sending; }
     bool disposed() const { return m_disposed; }
     bool hasSocket() const { return m_socket != nullptr; }
 
 signals:
+    // After every change, once the finer signals below have gone out.
     void changed();
+    // A snapshot replaced the messages; `previous` is the list before.
+    void messagesReplaced(const QList<SupportChatMessage> &previous);
+    // A message frame's message replaced the one at `row`, or was appended there.
+    void messageMerged(qsizetype row, bool appended);
 
 private:
     QCoro::Task<> connectSocket();
     QCoro::Task<> openSocket();
     void adopt(std::unique_ptr<SupportChatSocket> socket);
     void onFrame(const QJsonObject &frame);
-    void onSocketError(const QString &text);
+    void onSocketError(SupportChatError kind, const QString &text);
+    void setError(SupportChatError kind, QString text);
+    void clearError();
     void onSocketEnd();
     void resolveSend(const QString &id, bool accepted);
     void failAllSends();
@@ -151,7 +177,10 @@ private:
     bool m_joining = false;
     bool m_sending = false;
     std::optional<QString> m_errorText;
+    SupportChatError m_errorKind = SupportChatError::none;
     QList<SupportChatMessage> m_messages;
+    // The row of each trimmed message id (its first, as a snapshot may repeat one).
+    QHash<QString, qsizetype> m_rowOfId;
 };
 
 } // namespace tavin

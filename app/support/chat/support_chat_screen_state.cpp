@@ -1,12 +1,34 @@
 #include "support/chat/support_chat_screen_state.h"
 
+#include "core/changed_value.h"
 #include "core/screen_services.h"
 #include "settings/app_localizations.h"
+#include "settings/appearance_settings.h"
+#include "support/support_texts.h"
 
 #include <QPointer>
-#include <QVariantMap>
 
 namespace tavin {
+
+namespace {
+
+// The notice's text: the server's own as sent, the chat's fixed texts in the
+// language of the moment, a plain sentence for a failure inside the connection.
+LiveText shownError(const SupportChatController &controller)
+{
+    switch (controller.errorKind()) {
+    case SupportChatError::none: return {};
+    case SupportChatError::server: return LiveText(controller.errorText().value_or(QString()).trimmed());
+    case SupportChatError::notResponding: return LiveText(support_texts::chatDidNotRespond);
+    case SupportChatError::notAcknowledged: return LiveText(support_texts::chatDidNotAcknowledge);
+    case SupportChatError::noSession: return LiveText(support_texts::chatNeedsSession);
+    case SupportChatError::connection: return LiveText(support_texts::chatConnectionFailed);
+    case SupportChatError::unreadableFrame: return LiveText(support_texts::chatUnreadableFrame);
+    }
+    return {};
+}
+
+} // namespace
 
 SupportChatScreenState::SupportChatScreenState(QObject *parent)
     : SupportChatScreenState(ScreenServices<SupportChatServices>::make(), parent)
@@ -15,9 +37,12 @@ SupportChatScreenState::SupportChatScreenState(QObject *parent)
 
 SupportChatScreenState::SupportChatScreenState(SupportChatServices services, QObject *parent)
     : QObject(parent),
-      m_controller(new SupportChatController({services.api, services.url, services.timings, {}}, this))
+      m_controller(new SupportChatController({services.api, services.url, services.timings, {}}, this)),
+      m_model(new SupportChatMessageModel(m_controller, this))
 {
     connect(m_controller, &SupportChatController::changed, this, &SupportChatScreenState::onControllerChanged);
+    onLanguageChange(this, [this] { showError(); });
+    onControllerChanged();
     spawnLogged(m_controller->join(), QStringLiteral("Support chat join"));
 }
 
@@ -29,25 +54,20 @@ SupportChatScreenState::~SupportChatScreenState()
 
 void SupportChatScreenState::onControllerChanged()
 {
-    QVariantList list;
-    for (const SupportChatMessage &message : m_controller->messages()) {
-        const QString author = QString::fromStdString(message.author_type()).trimmed().toLower();
-        list.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(message.message_id())},
-                                {QStringLiteral("body"), QString::fromStdString(message.body())},
-                                {QStringLiteral("own"), author == QLatin1String("user")}});
-    }
-    if (list != m_messages) {
-        m_messages = std::move(list);
-        emit messagesChanged();
-    }
-    emit changed();
+    setIfChanged(this, m_joining, m_controller->isJoining(), &SupportChatScreenState::joiningChanged);
+    setIfChanged(this, m_sending, m_controller->isSending(), &SupportChatScreenState::sendingChanged);
+    m_error.assign(shownError(*m_controller));
+    showError();
+    const QString mode = m_controller->messageCount() > 0 ? QStringLiteral("list")
+        : m_controller->isJoining()                       ? QStringLiteral("loading")
+                                                          : QStringLiteral("intro");
+    setIfChanged(this, m_mode, mode, &SupportChatScreenState::modeChanged);
+    emit updated();
 }
 
-QString SupportChatScreenState::mode() const
+void SupportChatScreenState::showError()
 {
-    if (!m_controller->messages().isEmpty())
-        return QStringLiteral("list");
-    return m_controller->isJoining() ? QStringLiteral("loading") : QStringLiteral("intro");
+    setIfChanged(this, m_errorText, m_error.text(), &SupportChatScreenState::errorTextChanged);
 }
 
 void SupportChatScreenState::refresh()

@@ -4,10 +4,11 @@
 // page is shown, joins at once, and disposes it when the page goes (which
 // closes the connection). QML makes it over ScreenServices<SupportChatServices>.
 
+#include "settings/live_text.h"
 #include "support/chat/support_chat.h"
+#include "support/chat/support_chat_message_model.h"
 
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace tavin {
@@ -23,26 +24,26 @@ struct SupportChatServices {
 class SupportChatScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool joining READ joining NOTIFY changed)
-    Q_PROPERTY(bool sending READ sending NOTIFY changed)
-    // Trimmed; empty without an error.
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    // [{id, body, own}] in display order; announced only when it differs, so
-    // the list's delegates are not rebuilt when only the flags change.
-    Q_PROPERTY(QVariantList messages READ messages NOTIFY messagesChanged)
+    Q_PROPERTY(bool joining READ joining NOTIFY joiningChanged)
+    Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
+    // The failure as the notice shows it, in the language of the moment;
+    // empty without one.
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    // The conversation, rows {messageId, body, own}, announced row by row.
+    Q_PROPERTY(QAbstractItemModel *messages READ messages CONSTANT)
     // "loading" (joining, nothing shown yet), "list" or "intro".
-    Q_PROPERTY(QString mode READ mode NOTIFY changed)
+    Q_PROPERTY(QString mode READ mode NOTIFY modeChanged)
 
 public:
     explicit SupportChatScreenState(QObject *parent = nullptr);
     explicit SupportChatScreenState(SupportChatServices services, QObject *parent = nullptr);
     ~SupportChatScreenState() override;
 
-    bool joining() const { return m_controller->isJoining(); }
-    bool sending() const { return m_controller->isSending(); }
-    QString errorText() const { return m_controller->errorText().value_or(QString()).trimmed(); }
-    QVariantList messages() const { return m_messages; }
-    QString mode() const;
+    bool joining() const { return m_joining; }
+    bool sending() const { return m_sending; }
+    QString errorText() const { return m_errorText; }
+    SupportChatMessageModel *messages() const { return m_model; }
+    QString mode() const { return m_mode; }
     SupportChatController &controller() { return *m_controller; }
 
     // The refresh button: joins again (ignored while a join runs).
@@ -52,16 +53,26 @@ public:
     QCoro::Task<bool> sendMessageTask(QString text);
 
 signals:
-    void changed();
-    void messagesChanged();
+    void joiningChanged();
+    void sendingChanged();
+    void errorTextChanged();
+    void modeChanged();
+    // Every change of the controller: the screen scrolls to the end after the next frame.
+    void updated();
     // The field may be cleared.
     void messageAccepted();
 
 private:
     void onControllerChanged();
+    void showError();
 
     SupportChatController *m_controller;
-    QVariantList m_messages;
+    SupportChatMessageModel *m_model;
+    bool m_joining = false;
+    bool m_sending = false;
+    LiveText m_error;
+    QString m_errorText;
+    QString m_mode;
 };
 
 } // namespace tavin

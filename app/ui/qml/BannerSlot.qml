@@ -34,7 +34,7 @@ Rectangle {
             color: ThemePalette.onSurface
         }
 
-        Label {
+        PlainLabel {
             objectName: "bannerText"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft

@@ -34,7 +34,7 @@ Item {
 
         Behavior on opacity { NumberAnimation { duration: 150 } }
 
-        Label {
+        PlainLabel {
             id: label
             objectName: "snackText"
             anchors.verticalCenter: parent.verticalCenter

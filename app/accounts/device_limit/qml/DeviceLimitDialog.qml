@@ -51,7 +51,7 @@ Item {
                 width: bodyScroller.width
                 spacing: 0
 
-                Label {
+                PlainLabel {
                     objectName: "deviceLimitBody"
                     Layout.fillWidth: true
                     text: root.dialog ? root.dialog.bodyText : ""
@@ -92,7 +92,7 @@ Item {
                                 Layout.fillWidth: true
                                 spacing: ThemeSizes.space3xs
 
-                                Label {
+                                PlainLabel {
                                     Layout.fillWidth: true
                                     text: row.modelData.title
                                     font.pixelSize: ThemeSizes.typeBodyL
@@ -100,7 +100,7 @@ Item {
                                     color: ThemePalette.onSurface
                                     horizontalAlignment: Text.AlignLeft
                                 }
-                                Label {
+                                PlainLabel {
                                     Layout.fillWidth: true
                                     visible: row.modelData.subtitle !== ""
                                     text: row.modelData.subtitle
@@ -114,7 +114,7 @@ Item {
                     }
                 }
 
-                Label {
+                PlainLabel {
                     objectName: "deviceLimitError"
                     Layout.fillWidth: true
                     Layout.topMargin: ThemeSizes.spaceS

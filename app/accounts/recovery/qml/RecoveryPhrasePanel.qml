@@ -97,7 +97,7 @@ ColumnLayout {
                     onClicked: panel.form.exportRecoveryBackupAction()
                 }
             }
-            Label {
+            PlainLabel {
                 objectName: "seedSavedPath"
                 Layout.fillWidth: true
                 visible: panel.form && panel.form.savedBackupPath !== ""

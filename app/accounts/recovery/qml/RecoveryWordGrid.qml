@@ -97,7 +97,7 @@ Item {
                 restWidth: 1
             }
 
-            Label {
+            PlainLabel {
                 id: number
                 anchors.verticalCenter: parent.verticalCenter
                 x: cell.LayoutMirroring.enabled ? cell.width - width - 10 : 10

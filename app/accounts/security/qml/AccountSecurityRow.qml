@@ -46,7 +46,7 @@ SectionCard {
                 Layout.fillWidth: true
                 spacing: ThemeSizes.space2xs
 
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     text: row.title
                     font.pixelSize: ThemeSizes.typeTitleS
@@ -55,7 +55,7 @@ SectionCard {
                     color: ThemePalette.onSurface
                     horizontalAlignment: Text.AlignLeft
                 }
-                Label {
+                PlainLabel {
                     objectName: "security_" + row.keyName + "_subtitle"
                     Layout.fillWidth: true
                     text: row.subtitle

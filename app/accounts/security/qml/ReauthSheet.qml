@@ -96,7 +96,7 @@ Item {
                 width: bodyScroller.width
                 spacing: ThemeSizes.spaceL
 
-                Label {
+                PlainLabel {
                     objectName: "security_reauth_note"
                     Layout.fillWidth: true
                     visible: root.method !== "apple" && root.method !== "google"
@@ -141,7 +141,7 @@ Item {
                             visible: root.method === "google"
                             size: 22
                         }
-                        Label {
+                        PlainLabel {
                             objectName: "security_reauth_provider_note"
                             Layout.fillWidth: true
                             text: root.method === "google" ? SecurityTexts.googleNote : SecurityTexts.appleNote
@@ -256,7 +256,7 @@ Item {
                             name: "warning"
                             color: ThemePalette.onErrorContainer
                         }
-                        Label {
+                        PlainLabel {
                             objectName: "security_reauth_error_text"
                             Layout.fillWidth: true
                             text: root.sheet ? root.sheet.errorText : ""

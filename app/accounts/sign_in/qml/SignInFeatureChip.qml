@@ -37,7 +37,7 @@ Rectangle {
             name: chip.glyph
             color: ThemePalette.primary
         }
-        Label {
+        PlainLabel {
             anchors.verticalCenter: parent.verticalCenter
             text: chip.text
             font.pixelSize: ThemeSizes.typeCaption

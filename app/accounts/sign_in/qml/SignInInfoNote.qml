@@ -28,7 +28,7 @@ Rectangle {
             color: ThemePalette.primary
         }
 
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             text: note.text
             wrapMode: Text.Wrap

@@ -56,7 +56,7 @@ AbstractButton {
                 color: ThemePalette.onSurface
             }
 
-            Label {
+            PlainLabel {
                 objectName: "languageCode"
                 anchors.verticalCenter: parent.verticalCenter
                 text: SignInTexts.languageCode.toUpperCase()

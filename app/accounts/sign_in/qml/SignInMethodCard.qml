@@ -62,7 +62,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 3
 
-            Label {
+            PlainLabel {
                 objectName: "methodCardTitle"
                 Layout.fillWidth: true
                 text: card.title
@@ -71,7 +71,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 color: ThemePalette.onSurface
             }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: card.text
                 font.pixelSize: ThemeSizes.typeBodyS

@@ -62,7 +62,7 @@ AbstractButton {
             Layout.fillWidth: true
             spacing: ThemeSizes.space3xs
 
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: button.title
                 font.pixelSize: ThemeSizes.typeBodyL
@@ -75,7 +75,7 @@ AbstractButton {
                 elide: Text.ElideRight
             }
 
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: button.subtitle
                 font.pixelSize: ThemeSizes.typeCaption

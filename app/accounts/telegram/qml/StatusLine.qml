@@ -28,7 +28,7 @@ Rectangle {
             size: 20
             color: line.error ? ThemePalette.onErrorContainer : ThemePalette.primary
         }
-        Label {
+        PlainLabel {
             objectName: "statusLineText"
             Layout.fillWidth: true
             text: line.text

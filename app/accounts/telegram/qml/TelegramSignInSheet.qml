@@ -139,7 +139,7 @@ Rectangle {
                         border.width: page.sheet && page.sheet.badgeIsError ? 0 : 1
                         border.color: ThemePalette.outline
 
-                        Label {
+                        PlainLabel {
                             id: badgeLabel
                             objectName: "telegramStatusBadgeText"
                             anchors.centerIn: parent
@@ -165,7 +165,7 @@ Rectangle {
                             font.pixelSize: ThemeSizes.typeBody
                             horizontalAlignment: Text.AlignLeft
                         }
-                        Label {
+                        PlainLabel {
                             objectName: "telegramBotValue"
                             Layout.fillWidth: true
                             text: page.sheet ? page.sheet.botText : ""
@@ -182,7 +182,7 @@ Rectangle {
                             font.pixelSize: ThemeSizes.typeBody
                             horizontalAlignment: Text.AlignLeft
                         }
-                        Label {
+                        PlainLabel {
                             objectName: "telegramExpiryValue"
                             Layout.fillWidth: true
                             text: page.sheet ? page.sheet.expiryText : ""
@@ -199,7 +199,7 @@ Rectangle {
                             font.pixelSize: ThemeSizes.typeBody
                             horizontalAlignment: Text.AlignLeft
                         }
-                        Label {
+                        PlainLabel {
                             Layout.fillWidth: true
                             visible: page.sheet && page.sheet.confirmedName !== ""
                             text: page.sheet ? page.sheet.confirmedName : ""
@@ -265,7 +265,7 @@ Rectangle {
                             Repeater {
                                 model: [SignInTexts.tgProxyStep1, SignInTexts.tgProxyStep2, SignInTexts.tgProxyStep3]
 
-                                Label {
+                                PlainLabel {
                                     required property int index
                                     required property string modelData
                                     Layout.fillWidth: true
@@ -373,7 +373,7 @@ Rectangle {
                                 radius: ThemeSizes.radiusL
                                 color: ThemePalette.primaryContainer
 
-                                Label {
+                                PlainLabel {
                                     anchors.centerIn: parent
                                     text: stepRow.index + 1
                                     font.pixelSize: ThemeSizes.typeCaption
@@ -381,7 +381,7 @@ Rectangle {
                                     color: ThemePalette.onPrimaryContainer
                                 }
                             }
-                            Label {
+                            PlainLabel {
                                 Layout.fillWidth: true
                                 text: stepRow.modelData
                                 font.pixelSize: ThemeSizes.typeBody

@@ -25,7 +25,7 @@ Item {
         size: 20
         color: ThemePalette.onSurfaceVariant
     }
-    Label {
+    PlainLabel {
         id: labelText
         anchors.left: glyph.right
         anchors.leftMargin: ThemeSizes.spaceM
@@ -37,7 +37,7 @@ Item {
         color: ThemePalette.onSurfaceVariant
         elide: Text.ElideRight
     }
-    Label {
+    PlainLabel {
         id: valueText
         objectName: "infoValue"
         anchors.left: labelText.right

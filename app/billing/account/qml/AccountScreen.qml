@@ -138,7 +138,7 @@ Rectangle {
                         }
                     }
 
-                    Label {
+                    PlainLabel {
                         objectName: "accountName"
                         Layout.fillWidth: true
                         Layout.topMargin: ThemeSizes.spaceL
@@ -252,7 +252,7 @@ Rectangle {
         y: 4
         width: 36
         height: 36
-        radius: 18
+        radius: ThemeSizes.radius3xl
         color: ThemePalette.surface
         visible: screen.refreshing || (flick.pullArmed && flick.verticalOvershoot < 0)
         opacity: screen.refreshing ? 1 : Math.min(1, -flick.verticalOvershoot / flick.pullDistance)

@@ -45,7 +45,7 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: ThemeSizes.space3xs
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: row.title
                 font.pixelSize: ThemeSizes.typeBodyL
@@ -53,7 +53,7 @@ Rectangle {
                 color: ThemePalette.onSurface
                 wrapMode: Text.Wrap
             }
-            Label {
+            PlainLabel {
                 objectName: "autoRenewState"
                 Layout.fillWidth: true
                 text: !row.loaded ? row.loadingText : row.value ? row.enabledText : row.disabledText

@@ -89,7 +89,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: ThemeSizes.space3xs
 
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     text: card.label
                     font.pixelSize: ThemeSizes.typeBodyS
@@ -98,7 +98,7 @@ Item {
                     horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
                 }
-                Label {
+                PlainLabel {
                     objectName: "balanceAmount"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 40

@@ -37,7 +37,7 @@ Rectangle {
                 size: 22
                 color: ThemePalette.telegramBrand
             }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: card.title
                 font.pixelSize: ThemeSizes.typeBody
@@ -46,7 +46,7 @@ Rectangle {
                 wrapMode: Text.Wrap
             }
         }
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             text: card.text
             font.pixelSize: ThemeSizes.typeCaption

@@ -17,7 +17,7 @@ Rectangle {
     radius: ThemeSizes.radiusL
     color: BillingPalette.noticeFill
 
-    Label {
+    PlainLabel {
         id: message
         objectName: "paymentErrorText"
         x: 12

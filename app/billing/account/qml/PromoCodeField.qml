@@ -56,7 +56,7 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 3
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     text: field.title
                     font.pixelSize: ThemeSizes.typeBodyL
@@ -64,7 +64,7 @@ Rectangle {
                     color: ThemePalette.onSurface
                     wrapMode: Text.Wrap
                 }
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     text: field.subtitle
                     font.pixelSize: ThemeSizes.typeBodyS
@@ -114,7 +114,7 @@ Rectangle {
             }
         }
 
-        Label {
+        PlainLabel {
             objectName: "profile_referral_promo_message"
             Layout.fillWidth: true
             Layout.topMargin: ThemeSizes.spaceM

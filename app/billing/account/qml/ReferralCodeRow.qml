@@ -56,14 +56,14 @@ AbstractButton {
             size: 20
             color: ThemePalette.onSurfaceVariant
         }
-        Label {
+        PlainLabel {
             text: row.label
             font.pixelSize: ThemeSizes.typeBody
             color: ThemePalette.onSurfaceVariant
             elide: Text.ElideRight
             Layout.maximumWidth: row.width * 0.45
         }
-        Label {
+        PlainLabel {
             objectName: row.copyIconName + "_value"
             Layout.fillWidth: true
             text: row.active ? row.value : row.placeholder

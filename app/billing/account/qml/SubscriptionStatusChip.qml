@@ -30,7 +30,7 @@ Rectangle {
             size: 14
             color: chip.tone
         }
-        Label {
+        PlainLabel {
             objectName: "statusChipText"
             anchors.verticalCenter: parent.verticalCenter
             text: chip.active ? chip.activeText : chip.inactiveText

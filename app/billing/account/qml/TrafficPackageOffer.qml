@@ -33,7 +33,7 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: ThemeSizes.space2xs
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: tile.offer.name
                 font.pixelSize: ThemeSizes.typeBodyL
@@ -42,7 +42,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
             }
-            Label {
+            PlainLabel {
                 objectName: "trafficOfferAmount"
                 Layout.fillWidth: true
                 text: tile.offer.amountLine
@@ -55,7 +55,7 @@ Rectangle {
         ColumnLayout {
             Layout.alignment: Qt.AlignVCenter
             spacing: 5
-            Label {
+            PlainLabel {
                 Layout.alignment: Qt.AlignRight
                 text: tile.offer.priceText
                 font.pixelSize: ThemeSizes.typeBodyL

@@ -45,7 +45,7 @@ ColumnLayout {
                 color: ThemePalette.onSurface
                 wrapMode: Text.Wrap
             }
-            Label {
+            PlainLabel {
                 objectName: "trafficStatus"
                 Layout.fillWidth: true
                 text: section.view.statusText

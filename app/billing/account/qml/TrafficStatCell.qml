@@ -25,7 +25,7 @@ Rectangle {
         anchors.margins: ThemeSizes.spaceL
         spacing: ThemeSizes.space2xs
 
-        Label {
+        PlainLabel {
             width: parent.width
             text: cell.label
             font.pixelSize: ThemeSizes.typeCaption
@@ -34,7 +34,7 @@ Rectangle {
             horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight
         }
-        Label {
+        PlainLabel {
             objectName: "trafficStatValue"
             width: parent.width
             text: cell.value

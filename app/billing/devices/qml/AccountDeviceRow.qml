@@ -38,7 +38,7 @@ Item {
             Layout.fillWidth: true
             spacing: ThemeSizes.space3xs
 
-            Label {
+            PlainLabel {
                 objectName: "deviceTitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
@@ -50,7 +50,7 @@ Item {
                 maximumLineCount: 2
                 elide: Text.ElideRight
             }
-            Label {
+            PlainLabel {
                 objectName: "deviceSubtitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
@@ -63,7 +63,7 @@ Item {
                 elide: Text.ElideRight
             }
         }
-        Label {
+        PlainLabel {
             objectName: "thisDeviceLabel"
             visible: !deviceRow.removable
             text: deviceRow.thisDeviceLabel

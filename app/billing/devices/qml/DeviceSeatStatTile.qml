@@ -27,7 +27,7 @@ Item {
             size: 20
             color: ThemePalette.onSurfaceVariant
         }
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             text: tile.label
@@ -35,7 +35,7 @@ Item {
             color: ThemePalette.onSurfaceVariant
             wrapMode: Text.Wrap
         }
-        Label {
+        PlainLabel {
             objectName: "seatStatValue"
             text: tile.value
             font.pixelSize: ThemeSizes.typeBody

@@ -29,7 +29,7 @@ Rectangle {
             size: 20
             color: BillingPalette.amber
         }
-        Label {
+        PlainLabel {
             objectName: "seatWarningText"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft

@@ -61,7 +61,7 @@ DevicesPanelFrame {
             color: ThemePalette.onSurface
             elide: Text.ElideRight
         }
-        Label {
+        PlainLabel {
             objectName: "devicesCount"
             text: devices.countText
             font.pixelSize: ThemeSizes.typeTitle
@@ -70,7 +70,7 @@ DevicesPanelFrame {
         }
     }
 
-    Label {
+    PlainLabel {
         objectName: "devicesIntro"
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignLeft

@@ -34,7 +34,7 @@ Item {
             color: seatRow.seat.kind === "grace" ? BillingPalette.amber
                                                  : ThemePalette.onSurfaceVariant
         }
-        Label {
+        PlainLabel {
             objectName: "extraSeatStatus"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft

@@ -28,7 +28,7 @@ Rectangle {
             size: 20
             color: ThemePalette.danger
         }
-        Label {
+        PlainLabel {
             objectName: "seatLockedText"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft

@@ -46,7 +46,7 @@ SectionCard {
             Layout.fillWidth: true
             spacing: ThemeSizes.space3xs
 
-            Label {
+            PlainLabel {
                 objectName: "transactionTitle"
                 Layout.fillWidth: true
                 text: row.title
@@ -58,7 +58,7 @@ SectionCard {
                 color: ThemePalette.onSurface
                 horizontalAlignment: Text.AlignLeft
             }
-            Label {
+            PlainLabel {
                 objectName: "transactionSubtitle"
                 Layout.fillWidth: true
                 text: row.subtitle
@@ -70,7 +70,7 @@ SectionCard {
                 horizontalAlignment: Text.AlignLeft
             }
         }
-        Label {
+        PlainLabel {
             objectName: "transactionAmount"
             Layout.alignment: Qt.AlignVCenter
             text: row.amount

@@ -21,7 +21,7 @@ ColumnLayout {
         name: message.glyph
         color: ThemePalette.onSurfaceVariant
     }
-    Label {
+    PlainLabel {
         objectName: "transactionsMessageText"
         Layout.fillWidth: true
         text: message.text

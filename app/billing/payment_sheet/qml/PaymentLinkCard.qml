@@ -66,7 +66,7 @@ AbstractButton {
             color: ThemePalette.onSurface
             wrapMode: Text.Wrap
         }
-        Label {
+        PlainLabel {
             objectName: "paymentLinkHost"
             width: parent.width
             horizontalAlignment: Text.AlignLeft

@@ -60,7 +60,7 @@ AbstractButton {
             width: row.width - 48 - 24 - row.spacing * 2
             anchors.verticalCenter: parent.verticalCenter
             spacing: ThemeSizes.space3xs
-            Label {
+            PlainLabel {
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
                 text: tile.title
@@ -69,7 +69,7 @@ AbstractButton {
                 color: ThemePalette.onSurface
                 wrapMode: Text.Wrap
             }
-            Label {
+            PlainLabel {
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
                 text: tile.subtitle

@@ -45,7 +45,7 @@ Item {
         }
     }
 
-    component BodyText: Label {
+    component BodyText: PlainLabel {
         width: root.contentWidth
         horizontalAlignment: Text.AlignLeft
         wrapMode: Text.Wrap
@@ -150,7 +150,7 @@ Item {
                                 color: "transparent"
                                 border.width: 1
                                 border.color: ThemePalette.outline
-                                Label {
+                                PlainLabel {
                                     id: noteText
                                     anchors.fill: parent
                                     anchors.margins: ThemeSizes.spaceL
@@ -181,7 +181,7 @@ Item {
                         onClicked: root.sheet.back()
                     }
 
-                    Label {
+                    PlainLabel {
                         objectName: "paymentFormLabel"
                         width: parent.width
                         horizontalAlignment: Text.AlignLeft
@@ -199,7 +199,7 @@ Item {
                         height: 52
                         radius: ThemeSizes.radiusL
                         color: ThemePalette.surfaceContainerHigh
-                        Label {
+                        PlainLabel {
                             anchors.fill: parent
                             anchors.leftMargin: ThemeSizes.space2xl
                             anchors.rightMargin: ThemeSizes.space2xl
@@ -362,7 +362,7 @@ Item {
                         glyph: root.sheet.view.successPending ? "timer" : "check"
                         tint: root.sheet.view.successPending ? BillingPalette.card : ThemePalette.success
                     }
-                    Label {
+                    PlainLabel {
                         objectName: "paymentSuccessTitle"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
@@ -391,7 +391,7 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignLeft
                         text: root.sheet.view.linkError
-                        font.pixelSize: 13
+                        font.pixelSize: ThemeSizes.typeBodyS
                         color: ThemePalette.danger
                         wrapMode: Text.Wrap
                     }

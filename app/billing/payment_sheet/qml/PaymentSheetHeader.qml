@@ -16,7 +16,7 @@ Item {
 
     implicitHeight: Math.max(titleLabel.implicitHeight, 48)
 
-    Label {
+    PlainLabel {
         id: titleLabel
         objectName: "paymentSheetTitle"
         anchors.left: parent.left

@@ -49,7 +49,7 @@ Rectangle {
 
             // Backend texts align to the reading direction of the layout, not
             // of their own script ("Месяц 5G" starts at the right in Arabic).
-            Label {
+            PlainLabel {
                 objectName: "planTitle"
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
@@ -68,7 +68,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignTop
                 spacing: ThemeSizes.space3xs
 
-                Label {
+                PlainLabel {
                     objectName: "planPrice"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 34
@@ -83,7 +83,7 @@ Rectangle {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                 }
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     text: card.forDaysText
                     font.pixelSize: ThemeSizes.typeCaption
@@ -94,7 +94,7 @@ Rectangle {
             }
         }
 
-        Label {
+        PlainLabel {
             objectName: "planWeekly"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
@@ -119,7 +119,7 @@ Rectangle {
                     size: 18
                     color: card.proAccent ? BillingPalette.blueEnd : BillingPalette.violetEnd
                 }
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: line.modelData

@@ -32,7 +32,7 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: ThemeSizes.space3xs
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: root.screen ? root.screen.title : ""
@@ -41,7 +41,7 @@ Item {
                     color: ThemePalette.onSurface
                     wrapMode: Text.Wrap
                 }
-                Label {
+                PlainLabel {
                     objectName: "selectionCounter"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
@@ -153,7 +153,7 @@ Item {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 1
-                            Label {
+                            PlainLabel {
                                 Layout.fillWidth: true
                                 horizontalAlignment: Text.AlignLeft
                                 text: row.name
@@ -162,7 +162,7 @@ Item {
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                             }
-                            Label {
+                            PlainLabel {
                                 Layout.fillWidth: true
                                 horizontalAlignment: Text.AlignLeft
                                 text: row.subtitle

@@ -35,7 +35,7 @@ ColumnLayout {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 1
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: panel.r.panelTitle || ""
@@ -44,7 +44,7 @@ ColumnLayout {
                 color: ThemePalette.onSurface
                 wrapMode: Text.Wrap
             }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: panel.r.panelSubtitle || ""
@@ -81,7 +81,7 @@ ColumnLayout {
                 anchors.margins: ThemeSizes.spaceL
                 spacing: ThemeSizes.spaceS
 
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: panel.r.regionCardTitle || ""
@@ -90,7 +90,7 @@ ColumnLayout {
                     color: ThemePalette.onSurface
                     wrapMode: Text.Wrap
                 }
-                Label {
+                PlainLabel {
                     objectName: "regionLine"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
@@ -175,7 +175,7 @@ ColumnLayout {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: ThemeSizes.space3xs
-                    Label {
+                    PlainLabel {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
                         text: panel.r.perAppTitle || ""
@@ -184,7 +184,7 @@ ColumnLayout {
                         color: ThemePalette.onSurface
                         wrapMode: Text.Wrap
                     }
-                    Label {
+                    PlainLabel {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
                         text: panel.r.perAppLine || ""
@@ -234,7 +234,7 @@ ColumnLayout {
             implicitHeight: hintLabel.implicitHeight + 20
             radius: ThemeSizes.radiusL
             color: ThemeSizes.veil2xs
-            Label {
+            PlainLabel {
                 id: hintLabel
                 anchors.left: parent.left
                 anchors.right: parent.right

@@ -41,7 +41,7 @@ Item {
             RowLayout {
                 spacing: ThemeSizes.spaceS
                 GlyphText { size: 16; glyph: editor.glyph; color: ThemePalette.onSurfaceVariant }
-                Label {
+                PlainLabel {
                     text: editor.label
                     font.pixelSize: ThemeSizes.typeBody
                     font.weight: Font.DemiBold
@@ -193,7 +193,7 @@ Item {
                 Component.onCompleted: if (root.sheet) text = root.sheet.ipRulesText
                 onTextChanged: if (root.sheet) root.sheet.ipRulesText = text
             }
-            Label {
+            PlainLabel {
                 objectName: "ipRulesError"
                 Layout.fillWidth: true
                 visible: text !== ""

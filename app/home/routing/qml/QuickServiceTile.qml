@@ -40,7 +40,7 @@ Rectangle {
             glyph: tile.glyph
             color: tile.accent
         }
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             text: tile.name
@@ -51,7 +51,7 @@ Rectangle {
             maximumLineCount: 2
             elide: Text.ElideRight
         }
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             visible: text !== ""

@@ -43,7 +43,7 @@ Rectangle {
             code: tile.code
         }
 
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: tile.label

@@ -79,7 +79,7 @@ SectionCard {
                 Layout.fillWidth: true
                 spacing: ThemeSizes.space3xs
 
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: card.title
@@ -88,7 +88,7 @@ SectionCard {
                     color: ThemePalette.onSurface
                     wrapMode: Text.Wrap
                 }
-                Label {
+                PlainLabel {
                     objectName: "routingSectionSubtitle"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft

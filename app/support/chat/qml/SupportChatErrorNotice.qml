@@ -29,7 +29,7 @@ Rectangle {
             color: ThemePalette.seed
         }
 
-        Label {
+        PlainLabel {
             objectName: "supportChatErrorText"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft

@@ -8,8 +8,9 @@ import Tavin.Ui
 Item {
     id: row
 
-    property string body
-    property bool own: false
+    // The model's roles.
+    required property string body
+    required property bool own
 
     // The end edge is the left one when the layout is mirrored.
     readonly property bool atRight: own !== LayoutMirroring.enabled
@@ -26,8 +27,9 @@ Item {
         radius: ThemeSizes.radius2xl
         color: row.own ? ThemePalette.seed : ThemePalette.surfaceContainerHigh
 
-        Label {
+        PlainLabel {
             id: text
+            objectName: "chatMessageText"
             x: 14
             y: 10
             width: bubble.width - 28

@@ -1,6 +1,8 @@
 // Route "support.chat": the conversation with support. The state joins when
-// the page opens and ends the chat when the page goes. The list is a Column in
-// a Flickable (bubbles of any height, scrolled to the end after every change).
+// the page opens and ends the chat when the page goes. The list is a ListView
+// over the state's model (a row added per message, bubbles made only where
+// seen), scrolled to the end once per frame after any change; the error
+// notice sits above the composer, where the user looks after a send.
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
@@ -18,27 +20,43 @@ Rectangle {
 
     color: ThemePalette.background
 
+    // Any number of changes between two frames make one scroll.
+    property bool scrollPending: false
+
     SupportChatScreenState {
         id: chat
-        onChanged: scrollSoon.restart()
+        onUpdated: {
+            screen.scrollPending = true
+            if (screen.Window.window)
+                screen.Window.window.update()
+        }
         onMessageAccepted: input.clear()
     }
 
-    function scrollToEnd() {
-        if (!list.visible)
-            return
-        const end = Math.max(0, list.contentHeight - list.height)
-        if (Math.abs(list.contentY - end) < 1)
-            return
-        scroll.to = end
-        scroll.restart()
+    // The next frame's layout is done (the list knows its new rows) when the
+    // window has animated; the scroll then moves it in the same frame.
+    Connections {
+        target: screen.Window.window
+        enabled: screen.scrollPending
+        function onAfterAnimating() {
+            screen.scrollPending = false
+            screen.scrollToEnd()
+        }
     }
 
-    // After the next frame's layout: the list has its new height.
-    Timer {
-        id: scrollSoon
-        interval: 0
-        onTriggered: screen.scrollToEnd()
+    function scrollToEnd() {
+        if (!list.visible || list.count === 0)
+            return
+        // The end as the list lays it out, then animated to from where it is.
+        const from = list.contentY
+        list.positionViewAtEnd()
+        const end = list.contentY
+        if (Math.abs(end - from) < 1)
+            return
+        list.contentY = from
+        scroll.from = from
+        scroll.to = end
+        scroll.restart()
     }
 
     NumberAnimation {
@@ -48,6 +66,8 @@ Rectangle {
         duration: 180
         easing.type: Easing.Bezier
         easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+        // Rows laid out on the way may move the end a little.
+        onFinished: if (!list.atYEnd) list.positionViewAtEnd()
     }
 
     ColumnLayout {
@@ -115,41 +135,28 @@ Rectangle {
                 size: 36
             }
 
-            Flickable {
+            ListView {
                 id: list
                 objectName: "supportChatList"
                 anchors.fill: parent
                 visible: chat.mode === "list"
-                contentWidth: width
-                contentHeight: bubbles.implicitHeight + 24
+                model: chat.messages
+                spacing: ThemeSizes.spaceM
+                // Space above the first and below the last bubble; as content, not
+                // margins, since positioning the view at its end leaves margins out.
+                header: Item {
+                    height: 12
+                }
+                footer: Item {
+                    height: 12
+                }
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
 
-                Column {
-                    id: bubbles
+                delegate: SupportChatMessageBubble {
                     x: 16
-                    y: 12
                     width: list.width - 32
-                    spacing: ThemeSizes.spaceM
-
-                    SupportChatErrorNotice {
-                        width: bubbles.width
-                        visible: chat.errorText !== ""
-                        text: chat.errorText
-                    }
-
-                    Repeater {
-                        model: list.visible ? chat.messages : []
-
-                        SupportChatMessageBubble {
-                            id: bubble
-                            required property var modelData
-                            width: bubbles.width
-                            body: bubble.modelData.body
-                            own: bubble.modelData.own
-                        }
-                    }
                 }
             }
 
@@ -206,6 +213,7 @@ Rectangle {
                     }
 
                     SupportChatErrorNotice {
+                        objectName: "supportChatIntroError"
                         Layout.fillWidth: true
                         Layout.topMargin: ThemeSizes.spaceS
                         visible: chat.errorText !== ""
@@ -213,6 +221,17 @@ Rectangle {
                     }
                 }
             }
+        }
+
+        // Beside the composer: a failed send shows where the user looks, however long the list.
+        SupportChatErrorNotice {
+            objectName: "supportChatComposerError"
+            Layout.fillWidth: true
+            Layout.leftMargin: ThemeSizes.spaceM
+            Layout.rightMargin: ThemeSizes.spaceM
+            Layout.bottomMargin: ThemeSizes.spaceM
+            visible: chat.errorText !== "" && chat.mode !== "intro"
+            text: chat.errorText
         }
 
         Rectangle {
@@ -229,8 +248,9 @@ Rectangle {
                 ScrollView {
                     id: inputScroll
                     Layout.fillWidth: true
-                    // One line to four, then it scrolls.
-                    Layout.preferredHeight: Math.min(input.implicitHeight, 4 * input.font.pixelSize * 1.45 + input.topPadding + input.bottomPadding)
+                    // One line to four, then it scrolls; a line as high as the field lays its lines out.
+                    Layout.preferredHeight: Math.min(input.implicitHeight, input.topPadding + input.bottomPadding
+                                                     + 4 * (input.lineCount > 0 ? input.contentHeight / input.lineCount : input.font.pixelSize * 1.4))
 
                     TextArea {
                         id: input

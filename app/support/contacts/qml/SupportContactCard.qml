@@ -69,7 +69,7 @@ Item {
             Layout.fillWidth: true
             spacing: ThemeSizes.space3xs
 
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: String(card.contact.label || "")
@@ -79,7 +79,7 @@ Item {
                 color: ThemePalette.onSurface
             }
 
-            Label {
+            PlainLabel {
                 objectName: "supportContactValue"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft

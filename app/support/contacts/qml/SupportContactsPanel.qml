@@ -82,7 +82,7 @@ ColumnLayout {
         color: ThemePalette.onSurfaceVariant
     }
 
-    Label {
+    PlainLabel {
         objectName: "supportDescription"
         Layout.fillWidth: true
         visible: panel.hasInfo && text.trim() !== ""
@@ -107,7 +107,7 @@ ColumnLayout {
             color: ThemePalette.onSurfaceVariant
         }
 
-        Label {
+        PlainLabel {
             id: hoursLabel
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
@@ -121,7 +121,7 @@ ColumnLayout {
     Repeater {
         model: panel.tips
 
-        Label {
+        PlainLabel {
             id: tip
             required property string modelData
             Layout.fillWidth: true

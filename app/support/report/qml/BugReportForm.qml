@@ -154,7 +154,7 @@ Item {
                 contentItem: RowLayout {
                     spacing: ThemeSizes.spaceS
 
-                    Label {
+                    PlainLabel {
                         Layout.fillWidth: true
                         Layout.leftMargin: ThemeSizes.spaceL
                         horizontalAlignment: Text.AlignLeft
@@ -225,7 +225,7 @@ Item {
                 onSelectionEndChanged: root.reportInput()
             }
 
-            Label {
+            PlainLabel {
                 objectName: "bugReportError"
                 Layout.fillWidth: true
                 Layout.topMargin: ThemeSizes.spaceM

@@ -83,7 +83,7 @@ Rectangle {
                 font.pixelSize: ThemeSizes.typeBody
             }
 
-            Label {
+            PlainLabel {
                 objectName: "diagnosticReportStage"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
@@ -108,7 +108,7 @@ Rectangle {
                 fillColor: ThemePalette.primary
             }
 
-            Label {
+            PlainLabel {
                 objectName: "diagnosticReportPercent"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter

@@ -29,7 +29,7 @@ ColumnLayout {
         onClicked: if (root.action) root.action.press()
     }
 
-    Label {
+    PlainLabel {
         objectName: "updateStatusLine"
         Layout.fillWidth: true
         visible: text !== ""

@@ -30,7 +30,7 @@ Rectangle {
             color: ThemePalette.primary
         }
 
-        Label {
+        PlainLabel {
             objectName: "updateBannerTitle"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft

@@ -46,7 +46,7 @@ Rectangle {
                 }
             }
 
-            Label {
+            PlainLabel {
                 objectName: "gateTitle"
                 Layout.fillWidth: true
                 text: screen.gate.title
@@ -57,7 +57,7 @@ Rectangle {
                 color: ThemePalette.onSurface
             }
 
-            Label {
+            PlainLabel {
                 objectName: "gateBody"
                 Layout.fillWidth: true
                 text: screen.gate.body

@@ -140,6 +140,7 @@ AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, face.width - (face.showsGlyph ? face.glyphSize + 8 : 0))
                 text: face.text
+                textFormat: Text.PlainText
                 font.pixelSize: face.fontSize
                 font.weight: face.fontWeight
                 color: face.color

@@ -25,6 +25,7 @@ AbstractButton {
 
     contentItem: Text {
         text: chip.text
+        textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.Wrap

@@ -10,6 +10,7 @@ ToolTip {
     delay: 600
     contentItem: Text {
         text: tip.text
+        textFormat: Text.PlainText
         font.pixelSize: ThemeSizes.typeCaption
         color: ThemePalette.inverseOnSurface
     }

@@ -13,6 +13,10 @@ AbstractButton {
     property int glyphSize: 24
     property color color: ThemePalette.onSurface
     property string tooltip
+    // A click hides the tooltip until the pointer leaves the button: it would
+    // otherwise stay over what the click changed. A button hidden meanwhile
+    // (a spinner in its place) keeps it hidden when it comes back.
+    property bool tooltipDismissed: false
 
     implicitWidth: 48
     implicitHeight: 48
@@ -20,6 +24,8 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
     Accessible.name: tooltip !== "" ? tooltip : glyph
+    onPressed: tooltipDismissed = true
+    onHoveredChanged: if (!hovered && visible) tooltipDismissed = false
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()
 
@@ -56,7 +62,7 @@ AbstractButton {
     }
 
     HintToolTip {
-        visible: button.hovered && button.tooltip !== ""
+        visible: button.hovered && button.tooltip !== "" && !button.tooltipDismissed
         text: button.tooltip
     }
 }

@@ -111,6 +111,7 @@ Popup {
                 Text {
                     Layout.fillWidth: true
                     text: entry.text
+                    textFormat: Text.PlainText
                     font.pixelSize: ThemeSizes.typeBodyL
                     color: ThemePalette.onSurface
                     horizontalAlignment: Text.AlignLeft
