@@ -22,7 +22,6 @@ class PaymentSheetFocusWindow : public test::LanguageWindow, protected test::Acc
 protected:
     void SetUp() override
     {
-        registerAccountRoutes();
         registerBillingRoutes();
         signIn();
         openWindow(QStringLiteral(TAVIN_BILLING_TEST_QML "/BillingWindow.qml"), true);

@@ -9,7 +9,7 @@
 
 #include "accounts/device_limit/device_limit_dialog_state.h"
 #include "accounts/sign_in/auth_gate_flows.h"
-#include "accounts/sign_in/sign_in_flow_routes.h"
+#include "accounts/accounts_routes.h"
 #include "ui/quick_ui_host.h"
 
 #include <QQuickItem>
@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(openWindow(QStringLiteral(TAVIN_ACCOUNTS_TEST_QML "/FlowsWindow.qml")));
-        ensureSignInFlowRoutes();
+        registerAccountsRoutes();
         view->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     }
