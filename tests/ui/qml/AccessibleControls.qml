@@ -1,0 +1,60 @@
+// The control set with what a screen passes for its accessible names, for the
+// accessibility walk; `faults` adds the mistakes the walk must catch.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavin.Settings
+import Tavin.Ui
+
+ThemeRoot {
+    width: 360
+    height: 640
+
+    property bool faults: false
+    property bool busy: false
+    property bool ancestorEnabled: true
+
+    Column {
+        width: parent.width
+        spacing: 4
+
+        ActionButton { objectName: "topUp"; text: "Top up"; enabled: false }
+        ActionButton { objectName: "apply"; text: "Applying..."; busy: parent.parent.busy; enabled: !busy }
+        IconButton { objectName: "back"; glyph: "arrow_back"; tooltip: "Back" }
+        ToggleSwitch { objectName: "autoRenew"; text: "Auto-renewal"; checked: true }
+        Chip { objectName: "month"; text: "Month"; chosen: true }
+        TextField {
+            objectName: "amount"
+            width: 200
+            placeholderText: "Enter amount"
+            Accessible.name: "Amount"
+            background: FieldFrame {}
+        }
+        Item {
+            width: 200
+            height: 48
+            enabled: parent.parent.ancestorEnabled
+            ActionButton { objectName: "inner"; text: "Buy Year" }
+        }
+        // A wrapped label in a narrow button whose height follows its label,
+        // as the home's routing buttons: the label's width must not loop on
+        // its own implicit width.
+        ColumnLayout {
+            width: 160
+            ActionButton {
+                objectName: "wrapped"
+                Layout.fillWidth: true
+                implicitHeight: Math.max(44, contentItem.implicitHeight + 20)
+                maximumLineCount: 4
+                fontSize: 14
+                text: "Изменения доступны после отключения"
+            }
+        }
+
+        IconButton { objectName: "unnamed"; visible: parent.parent.faults; glyph: "close" }
+        ActionButton { objectName: "buyA"; visible: parent.parent.faults; text: "Buy" }
+        ActionButton { objectName: "buyB"; visible: parent.parent.faults; text: "Buy" }
+        ToggleSwitch { objectName: "untitled"; visible: parent.parent.faults }
+        TextField { objectName: "nameless"; visible: parent.parent.faults; width: 200; placeholderText: "Promo code" }
+    }
+}
