@@ -6,7 +6,6 @@ const Tr4 trayStatusPrefix{"Status: ", "Статус: ", "状态：", "الحا�
 const Tr4 trayLocationPrefix{"Location: ", "Локация: ", "服务器：", "الخادم: "};
 const Tr4 trayNoLocation{"not selected", "не выбран", "未选择", "غير محدد"};
 const Tr4 trayShowWindow{"Show window", "Показать окно", "显示窗口", "إظهار النافذة"};
-const Tr4 trayConnect{"Connect", "Подключить", "连接", "اتصال"};
 const Tr4 trayReconnect{"Reconnect", "Переподключить", "重新连接", "إعادة الاتصال"};
 const Tr4 trayExit{"Exit", "Выход", "退出", "خروج"};
 

@@ -14,7 +14,7 @@ inline constexpr const Tr4 &trayDisconnected = shared_texts::disconnected;
 extern const Tr4 trayLocationPrefix;
 extern const Tr4 trayNoLocation;
 extern const Tr4 trayShowWindow;
-extern const Tr4 trayConnect;
+inline constexpr const Tr4 &trayConnect = shared_texts::connect;
 inline constexpr const Tr4 &trayDisconnect = shared_texts::disconnect;
 extern const Tr4 trayReconnect;
 inline constexpr const Tr4 &traySettings = shared_texts::settings;

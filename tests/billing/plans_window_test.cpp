@@ -9,6 +9,7 @@
 #include "billing/billing_routes.h"
 #include "billing/plans/plans_routes.h"
 #include "billing/plans/subscription_plans_sheet.h"
+#include "billing/plans/subscription_texts.h"
 
 #include "core/screen_services.h"
 #include "settings/appearance_settings.h"
@@ -17,6 +18,7 @@
 #include "ui/ui_routes.h"
 
 #include "common/quick_window.h"
+#include "common/accessibility_walk.h"
 #include "common/wait_until.h"
 
 #include <QQuickItem>
@@ -129,6 +131,25 @@ TEST_P(BillingWindow, ThePlansSheet)
         EXPECT_GT(changed, int(box.width() * 0.1)) << "row " << y;
     }
 
+    sheet->close();
+    test::runSync(std::move(shown));
+}
+
+// Each card's button names its plan ("Choose plan Year"): three buttons, three names.
+TEST_P(BillingWindow, AnAssistiveToolTellsThePlansApart)
+{
+    SubscriptionPlansSheet config;
+    config.plans = {plan("sub-week", "Week", 99, 7), plan("pro", "Pro", 299, 30, 50), plan("sub-year", "Year", 1990, 365)};
+    QPointer<SubscriptionPlansSheetState> sheet;
+    auto shown = showSubscriptionPlansSheet(*host, config, {}, [&](SubscriptionPlansSheetState *s) { sheet = s; });
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(test::waitUntil([&] { return find("upgrade_buy_Year") != nullptr; }));
+    QTest::qWait(300);
+    const auto nodes = test::accessibleNodes(view.get());
+    EXPECT_TRUE(test::accessibleTreeSound(nodes, "plans " + language));
+    const test::AccessibleNode *year = test::nodeOf(nodes, "upgrade_buy_Year");
+    ASSERT_NE(year, nullptr);
+    EXPECT_EQ(year->name, subscription_texts::choosePlanNamed.current().arg("Year"));
     sheet->close();
     test::runSync(std::move(shown));
 }

@@ -82,6 +82,20 @@ inline void collectNodes(QAccessibleInterface *node, std::vector<AccessibleNode>
         collectNodes(node->child(i), out);
 }
 
+// The nodes of the accessible items at and under `item` (a route's content
+// may itself have no node).
+inline void collectItems(QQuickItem *item, std::vector<AccessibleNode> &out)
+{
+    if (!item->isVisible())
+        return;
+    if (QAccessibleInterface *node = QAccessible::queryAccessibleInterface(item)) {
+        collectNodes(node, out);
+        return;
+    }
+    for (QQuickItem *child : item->childItems())
+        collectItems(child, out);
+}
+
 } // namespace detail
 
 // The shown nodes under `object` (a window or an item), in tree order. First
@@ -91,7 +105,10 @@ inline std::vector<AccessibleNode> accessibleNodes(QObject *object)
 {
     QAccessible::setActive(true);
     std::vector<AccessibleNode> nodes;
-    detail::collectNodes(QAccessible::queryAccessibleInterface(object), nodes);
+    if (auto *item = qobject_cast<QQuickItem *>(object))
+        detail::collectItems(item, nodes);
+    else
+        detail::collectNodes(QAccessible::queryAccessibleInterface(object), nodes);
     return nodes;
 }
 

@@ -16,6 +16,7 @@
 #include "core/screen_services.h"
 #include "frame/frame_routes.h"
 #include "frame/settings_screen_state.h"
+#include "common/accessibility_walk.h"
 #include "common/language_window.h"
 #include "common/qt_printers.h"
 #include "common/settings_screen_fixtures.h"
@@ -292,6 +293,39 @@ TEST_P(DevicesWindow, AHeldCancelSpinsTheAddButtonAndARefusedRemovalSaysSo)
     }
     EXPECT_EQ(host->snackText(), devices_panel_texts::removeFailed.current());
     shot(QStringLiteral("devices_remove_refused_%1").arg(language));
+}
+
+// Each row's button names the row it acts on ("Remove Pixel 8"); a held
+// cancel reports the add button disabled and busy.
+TEST_P(DevicesWindow, AnAssistiveToolTellsTheRowsButtonsApart)
+{
+    DeviceLimitState state = limit("149", 3, 4);
+    AccountDeviceInfo *pixel = state.add_devices();
+    pixel->set_device_id("d-3");
+    pixel->set_name("Pixel 8");
+    pixel->set_platform("Android");
+    seatOf(state, "seat-1");
+    seatOf(state, "seat-2")->set_expires_at_unix(kFifthOfMarch + 86400);
+    holdState(state);
+    ASSERT_NE(openSettings(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return shown("deviceRemove_d-3") && shown("extraSeatCancel_seat-2"); }));
+
+    const auto nodes = accessibleNodes(view.get());
+    EXPECT_TRUE(accessibleTreeSound(nodes, "devices panel " + language));
+    const AccessibleNode *remove = nodeOf(nodes, "deviceRemove_d-3");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->name, devices_panel_texts::removeNamedDevice.current().arg("Pixel 8"));
+
+    auto held = std::make_shared<Hold>();
+    CancelExtraDeviceSeatResponse done;
+    done.set_success(true);
+    h.server().enqueue(kCancelSeat, ScriptedAnswer::reply(done).heldBy(held));
+    click("extraSeatCancel_seat-1");
+    ASSERT_TRUE(reached(*held));
+    const auto busy = accessibleNodes(view.get());
+    EXPECT_TRUE(reportsDisabled(busy, "addDeviceSeatButton"));
+    EXPECT_TRUE(nodeOf(busy, "addDeviceSeatButton")->state.busy);
+    held->release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DevicesWindow, ::testing::Values("en", "ru", "zh", "ar"));

@@ -6,9 +6,11 @@
 #include "home/main_page_state.h"
 #include "settings/appearance_settings.h"
 #include "settings/screen_hooks.h"
+#include "settings/shared_texts.h"
 #include "ui/quick_ui_host.h"
 
 #include "home_fakes.h"
+#include "common/accessibility_walk.h"
 #include "common/quick_item_checks.h"
 #include "common/shown_texts.h"
 #include "common/quick_window.h"
@@ -317,6 +319,27 @@ TEST_P(HomeWindow, PickerSheetPicksALocation)
     ASSERT_TRUE(state->selectedLocation());
     EXPECT_EQ(state->selectedLocation()->id, 3);
     EXPECT_EQ(labelText("locationCardTitle"), expected("france"));
+}
+
+// The home and its location picker as an assistive tool reads them: the
+// painted connect control is a button named for its action, and every
+// control, the picker's rows among them, has a name of its own.
+TEST_P(HomeWindow, AnAssistiveToolReadsTheHomeAndThePicker)
+{
+    makeState();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->locations().value(2).latencyKnown; }, 3000));
+    QTest::qWait(300);
+    const auto home = test::accessibleNodes(view.get());
+    EXPECT_TRUE(test::accessibleTreeSound(home, "home " + language));
+    const test::AccessibleNode *connect = test::nodeOf(home, "connectButton");
+    ASSERT_NE(connect, nullptr);
+    EXPECT_EQ(connect->role, QAccessible::Button);
+    EXPECT_EQ(connect->name, shared_texts::connect.current());
+
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("locationCard").toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 1; }, 2000));
+    QTest::qWait(300);
+    EXPECT_TRUE(test::accessibleTreeSound(find("locationPickerList"), "location picker " + language));
 }
 
 // Switching the language with the home and its picker built reads as starting

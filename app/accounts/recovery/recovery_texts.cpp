@@ -21,6 +21,8 @@ const Tr4 rpPasteHint{"Paste the full phrase into the first field — Tavin will
                       "把完整短语粘贴到第一个输入框，Tavin 会自动拆分单词。",
                       "الصق العبارة كاملة في الحقل الأول، وسيقسّمها Tavin إلى كلمات تلقائيًا."};
 const Tr4 rpWordPlaceholder{"word", "слово", "单词", "كلمة"};
+// A word cell's accessible name: %1 is its number.
+const Tr4 rpWordCell{"Word %1", "Слово %1", "第 %1 个单词", "الكلمة %1"};
 const Tr4 rpCopied{"Recovery phrase copied", "Фраза восстановления скопирована", "恢复短语已复制",
                    "نُسخت عبارة الاسترداد"};
 const Tr4 rpInvalid{"The recovery phrase must contain 12 words from the Tavin list",

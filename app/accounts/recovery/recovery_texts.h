@@ -10,7 +10,7 @@ namespace recovery_texts {
 // Recovery phrase.
 inline constexpr const Tr4 &rpCopy = shared_texts::copy;
 extern const Tr4 rpSaveHeading, rpNewPhrase, rpExport, rpSavedPath, rpSavedCheckbox;
-extern const Tr4 rpEnterHeading, rpImport, rpPaste, rpPasteHint, rpWordPlaceholder, rpCopied, rpInvalid;
+extern const Tr4 rpEnterHeading, rpImport, rpPaste, rpPasteHint, rpWordPlaceholder, rpWordCell, rpCopied, rpInvalid;
 // Backup file.
 extern const Tr4 bkImportTitle, bkExportTitle, bkImportText, bkExportText, bkPasswordLabel;
 extern const Tr4 bkOpenFile, bkChooseFile, bkShortPassword, bkSaveFailed, bkNotSelected, bkImported, bkOpenFailed;

@@ -35,6 +35,10 @@ inline constexpr Tr4 seatRenews{"Extra seat renews on {date}", "Дополнит
                                 "额外席位将于 {date} 续订", "يتجدّد المقعد الإضافي في \u2066{date}\u2069"};
 inline constexpr Tr4 thisDevice{"This device", "Это устройство", "本设备", "هذا الجهاز"};
 inline constexpr Tr4 removeDevice{"Remove", "Удалить", "移除", "إزالة"};
+// The accessible names of the rows' buttons, which name the row they act on:
+// %1 is the device's title, or the seat's status line.
+inline constexpr Tr4 removeNamedDevice{"Remove %1", "Удалить %1", "移除 %1", "إزالة %1"};
+inline constexpr Tr4 cancelNamedSeat{"Cancel: %1", "Отменить: %1", "取消续订：%1", "إلغاء: %1"};
 inline constexpr Tr4 unknownDevice{"Unknown device", "Неизвестное устройство", "未知设备", "جهاز غير معروف"};
 inline constexpr Tr4 seatsLocked{"Buy a full subscription to add a seat",
                                  "Оформите полную подписку, чтобы добавить место", "购买完整订阅即可添加席位",

@@ -103,6 +103,7 @@ Rectangle {
                             ToggleSwitch {
                                 id: autostartSwitch
                                 objectName: "autostartSwitch"
+                                text: SettingsTexts.autostart
                                 visible: !settings.autostartBusy
                                 checked: settings.autostartEnabled
                                 onToggled: settings.toggleAutostart(checked)
@@ -126,6 +127,7 @@ Rectangle {
 
                         ToggleSwitch {
                             objectName: "autoRecoverySwitch"
+                            text: SettingsTexts.autoRecovery
                             checked: settings.autoRecovery
                             onToggled: settings.toggleAutoReconnect(checked)
                         }
@@ -140,6 +142,7 @@ Rectangle {
 
                         ToggleSwitch {
                             objectName: "leakProtectionSwitch"
+                            text: SettingsTexts.leakProtection
                             checked: settings.leakProtection
                             onToggled: settings.toggleKillSwitch(checked)
                         }

@@ -69,6 +69,7 @@ Item {
                 Button {
                     objectName: "reloadLocationsButton"
                     text: HomeTexts.reload
+                    Accessible.name: text
                     font.capitalization: Font.MixedCase
                     highlighted: true
                     Material.accent: ThemePalette.seed
@@ -95,6 +96,10 @@ Item {
         radius: 20
         color: tap.pressed ? Qt.rgba(1, 1, 1, 0.09) : Qt.rgba(1, 1, 1, 0.05)
         border.color: Qt.rgba(1, 1, 1, 0.08)
+        // Opens the picker: a button named by the chosen location.
+        Accessible.role: Accessible.Button
+        Accessible.name: card.view ? card.view.title : ""
+        Accessible.onPressAction: if (tap.enabled) card.home.chooseLocation()
 
         MouseArea {
             id: tap

@@ -14,6 +14,13 @@ Rectangle {
     property bool dark: true
     signal tapped()
 
+    // One choice of the picker's list, named by its location.
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: view ? view.title : ""
+    Accessible.checkable: true
+    Accessible.checked: selected
+    Accessible.onPressAction: if (enabled) tapped()
+
     implicitHeight: Math.max(48, texts.implicitHeight) + 24
     radius: 18
     color: selected ? Qt.rgba(0.13, 0.77, 0.37, 0.12) : (tap.pressed ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(1, 1, 1, 0.04))

@@ -2,6 +2,7 @@
 // window under Xvfb with the real host, in en, ru, zh and ar; screenshots go
 // to build/artifacts/.
 #include "accounts/security/security_test_rig.h"
+#include "common/accessibility_walk.h"
 #include "common/quick_item_checks.h"
 #include "common/language_window.h"
 #include "common/shown_texts.h"
@@ -60,6 +61,7 @@ TEST_P(SecurityWindow, TheSectionStaleThenFresh)
     EXPECT_FALSE(find("security_email_code_field")->isVisible());
     EXPECT_FALSE(nearReadingStart("security_close_button"));
     shot(QStringLiteral("security_stale_") + language);
+    EXPECT_TRUE(accessibleTreeSound(find("accountSecuritySheet"), "security " + language));
 
     rig.confirmNow();
     EXPECT_EQ(textOf("security_status_text"), security_texts::statusFresh.current());
@@ -102,6 +104,7 @@ TEST_P(SecurityWindow, TheReauthenticationDialogByMethod)
         EXPECT_EQ(submit->isVisible(), std::string(c.name) != "unavailable") << c.name;
         EXPECT_EQ(find("security_reauth_resend_button")->isVisible(), std::string(c.name) == "email") << c.name;
         shot(QStringLiteral("reauth_%1_").arg(QLatin1String(c.name)) + language);
+        EXPECT_TRUE(accessibleTreeSound(find("reauthSheet"), QStringLiteral("reauth %1 ").arg(c.name) + language));
 
         // A tap outside does not close it; Cancel does, with false.
         click(QPointF(4, 4));
@@ -121,6 +124,7 @@ TEST_P(SecurityWindow, TheReauthenticationDialogByMethod)
     EXPECT_TRUE(find("security_reauth_seed_import_button")->isEnabled());
     EXPECT_TRUE(find("security_reauth_seed_paste_button")->isEnabled());
     shot(QStringLiteral("reauth_seedPhrase_") + language);
+    EXPECT_TRUE(accessibleTreeSound(find("reauthSheet"), "reauth seed phrase " + language));
     click(QStringLiteral("security_reauth_cancel_button"));
     EXPECT_FALSE(runSync(std::move(dialog)));
 }

@@ -6,6 +6,7 @@
 #include "accounts/sign_in_flows_rig.h"
 #include "common/shown_texts.h"
 #include "common/qt_printers.h"
+#include "common/accessibility_walk.h"
 #include "common/language_window.h"
 
 #include "accounts/sign_in/auth_gate_flows.h"
@@ -250,6 +251,52 @@ TEST_P(DeviceLimitWindow, RowsThenErrorThenTheBusyRing)
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 3000));
     EXPECT_FALSE(*result);
 }
+
+// The dialog as an assistive tool reads it, in every language: each row a
+// radio button named by its device, checked once chosen; Confirm disabled
+// until then, and Cancel disabled while the choice is sent.
+class DeviceLimitWalk : public FlowsWindow {};
+
+TEST_P(DeviceLimitWalk, AnAssistiveToolReadsTheRowsAndTheButtonsStates)
+{
+    SessionHarness h(signedOutStore());
+    const usermanager::AuthenticateResponse refused = refusal();
+    ASSERT_TRUE(h.controller.capturePendingDeviceLimit("login_password", "neo", AuthGateStatus::unauthenticated, false,
+                                                       refused));
+    std::optional<bool> result;
+    runDialog(&result, &h.controller, host, *h.controller.pendingDeviceLimit());
+    QQuickItem *dialogItem = find("deviceLimitDialog");
+    ASSERT_NE(dialogItem, nullptr);
+    auto *dialog = qobject_cast<DeviceLimitDialogState *>(dialogItem->property("dialog").value<QObject *>());
+    ASSERT_NE(dialog, nullptr);
+    const auto before = accessibleNodes(dialogItem);
+    EXPECT_TRUE(accessibleTreeSound(before, "device limit " + language));
+    EXPECT_TRUE(reportsDisabled(before, "deviceLimitConfirm"));
+    const AccessibleNode *row = nodeOf(before, "deviceRow_0");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role, QAccessible::RadioButton);
+    EXPECT_EQ(row->name, dialog->devices().value(0).toMap().value("title").toString());
+    EXPECT_FALSE(row->state.checked);
+
+    click(find("deviceRow_0"));
+    const auto chosen = accessibleNodes(dialogItem);
+    EXPECT_TRUE(nodeOf(chosen, "deviceRow_0")->state.checked);
+    EXPECT_TRUE(reportsDisabled(chosen, "deviceLimitConfirm", false));
+
+    auto hold = std::make_shared<Hold>();
+    h.server.enqueue(paths::resolveDeviceLimit, ScriptedAnswer::reply(refused).heldBy(hold));
+    click(find("deviceLimitConfirm"));
+    ASSERT_TRUE(waitUntil([&] { return h.calls(paths::resolveDeviceLimit) == 1; }, 5000));
+    const auto busy = accessibleNodes(dialogItem);
+    EXPECT_TRUE(reportsDisabled(busy, "deviceLimitCancel"));
+    EXPECT_TRUE(reportsDisabled(busy, "deviceRow_1"));
+    hold->release();
+    ASSERT_TRUE(waitUntil([&] { return !dialog->busy(); }, 5000));
+    click(find("deviceLimitCancel"));
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 3000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DeviceLimitWalk, ::testing::Values("en", "ru", "zh", "ar"));
 
 // The dialog's body, rows and buttons follow a live switch as a fresh start reads them.
 TEST_P(DeviceLimitWindow, ALiveLanguageSwitchReadsAsAFreshStart)

@@ -7,6 +7,7 @@
 #include "accounts/sign_in/post_auth_handoff_state.h"
 #include "settings/appearance_settings.h"
 #include "core/screen_services.h"
+#include "common/accessibility_walk.h"
 #include "common/deferred_ui_host.h"
 #include "ui/quick_ui_host.h"
 
@@ -206,6 +207,8 @@ TEST_P(SignInScreenShots, EveryFlowAndMethodShowsItsWholeTexts)
         const QString name = QStringLiteral("sign_in_%1_%2").arg(QString::fromLatin1(look.name), language);
         saveScrolled(name);
         expectNothingCut(find("signInScreen"), name);
+        // An assistive tool reads every control of the flow by name: fields, chips, the word cells.
+        EXPECT_TRUE(accessibleTreeSound(find("signInScreen"), name));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "frame/frame_test_support.h"
 #include "home/routing/app_tree.h"
 #include "home/home_fakes.h"
+#include "common/accessibility_walk.h"
 #include "common/control_checks.h"
 #include "common/quick_window.h"
 #include "common/shown_texts.h"
@@ -233,6 +234,42 @@ TEST_P(RoutingWindow, PanelSheetAndSelectionScreen)
     screen->onQueryChanged(QStringLiteral("zzzz"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->empty() && !screen->searching(); }, 5000));
     shot("apps_nothing_found");
+    quick->pop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
+}
+
+// The panel, the exceptions sheet and the app selection screen as an
+// assistive tool reads them: every control named (the per-app switch by its
+// row, the fields by their labels), the locked ones disabled while connected.
+TEST_P(RoutingWindow, AnAssistiveToolReadsEveryRoutingScreen)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    show();
+    home->toggleExceptionsSection();
+    home->toggleAppRoutingSection();
+    QTest::qWait(300);
+    EXPECT_TRUE(test::accessibleTreeSound(view.get(), "routing panel " + language));
+    runSync(home->connect(false));
+    QTest::qWait(100);
+    const auto connected = test::accessibleNodes(view.get());
+    EXPECT_TRUE(test::reportsDisabled(connected, "chooseApps"));
+    EXPECT_TRUE(test::reportsDisabled(connected, "perAppSwitch"));
+    runSync(home->disconnect());
+
+    QuickUiHost *quick = host();
+    home->tapConfigureExceptions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 3000));
+    QTest::qWait(300);
+    EXPECT_TRUE(test::accessibleTreeSound(itemWith(view->contentItem(), "sheet"), "exceptions " + language));
+    quick->pop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
+
+    home->tapChooseApps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 5000));
+    QQuickItem *screenItem = itemWith(view->contentItem(), "screen");
+    ASSERT_NE(screenItem, nullptr);
+    QTest::qWait(300);
+    EXPECT_TRUE(test::accessibleTreeSound(screenItem, "app selection " + language));
     quick->pop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
 }

@@ -67,6 +67,7 @@ Item {
         TextField {
             id: field
             objectName: "backupPasswordField"
+            Accessible.name: SignInTexts.bkPasswordLabel
             Layout.fillWidth: true
             echoMode: TextInput.Password
             inputMethodHints: Qt.ImhHiddenText | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData

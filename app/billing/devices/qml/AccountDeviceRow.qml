@@ -14,8 +14,11 @@ Item {
     property var device: ({})
     property string thisDeviceLabel
     property string removeLabel
+    // The Remove button's accessible name, %1 the row's title.
+    property string removeNameTemplate: "%1"
     property string unnamedLabel
     property bool removable: false
+    readonly property string title: device.name ? device.name : unnamedLabel
 
     signal removeRequested()
 
@@ -44,7 +47,7 @@ Item {
                 objectName: "deviceTitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
-                text: deviceRow.device.name ? deviceRow.device.name : deviceRow.unnamedLabel
+                text: deviceRow.title
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: deviceRow.dark ? ThemePalette.onSurface : ThemePalette.onLightSurface
@@ -79,6 +82,7 @@ Item {
             kind: "text"
             small: true
             text: deviceRow.removeLabel
+            Accessible.name: deviceRow.removeNameTemplate.arg(deviceRow.title)
             onClicked: deviceRow.removeRequested()
         }
     }

@@ -199,6 +199,7 @@ ColumnLayout {
                 }
                 ToggleSwitch {
                     objectName: "perAppSwitch"
+                    text: panel.r.perAppTitle || ""
                     checked: panel.r.perAppEnabled === true
                     enabled: !panel.locked
                     // The state decides; the switch only shows it.

@@ -235,6 +235,7 @@ Rectangle {
                     TextArea {
                         id: input
                         objectName: "supportChatInput"
+                        Accessible.name: SupportTexts.messageHint
                         placeholderText: SupportTexts.messageHint
                         leftPadding: 14
                         rightPadding: 14
