@@ -20,9 +20,9 @@ const Tr4 autostartTitle{"Open at system login", "Запуск при входе
                          "الفتح عند تسجيل الدخول"};
 const Tr4 autostartChecking{"Checking startup registration...", "Проверяем автозапуск...", "正在检查启动项注册...",
                             "جارٍ التحقق من تسجيل بدء التشغيل..."};
-const Tr4 autostartNeedsRepair{"Auto start needs repair. Try switching it again.",
-                               "Автозапуск нужно восстановить. Переключите его ещё раз.",
-                               "自动启动需要修复。请再次切换。", "يحتاج التشغيل التلقائي إلى إصلاح. جرّب تبديله مرة أخرى."};
+const Tr4 autostartNeedsRepair{
+    "Auto start needs repair. Try switching it again.", "Автозапуск нужно восстановить. Переключите его ещё раз.",
+    "自动启动需要修复。请再次切换。", "يحتاج التشغيل التلقائي إلى إصلاح. جرّب تبديله مرة أخرى."};
 const Tr4 autostartOn{"The app will open after system login", "Приложение откроется после входа в систему",
                       "系统登录后将自动打开应用", "سيفتح التطبيق بعد تسجيل الدخول إلى النظام"};
 const Tr4 autostartOff{"Start manually only", "Только ручной запуск", "仅手动启动", "التشغيل يدويًا فقط"};
@@ -46,10 +46,11 @@ const Tr4 supportContactsSubtitle{"In-app support, Telegram bot, FAQ, and workin
                                   "الدعم داخل التطبيق وبوت Telegram والأسئلة الشائعة وساعات العمل"};
 const Tr4 reportSectionSubtitle{"Send a report quickly when you need help", "Быстро отправьте отчёт, если нужна помощь",
                                 "需要帮助时快速发送报告", "أرسل تقريرًا بسرعة عندما تحتاج إلى المساعدة"};
-const Tr4 reportIntro{"If the connection feels unstable, send a report to support. It helps us find the cause faster.",
-                      "Если соединение работает нестабильно, отправьте отчёт в поддержку. Так мы быстрее найдём причину.",
-                      "如果连接不稳定，请向支持团队发送报告，这能帮助我们更快找到原因。",
-                      "إذا بدا الاتصال غير مستقر، فأرسل تقريرًا إلى الدعم. يساعدنا ذلك على إيجاد السبب أسرع."};
+const Tr4 reportIntro{
+    "If the connection feels unstable, send a report to support. It helps us find the cause faster.",
+    "Если соединение работает нестабильно, отправьте отчёт в поддержку. Так мы быстрее найдём причину.",
+    "如果连接不稳定，请向支持团队发送报告，这能帮助我们更快找到原因。",
+    "إذا بدا الاتصال غير مستقر، فأرسل تقريرًا إلى الدعم. يساعدنا ذلك على إيجاد السبب أسرع."};
 const Tr2 bugReportLine{"Report an app bug with a short description and safe diagnostics.",
                         "Сообщите о баге в приложении: описание уйдёт вместе с безопасной диагностикой."};
 const Tr2 reportBugButton{"Report a bug", "Сообщить о баге"};

@@ -12,8 +12,7 @@ namespace tavin::support_texts {
 inline constexpr Tr4 softUpdateTitle{"Update available", "Доступно обновление", "有可用更新", "تحديث متاح"};
 inline constexpr Tr4 softUpdateBody{"Update Tavin VPN to get the latest improvements.",
                                     "Обновите Tavin VPN, чтобы получить последние улучшения.",
-                                    "更新 Tavin VPN 以获得最新改进。",
-                                    "حدّث Tavin VPN للحصول على أحدث التحسينات."};
+                                    "更新 Tavin VPN 以获得最新改进。", "حدّث Tavin VPN للحصول على أحدث التحسينات."};
 inline constexpr Tr4 updateRequiredTitle{"Update required", "Требуется обновление", "需要更新", "التحديث مطلوب"};
 inline constexpr Tr4 updateRequiredBody{"This version is no longer supported. Update Tavin VPN to continue.",
                                         "Эта версия больше не поддерживается. Обновите Tavin VPN, чтобы продолжить.",
@@ -63,8 +62,7 @@ inline constexpr Tr2 fallbackPaymentAction{"For payments, include the account em
 inline constexpr Tr2 fallbackRatingAction{"You can rate support after the issue is resolved.",
                                           "После решения обращения можно поставить оценку поддержке."};
 // Followed by the cooperation address and a full stop.
-inline constexpr Tr2 fallbackCooperationAction{"For cooperation, contact ",
-                                               "По вопросам сотрудничества пишите на "};
+inline constexpr Tr2 fallbackCooperationAction{"For cooperation, contact ", "По вопросам сотрудничества пишите на "};
 inline constexpr Tr2 fallbackSupportLabel{"Support", "Поддержка"};
 inline constexpr Tr2 fallbackCooperationLabel{"Cooperation", "Сотрудничество"};
 inline constexpr Tr2 fallbackNewsLabel{"News", "Новости"};

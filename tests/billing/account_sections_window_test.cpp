@@ -135,8 +135,9 @@ protected:
     QString shotName(const char *what) const { return QStringLiteral("account_%1_%2").arg(what, language); }
 
     BillingHarness h;
-    ScopedScreenServices<AccountScreenServices> services{
-        [this] { return AccountScreenServices{&h.controller(), &h.payments, host, {}, {}}; }};
+    ScopedScreenServices<AccountScreenServices> services{[this] {
+        return AccountScreenServices{&h.controller(), &h.payments, host, {}, {}};
+    }};
 };
 
 TEST_P(AccountSectionsWindow, TrafficColoursAndAmounts)
@@ -152,7 +153,8 @@ TEST_P(AccountSectionsWindow, TrafficColoursAndAmounts)
         {{0, 0, 0, "exhausted"}, QColor(0xEF, 0x44, 0x44), "traffic_ended"},
         {{std::uint64_t(GiB), 0, 0, "low"}, QColor(0xF5, 0x9E, 0x0B), "traffic_low"},
         {{2 * std::uint64_t(GiB), 3 * std::uint64_t(GiB), 4 * std::uint64_t(GiB), "available"},
-         QColor(0x25, 0x63, 0xEB), "traffic_normal"},
+         QColor(0x25, 0x63, 0xEB),
+         "traffic_normal"},
     };
     for (const Step &step : steps) {
         answerQuota(step.quota, false);
@@ -197,7 +199,8 @@ TEST_P(AccountSectionsWindow, ReferralUnlinkedThenLinked)
     shot(shotName("referral_linked"));
 
     click(QStringLiteral("profile_referral_link_copy_row"));
-    EXPECT_TRUE(waitUntil([] { return QGuiApplication::clipboard()->text() == "https://t.me/TavinVpnBot?start=ref_42"; }));
+    EXPECT_TRUE(
+        waitUntil([] { return QGuiApplication::clipboard()->text() == "https://t.me/TavinVpnBot?start=ref_42"; }));
     click(QStringLiteral("profile_referral_code_copy_icon"));
     EXPECT_TRUE(waitUntil([] { return QGuiApplication::clipboard()->text() == "FRIEND1"; }));
 }

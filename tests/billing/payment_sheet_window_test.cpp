@@ -75,10 +75,12 @@ protected:
     // The step's content has faded in (its pane fully opaque).
     bool paneShown(const QString &pane)
     {
-        return waitUntil([&] {
-            QQuickItem *item = find(pane);
-            return item && item->isVisible() && item->opacity() == 1.0;
-        }, 3000);
+        return waitUntil(
+            [&] {
+                QQuickItem *item = find(pane);
+                return item && item->isVisible() && item->opacity() == 1.0;
+            },
+            3000);
     }
 
     bool visible(const QString &objectName)

@@ -104,7 +104,8 @@ TEST_P(BillingWindow, ThePlansSheet)
     shot(shotName("plans_failure"));
 
     SubscriptionPlansSheet cards = sheet->sheet();
-    cards.plans = {plan("sub-week", "Week", 99, 7), plan("pro", "Pro", 299, 30, 50), plan("sub-year", "Year", 1990, 365)};
+    cards.plans = {plan("sub-week", "Week", 99, 7), plan("pro", "Pro", 299, 30, 50),
+                   plan("sub-year", "Year", 1990, 365)};
     sheet->update(cards);
     ASSERT_TRUE(test::waitUntil([&] { return find("upgrade_buy_Pro") != nullptr; }));
     holdBands(0.5);
@@ -139,7 +140,8 @@ TEST_P(BillingWindow, ThePlansSheet)
 TEST_P(BillingWindow, AnAssistiveToolTellsThePlansApart)
 {
     SubscriptionPlansSheet config;
-    config.plans = {plan("sub-week", "Week", 99, 7), plan("pro", "Pro", 299, 30, 50), plan("sub-year", "Year", 1990, 365)};
+    config.plans = {plan("sub-week", "Week", 99, 7), plan("pro", "Pro", 299, 30, 50),
+                    plan("sub-year", "Year", 1990, 365)};
     QPointer<SubscriptionPlansSheetState> sheet;
     auto shown = showSubscriptionPlansSheet(*host, config, {}, [&](SubscriptionPlansSheetState *s) { sheet = s; });
     ASSERT_TRUE(sheet);

@@ -139,15 +139,18 @@ TEST_P(HistoryWindow, RowsThenEmptyThenFailed)
     EXPECT_TRUE(accessibleTreeSound(view.get(), "history rows " + language));
 
     click(QStringLiteral("transactionHistoryRefresh"));
-    ASSERT_TRUE(runSync(eventually([&] { return find("transactionRow_0") == nullptr && !find("transactionHistoryLoading")->isVisible(); })));
+    ASSERT_TRUE(runSync(eventually(
+        [&] { return find("transactionRow_0") == nullptr && !find("transactionHistoryLoading")->isVisible(); })));
     ASSERT_TRUE(runSync(eventually([&] { return find("transactionHistoryMessage")->isVisible(); })));
     EXPECT_EQ(textIn("transactionHistoryMessage", "transactionsMessageText"), history_texts::empty.current());
     shot(QStringLiteral("history_empty_") + language);
 
     click(QStringLiteral("transactionHistoryRefresh"));
-    ASSERT_TRUE(runSync(eventually([&] { return callsOf(server, kTransactions).size() == 3 && find("transactionHistoryRefresh")->isVisible(); })));
+    ASSERT_TRUE(runSync(eventually(
+        [&] { return callsOf(server, kTransactions).size() == 3 && find("transactionHistoryRefresh")->isVisible(); })));
     ASSERT_TRUE(runSync(eventually([&] {
-        return textIn("transactionHistoryMessage", "transactionsMessageText") == payments.error().value_or(QString()).trimmed();
+        return textIn("transactionHistoryMessage", "transactionsMessageText")
+            == payments.error().value_or(QString()).trimmed();
     })));
     EXPECT_FALSE(payments.error().value_or(QString()).isEmpty());
     shot(QStringLiteral("history_failed_") + language);

@@ -130,7 +130,8 @@ TEST_P(BugReportWindow, DraftRefusalSendingAndFiled)
 
     // The category menu: "Payment" chosen.
     click("bugReportCategory");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item("languageMenuEntry1") && menuRowsLaidOut(item("languageMenuEntry1")->parentItem()); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return item("languageMenuEntry1") && menuRowsLaidOut(item("languageMenuEntry1")->parentItem()); }, 3000));
     click("languageMenuEntry1");
     EXPECT_EQ(form->category(), "payment");
     EXPECT_EQ(settings->bugReportDraftCategory(), "payment");

@@ -48,7 +48,6 @@ public:
     QString userMessage() const override { return {}; }
 };
 
-
 DeviceLimitState limit(const char *price, int used, int allowed)
 {
     DeviceLimitState state;
@@ -115,6 +114,18 @@ protected:
         return panel->property("panelState").value<DevicesPanelState *>();
     }
 
+    // Cancels the seat with the server's answer held back; the hold.
+    std::shared_ptr<Hold> holdACancel(const QString &seatId)
+    {
+        auto held = std::make_shared<Hold>();
+        CancelExtraDeviceSeatResponse done;
+        done.set_success(true);
+        h.server().enqueue(kCancelSeat, ScriptedAnswer::reply(done).heldBy(held));
+        click("extraSeatCancel_" + seatId);
+        EXPECT_TRUE(reached(*held));
+        return held;
+    }
+
     void holdState(const DeviceLimitState &state)
     {
         h.server().enqueue(kDevices, listAnswer(state));
@@ -157,12 +168,14 @@ protected:
         s.store = &settings;
         s.language = &settings;
         s.makeAutostart = [dir = configDir.path()] {
-            return std::make_shared<AutostartService>(AutostartDesktopEntry(QStringLiteral("/opt/tavin/tavin-app"), dir));
+            return std::make_shared<AutostartService>(
+                AutostartDesktopEntry(QStringLiteral("/opt/tavin/tavin-app"), dir));
         };
         return s;
     }};
-    ScopedScreenServices<DevicesPanelServices> devicesServices{
-        [this] { return DevicesPanelServices{&h.controller(), &h.payments, host, {}}; }};
+    ScopedScreenServices<DevicesPanelServices> devicesServices{[this] {
+        return DevicesPanelServices{&h.controller(), &h.payments, host, {}};
+    }};
     ScopedScreenServices<AccountScreenServices> accountServices{[this] {
         AccountScreenServices s{&h.controller(), &h.payments, host, {}, {}};
         s.pause = [](std::chrono::milliseconds) -> QCoro::Task<> { co_return; };
@@ -265,12 +278,7 @@ TEST_P(DevicesWindow, AHeldCancelSpinsTheAddButtonAndARefusedRemovalSaysSo)
     DevicesPanelState *panelState = openSettings();
     ASSERT_NE(panelState, nullptr);
 
-    auto held = std::make_shared<Hold>();
-    CancelExtraDeviceSeatResponse done;
-    done.set_success(true);
-    h.server().enqueue(kCancelSeat, ScriptedAnswer::reply(done).heldBy(held));
-    click("extraSeatCancel_seat-1");
-    ASSERT_TRUE(reached(*held));
+    const std::shared_ptr<Hold> held = holdACancel("seat-1");
     QQuickItem *add = find("addDeviceSeatButton");
     EXPECT_FALSE(add->isEnabled());
     EXPECT_TRUE(shown("addDeviceSeatButtonBusyRing"));
@@ -316,12 +324,7 @@ TEST_P(DevicesWindow, AnAssistiveToolTellsTheRowsButtonsApart)
     ASSERT_NE(remove, nullptr);
     EXPECT_EQ(remove->name, devices_panel_texts::removeNamedDevice.current().arg("Pixel 8"));
 
-    auto held = std::make_shared<Hold>();
-    CancelExtraDeviceSeatResponse done;
-    done.set_success(true);
-    h.server().enqueue(kCancelSeat, ScriptedAnswer::reply(done).heldBy(held));
-    click("extraSeatCancel_seat-1");
-    ASSERT_TRUE(reached(*held));
+    const std::shared_ptr<Hold> held = holdACancel("seat-1");
     const auto busy = accessibleNodes(view.get());
     EXPECT_TRUE(reportsDisabled(busy, "addDeviceSeatButton"));
     EXPECT_TRUE(nodeOf(busy, "addDeviceSeatButton")->state.busy);

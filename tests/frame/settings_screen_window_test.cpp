@@ -41,7 +41,11 @@ enum class Look { settled, busy, repair };
 class ScriptedAutostart : public AutostartService {
 public:
     explicit ScriptedAutostart(Look look)
-        : AutostartService(AutostartDesktopEntry(QStringLiteral("/opt/tavin/tavin-app"), QStringLiteral("/nonexistent"))), m_look(look) {}
+        : AutostartService(
+            AutostartDesktopEntry(QStringLiteral("/opt/tavin/tavin-app"), QStringLiteral("/nonexistent"))),
+          m_look(look)
+    {
+    }
     QCoro::Task<AutostartResult> readState() override
     {
         if (m_look == Look::repair)
@@ -107,6 +111,23 @@ protected:
         view.reset();
     }
 
+    // Opens the screen in `code` and `look` once its switches have read their
+    // values (the busy look also starts a held autostart change); its state.
+    SettingsScreenState *openScreen(const QString &code, Look look, QQuickItem **screenOut = nullptr)
+    {
+        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(code));
+        stores.look = look;
+        QQuickItem *screen = host->contentOf(host->open(ui_routes::settings));
+        auto *state = screen ? screen->property("state").value<SettingsScreenState *>() : nullptr;
+        if (screenOut)
+            *screenOut = screen;
+        if (!state || !QTest::qWaitFor([&] { return state->autoRecovery(); }, 3000))
+            return nullptr;
+        if (look == Look::busy)
+            state->toggleAutostart(false);
+        return state;
+    }
+
     QuickUiHost *host = nullptr;
     LookStores stores;
     // The screen the route makes gets this window's host and the scripted stores.
@@ -162,17 +183,9 @@ TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
 {
     const auto [language, look] = GetParam();
     const QString code = QString::fromLatin1(language);
-    AppearanceSettings::instance().publishLocale(normalizeAppLanguage(code));
-    stores.look = look;
-
-    const RouteHandle route = host->open(ui_routes::settings);
-    QQuickItem *screen = host->contentOf(route);
-    ASSERT_NE(screen, nullptr);
-    auto *state = screen->property("state").value<SettingsScreenState *>();
+    QQuickItem *screen = nullptr;
+    SettingsScreenState *state = openScreen(code, look, &screen);
     ASSERT_NE(state, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->autoRecovery(); }, 3000));
-    if (look == Look::busy)
-        state->toggleAutostart(false);
     // Switches finish their slide.
     QTest::qWait(700);
 
@@ -218,7 +231,8 @@ TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
         auto openMenu = [&] {
             QTest::mouseClick(view.get(), Qt::LeftButton, {},
                               dropdown->mapToScene(QPointF(dropdown->width() / 2, dropdown->height() / 2)).toPoint());
-            return QTest::qWaitFor([&] { return menu->property("opened").toBool() && test::menuRowsLaidOut(content); }, 2000);
+            return QTest::qWaitFor([&] { return menu->property("opened").toBool() && test::menuRowsLaidOut(content); },
+                                   2000);
         };
         ASSERT_TRUE(openMenu());
         QTest::qWait(100);
@@ -244,7 +258,8 @@ TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
     }
 
     // The back button closes the page.
-    QTest::mouseClick(view.get(), Qt::LeftButton, {}, back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
+    QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                      back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 0; }, 2000));
 }
 
@@ -276,13 +291,15 @@ TEST_P(SettingsWindow, TabShowsTheFocusRingOnEachControlInTurn)
         const QString where = QStringLiteral("settings_tab_%1_%2").arg(code).arg(step);
         const QImage shot = view->grabWindow();
         if (code == QLatin1String("en") || code == QLatin1String("ar"))
-            shot.save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + where + qEnvironmentVariable("TAVIN_SHOT_SUFFIX") + ".png");
+            shot.save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + where + qEnvironmentVariable("TAVIN_SHOT_SUFFIX")
+                      + ".png");
         test::expectFocusRingShown(shot, focused, where);
     }
     // The report buttons are disabled here (no report target), so Tab passes them by.
-    for (const char *control : {"settingsBackButton", "languageDropdown", "autostartSwitch", "autoRecoverySwitch",
-                                "leakProtectionSwitch"})
-        EXPECT_TRUE(visited.contains(QString::fromLatin1(control))) << control << " in " << visited.join(',').toStdString();
+    for (const char *control :
+         {"settingsBackButton", "languageDropdown", "autostartSwitch", "autoRecoverySwitch", "leakProtectionSwitch"})
+        EXPECT_TRUE(visited.contains(QString::fromLatin1(control)))
+            << control << " in " << visited.join(',').toStdString();
 }
 
 // An assistive tool reads every control of the screen by a name in the
@@ -294,15 +311,7 @@ TEST_P(SettingsWindow, AnAssistiveToolReadsEveryControlByName)
     if (look == Look::repair)
         GTEST_SKIP() << "the settled and busy looks";
     const QString code = QString::fromLatin1(language);
-    AppearanceSettings::instance().publishLocale(normalizeAppLanguage(code));
-    stores.look = look;
-    const RouteHandle route = host->open(ui_routes::settings);
-    QQuickItem *screen = host->contentOf(route);
-    ASSERT_NE(screen, nullptr);
-    auto *state = screen->property("state").value<SettingsScreenState *>();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->autoRecovery(); }, 3000));
-    if (look == Look::busy)
-        state->toggleAutostart(false);
+    ASSERT_NE(openScreen(code, look), nullptr);
     QTest::qWait(300);
 
     const auto nodes = test::accessibleNodes(view.get());

@@ -57,7 +57,8 @@ protected:
     {
         TestHttpsServer::trustTestCaByDefault();
         registerSupportRoutes();
-        registerRoute(QStringLiteral("test.page"), QUrl::fromLocalFile(QStringLiteral(TAVIN_SUPPORT_TEST_QML "/PlainPage.qml")));
+        registerRoute(QStringLiteral("test.page"),
+                      QUrl::fromLocalFile(QStringLiteral(TAVIN_SUPPORT_TEST_QML "/PlainPage.qml")));
     }
     void SetUp() override { AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language())); }
     void TearDown() override
@@ -149,11 +150,14 @@ TEST_P(GateWindow, RequiredScreenBannerAndTheBusyButton)
     shot(shotName("banner_update_disabled"));
 
     // Update required, the download stalled at 512 of 1024 bytes: "50%".
-    const QByteArray manifest = QJsonDocument(QJsonObject{
-        {"version", "2.0.0"},
-        {"platforms", QJsonObject{{"linux", QJsonObject{{"url", downloads.url("/tavin.AppImage").toString()},
-                                                        {"sha256", QString(64, QLatin1Char('a'))},
-                                                        {"sizeBytes", 1024}}}}}}).toJson();
+    const QByteArray manifest =
+        QJsonDocument(QJsonObject{{"version", "2.0.0"},
+                                  {"platforms",
+                                   QJsonObject{{"linux",
+                                                QJsonObject{{"url", downloads.url("/tavin.AppImage").toString()},
+                                                            {"sha256", QString(64, QLatin1Char('a'))},
+                                                            {"sizeBytes", 1024}}}}}})
+            .toJson();
     downloads.setReply("/desktop-update.json", HttpsReply::page(manifest));
     HttpsReply artifact = HttpsReply::streamed(1024);
     artifact.stallAfter = 512;
@@ -263,9 +267,10 @@ TEST_P(ChatWindow, BubblesErrorNoticeAndIntro)
     for (int i = 0; i < 6; ++i) {
         messages.append(QJsonObject{{"message_id", QStringLiteral("m%1").arg(i)},
                                     {"author_type", i % 2 ? "user" : "support"},
-                                    {"body", i == 4 ? QStringLiteral("A longer answer from support that wraps onto "
-                                                                     "several lines to show how bubbles grow.")
-                                                    : QStringLiteral("Message %1").arg(i)}});
+                                    {"body",
+                                     i == 4 ? QStringLiteral("A longer answer from support that wraps onto "
+                                                             "several lines to show how bubbles grow.")
+                                            : QStringLiteral("Message %1").arg(i)}});
     }
     server.onJoin = {QJsonDocument(QJsonObject{{"type", "snapshot"}, {"messages", messages}}).toJson()};
     SupportChatScreenState *chat = openChat();

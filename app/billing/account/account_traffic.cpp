@@ -42,12 +42,9 @@ TrafficQuotaState trafficQuotaState(const TrafficQuotaSummary &quota)
 QString trafficQuotaStateName(TrafficQuotaState state)
 {
     switch (state) {
-    case TrafficQuotaState::exhausted:
-        return QStringLiteral("exhausted");
-    case TrafficQuotaState::low:
-        return QStringLiteral("low");
-    case TrafficQuotaState::normal:
-        break;
+    case TrafficQuotaState::exhausted: return QStringLiteral("exhausted");
+    case TrafficQuotaState::low: return QStringLiteral("low");
+    case TrafficQuotaState::normal: break;
     }
     return QStringLiteral("normal");
 }
@@ -55,12 +52,9 @@ QString trafficQuotaStateName(TrafficQuotaState state)
 QString trafficStatusText(const TrafficQuotaSummary &quota, const AppLocalizations &l10n)
 {
     switch (trafficQuotaState(quota)) {
-    case TrafficQuotaState::exhausted:
-        return traffic_texts::ended.in(l10n);
-    case TrafficQuotaState::low:
-        return traffic_texts::low.in(l10n);
-    case TrafficQuotaState::normal:
-        break;
+    case TrafficQuotaState::exhausted: return traffic_texts::ended.in(l10n);
+    case TrafficQuotaState::low: return traffic_texts::low.in(l10n);
+    case TrafficQuotaState::normal: break;
     }
     return withNumber(traffic_texts::availableAmount, l10n, formatGigabytes(quota.balanceBytes));
 }
@@ -118,13 +112,13 @@ TrafficSectionView trafficSectionView(const TrafficQuotaSummary &quota, const Ap
     view.autoTopUpEnabled = quota.autoTopUpEnabled;
     for (qsizetype i = 0; i < quota.packages.size(); ++i) {
         const TrafficPackage &package = quota.packages[i];
-        view.offers.append(QVariantMap{{QStringLiteral("index"), int(i)},
-                                       {QStringLiteral("name"), localizedName(package, l10n)},
-                                       {QStringLiteral("buyName"),
-                                        subscription_texts::buyNamed.in(l10n).arg(localizedName(package, l10n))},
-                                       {QStringLiteral("amountLine"), packageAmountLine(package, l10n)},
-                                       {QStringLiteral("priceText"), packagePriceText(package)},
-                                       {QStringLiteral("enabled"), package.purchaseEnabled}});
+        view.offers.append(QVariantMap{
+            {QStringLiteral("index"), int(i)},
+            {QStringLiteral("name"), localizedName(package, l10n)},
+            {QStringLiteral("buyName"), subscription_texts::buyNamed.in(l10n).arg(localizedName(package, l10n))},
+            {QStringLiteral("amountLine"), packageAmountLine(package, l10n)},
+            {QStringLiteral("priceText"), packagePriceText(package)},
+            {QStringLiteral("enabled"), package.purchaseEnabled}});
     }
     return view;
 }

@@ -11,13 +11,14 @@ namespace tavin::devices_panel_texts {
 inline constexpr Tr4 title{"Devices", "Устройства", "设备", "الأجهزة"};
 inline constexpr Tr4 trialUnavailable{"Extra devices are unavailable on the trial plan.",
                                       "Дополнительные устройства недоступны на пробном тарифе.",
-                                      "试用套餐无法添加额外设备。",
-                                      "الأجهزة الإضافية غير متاحة في الخطة التجريبية."};
+                                      "试用套餐无法添加额外设备。", "الأجهزة الإضافية غير متاحة في الخطة التجريبية."};
 // {price}: whole roubles.
 inline constexpr Tr4 seatPrice{"2 devices are included. One extra seat for 31 days costs {price} ₽.",
-                               "Включено 2 устройства. Одно дополнительное место на 31 день стоит {price} ₽.",
+                               "Включено 2 устройства. Одно дополнительное место на 31 день стоит {price} "
+                               "₽.",
                                "已包含 2 台设备。一个额外席位 31 天的价格为 {price} ₽。",
-                               "يشمل الحساب جهازين. يكلّف المقعد الإضافي الواحد لمدة 31 يومًا \u2066{price} ₽\u2069."};
+                               "يشمل الحساب جهازين. يكلّف المقعد الإضافي الواحد لمدة 31 يومًا \u2066{price} "
+                               "₽\u2069."};
 inline constexpr Tr4 usedSeats{"Used seats", "Занято мест", "已用席位", "المقاعد المستخدمة"};
 inline constexpr Tr4 balanceAttention{
     "Not enough balance for an extra device seat. Top up within 3 days to keep it active.",

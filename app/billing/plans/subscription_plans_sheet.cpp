@@ -111,11 +111,11 @@ QVariantList SubscriptionPlansSheetState::cards() const
         const QString days = card.daysText;
         cards.append(QVariantMap{
             {QStringLiteral("title"), card.title},
-            {QStringLiteral("priceText"), filled(st::priceRubles, l10n, QStringLiteral("{price}"),
-                                                 QString::number(card.price))},
+            {QStringLiteral("priceText"),
+             filled(st::priceRubles, l10n, QStringLiteral("{price}"), QString::number(card.price))},
             {QStringLiteral("forDaysText"), filled(st::forDays, l10n, QStringLiteral("{days}"), days)},
-            {QStringLiteral("weeklyText"), filled(st::pricePerWeek, l10n, QStringLiteral("{price}"),
-                                                  QString::number(card.pricePerWeek, 'f', 2))},
+            {QStringLiteral("weeklyText"),
+             filled(st::pricePerWeek, l10n, QStringLiteral("{price}"), QString::number(card.pricePerWeek, 'f', 2))},
             {QStringLiteral("lines"), card.lines},
             {QStringLiteral("gradient"),
              card.gradient == PlanCardGradient::blue ? QStringLiteral("blue") : QStringLiteral("violet")},
@@ -290,7 +290,8 @@ QCoro::Task<> showSubscriptionPlansSheet(UiHost &ui, SubscriptionPlansSheet shee
 
 void registerAccountRoutes()
 {
-    registerRoute(plans_routes::plansSheet, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Billing/SubscriptionPlansSheet.qml")));
+    registerRoute(plans_routes::plansSheet,
+                  QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Billing/SubscriptionPlansSheet.qml")));
     registerRoute(ui_routes::account, QUrl(QStringLiteral("qrc:/qt/qml/Tavin/Billing/AccountScreen.qml")));
 }
 

@@ -33,8 +33,8 @@ inline constexpr Tr4 builtInTraffic{"Built-in traffic package: {n} GB Tavin 5G",
                                     "Встроенный пакет трафика: {n} ГБ Tavin 5G", "内含流量包：{n} GB Tavin 5G",
                                     "باقة بيانات مضمّنة: {n} غيغابايت Tavin 5G"};
 inline constexpr Tr4 noBuiltInTraffic{"Tavin 5G: no built-in traffic package included",
-                                      "Tavin 5G: встроенный пакет трафика не входит",
-                                      "Tavin 5G：不含内置流量包", "Tavin 5G: لا تتضمن باقة بيانات مدمجة"};
+                                      "Tavin 5G: встроенный пакет трафика не входит", "Tavin 5G：不含内置流量包",
+                                      "Tavin 5G: لا تتضمن باقة بيانات مدمجة"};
 inline constexpr Tr4 trafficNotCharged{"Standard and Gaming modes: traffic is not charged",
                                        "Режимы «Стандарт» и «Игры»: трафик не тарифицируется",
                                        "标准与游戏模式：流量不计费", "وضعا «قياسي» و«الألعاب»: لا تُحتسب البيانات"};
@@ -115,8 +115,7 @@ inline constexpr Tr4 balancePaymentFailed{"Could not pay for the subscription fr
                                           "تعذّر دفع الاشتراك من الرصيد."};
 inline constexpr Tr4 telegramFirst{"Link or sign in with Telegram first.",
                                    "Сначала привяжите Telegram или войдите через него.",
-                                   "请先绑定 Telegram 或使用 Telegram 登录。",
-                                   "اربط Telegram أو سجّل الدخول به أولًا."};
+                                   "请先绑定 Telegram 或使用 Telegram 登录。", "اربط Telegram أو سجّل الدخول به أولًا."};
 inline constexpr Tr4 extendedBy3Days{"Subscription extended by 3 days.", "Подписка продлена на 3 дня.",
                                      "订阅已延长 3 天。", "تم تمديد الاشتراك 3 أيام."};
 inline constexpr Tr4 trialActivated{"Trial bonus activated for 3 days.", "Пробный бонус на 3 дня активирован.",

@@ -134,7 +134,8 @@ TEST_P(SecurityWindow, ALiveLanguageSwitchMatchesAFreshStart)
     SecurityRig rig;
     rig.h.signInToAuthorized();
     const auto texts = [&](bool switchLive) {
-        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(switchLive ? QStringLiteral("en") : language));
+        AppearanceSettings::instance().publishLocale(
+            normalizeAppLanguage(switchLive ? QStringLiteral("en") : language));
         AccountSecurityState state;
         state.telegramLinked = true;
         state.email = QString("a@b.com");

@@ -140,9 +140,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return home->routing().installedAppsLoaded; }, 5000));
     }
 
-    QuickUiHost *host()
+    QuickUiHost *host() { return qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>()); }
+
+    // "Choose apps" opens the app selection screen; its content item.
+    QQuickItem *openAppSelection()
     {
-        return qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
+        home->tapChooseApps();
+        if (!QTest::qWaitFor([&] { return host()->routeCount() == 1; }, 5000))
+            return nullptr;
+        return itemWith(view->contentItem(), "screen");
     }
 
     void shot(const QString &what)
@@ -199,9 +205,7 @@ TEST_P(RoutingWindow, PanelSheetAndSelectionScreen)
     quick->pop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
 
-    home->tapChooseApps();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 5000));
-    QQuickItem *screenItem = itemWith(view->contentItem(), "screen");
+    QQuickItem *screenItem = openAppSelection();
     ASSERT_NE(screenItem, nullptr);
     auto *screen = screenItem->property("screen").value<AppSelectionScreenState *>();
     // 100 entries and the saved id no entry provides.
@@ -216,9 +220,7 @@ TEST_P(RoutingWindow, PanelSheetAndSelectionScreen)
     if (!list)
         list = itemNamed(screenItem, "appList");
     ASSERT_NE(list, nullptr);
-    auto toEnd = [&] {
-        list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
-    };
+    auto toEnd = [&] { list->setProperty("contentY", list->property("contentHeight").toReal() - list->height()); };
     toEnd();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->loadedApps().size() == 201; }, 5000));
     // The third page fails once: "Load more" stays at the end.
@@ -264,9 +266,7 @@ TEST_P(RoutingWindow, AnAssistiveToolReadsEveryRoutingScreen)
     quick->pop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
 
-    home->tapChooseApps();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 5000));
-    QQuickItem *screenItem = itemWith(view->contentItem(), "screen");
+    QQuickItem *screenItem = openAppSelection();
     ASSERT_NE(screenItem, nullptr);
     QTest::qWait(300);
     EXPECT_TRUE(test::accessibleTreeSound(screenItem, "app selection " + language));
@@ -293,8 +293,8 @@ TEST_P(RoutingWindow, TabReachesTheSectionHeadersWithTheFocusRing)
         if (reached.contains(section))
             break;
         reached << section;
-        const QString where = QStringLiteral("routing_tab_%1_%2%3")
-                                  .arg(section, language, qEnvironmentVariable("TAVIN_SHOT_SUFFIX"));
+        const QString where =
+            QStringLiteral("routing_tab_%1_%2%3").arg(section, language, qEnvironmentVariable("TAVIN_SHOT_SUFFIX"));
         const QImage shot = view->grabWindow();
         shot.save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + where + ".png");
         test::expectFocusRingShown(shot, focused, where);
@@ -322,7 +322,8 @@ TEST_P(RoutingWindow, ALiveLanguageSwitchReadsAsAFreshStart)
         GTEST_SKIP() << "switches from English";
     const auto texts = [&](bool switchLive) {
         std::vector<QStringList> out;
-        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(switchLive ? QStringLiteral("en") : language));
+        AppearanceSettings::instance().publishLocale(
+            normalizeAppLanguage(switchLive ? QStringLiteral("en") : language));
         show();
         home->toggleExceptionsSection();
         home->toggleAppRoutingSection();
@@ -373,7 +374,8 @@ TEST_P(RoutingLockWindow, FailedConnectUnlocksAndTheSheetRefusesAWideRule)
     show();
     home->toggleAppRoutingSection();
     home->toggleExceptionsSection();
-    stubs.engine.connectError = std::make_exception_ptr(StateError(QStringLiteral("Не найден libXray.so для Linux helper.")));
+    stubs.engine.connectError =
+        std::make_exception_ptr(StateError(QStringLiteral("Не найден libXray.so для Linux helper.")));
     runSync(home->connect(false));
     ASSERT_FALSE(home->connected());
     auto *choose = itemNamed(view->contentItem(), QStringLiteral("chooseApps"));
@@ -399,8 +401,8 @@ TEST_P(RoutingLockWindow, FailedConnectUnlocksAndTheSheetRefusesAWideRule)
     while (flick && !flick->inherits("QQuickFlickable"))
         flick = static_cast<QQuickItem *>(flick)->parentItem();
     ASSERT_NE(flick, nullptr);
-    flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toReal()
-                                                     - flick->property("height").toReal()));
+    flick->setProperty("contentY",
+                       std::max(0.0, flick->property("contentHeight").toReal() - flick->property("height").toReal()));
     QTest::qWait(50);
     QTest::mouseClick(view.get(), Qt::LeftButton, {},
                       save->mapToScene(QPointF(save->width() / 2, save->height() / 2)).toPoint());
