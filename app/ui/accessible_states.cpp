@@ -40,7 +40,18 @@ public:
     QAccessibleInterface *child(int index) const override { return m_inner->child(index); }
     int childCount() const override { return m_inner->childCount(); }
     int indexOfChild(const QAccessibleInterface *child) const override { return m_inner->indexOfChild(child); }
-    QString text(QAccessible::Text t) const override { return m_inner->text(t); }
+    QString text(QAccessible::Text t) const override
+    {
+        const QString text = m_inner->text(t);
+        if (t != QAccessible::Name || !text.isEmpty() || !m_item)
+            return text;
+        // Qt Quick names no password field; the name QML gave it is its label.
+        for (QObject *child : m_item->children()) {
+            if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
+                return child->property("name").toString();
+        }
+        return text;
+    }
     void setText(QAccessible::Text t, const QString &text) override { m_inner->setText(t, text); }
     QRect rect() const override { return m_inner->rect(); }
     QAccessible::Role role() const override

@@ -145,13 +145,13 @@ TEST_P(BillingWindow, AnAssistiveToolTellsThePlansApart)
     QPointer<SubscriptionPlansSheetState> sheet;
     auto shown = showSubscriptionPlansSheet(*host, config, {}, [&](SubscriptionPlansSheetState *s) { sheet = s; });
     ASSERT_TRUE(sheet);
-    ASSERT_TRUE(test::waitUntil([&] { return find("upgrade_buy_Year") != nullptr; }));
+    ASSERT_TRUE(test::waitUntil([&] { return find("upgrade_buy_Pro") != nullptr; }));
     QTest::qWait(300);
     const auto nodes = test::accessibleNodes(view.get());
     EXPECT_TRUE(test::accessibleTreeSound(nodes, "plans " + language));
-    const test::AccessibleNode *year = test::nodeOf(nodes, "upgrade_buy_Year");
-    ASSERT_NE(year, nullptr);
-    EXPECT_EQ(year->name, subscription_texts::choosePlanNamed.current().arg("Year"));
+    const test::AccessibleNode *pro = test::nodeOf(nodes, "upgrade_buy_Pro");
+    ASSERT_NE(pro, nullptr);
+    EXPECT_EQ(pro->name, subscription_texts::choosePlanNamed.current().arg("Pro"));
     sheet->close();
     test::runSync(std::move(shown));
 }

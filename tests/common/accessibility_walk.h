@@ -26,7 +26,22 @@ struct AccessibleNode {
     QString path;
     QObject *object = nullptr;
 
-    // Something the user presses, types into or toggles.
+    // Something the user presses, types into or toggles: it needs a name of
+    // its own. A focusable node of another role (a text, a scroll bar) needs
+    // a name unless its role speaks for it.
+    bool needsName() const
+    {
+        if (actionable())
+            return true;
+        switch (role) {
+        case QAccessible::StaticText:
+        case QAccessible::ScrollBar:
+        case QAccessible::Indicator:
+        case QAccessible::Graphic: return false;
+        default: return state.focusable;
+        }
+    }
+
     bool actionable() const
     {
         switch (role) {
@@ -42,7 +57,7 @@ struct AccessibleNode {
         case QAccessible::PageTab:
         case QAccessible::ButtonMenu:
         case QAccessible::ButtonDropDown: return true;
-        default: return state.focusable;
+        default: return false;
         }
     }
 
@@ -123,25 +138,29 @@ inline const AccessibleNode *nodeOf(const std::vector<AccessibleNode> &nodes, co
 }
 
 // What every screen must hold: no actionable or focusable node without a name,
-// and no two actionable nodes with the same name (a repeated action names the
-// row it acts on). `where` names the screen in the messages.
+// and no two actionable nodes of one role with the same name (a repeated
+// action names the row it acts on; a chip and a button that read alike are
+// told apart by their roles). `where` names the screen in the messages.
 inline ::testing::AssertionResult accessibleTreeSound(const std::vector<AccessibleNode> &nodes, const QString &where)
 {
     std::vector<std::string> faults;
-    QHash<QString, const AccessibleNode *> byName;
+    QHash<std::pair<int, QString>, const AccessibleNode *> byName;
     int actionable = 0;
     for (const AccessibleNode &node : nodes) {
-        if (!node.actionable())
+        if (!node.needsName())
             continue;
         ++actionable;
         if (node.name.trimmed().isEmpty()) {
             faults.push_back("no name: " + node.describe());
             continue;
         }
-        if (const AccessibleNode *first = byName.value(node.name))
+        if (!node.actionable())
+            continue;
+        const std::pair<int, QString> key{int(node.role), node.name};
+        if (const AccessibleNode *first = byName.value(key))
             faults.push_back("same name: " + first->describe() + " and " + node.describe());
         else
-            byName.insert(node.name, &node);
+            byName.insert(key, &node);
     }
     if (actionable == 0)
         faults.push_back("no actionable node at all");

@@ -189,6 +189,7 @@ TEST_P(BugReportWindow, AnAssistiveToolReadsTheSheetAndItsSendingState)
     EXPECT_TRUE(accessibleTreeSound(item("bugReportForm"), "bug report " + language));
 
     typeInto("bugReportTitleField", QStringLiteral("App froze"));
+    typeInto("bugReportDescriptionField", QStringLiteral("After connect"));
     auto hold = std::make_shared<Hold>();
     usermanager::CreateBugReportResponse filed;
     filed.set_success(true);

@@ -310,7 +310,7 @@ TEST_P(DevicesWindow, AnAssistiveToolTellsTheRowsButtonsApart)
     DeviceLimitState state = limit("149", 3, 4);
     AccountDeviceInfo *pixel = state.add_devices();
     pixel->set_device_id("d-3");
-    pixel->set_name("Pixel 8");
+    pixel->set_device_name("Pixel 8");
     pixel->set_platform("Android");
     seatOf(state, "seat-1");
     seatOf(state, "seat-2")->set_expires_at_unix(kFifthOfMarch + 86400);

@@ -62,6 +62,7 @@ TEST_F(AccessibleControls, EachControlHasItsNameRoleAndState)
              {"autoRenew", QAccessible::CheckBox, "Auto-renewal"},
              {"month", QAccessible::RadioButton, "Month"},
              {"amount", QAccessible::EditableText, "Amount"},
+             {"password", QAccessible::EditableText, "Password"},
              {"inner", QAccessible::Button, "Buy Year"},
          }) {
         const test::AccessibleNode *node = nodeOf(nodes, QString::fromLatin1(c.objectName));

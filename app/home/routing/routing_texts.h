@@ -8,12 +8,14 @@
 namespace tavin::routing_texts {
 
 inline constexpr Tr4 panelTitle{"Apps and websites", "Приложения и сайты", "应用和网站", "التطبيقات والمواقع"};
-inline constexpr Tr4 panelSubtitle{"Choose services and routing exceptions", "Выберите сервисы и исключения маршрутизации",
-                                   "选择服务和路由例外", "اختر الخدمات واستثناءات التوجيه"};
+inline constexpr Tr4 panelSubtitle{"Choose services and routing exceptions",
+                                   "Выберите сервисы и исключения маршрутизации", "选择服务和路由例外",
+                                   "اختر الخدمات واستثناءات التوجيه"};
 inline constexpr Tr4 openDirectly{"Open directly", "Открывать напрямую", "直接打开", "فتح مباشرة"};
 inline constexpr Tr4 configure{"Configure", "Настроить", "设置", "إعداد"};
-inline constexpr Tr4 afterDisconnecting{"Changes are available after disconnecting", "Изменения доступны после отключения",
-                                        "断开连接后才能更改", "التغييرات متاحة بعد قطع الاتصال"};
+inline constexpr Tr4 afterDisconnecting{"Changes are available after disconnecting",
+                                        "Изменения доступны после отключения", "断开连接后才能更改",
+                                        "التغييرات متاحة بعد قطع الاتصال"};
 inline constexpr Tr4 directPrefix{"Direct: ", "Напрямую: ", "直连：", "مباشر: "};
 inline constexpr Tr4 regionHint{"Choose a region so local services open faster.",
                                 "Выберите регион, чтобы местные сервисы открывались быстрее.",
@@ -30,8 +32,8 @@ inline constexpr Tr4 quickServicesNote{
 inline constexpr Tr4 aiTools{"AI tools", "ИИ-сервисы", "AI 工具", "أدوات الذكاء الاصطناعي"};
 inline constexpr Tr4 banks{"Banks", "Банки", "银行", "البنوك"};
 inline constexpr Tr4 yandex{"Yandex", "Яндекс", "Yandex", "Yandex"};
-inline constexpr Tr4 telegramDescription{"Messenger and bot links", "Мессенджер и ссылки на ботов", "即时通讯和机器人链接",
-                                         "المراسلة وروابط الروبوتات"};
+inline constexpr Tr4 telegramDescription{"Messenger and bot links", "Мессенджер и ссылки на ботов",
+                                         "即时通讯和机器人链接", "المراسلة وروابط الروبوتات"};
 inline constexpr Tr4 instagramDescription{"Feed, media, and CDN", "Лента, медиа и CDN", "动态、媒体和 CDN",
                                           "الخلاصة والوسائط وشبكة CDN"};
 inline constexpr Tr4 aiDescription{"ChatGPT, Claude, Gemini", "ChatGPT, Claude, Gemini", "ChatGPT、Claude、Gemini",
@@ -41,18 +43,17 @@ inline constexpr Tr4 banksDescription{"Open banking directly", "Банки от�
 inline constexpr Tr4 yandexDescription{"Search, maps, cloud", "Поиск, карты, облако", "搜索、地图、云盘",
                                        "البحث والخرائط والسحابة"};
 inline constexpr Tr4 exceptionsTitle{"Exceptions", "Исключения", "例外", "الاستثناءات"};
-inline constexpr Tr4 exceptionsLine{"Choose services, websites, or regions that should use the regular connection.",
-                                    "Выберите сервисы, сайты или регионы, которые должны работать через обычное подключение.",
-                                    "选择应使用普通连接的服务、网站或地区。",
-                                    "اختر الخدمات أو المواقع أو المناطق التي يجب أن تستخدم الاتصال العادي."};
+inline constexpr Tr4 exceptionsLine{
+    "Choose services, websites, or regions that should use the regular connection.",
+    "Выберите сервисы, сайты или регионы, которые должны работать через обычное подключение.",
+    "选择应使用普通连接的服务、网站或地区。", "اختر الخدمات أو المواقع أو المناطق التي يجب أن تستخدم الاتصال العادي."};
 inline constexpr Tr4 domains{"Domains", "Домены", "域名", "النطاقات"};
 inline constexpr Tr4 ipCidr{"IP / CIDR", "IP / CIDR", "IP / CIDR", "IP / CIDR"};
 // %1 the rule as typed.
-inline constexpr Tr4 ipRuleTooWide{
-    "%1 covers half of all addresses or more. Use a prefix of /2 or longer.",
-    "%1 охватывает половину всех адресов или больше. Укажите префикс /2 или длиннее.",
-    "%1 覆盖了一半或更多的地址。请使用 /2 或更长的前缀。",
-    "يغطي %1 نصف العناوين كلها أو أكثر. استخدم بادئة بطول 2 أو أكثر."};
+inline constexpr Tr4 ipRuleTooWide{"%1 covers half of all addresses or more. Use a prefix of /2 or longer.",
+                                   "%1 охватывает половину всех адресов или больше. Укажите префикс /2 или длиннее.",
+                                   "%1 覆盖了一半或更多的地址。请使用 /2 或更长的前缀。",
+                                   "يغطي %1 نصف العناوين كلها أو أكثر. استخدم بادئة بطول 2 أو أكثر."};
 inline constexpr const Tr4 &cancel = shared_texts::cancel;
 inline constexpr Tr4 save{"Save", "Сохранить", "保存", "حفظ"};
 inline constexpr Tr4 localProtected{"Local services are protected", "Местные сервисы защищены", "本地服务已受保护",
@@ -63,7 +64,8 @@ inline constexpr Tr4 ipRuleCount{" IP rules", " IP-правил", " 条 IP 规�
 inline constexpr const Tr4 &saveFailed = shared_texts::saveSettingsFailed;
 
 inline constexpr Tr4 vpnByApp{"VPN by app", "VPN по приложениям", "按应用使用 VPN", "VPN حسب التطبيق"};
-inline constexpr Tr4 perAppRouting{"Per-app routing", "Маршрутизация по приложениям", "按应用分流", "التوجيه حسب التطبيق"};
+inline constexpr Tr4 perAppRouting{"Per-app routing", "Маршрутизация по приложениям", "按应用分流",
+                                   "التوجيه حسب التطبيق"};
 inline constexpr Tr4 perAppOff{"Off. Selected apps stay saved and can be enabled later.",
                                "Выключено. Выбранные приложения сохранены, режим можно включить позже.",
                                "已关闭。所选应用会保留，之后可以再开启。",
@@ -89,7 +91,8 @@ inline constexpr Tr4 hintOnlySelected{"Add apps that should work through VPN.",
                                       "添加应通过 VPN 工作的应用。", "أضف التطبيقات التي يجب أن تعمل عبر VPN."};
 inline constexpr Tr4 hintEverythingExcept{"Add apps that should use the regular connection.",
                                           "Добавьте приложения, которые должны работать через обычное подключение.",
-                                          "添加应使用普通连接的应用。", "أضف التطبيقات التي يجب أن تستخدم الاتصال العادي."};
+                                          "添加应使用普通连接的应用。",
+                                          "أضف التطبيقات التي يجب أن تستخدم الاتصال العادي."};
 inline constexpr Tr4 disconnectToChangeApps{"Disconnect to change app rules.",
                                             "Отключитесь, чтобы изменить правила приложений.",
                                             "请先断开连接再更改应用规则。", "اقطع الاتصال لتغيير قواعد التطبيقات."};
@@ -98,10 +101,11 @@ inline constexpr char helperNeeded[] =
     "применён.";
 inline constexpr Tr4 appListFailed{"Could not load the app list. Check system permissions.",
                                    "Не удалось загрузить список приложений. Проверьте системные разрешения.",
-                                   "无法加载应用列表。请检查系统权限。", "تعذّر تحميل قائمة التطبيقات. تحقّق من أذونات النظام."};
+                                   "无法加载应用列表。请检查系统权限。",
+                                   "تعذّر تحميل قائمة التطبيقات. تحقّق من أذونات النظام."};
 inline constexpr Tr4 noAppsFound{"Could not find installed apps to choose from.",
-                                 "Не удалось найти установленные приложения для выбора.", "未找到可供选择的已安装应用。",
-                                 "تعذّر العثور على تطبيقات مثبّتة للاختيار منها."};
+                                 "Не удалось найти установленные приложения для выбора.",
+                                 "未找到可供选择的已安装应用。", "تعذّر العثور على تطبيقات مثبّتة للاختيار منها."};
 inline constexpr Tr4 invalidAppId{"The list contains an app with an invalid system identifier.",
                                   "В списке есть приложение с недопустимым системным идентификатором.",
                                   "列表中有应用的系统标识符无效。", "تحتوي القائمة على تطبيق بمعرّف نظام غير صالح."};
@@ -118,6 +122,8 @@ inline constexpr Tr4 nothingFound{"Nothing found", "Ничего не найде
 inline constexpr Tr4 reset{"Reset", "Сбросить", "重置", "إعادة تعيين"};
 inline constexpr Tr4 apply{"Apply", "Применить", "应用", "تطبيق"};
 inline constexpr Tr4 refresh{"Refresh", "Обновить", "刷新", "تحديث"};
+// A selected app's remove button as assistive tools name it: %1 is the app's name.
+inline constexpr Tr4 removeNamedApp{"Remove %1", "Удалить %1", "移除 %1", "إزالة %1"};
 inline constexpr const Tr4 &close = shared_texts::close;
 
 } // namespace tavin::routing_texts

@@ -30,6 +30,14 @@ ThemeRoot {
             Accessible.name: "Amount"
             background: FieldFrame {}
         }
+        TextField {
+            objectName: "password"
+            width: 200
+            echoMode: TextInput.Password
+            placeholderText: "Password"
+            Accessible.name: placeholderText
+            background: FieldFrame {}
+        }
         Item {
             width: 200
             height: 48

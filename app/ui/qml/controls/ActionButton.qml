@@ -104,19 +104,20 @@ AbstractButton {
         property bool mirrored
         readonly property bool showsGlyph: glyph !== "" || busy
 
-        // The label's full width, measured apart from the label: a wrapping
-        // label's implicit width follows the width it is given, and binding
-        // its width to it loops.
-        readonly property real labelWidth: Math.ceil(natural.advanceWidth)
+        // The label's full width, measured by an unbound copy of it: a
+        // wrapping label's implicit width follows the width it is given, and
+        // binding its width to it loops.
+        readonly property real labelWidth: natural.implicitWidth
 
         // The label's full width: the button's implicit width follows it.
         implicitWidth: labelWidth + (showsGlyph ? glyphSize + 8 : 0)
         implicitHeight: row.implicitHeight
 
-        TextMetrics {
+        Text {
             id: natural
-            font: label.font
+            visible: false
             text: face.text
+            font: label.font
         }
 
         Row {
