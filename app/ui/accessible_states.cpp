@@ -45,13 +45,10 @@ public:
         const QString text = m_inner->text(t);
         if (t != QAccessible::Name || !text.isEmpty() || !m_item)
             return text;
-        // Qt Quick names no password field; the name QML gave it is its label.
-        for (QObject *child : m_item->children()) {
-            if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
-                return child->property("name").toString();
-        }
-        return text;
+        // Qt Quick clears a password field's name when a tool starts listening.
+        return m_item->property("accessibleName").toString();
     }
+
     void setText(QAccessible::Text t, const QString &text) override { m_inner->setText(t, text); }
     QRect rect() const override { return m_inner->rect(); }
     QAccessible::Role role() const override

@@ -1,16 +1,16 @@
 #pragma once
 
 // What Qt Quick 6.4 leaves out of an item's accessible interface: it reports
-// a disabled item as enabled, knows no busy control, and a control puts its
-// class's role back over the one QML gave it whenever an assistive tool
-// starts listening, and a password field loses its name. Once installed,
-// every accessible item also reports
-// `disabled` while it is not enabled (its own flag or an ancestor's), `busy`
-// while its `busy` property is true (ActionButton's spinner), and the role
-// in its `accessibleRole` property when it has one (Chip: a radio button);
-// a field whose name Qt leaves empty has the `Accessible.name` QML gave it.
-// ThemeRoot installs it, so every window of the application and of the window
-// tests has it.
+// a disabled item as enabled and knows no busy control, and when an
+// assistive tool starts listening a control puts its class's role back over
+// the one QML gave it and a password field loses its name. Once installed,
+// every accessible item also reports `disabled` while it is not enabled (its
+// own flag or an ancestor's) and `busy` while its `busy` property is true
+// (ActionButton's spinner); an item with an `accessibleRole` property has
+// that role (Chip: a radio button), and one with an `accessibleName`
+// property that name where Qt gives none (a password field's label).
+// ThemeRoot installs it, so every window of the application and of the
+// window tests has it.
 
 #include <QObject>
 #include <QQuickItem>

@@ -36,6 +36,7 @@ ThemeRoot {
             echoMode: TextInput.Password
             placeholderText: "Password"
             Accessible.name: placeholderText
+            readonly property string accessibleName: placeholderText
             background: FieldFrame {}
         }
         Item {
