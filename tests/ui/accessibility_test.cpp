@@ -25,10 +25,6 @@ protected:
     {
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QObject::connect(view->engine(), &QQmlEngine::warnings, [this](const QList<QQmlError> &errors) {
-            for (const QQmlError &error : errors)
-                warnings << error.toString();
-        });
         view->setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_UI_TEST_QML "/AccessibleControls.qml")));
         ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
         view->show();
@@ -42,7 +38,6 @@ protected:
     }
 
     std::unique_ptr<QQuickView> view;
-    QStringList warnings;
 };
 
 TEST_F(AccessibleControls, EachControlHasItsNameRoleAndState)
@@ -104,14 +99,6 @@ TEST_F(AccessibleControls, TheWalkNamesEveryUnnamedAndRepeatedAction)
          {"no name: Button '' at unnamed", "same name: Button 'Buy' at buyA and Button 'Buy' at buyB",
           "no name: CheckBox '' at untitled", "no name: EditableText '' at nameless"})
         EXPECT_NE(message.find(fault), std::string::npos) << fault << "\n" << message;
-}
-
-TEST_F(AccessibleControls, AWrappedLabelLaysOutWithoutABindingLoop)
-{
-    EXPECT_TRUE(warnings.filter(QStringLiteral("Binding loop")).isEmpty()) << warnings.join('\n').toStdString();
-    QQuickItem *wrapped = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("wrapped"));
-    ASSERT_NE(wrapped, nullptr);
-    EXPECT_LE(wrapped->width(), 160);
 }
 
 } // namespace

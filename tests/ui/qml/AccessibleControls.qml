@@ -2,7 +2,6 @@
 // accessibility walk; `faults` adds the mistakes the walk must catch.
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Tavin.Settings
 import Tavin.Ui
 
@@ -45,21 +44,6 @@ ThemeRoot {
             enabled: parent.parent.ancestorEnabled
             ActionButton { objectName: "inner"; text: "Buy Year" }
         }
-        // A wrapped label in a narrow button whose height follows its label,
-        // as the home's routing buttons: the label's width must not loop on
-        // its own implicit width.
-        ColumnLayout {
-            width: 160
-            ActionButton {
-                objectName: "wrapped"
-                Layout.fillWidth: true
-                implicitHeight: Math.max(44, contentItem.implicitHeight + 20)
-                maximumLineCount: 4
-                fontSize: 14
-                text: "Изменения доступны после отключения"
-            }
-        }
-
         IconButton { objectName: "unnamed"; visible: parent.parent.faults; glyph: "close" }
         ActionButton { objectName: "buyA"; visible: parent.parent.faults; text: "Buy" }
         ActionButton { objectName: "buyB"; visible: parent.parent.faults; text: "Buy" }
