@@ -31,6 +31,9 @@ class BillingTexts : public TextsFace {
     Q_PROPERTY(QString cancelSeat READ cancelSeat NOTIFY languageChanged)
     Q_PROPERTY(QString thisDevice READ thisDevice NOTIFY languageChanged)
     Q_PROPERTY(QString removeDevice READ removeDevice NOTIFY languageChanged)
+    // Templates of the rows' accessible names: BillingTexts.removeNamedDevice.arg(title).
+    Q_PROPERTY(QString removeNamedDevice READ removeNamedDevice NOTIFY languageChanged)
+    Q_PROPERTY(QString cancelNamedSeat READ cancelNamedSeat NOTIFY languageChanged)
     Q_PROPERTY(QString unknownDevice READ unknownDevice NOTIFY languageChanged)
     Q_PROPERTY(QString seatsLocked READ seatsLocked NOTIFY languageChanged)
     Q_PROPERTY(QString addDeviceSeat READ addDeviceSeat NOTIFY languageChanged)
@@ -104,6 +107,8 @@ public:
     QString cancelSeat() const { return devices_panel_texts::cancelSeat.in(l()); }
     QString thisDevice() const { return devices_panel_texts::thisDevice.in(l()); }
     QString removeDevice() const { return devices_panel_texts::removeDevice.in(l()); }
+    QString removeNamedDevice() const { return devices_panel_texts::removeNamedDevice.in(l()); }
+    QString cancelNamedSeat() const { return devices_panel_texts::cancelNamedSeat.in(l()); }
     QString unknownDevice() const { return devices_panel_texts::unknownDevice.in(l()); }
     QString seatsLocked() const { return devices_panel_texts::seatsLocked.in(l()); }
     QString addDeviceSeat() const { return devices_panel_texts::addSeat.in(l()); }

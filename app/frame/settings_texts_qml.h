@@ -17,6 +17,7 @@ class SettingsTexts : public TextsFace {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QString title READ title NOTIFY languageChanged)
+    Q_PROPERTY(QString back READ back NOTIFY languageChanged)
     Q_PROPERTY(QString appTitle READ appTitle NOTIFY languageChanged)
     Q_PROPERTY(QString appSubtitle READ appSubtitle NOTIFY languageChanged)
     Q_PROPERTY(QString language READ language NOTIFY languageChanged)
@@ -35,6 +36,7 @@ public:
     explicit SettingsTexts(QObject *parent = nullptr);
 
     QString title() const { return frame_texts::settingsTitle.in(l()); }
+    QString back() const { return shared_texts::back.in(l()); }
     QString appTitle() const { return frame_texts::appSectionTitle.in(l()); }
     QString appSubtitle() const { return frame_texts::appSectionSubtitle.in(l()); }
     QString language() const { return frame_texts::languageTitle.in(l()); }

@@ -38,6 +38,8 @@ inline constexpr Tr4 locationsCount{"Locations: ", "Локации: ", "位置�
 inline constexpr Tr4 lineProtected{"Protected", "Защищено", "已保护", "محمي"};
 inline constexpr Tr4 lineNotConnected{"Not connected", "Не подключено", "未连接", "غير متصل"};
 inline constexpr const Tr4 &disconnectButton = shared_texts::disconnect;
+// The connect control's action while not connected (its accessible name).
+inline constexpr const Tr4 &connectAction = shared_texts::connect;
 inline constexpr const Tr4 &settings = shared_texts::settings;
 inline constexpr const Tr4 &profile = shared_texts::profile;
 inline constexpr const Tr4 &trafficEnded = traffic_texts::ended;

@@ -21,6 +21,7 @@ class HomeTexts : public TextsFace {
     Q_PROPERTY(QString panelTitle READ panelTitle NOTIFY languageChanged)
     Q_PROPERTY(QString locationsCount READ locationsCount NOTIFY languageChanged)
     Q_PROPERTY(QString disconnectButton READ disconnectButton NOTIFY languageChanged)
+    Q_PROPERTY(QString connectAction READ connectAction NOTIFY languageChanged)
     Q_PROPERTY(QString settings READ settings NOTIFY languageChanged)
     Q_PROPERTY(QString profile READ profile NOTIFY languageChanged)
     Q_PROPERTY(QString ping READ ping NOTIFY languageChanged)
@@ -42,6 +43,7 @@ public:
     QString panelTitle() const { return home_layout_texts::panelTitle.in(l()); }
     QString locationsCount() const { return home_layout_texts::locationsCount.in(l()); }
     QString disconnectButton() const { return home_layout_texts::disconnectButton.in(l()); }
+    QString connectAction() const { return home_layout_texts::connectAction.in(l()); }
     QString settings() const { return home_layout_texts::settings.in(l()); }
     QString profile() const { return home_layout_texts::profile.in(l()); }
     QString ping() const { return home_layout_texts::ping.in(l()); }

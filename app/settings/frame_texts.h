@@ -14,7 +14,7 @@ inline constexpr const Tr4 &trayDisconnected = shared_texts::disconnected;
 inline constexpr Tr4 trayLocationPrefix{"Location: ", "Локация: ", "服务器：", "الخادم: "};
 inline constexpr Tr4 trayNoLocation{"not selected", "не выбран", "未选择", "غير محدد"};
 inline constexpr Tr4 trayShowWindow{"Show window", "Показать окно", "显示窗口", "إظهار النافذة"};
-inline constexpr Tr4 trayConnect{"Connect", "Подключить", "连接", "اتصال"};
+inline constexpr const Tr4 &trayConnect = shared_texts::connect;
 inline constexpr const Tr4 &trayDisconnect = shared_texts::disconnect;
 inline constexpr Tr4 trayReconnect{"Reconnect", "Переподключить", "重新连接", "إعادة الاتصال"};
 inline constexpr const Tr4 &traySettings = shared_texts::settings;

@@ -11,6 +11,8 @@ namespace tavin::shared_texts {
 // The connection's state, as the tray and the home screen's status line tell it.
 inline constexpr Tr4 connected{"Connected", "Подключено", "已连接", "متصل"};
 inline constexpr Tr4 disconnected{"Disconnected", "Отключено", "未连接", "غير متصل"};
+// The action that starts the connection (tray menu, the home's connect control).
+inline constexpr Tr4 connect{"Connect", "Подключить", "连接", "اتصال"};
 // The action that ends the connection (tray menu, home button).
 inline constexpr Tr4 disconnect{"Disconnect", "Отключить", "断开连接", "قطع الاتصال"};
 // The settings screen: its title and what opens it.

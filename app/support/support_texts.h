@@ -34,6 +34,9 @@ inline constexpr Tr4 preparingSecureLink{"Preparing secure link", "Готови�
 // Tooltips of a contact's two buttons.
 inline constexpr const Tr4 &copy = shared_texts::copy;
 inline constexpr const Tr4 &open = shared_texts::open;
+// The same buttons as assistive tools name them: %1 is the contact's label.
+inline constexpr Tr4 copyNamed{"Copy %1", "Копировать %1", "复制 %1", "نسخ %1"};
+inline constexpr Tr4 openNamed{"Open %1", "Открыть %1", "打开 %1", "فتح %1"};
 inline constexpr Tr4 contactCopied{"Contact copied", "Контакт скопирован", "联系方式已复制", "تم نسخ جهة الاتصال"};
 
 // The built-in support info, shown when the backend gives none: English and

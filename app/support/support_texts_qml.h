@@ -30,6 +30,9 @@ class SupportTexts : public TextsFace {
     Q_PROPERTY(QString preparingSecureLink READ preparingSecureLink NOTIFY languageChanged)
     Q_PROPERTY(QString copy READ copy NOTIFY languageChanged)
     Q_PROPERTY(QString open READ open NOTIFY languageChanged)
+    // Templates of a contact's button names: SupportTexts.copyNamed.arg(label).
+    Q_PROPERTY(QString copyNamed READ copyNamed NOTIFY languageChanged)
+    Q_PROPERTY(QString openNamed READ openNamed NOTIFY languageChanged)
     // The chat screen.
     Q_PROPERTY(QString chatTitle READ chatTitle NOTIFY languageChanged)
     Q_PROPERTY(QString refreshChat READ refreshChat NOTIFY languageChanged)
@@ -64,6 +67,8 @@ public:
     QString preparingSecureLink() const { return support_texts::preparingSecureLink.in(l()); }
     QString copy() const { return support_texts::copy.in(l()); }
     QString open() const { return support_texts::open.in(l()); }
+    QString copyNamed() const { return support_texts::copyNamed.in(l()); }
+    QString openNamed() const { return support_texts::openNamed.in(l()); }
     QString chatTitle() const { return support_texts::chatTitle.in(l()); }
     QString refreshChat() const { return support_texts::refreshChat.in(l()); }
     QString back() const { return support_texts::back.in(l()); }

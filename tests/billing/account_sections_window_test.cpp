@@ -11,11 +11,14 @@
 #include "billing/account/referral_texts.h"
 #include "billing/account/traffic_texts.h"
 #include "billing/billing_routes.h"
+#include "billing/account/traffic_texts.h"
 #include "billing/plans/subscription_plans_sheet.h"
+#include "billing/plans/subscription_texts.h"
 
 #include "core/screen_services.h"
 #include "ui/ui_routes.h"
 
+#include "common/accessibility_walk.h"
 #include "common/language_window.h"
 #include "common/shown_texts.h"
 #include "common/wait_until.h"
@@ -279,6 +282,29 @@ TEST_P(AccountSectionsWindow, FollowALiveLanguageSwitch)
     AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
     QTest::qWait(50);
     EXPECT_EQ(sections(), expected);
+}
+
+// The account page as an assistive tool reads it: every control named (the
+// switches by their rows, the promo field by its title), each package's Buy
+// naming its package, the unbuyable one disabled.
+TEST_P(AccountSectionsWindow, AnAssistiveToolReadsThePageByName)
+{
+    AccountScreenState *screen = openPage();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return find("trafficOfferBuy_1") && find("trafficOfferBuy_1")->isVisible(); }));
+    QTest::qWait(300);
+    const auto nodes = accessibleNodes(find("accountPage"));
+    EXPECT_TRUE(accessibleTreeSound(nodes, "account page " + language));
+    EXPECT_TRUE(reportsDisabled(nodes, "trafficOfferBuy_0", false));
+    EXPECT_TRUE(reportsDisabled(nodes, "trafficOfferBuy_1"));
+    EXPECT_EQ(nodeOf(nodes, "trafficOfferBuy_1")->name, subscription_texts::buyNamed.current().arg("50 GB"));
+    const AccessibleNode *promo = nodeOf(nodes, "profile_referral_promo_code_field");
+    ASSERT_NE(promo, nullptr);
+    EXPECT_FALSE(promo->name.isEmpty());
+    bool autoTopUpNamed = false;
+    for (const AccessibleNode &node : nodes)
+        autoTopUpNamed |= node.role == QAccessible::CheckBox && node.name == traffic_texts::autoTopUpTitle.current();
+    EXPECT_TRUE(autoTopUpNamed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AccountSectionsWindow, ::testing::Values("en", "ru", "zh", "ar"));

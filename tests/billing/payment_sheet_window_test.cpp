@@ -4,6 +4,7 @@
 // build/artifacts/. Links reach a recording launcher here; the desktop's
 // own handlers are in payment_link_launch_test.cpp.
 #include "billing/payment_sheet_peer.h"
+#include "common/accessibility_walk.h"
 #include "common/qt_printers.h"
 #include "common/quick_window.h"
 #include "common/sample_traffic_package.h"
@@ -278,6 +279,41 @@ TEST_P(PaymentWindow, ALiveLanguageSwitchShowsWhatAFreshStartShows)
     textsOfForm();
     EXPECT_EQ(switched, shownTexts(find("paymentSheet")));
     closeWith("paymentSheetClose");
+}
+
+// Every step's controls have names (the amount field its label); "Top up"
+// with an amount that is no number reads as disabled.
+TEST_P(PaymentWindow, AnAssistiveToolReadsEachStep)
+{
+    PaymentSheetState *sheet = open({});
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(paneShown("method"));
+    EXPECT_TRUE(accessibleTreeSound(view.get(), "payment methods " + language));
+
+    click("payment_method_card");
+    ASSERT_TRUE(paneShown("form"));
+    click("paymentAmountField");
+    QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+    type("abc");
+    const auto nodes = accessibleNodes(view.get());
+    EXPECT_TRUE(accessibleTreeSound(nodes, "payment form " + language));
+    const AccessibleNode *amount = nodeOf(nodes, "paymentAmountField");
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->role, QAccessible::EditableText);
+    EXPECT_FALSE(amount->name.isEmpty());
+    EXPECT_TRUE(reportsDisabled(nodes, "paymentSubmit"));
+
+    auto hold = std::make_shared<Hold>();
+    peer.server.enqueue(kFiat, deposit("https://pay.example/i/42").heldBy(hold));
+    QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+    type("500");
+    EXPECT_TRUE(reportsDisabled(accessibleNodes(view.get()), "paymentSubmit", false));
+    click("paymentSubmit");
+    ASSERT_TRUE(paneShown("loading"));
+    hold->release();
+    ASSERT_TRUE(paneShown("success"));
+    EXPECT_TRUE(accessibleTreeSound(view.get(), "payment link " + language));
+    closeWith("paymentDone");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PaymentWindow, ::testing::Values("en", "ru", "zh", "ar"));

@@ -17,6 +17,7 @@
 #include "ui/ui_routes.h"
 
 #include "common/quick_window.h"
+#include "common/accessibility_walk.h"
 #include "common/wait_until.h"
 
 #include <QQuickItem>
@@ -145,6 +146,26 @@ TEST_P(BillingWindow, ThePlansSheet)
     holdBands(0.5);
     shot(shotName("plans_foreign_title"));
 
+    sheet->close();
+    test::runSync(std::move(shown));
+}
+
+// Each card's button names its plan ("Choose plan Year"): three buttons, three names.
+TEST_P(BillingWindow, AnAssistiveToolTellsThePlansApart)
+{
+    SubscriptionPlansSheet config;
+    config.plans = {plan("sub-week", "Week", 99, 7), plan("pro", "Pro", 299, 30, 50),
+                    plan("sub-year", "Year", 1990, 365)};
+    QPointer<SubscriptionPlansSheetState> sheet;
+    auto shown = showSubscriptionPlansSheet(*host, config, {}, [&](SubscriptionPlansSheetState *s) { sheet = s; });
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(test::waitUntil([&] { return find("upgrade_buy_Pro") != nullptr; }));
+    QTest::qWait(300);
+    const auto nodes = test::accessibleNodes(view.get());
+    EXPECT_TRUE(test::accessibleTreeSound(nodes, "plans " + language));
+    const test::AccessibleNode *pro = test::nodeOf(nodes, "upgrade_buy_Pro");
+    ASSERT_NE(pro, nullptr);
+    EXPECT_EQ(pro->name, subscription_texts::choosePlanNamed.current().arg("Pro"));
     sheet->close();
     test::runSync(std::move(shown));
 }

@@ -2,6 +2,7 @@
 // host and the payment controller against the TLS test server: rows with
 // their signs, colours and dates under a set time zone, the empty and failed
 // states, the refresh; in en, ru, zh and ar, screenshots to build/artifacts/.
+#include "common/accessibility_walk.h"
 #include "common/session_test_support.h"
 #include "common/quick_item_checks.h"
 #include "common/language_window.h"
@@ -124,6 +125,8 @@ TEST_P(HistoryWindow, RowsThenEmptyThenFailed)
     EXPECT_EQ(textIn("transactionRow_2", "transactionAmount"), QString("+$2.50"));
     EXPECT_EQ(colourIn("transactionRow_2"), ThemePalette::success());
     shot(QStringLiteral("history_rows_") + language);
+    // An assistive tool reads the sheet's buttons by name.
+    EXPECT_TRUE(accessibleTreeSound(view.get(), "history rows " + language));
 
     click(QStringLiteral("transactionHistoryRefresh"));
     ASSERT_TRUE(runSync(eventually(

@@ -15,6 +15,7 @@
 #include "ui/ui_routes.h"
 
 #include "common/control_checks.h"
+#include "common/accessibility_walk.h"
 #include "common/language_window.h"
 #include "common/quick_item_checks.h"
 #include "common/settings_report_rig.h"
@@ -110,7 +111,8 @@ TEST_P(BugReportWindow, DraftRefusalSendingAndFiled)
 
     // The category menu: "Payment" chosen.
     click("bugReportCategory");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item("languageMenuEntry1") && menuRowsLaidOut(item("languageMenuEntry1")->parentItem()); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return item("languageMenuEntry1") && menuRowsLaidOut(item("languageMenuEntry1")->parentItem()); }, 3000));
     click("languageMenuEntry1");
     EXPECT_EQ(form->category(), "payment");
     EXPECT_EQ(settings->bugReportDraftCategory(), "payment");
@@ -154,6 +156,34 @@ TEST_P(BugReportWindow, DraftRefusalSendingAndFiled)
     EXPECT_EQ(textOf("bugReportTitleField"), "");
     EXPECT_EQ(textOf("bugReportDescriptionField"), "");
     EXPECT_EQ(form->category(), "connection");
+}
+
+// The sheet's controls all have names; while sending, Send ("Sending...")
+// reads as disabled and busy and the fields as disabled.
+TEST_P(BugReportWindow, AnAssistiveToolReadsTheSheetAndItsSendingState)
+{
+    const RouteHandle settingsRoute = host->open(ui_routes::settings);
+    auto *settings = host->contentOf(settingsRoute)->property("state").value<SettingsScreenState *>();
+    ASSERT_NE(settings, nullptr);
+    BugReportFormState *form = openSheet(settings);
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(accessibleTreeSound(item("bugReportForm"), "bug report " + language));
+
+    typeInto("bugReportTitleField", QStringLiteral("App froze"));
+    typeInto("bugReportDescriptionField", QStringLiteral("After connect"));
+    auto hold = std::make_shared<Hold>();
+    usermanager::CreateBugReportResponse filed;
+    filed.set_success(true);
+    server.enqueue(kBugReport, ScriptedAnswer::reply(filed).heldBy(hold));
+    click("bugReportSend");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->sending(); }, 3000));
+    const auto nodes = accessibleNodes(item("bugReportForm"));
+    EXPECT_TRUE(accessibleTreeSound(nodes, "bug report sending " + language));
+    for (const char *control : {"bugReportSend", "bugReportCancel", "bugReportTitleField", "bugReportDescriptionField"})
+        EXPECT_TRUE(reportsDisabled(nodes, QString::fromLatin1(control)));
+    EXPECT_TRUE(nodeOf(nodes, "bugReportSend")->state.busy);
+    hold->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings->bugReportSending(); }, 5000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, BugReportWindow, ::testing::Values("en", "ru", "zh", "ar"));

@@ -17,6 +17,7 @@
 #include "core/screen_services.h"
 #include "frame/frame_routes.h"
 #include "frame/settings_screen_state.h"
+#include "common/accessibility_walk.h"
 #include "common/language_window.h"
 #include "common/qt_printers.h"
 #include "common/settings_screen_fixtures.h"
@@ -104,6 +105,18 @@ protected:
         const qreal maxY = scroller->property("contentHeight").toReal() - scroller->height();
         scroller->setProperty("contentY", std::clamp(panel->y(), 0.0, std::max(0.0, maxY)));
         return panel->property("panelState").value<DevicesPanelState *>();
+    }
+
+    // Cancels the seat with the server's answer held back; the hold.
+    std::shared_ptr<Hold> holdACancel(const QString &seatId)
+    {
+        auto held = std::make_shared<Hold>();
+        CancelExtraDeviceSeatResponse done;
+        done.set_success(true);
+        h.server().enqueue(kCancelSeat, ScriptedAnswer::reply(done).heldBy(held));
+        click("extraSeatCancel_" + seatId);
+        EXPECT_TRUE(reached(*held));
+        return held;
     }
 
     void holdState(const DeviceLimitState &state)
@@ -256,12 +269,7 @@ TEST_P(DevicesWindow, AHeldCancelSpinsTheAddButtonAndARefusedRemovalSaysSo)
     DevicesPanelState *panelState = openSettings();
     ASSERT_NE(panelState, nullptr);
 
-    auto held = std::make_shared<Hold>();
-    CancelExtraDeviceSeatResponse done;
-    done.set_success(true);
-    h.server().enqueue(kCancelSeat, ScriptedAnswer::reply(done).heldBy(held));
-    click("extraSeatCancel_seat-1");
-    ASSERT_TRUE(reached(*held));
+    const std::shared_ptr<Hold> held = holdACancel("seat-1");
     QQuickItem *add = find("addDeviceSeatButton");
     EXPECT_FALSE(add->isEnabled());
     EXPECT_TRUE(shown("addDeviceSeatButtonBusyRing"));
@@ -286,6 +294,34 @@ TEST_P(DevicesWindow, AHeldCancelSpinsTheAddButtonAndARefusedRemovalSaysSo)
     EXPECT_EQ(host->snackText(), signInErrorText(QStringLiteral("account_device_not_found"), QString()));
     EXPECT_NE(host->snackText(), devices_panel_texts::removeFailed.current());
     shot(QStringLiteral("devices_remove_refused_%1").arg(language));
+}
+
+// Each row's button names the row it acts on ("Remove Pixel 8"); a held
+// cancel reports the add button disabled and busy.
+TEST_P(DevicesWindow, AnAssistiveToolTellsTheRowsButtonsApart)
+{
+    DeviceLimitState state = limit("149", 3, 4);
+    AccountDeviceInfo *pixel = state.add_devices();
+    pixel->set_device_id("d-3");
+    pixel->set_device_name("Pixel 8");
+    pixel->set_platform("Android");
+    seatOf(state, "seat-1");
+    seatOf(state, "seat-2")->set_expires_at_unix(kFifthOfMarch + 86400);
+    holdState(state);
+    ASSERT_NE(openSettings(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return shown("deviceRemove_d-3") && shown("extraSeatCancel_seat-2"); }));
+
+    const auto nodes = accessibleNodes(view.get());
+    EXPECT_TRUE(accessibleTreeSound(nodes, "devices panel " + language));
+    const AccessibleNode *remove = nodeOf(nodes, "deviceRemove_d-3");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->name, devices_panel_texts::removeNamedDevice.current().arg("Pixel 8"));
+
+    const std::shared_ptr<Hold> held = holdACancel("seat-1");
+    const auto busy = accessibleNodes(view.get());
+    EXPECT_TRUE(reportsDisabled(busy, "addDeviceSeatButton"));
+    EXPECT_TRUE(nodeOf(busy, "addDeviceSeatButton")->state.busy);
+    held->release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DevicesWindow, ::testing::Values("en", "ru", "zh", "ar"));

@@ -5,9 +5,11 @@
 #include "ui/ui_routes.h"
 #include "frame/vpn_app_state.h"
 #include "settings/appearance_settings.h"
+#include "settings/shared_texts.h"
 #include "core/screen_services.h"
 #include "ui/quick_ui_host.h"
 
+#include "common/accessibility_walk.h"
 #include "common/control_checks.h"
 #include "common/quick_item_checks.h"
 #include "common/run_sync.h"
@@ -96,6 +98,23 @@ protected:
         view.reset();
     }
 
+    // Opens the screen in `code` and `look` once its switches have read their
+    // values (the busy look also starts a held autostart change); its state.
+    SettingsScreenState *openScreen(const QString &code, Look look, QQuickItem **screenOut = nullptr)
+    {
+        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(code));
+        stores.look = look;
+        QQuickItem *screen = host->contentOf(host->open(ui_routes::settings));
+        auto *state = screen ? screen->property("state").value<SettingsScreenState *>() : nullptr;
+        if (screenOut)
+            *screenOut = screen;
+        if (!state || !QTest::qWaitFor([&] { return state->autoRecovery(); }, 3000))
+            return nullptr;
+        if (look == Look::busy)
+            state->toggleAutostart(false);
+        return state;
+    }
+
     QuickUiHost *host = nullptr;
     Look shownLook = Look::settled;
     test::MemorySettingsStores stores;
@@ -154,17 +173,9 @@ TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
 {
     const auto [language, look] = GetParam();
     const QString code = QString::fromLatin1(language);
-    AppearanceSettings::instance().publishLocale(normalizeAppLanguage(code));
-    shownLook = look;
-
-    const RouteHandle route = host->open(ui_routes::settings);
-    QQuickItem *screen = host->contentOf(route);
-    ASSERT_NE(screen, nullptr);
-    auto *state = screen->property("state").value<SettingsScreenState *>();
+    QQuickItem *screen = nullptr;
+    SettingsScreenState *state = openScreen(code, look, &screen);
     ASSERT_NE(state, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->autoRecovery(); }, 3000));
-    if (look == Look::busy)
-        state->toggleAutostart(false);
     // Switches finish their slide.
     QTest::qWait(700);
 
@@ -279,6 +290,35 @@ TEST_P(SettingsWindow, TabShowsTheFocusRingOnEachControlInTurn)
          {"settingsBackButton", "languageDropdown", "autostartSwitch", "autoRecoverySwitch", "leakProtectionSwitch"})
         EXPECT_TRUE(visited.contains(QString::fromLatin1(control)))
             << control << " in " << visited.join(',').toStdString();
+}
+
+// An assistive tool reads every control of the screen by a name in the
+// language (the back button and the switches too), and the report buttons,
+// with no report target here, as disabled.
+TEST_P(SettingsWindow, AnAssistiveToolReadsEveryControlByName)
+{
+    const auto [language, look] = GetParam();
+    if (look == Look::repair)
+        GTEST_SKIP() << "the settled and busy looks";
+    const QString code = QString::fromLatin1(language);
+    ASSERT_NE(openScreen(code, look), nullptr);
+    QTest::qWait(300);
+
+    const auto nodes = test::accessibleNodes(view.get());
+    EXPECT_TRUE(test::accessibleTreeSound(nodes, "settings " + code));
+    const test::AccessibleNode *back = test::nodeOf(nodes, "settingsBackButton");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->name, shared_texts::back.current());
+    for (const char *toggle : {"autoRecoverySwitch", "leakProtectionSwitch"}) {
+        const test::AccessibleNode *node = test::nodeOf(nodes, QString::fromLatin1(toggle));
+        ASSERT_NE(node, nullptr) << toggle;
+        EXPECT_EQ(node->role, QAccessible::CheckBox) << node->describe();
+        EXPECT_FALSE(node->name.isEmpty()) << toggle;
+    }
+    EXPECT_TRUE(test::nodeOf(nodes, "autoRecoverySwitch")->state.checked);
+    EXPECT_EQ(test::nodeOf(nodes, "autostartSwitch") == nullptr, look == Look::busy);
+    for (const char *button : {"reportBugButton", "sendReportButton"})
+        EXPECT_TRUE(test::reportsDisabled(nodes, QString::fromLatin1(button)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsWindow,

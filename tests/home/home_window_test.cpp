@@ -6,9 +6,11 @@
 #include "home/home_routes.h"
 #include "settings/appearance_settings.h"
 #include "settings/screen_hooks.h"
+#include "settings/shared_texts.h"
 #include "ui/quick_ui_host.h"
 
 #include "home_fakes.h"
+#include "common/accessibility_walk.h"
 #include "common/quick_item_checks.h"
 #include "common/shown_texts.h"
 #include "common/quick_window.h"
@@ -52,8 +54,8 @@ QList<ServerEntry> sampleLocations()
 {
     ServerEntry blocked = location(4, "NL", "Amsterdam", "", nullptr);
     blocked.connectable = false;
-    return {location(1, "DE", "Frankfurt", "TAVIN_5G", "de.example"), location(2, "GB", "London", "GAMING", "gb.example"),
-            location(3, "FR", "Paris", "", "fr.example"), blocked};
+    return {location(1, "DE", "Frankfurt", "TAVIN_5G", "de.example"),
+            location(2, "GB", "London", "GAMING", "gb.example"), location(3, "FR", "Paris", "", "fr.example"), blocked};
 }
 
 // The objects the main thread delivers timer events to over `ms`, after a
@@ -94,8 +96,10 @@ protected:
         // As the frame does: the picker comes with the home routes.
         registerHomeRoutes();
         fakes.servers.lists = {sampleLocations()};
-        fakes.servers.latencies = {{QStringLiteral("de.example"), 38}, {QStringLiteral("gb.example"), 72},
-                                   {QStringLiteral("fr.example"), 131}, {QStringLiteral("10.0.0.1"), 24}};
+        fakes.servers.latencies = {{QStringLiteral("de.example"), 38},
+                                   {QStringLiteral("gb.example"), 72},
+                                   {QStringLiteral("fr.example"), 131},
+                                   {QStringLiteral("10.0.0.1"), 24}};
         ASSERT_TRUE(load(QStringLiteral(TAVIN_HOME_TEST_QML "/HomeWindow.qml"), true));
         host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
         ASSERT_NE(host, nullptr);
@@ -132,7 +136,8 @@ protected:
     {
         QTest::qWait(450);
         const QImage shot = view->grabWindow();
-        const QString name = QStringLiteral("home_%1_%2").arg(language, what) + qEnvironmentVariable("TAVIN_SHOT_SUFFIX");
+        const QString name =
+            QStringLiteral("home_%1_%2").arg(language, what) + qEnvironmentVariable("TAVIN_SHOT_SUFFIX");
         QDir().mkpath(QStringLiteral(TAVIN_ARTIFACTS_DIR));
         EXPECT_TRUE(shot.save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + name + ".png"));
         test::expectNothingCut(view->contentItem(), name);
@@ -183,7 +188,8 @@ bool near(const QColor &a, QRgb b, int tolerance = 10)
 TEST_P(HomeWindow, FourConnectStates)
 {
     makeState();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->selectedLocation() && state->selectedLocation()->latencyMs; }, 3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state->selectedLocation() && state->selectedLocation()->latencyMs; }, 3000));
     const bool arabic = language == QLatin1String("ar");
 
     // Idle: translucent disc over the red card, "Tap to connect".
@@ -255,7 +261,8 @@ TEST_P(HomeWindow, FourConnectStates)
     EXPECT_TRUE(QTest::qWaitFor([&] { return halo->property("ticking").toBool(); }, 2000));
     EXPECT_TRUE(state->sessionTimerTicking());
     // Under a full-window page (the settings, say) nothing of the home ticks either.
-    registerRoute(QStringLiteral("testCoverPage"), QUrl::fromLocalFile(QStringLiteral(TAVIN_HOME_TEST_QML "/CoverPage.qml")));
+    registerRoute(QStringLiteral("testCoverPage"),
+                  QUrl::fromLocalFile(QStringLiteral(TAVIN_HOME_TEST_QML "/CoverPage.qml")));
     const RouteHandle cover = host->open(QStringLiteral("testCoverPage"));
     EXPECT_FALSE(halo->property("ticking").toBool());
     EXPECT_FALSE(mascot->property("ticking").toBool());
@@ -319,6 +326,27 @@ TEST_P(HomeWindow, PickerSheetPicksALocation)
     EXPECT_EQ(labelText("locationCardTitle"), expected("france"));
 }
 
+// The home and its location picker as an assistive tool reads them: the
+// painted connect control is a button named for its action, and every
+// control, the picker's rows among them, has a name of its own.
+TEST_P(HomeWindow, AnAssistiveToolReadsTheHomeAndThePicker)
+{
+    makeState();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->locations().value(2).latencyKnown; }, 3000));
+    QTest::qWait(300);
+    const auto home = test::accessibleNodes(view.get());
+    EXPECT_TRUE(test::accessibleTreeSound(home, "home " + language));
+    const test::AccessibleNode *connect = test::nodeOf(home, "connectButton");
+    ASSERT_NE(connect, nullptr);
+    EXPECT_EQ(connect->role, QAccessible::Button);
+    EXPECT_EQ(connect->name, shared_texts::connect.current());
+
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("locationCard").toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 1; }, 2000));
+    QTest::qWait(300);
+    EXPECT_TRUE(test::accessibleTreeSound(find("locationPickerList"), "location picker " + language));
+}
+
 // Switching the language with the home and its picker built reads as starting
 // in that language.
 TEST_P(HomeWindow, ALiveLanguageSwitchReadsAsAFreshStart)
@@ -326,7 +354,8 @@ TEST_P(HomeWindow, ALiveLanguageSwitchReadsAsAFreshStart)
     if (language == "en")
         GTEST_SKIP() << "switches from English";
     const auto texts = [&](bool switchLive) {
-        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(switchLive ? QStringLiteral("en") : language));
+        AppearanceSettings::instance().publishLocale(
+            normalizeAppLanguage(switchLive ? QStringLiteral("en") : language));
         makeState();
         EXPECT_TRUE(QTest::qWaitFor([&] { return state->locations().value(2).latencyKnown; }, 3000));
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("locationCard").toPoint());

@@ -1,7 +1,7 @@
 // The main page in a real window under Xvfb: the home screen at the top,
 // centred within its width limit, its empty location card with the backend
-// out of reach, and the home's dialogs answering through the UI host. Screenshots go to build/artifacts/. In a network namespace of
-// its own: the page's location load never leaves the machine.
+// out of reach, and the home's dialogs answering through the UI host. Screenshots go to build/artifacts/. In a network
+// namespace of its own: the page's location load never leaves the machine.
 #include "home/home_page_state.h"
 #include "home/home_service_adapters.h"
 #include "home/home_routes.h"
@@ -36,10 +36,7 @@ namespace {
 
 class MainPageWindow : public ::testing::Test, protected test::QuickWindow {
 protected:
-    static void SetUpTestSuite()
-    {
-        registerHomeRoutes();
-    }
+    static void SetUpTestSuite() { registerHomeRoutes(); }
 
     void SetUp() override
     {
@@ -64,6 +61,26 @@ protected:
                                             + qEnvironmentVariable("TAVIN_SHOT_SUFFIX") + ".png"));
     }
 
+    // Signs in, waits for the home page and its first location load; the home's state.
+    HomePageState *showHome(QQuickItem **homeOut)
+    {
+        view->rootObject()->setProperty("signedIn", true);
+        QQuickItem *home = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    home = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("homePage"));
+                    return home != nullptr;
+                },
+                3000))
+            return nullptr;
+        *homeOut = home;
+        auto *page = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("mainPage"));
+        auto *state = page ? page->property("homeState").value<HomePageState *>() : nullptr;
+        if (!state || !QTest::qWaitFor([&] { return !state->locationsLoading(); }, 10000))
+            return nullptr;
+        return state;
+    }
+
     void click(QQuickItem *item)
     {
         QTest::mouseClick(view.get(), Qt::LeftButton, {},
@@ -78,17 +95,8 @@ protected:
 
 TEST_F(MainPageWindow, ShowsTheHomeAtTheTopCentredWithinItsWidthLimit)
 {
-    view->rootObject()->setProperty("signedIn", true);
     QQuickItem *home = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        home = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("homePage"));
-        return home != nullptr;
-    }, 3000));
-    auto *page = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("mainPage"));
-    ASSERT_NE(page, nullptr);
-    auto *state = page->property("homeState").value<HomePageState *>();
-    ASSERT_NE(state, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->locationsLoading(); }, 10000));
+    ASSERT_NE(showHome(&home), nullptr);
     save(QStringLiteral("main_page"));
 
     // The backend cannot be reached from this namespace: the empty card.
@@ -110,6 +118,25 @@ TEST_F(MainPageWindow, ShowsTheHomeAtTheTopCentredWithinItsWidthLimit)
         EXPECT_EQ(topLeft.y(), 0);
         EXPECT_NEAR(topLeft.x(), (c.window - c.width) / 2, 0.5);
     }
+}
+
+// The Russian page's long labels wrap inside their buttons without a binding
+// loop over a label's width, at each width the page takes.
+TEST_F(MainPageWindow, TheRussianPageLaysOutWithoutABindingLoop)
+{
+    QStringList warnings;
+    QObject::connect(view->engine(), &QQmlEngine::warnings, [&](const QList<QQmlError> &errors) {
+        for (const QQmlError &error : errors)
+            warnings << error.toString();
+    });
+    AppearanceSettings::instance().publishLocale(normalizeAppLanguage(QStringLiteral("ru")));
+    QQuickItem *home = nullptr;
+    ASSERT_NE(showHome(&home), nullptr);
+    for (const int width : {530, 760, 1200, 530}) {
+        view->resize(width, 810);
+        QTest::qWait(100);
+    }
+    EXPECT_TRUE(warnings.filter(QStringLiteral("Binding loop")).isEmpty()) << warnings.join('\n').toStdString();
 }
 
 TEST_F(MainPageWindow, TheHomeDialogsCloseWithTheirAnswer)

@@ -3,6 +3,7 @@
 // the support contacts panel (loading, built-in contacts, the bot button) and
 // the support chat (bubbles, error notice, intro) against its TLS peer.
 // Screenshots go to build/artifacts/.
+#include "common/accessibility_walk.h"
 #include "common/session_test_support.h"
 #include "common/deferred_ui_host.h"
 #include "common/private_keyring.h"
@@ -169,6 +170,7 @@ TEST_P(GateWindow, RequiredScreenBannerAndTheBusyButton)
     else
         EXPECT_LT(support, report);
     shot(shotName("required_blocked"));
+    EXPECT_TRUE(accessibleTreeSound(view.get(), "update required " + language()));
 
     // Soft update with no link: the banner's button is disabled; the application is made anew.
     publish(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_SOFT_UPDATE));
@@ -198,6 +200,7 @@ TEST_P(GateWindow, RequiredScreenBannerAndTheBusyButton)
     state->updateAction()->press();
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->updateAction()->buttonText().endsWith("50%"); }, 10000));
     EXPECT_FALSE(find("updateButton")->isEnabled());
+    EXPECT_TRUE(reportsDisabled(accessibleNodes(view.get()), "updateButton"));
     EXPECT_TRUE(find("updateStatusLine")->isVisible());
     shot(shotName("required_busy_50"));
 
@@ -269,6 +272,8 @@ TEST_P(ContactsWindow, LoadingBuiltInContactsAndTheBotButton)
     EXPECT_FALSE(find("openSupportTelegramButton")->isVisible());
     EXPECT_TRUE(find("openSupportChatButton")->isVisible());
     shot(shotName("contacts_fallback"));
+    // Each contact's Copy and Open name the contact.
+    EXPECT_TRUE(accessibleTreeSound(view.get(), "contacts " + language()));
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("openSupportChatButton").toPoint());
     EXPECT_EQ(view->rootObject()->property("chatOpens").toInt(), 1);
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("supportContactCopy").toPoint());
@@ -284,6 +289,11 @@ TEST_P(ContactsWindow, LoadingBuiltInContactsAndTheBotButton)
     QTest::qWait(50);
     EXPECT_TRUE(find("openSupportTelegramButton")->isVisible());
     EXPECT_FALSE(find("openSupportTelegramButton")->isEnabled());
+    {
+        const auto nodes = accessibleNodes(view.get());
+        EXPECT_TRUE(accessibleTreeSound(nodes, "contacts with the bot " + language()));
+        EXPECT_TRUE(reportsDisabled(nodes, "openSupportTelegramButton"));
+    }
     EXPECT_FALSE(find("supportDescription")->isVisible());
     shot(shotName("contacts_bot_busy"));
 }
@@ -350,6 +360,14 @@ TEST_P(ChatWindow, BubblesErrorNoticeAndIntro)
     else
         EXPECT_GT(own.x(), theirs.x());
     shot(shotName("chat_bubbles"));
+    {
+        const auto nodes = accessibleNodes(view.get());
+        EXPECT_TRUE(accessibleTreeSound(nodes, "chat " + language()));
+        const AccessibleNode *input = nodeOf(nodes, "supportChatInput");
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input->role, QAccessible::EditableText);
+        EXPECT_FALSE(input->name.isEmpty());
+    }
 
     server.push(R"({"type":"error","message":"Support is offline right now"})");
     ASSERT_TRUE(QTest::qWaitFor([&] { return chat->errorText() == "Support is offline right now"; }, 3000));

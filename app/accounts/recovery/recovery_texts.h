@@ -29,6 +29,8 @@ inline constexpr Tr4 rpPasteHint{
     "把完整短语粘贴到第一个输入框，Tavin 会自动拆分单词。",
     "الصق العبارة كاملة في الحقل الأول، وسيقسّمها Tavin إلى كلمات تلقائيًا."};
 inline constexpr Tr4 rpWordPlaceholder{"word", "слово", "单词", "كلمة"};
+// %1: the cell's number, as assistive tools name a word cell.
+inline constexpr Tr4 rpWordCell{"Word %1", "Слово %1", "第 %1 个单词", "الكلمة %1"};
 inline constexpr Tr4 rpCopied{"Recovery phrase copied", "Фраза восстановления скопирована", "恢复短语已复制",
                               "نُسخت عبارة الاسترداد"};
 inline constexpr Tr4 rpInvalid{"The recovery phrase must contain 12 words from the Tavin list",

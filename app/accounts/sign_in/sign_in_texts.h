@@ -249,6 +249,7 @@ class SignInTexts : public QObject {
     Q_PROPERTY(QString rpPaste READ rpPaste NOTIFY languageChanged)
     Q_PROPERTY(QString rpPasteHint READ rpPasteHint NOTIFY languageChanged)
     Q_PROPERTY(QString rpWordPlaceholder READ rpWordPlaceholder NOTIFY languageChanged)
+    Q_PROPERTY(QString rpWordCell READ rpWordCell NOTIFY languageChanged)
     Q_PROPERTY(QString bkImportTitle READ bkImportTitle NOTIFY languageChanged)
     Q_PROPERTY(QString bkExportTitle READ bkExportTitle NOTIFY languageChanged)
     Q_PROPERTY(QString bkImportText READ bkImportText NOTIFY languageChanged)
@@ -352,6 +353,7 @@ public:
     QString rpPaste() const { return recovery_texts::rpPaste.current(); }
     QString rpPasteHint() const { return recovery_texts::rpPasteHint.current(); }
     QString rpWordPlaceholder() const { return recovery_texts::rpWordPlaceholder.current(); }
+    QString rpWordCell() const { return recovery_texts::rpWordCell.current(); }
     QString bkImportTitle() const { return recovery_texts::bkImportTitle.current(); }
     QString bkExportTitle() const { return recovery_texts::bkExportTitle.current(); }
     QString bkImportText() const { return recovery_texts::bkImportText.current(); }

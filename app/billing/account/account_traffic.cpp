@@ -2,6 +2,7 @@
 
 #include "billing/payment_sheet/payment_sheet_state.h"
 #include "billing/account/traffic_texts.h"
+#include "billing/plans/subscription_texts.h"
 
 #include "ui/traffic_formats.h"
 
@@ -112,11 +113,13 @@ TrafficSectionView trafficSectionView(const TrafficQuotaSummary &quota, const Ap
     view.autoTopUpEnabled = quota.autoTopUpEnabled;
     for (qsizetype i = 0; i < quota.packages.size(); ++i) {
         const TrafficPackage &package = quota.packages[i];
-        view.offers.append(QVariantMap{{QStringLiteral("index"), int(i)},
-                                       {QStringLiteral("name"), localizedName(package, l10n)},
-                                       {QStringLiteral("amountLine"), packageAmountLine(package, l10n)},
-                                       {QStringLiteral("priceText"), packagePriceText(package)},
-                                       {QStringLiteral("enabled"), package.purchaseEnabled}});
+        view.offers.append(QVariantMap{
+            {QStringLiteral("index"), int(i)},
+            {QStringLiteral("name"), localizedName(package, l10n)},
+            {QStringLiteral("buyName"), subscription_texts::buyNamed.in(l10n).arg(localizedName(package, l10n))},
+            {QStringLiteral("amountLine"), packageAmountLine(package, l10n)},
+            {QStringLiteral("priceText"), packagePriceText(package)},
+            {QStringLiteral("enabled"), package.purchaseEnabled}});
     }
     return view;
 }

@@ -38,6 +38,10 @@ inline constexpr Tr4 seatRenews{"Extra seat renews on %1", "Дополнител
 inline constexpr Tr4 thisDevice{"This device", "Это устройство", "本设备", "هذا الجهاز"};
 inline constexpr Tr4 removeDevice{"Remove", "Удалить", "移除", "إزالة"};
 inline constexpr const Tr4 &unknownDevice = device_limit_texts::dlUnknownDevice;
+// The accessible names of the rows' buttons, which name the row they act on:
+// %1 is the device's title, or the seat's status line.
+inline constexpr Tr4 removeNamedDevice{"Remove %1", "Удалить %1", "移除 %1", "إزالة %1"};
+inline constexpr Tr4 cancelNamedSeat{"Cancel: %1", "Отменить: %1", "取消续订：%1", "إلغاء: %1"};
 inline constexpr Tr4 seatsLocked{"Buy a full subscription to add a seat",
                                  "Оформите полную подписку, чтобы добавить место", "购买完整订阅即可添加席位",
                                  "اشترِ اشتراكًا كاملًا لإضافة مقعد"};

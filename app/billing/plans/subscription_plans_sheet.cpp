@@ -115,6 +115,7 @@ QVariantList SubscriptionPlansSheetState::cards() const
             {QStringLiteral("proAccent"), card.title == QLatin1String("Pro")},
             {QStringLiteral("key"), QStringLiteral("upgrade_buy_") + card.title},
             {QStringLiteral("buttonText"), (m_busy ? st::processing : st::choosePlan).in(l10n)},
+            {QStringLiteral("buttonName"), st::choosePlanNamed.in(l10n).arg(card.title)},
         });
     }
     return cards;

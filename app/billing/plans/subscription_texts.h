@@ -48,6 +48,8 @@ inline constexpr Tr4 forDays{"for %1", "за %1", "%1", "مقابل %1"};
 inline constexpr Tr4 pricePerWeek{"~%1 ₽/week", "~%1 ₽/нед.", "约 %1 ₽/周",
                                   "~\u2066%1 ₽\u2069/أسبوع"};
 inline constexpr Tr4 choosePlan{"Choose plan", "Выбрать тариф", "选择此套餐", "اختيار الخطة"};
+// A card's button as assistive tools name it: %1 is the plan's title.
+inline constexpr Tr4 choosePlanNamed{"Choose plan %1", "Выбрать тариф %1", "选择套餐 %1", "اختيار الخطة %1"};
 inline constexpr Tr4 processing{"Processing...", "Обработка...", "处理中...", "جارٍ المعالجة..."};
 inline constexpr Tr4 offerTitle{"3 days free", "3 дня бесплатно", "免费 3 天", "3 أيام مجانًا"};
 inline constexpr Tr4 offerText{"Subscribe to Tavin News, sign in with Telegram, and claim 3 days of test access.",
@@ -82,6 +84,8 @@ inline constexpr Tr4 subscriptionActive{"Subscription active", "Подписка
 inline constexpr Tr4 subscriptionInactive{"Subscription inactive", "Подписка неактивна", "订阅未激活",
                                           "الاشتراك غير نشط"};
 inline constexpr Tr4 buy{"Buy", "Купить", "购买", "شراء"};
+// A traffic package's Buy as assistive tools name it: %1 is the package's name.
+inline constexpr Tr4 buyNamed{"Buy %1", "Купить %1", "购买 %1", "شراء %1"};
 inline constexpr const Tr4 &topUpAccount = billing_texts::topUpAccount;
 inline constexpr const Tr4 &back = shared_texts::back;
 // The account security card's title.

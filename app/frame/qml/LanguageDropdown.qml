@@ -19,6 +19,8 @@ AbstractButton {
     objectName: "languageDropdown"
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    // Kept over the button role Qt gives it (accessible_states.h).
+    readonly property int accessibleRole: Accessible.ButtonMenu
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: currentName
     Keys.onReturnPressed: clicked()

@@ -1,6 +1,7 @@
 // The settings header's back button; its arrow points the reading way.
 import QtQuick
 import Tavin.Ui
+import Tavin.Frame
 
 IconButton {
     property string iconName: "arrow_back"
@@ -9,6 +10,6 @@ IconButton {
     objectName: "settingsBackButton"
     glyph: iconName
     glyphSize: 36
-    Accessible.name: "back"
+    Accessible.name: SettingsTexts.back
     onClicked: callback()
 }

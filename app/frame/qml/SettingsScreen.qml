@@ -115,6 +115,7 @@ Rectangle {
                             ToggleSwitch {
                                 id: autostartSwitch
                                 objectName: "autostartSwitch"
+                                text: SettingsTexts.autostart
                                 visible: !settings.autostartBusy
                                 checked: settings.autostartEnabled
                                 onToggled: settings.toggleAutostart(checked)
@@ -138,6 +139,7 @@ Rectangle {
 
                         ToggleSwitch {
                             objectName: "autoRecoverySwitch"
+                            text: SettingsTexts.autoRecovery
                             checked: settings.autoRecovery
                             onToggled: settings.toggleAutoReconnect(checked)
                         }
@@ -152,6 +154,7 @@ Rectangle {
 
                         ToggleSwitch {
                             objectName: "leakProtectionSwitch"
+                            text: SettingsTexts.leakProtection
                             checked: settings.leakProtection
                             onToggled: settings.toggleKillSwitch(checked)
                         }

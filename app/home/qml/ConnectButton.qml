@@ -1,5 +1,6 @@
 // The round connect control: the painted disc with its glow and pulse rings,
-// the mascot inside, the disconnecting icon, and the tap.
+// the mascot inside, the disconnecting icon, and the tap. Assistive tools
+// see a button named for what a tap does.
 import QtQuick
 import QtQuick.Controls
 import Tavin.Ui
@@ -21,6 +22,9 @@ Item {
 
     implicitWidth: 264
     implicitHeight: 264
+    Accessible.role: Accessible.Button
+    Accessible.name: connected || connecting ? HomeTexts.disconnectButton : HomeTexts.connectAction
+    Accessible.onPressAction: if (enabled) tapped()
 
     ConnectButtonHalo {
         id: halo

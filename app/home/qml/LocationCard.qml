@@ -69,6 +69,7 @@ Item {
                 Button {
                     objectName: "reloadLocationsButton"
                     text: HomeTexts.reload
+                    Accessible.name: text
                     font.capitalization: Font.MixedCase
                     highlighted: true
                     Material.accent: ThemePalette.seed
@@ -95,6 +96,10 @@ Item {
         radius: ThemeSizes.radius4xl
         color: tap.pressed ? ThemeSizes.veilXs : ThemeSizes.veil2xs
         border.color: ThemeSizes.veilXs
+        // Opens the picker: a button named by the chosen location.
+        Accessible.role: Accessible.Button
+        Accessible.name: card.view ? card.view.title : ""
+        Accessible.onPressAction: if (tap.enabled) card.home.chooseLocation()
 
         MouseArea {
             id: tap

@@ -13,6 +13,13 @@ Rectangle {
     property bool selected: false
     signal tapped()
 
+    // One choice of the picker's list, named by its location.
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: view ? view.title : ""
+    Accessible.checkable: true
+    Accessible.checked: selected
+    Accessible.onPressAction: if (enabled) tapped()
+
     implicitHeight: Math.max(48, texts.implicitHeight) + 24
     radius: ThemeSizes.radius3xl
     color: selected ? Qt.rgba(0.13, 0.77, 0.37, 0.12) : (tap.pressed ? ThemeSizes.veilXs : ThemeSizes.veil3xs)

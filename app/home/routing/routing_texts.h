@@ -122,6 +122,8 @@ inline constexpr Tr4 nothingFound{"Nothing found", "Ничего не найде
 inline constexpr Tr4 reset{"Reset", "Сбросить", "重置", "إعادة تعيين"};
 inline constexpr const Tr4 &apply = shared_texts::apply;
 inline constexpr const Tr4 &refresh = shared_texts::refresh;
+// A selected app's remove button as assistive tools name it: %1 is the app's name.
+inline constexpr Tr4 removeNamedApp{"Remove %1", "Удалить %1", "移除 %1", "إزالة %1"};
 inline constexpr const Tr4 &close = shared_texts::close;
 
 } // namespace tavin::routing_texts

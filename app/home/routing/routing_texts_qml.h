@@ -22,6 +22,8 @@ class RoutingTexts : public TextsFace {
     Q_PROPERTY(QString reset READ reset NOTIFY languageChanged)
     Q_PROPERTY(QString apply READ apply NOTIFY languageChanged)
     Q_PROPERTY(QString refresh READ refresh NOTIFY languageChanged)
+    // A template: RoutingTexts.removeNamedApp.arg(name).
+    Q_PROPERTY(QString removeNamedApp READ removeNamedApp NOTIFY languageChanged)
     Q_PROPERTY(QString close READ close NOTIFY languageChanged)
     Q_PROPERTY(QString exceptionsTitle READ exceptionsTitle NOTIFY languageChanged)
     Q_PROPERTY(QString exceptionsLine READ exceptionsLine NOTIFY languageChanged)
@@ -43,6 +45,7 @@ public:
     QString reset() const { return routing_texts::reset.in(l()); }
     QString apply() const { return routing_texts::apply.in(l()); }
     QString refresh() const { return routing_texts::refresh.in(l()); }
+    QString removeNamedApp() const { return routing_texts::removeNamedApp.in(l()); }
     QString close() const { return routing_texts::close.in(l()); }
     QString exceptionsTitle() const { return routing_texts::exceptionsTitle.in(l()); }
     QString exceptionsLine() const { return routing_texts::exceptionsLine.in(l()); }

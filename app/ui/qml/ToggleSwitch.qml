@@ -1,5 +1,6 @@
 // A switch drawn with plain rectangles, as every control of the set (see
-// ThemeRoot.qml), with the keyboard-focus ring.
+// ThemeRoot.qml), with the keyboard-focus ring. `text` is not drawn: it is the
+// switch's accessible name, the title of the row it sits in.
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
@@ -11,6 +12,10 @@ Switch {
     padding: 0
     implicitWidth: 52
     implicitHeight: 32
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: text
+    Accessible.checkable: true
+    Accessible.checked: checked
 
     indicator: Rectangle {
         x: control.leftPadding + (control.availableWidth - width) / 2

@@ -2,6 +2,7 @@
 // window under Xvfb with the real host, in en, ru, zh and ar; screenshots go
 // to build/artifacts/.
 #include "accounts/security/security_test_rig.h"
+#include "common/accessibility_walk.h"
 #include "common/quick_item_checks.h"
 #include "common/language_window.h"
 #include "common/shown_texts.h"
@@ -65,6 +66,7 @@ TEST_P(SecurityWindow, TheSectionStaleThenFresh)
     EXPECT_FALSE(find("security_email_code_field")->isVisible());
     EXPECT_FALSE(nearReadingStart("security_close_button"));
     shot(QStringLiteral("security_stale_") + language);
+    EXPECT_TRUE(accessibleTreeSound(find("accountSecuritySheet"), "security " + language));
 
     rig.confirmNow();
     EXPECT_EQ(textOf("security_status_text"), security_texts::statusFresh.current());
@@ -158,6 +160,7 @@ TEST_P(SecurityWindow, TheReauthenticationDialogByMethod)
             placed.push_back(box);
         }
         shot(QStringLiteral("reauth_%1_").arg(QLatin1String(c.name)) + language);
+        EXPECT_TRUE(accessibleTreeSound(find("reauthSheet"), QStringLiteral("reauth %1 ").arg(c.name) + language));
 
         // A tap outside does not close it; Cancel does, with false.
         click(QPointF(4, 4));
@@ -177,6 +180,7 @@ TEST_P(SecurityWindow, TheReauthenticationDialogByMethod)
     EXPECT_TRUE(find("security_reauth_seed_import_button")->isEnabled());
     EXPECT_TRUE(find("security_reauth_seed_paste_button")->isEnabled());
     shot(QStringLiteral("reauth_seedPhrase_") + language);
+    EXPECT_TRUE(accessibleTreeSound(find("reauthSheet"), "reauth seed phrase " + language));
     click(QStringLiteral("security_reauth_cancel_button"));
     EXPECT_FALSE(runSync(std::move(dialog)));
 }
@@ -186,7 +190,8 @@ TEST_P(SecurityWindow, ALiveLanguageSwitchMatchesAFreshStart)
     SecurityRig rig;
     rig.h.signInToAuthorized();
     const auto texts = [&](bool switchLive) {
-        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(switchLive ? QStringLiteral("en") : language));
+        AppearanceSettings::instance().publishLocale(
+            normalizeAppLanguage(switchLive ? QStringLiteral("en") : language));
         AccountSecurityState state;
         state.telegramLinked = true;
         state.email = QString("a@b.com");

@@ -6,6 +6,7 @@
 #include "accounts/sign_in_flows_rig.h"
 #include "common/shown_texts.h"
 #include "common/qt_printers.h"
+#include "common/accessibility_walk.h"
 #include "common/language_window.h"
 
 #include "accounts/sign_in/auth_gate_flows.h"
@@ -39,7 +40,10 @@ using namespace telegram_texts;
 class ScriptedDialogs : public BackupFileDialogs {
 public:
     QCoro::Task<std::optional<QString>> chooseSavePath(QString) override { co_return savePath; }
-    QCoro::Task<std::optional<QString>> pickBackupFile(QString, QString, QStringList) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> pickBackupFile(QString, QString, QStringList) override
+    {
+        co_return std::nullopt;
+    }
     std::optional<QString> savePath;
 };
 
@@ -107,7 +111,6 @@ protected:
 };
 
 class TelegramSheetWindow : public FlowsWindow {};
-class DeviceLimitWindow : public FlowsWindow {};
 class RecoveryWindow : public FlowsWindow {};
 class SignOutWindow : public FlowsWindow {};
 
@@ -207,19 +210,31 @@ QCoro::Task<> runDialog(std::optional<bool> *out, SessionController *session, Ui
     *out = co_await showDeviceLimitDialog(*session, ui, std::move(pending));
 }
 
+class DeviceLimitWindow : public FlowsWindow {
+protected:
+    // Opens the dialog over the refusal of a password sign-in, its answer
+    // landing in `result`; the dialog's state.
+    DeviceLimitDialogState *openDialog(SessionHarness &h, std::optional<bool> *result)
+    {
+        const usermanager::AuthenticateResponse refused = refusal();
+        if (!h.controller.capturePendingDeviceLimit("login_password", "neo", AuthGateStatus::unauthenticated, false,
+                                                    refused))
+            return nullptr;
+        runDialog(result, &h.controller, host, *h.controller.pendingDeviceLimit());
+        QQuickItem *dialogItem = find("deviceLimitDialog");
+        return dialogItem ? qobject_cast<DeviceLimitDialogState *>(dialogItem->property("dialog").value<QObject *>())
+                          : nullptr;
+    }
+};
+
 TEST_P(DeviceLimitWindow, RowsThenErrorThenTheBusyRing)
 {
     SessionHarness h(signedOutStore());
     const usermanager::AuthenticateResponse refused = refusal();
-    ASSERT_TRUE(h.controller.capturePendingDeviceLimit("login_password", "neo", AuthGateStatus::unauthenticated, false,
-                                                       refused));
     std::optional<bool> result;
-    runDialog(&result, &h.controller, host, *h.controller.pendingDeviceLimit());
-    ASSERT_EQ(host->routeCount(), 1);
-    QQuickItem *dialogItem = find("deviceLimitDialog");
-    ASSERT_NE(dialogItem, nullptr);
-    auto *dialog = qobject_cast<DeviceLimitDialogState *>(dialogItem->property("dialog").value<QObject *>());
+    DeviceLimitDialogState *dialog = openDialog(h, &result);
     ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(host->routeCount(), 1);
     EXPECT_EQ(dialog->devices().size(), 3);
     EXPECT_FALSE(find("deviceLimitConfirm")->isEnabled());
     click(find("deviceRow_1"));
@@ -251,6 +266,48 @@ TEST_P(DeviceLimitWindow, RowsThenErrorThenTheBusyRing)
     EXPECT_FALSE(*result);
 }
 
+// The dialog as an assistive tool reads it, in every language: each row a
+// radio button named by its device, checked once chosen; Confirm disabled
+// until then, and Cancel disabled while the choice is sent.
+class DeviceLimitWalk : public DeviceLimitWindow {};
+
+TEST_P(DeviceLimitWalk, AnAssistiveToolReadsTheRowsAndTheButtonsStates)
+{
+    SessionHarness h(signedOutStore());
+    const usermanager::AuthenticateResponse refused = refusal();
+    std::optional<bool> result;
+    DeviceLimitDialogState *dialog = openDialog(h, &result);
+    ASSERT_NE(dialog, nullptr);
+    QQuickItem *dialogItem = find("deviceLimitDialog");
+    const auto before = accessibleNodes(dialogItem);
+    EXPECT_TRUE(accessibleTreeSound(before, "device limit " + language));
+    EXPECT_TRUE(reportsDisabled(before, "deviceLimitConfirm"));
+    const AccessibleNode *row = nodeOf(before, "deviceRow_0");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role, QAccessible::RadioButton);
+    EXPECT_EQ(row->name, dialog->devices().value(0).toMap().value("title").toString());
+    EXPECT_FALSE(row->state.checked);
+
+    click(find("deviceRow_0"));
+    const auto chosen = accessibleNodes(dialogItem);
+    EXPECT_TRUE(nodeOf(chosen, "deviceRow_0")->state.checked);
+    EXPECT_TRUE(reportsDisabled(chosen, "deviceLimitConfirm", false));
+
+    auto hold = std::make_shared<Hold>();
+    h.server.enqueue(paths::resolveDeviceLimit, ScriptedAnswer::reply(refused).heldBy(hold));
+    click(find("deviceLimitConfirm"));
+    ASSERT_TRUE(waitUntil([&] { return h.calls(paths::resolveDeviceLimit) == 1; }, 5000));
+    const auto busy = accessibleNodes(dialogItem);
+    EXPECT_TRUE(reportsDisabled(busy, "deviceLimitCancel"));
+    EXPECT_TRUE(reportsDisabled(busy, "deviceRow_1"));
+    hold->release();
+    ASSERT_TRUE(waitUntil([&] { return !dialog->busy(); }, 5000));
+    click(find("deviceLimitCancel"));
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 3000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DeviceLimitWalk, ::testing::Values("en", "ru", "zh", "ar"));
+
 // The dialog's body, rows and buttons follow a live switch as a fresh start reads them.
 TEST_P(DeviceLimitWindow, ALiveLanguageSwitchReadsAsAFreshStart)
 {
@@ -259,7 +316,8 @@ TEST_P(DeviceLimitWindow, ALiveLanguageSwitchReadsAsAFreshStart)
     SessionHarness h(signedOutStore());
     const usermanager::AuthenticateResponse refused = refusal();
     const auto texts = [&](bool switchLive) {
-        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(switchLive ? QStringLiteral("en") : language));
+        AppearanceSettings::instance().publishLocale(
+            normalizeAppLanguage(switchLive ? QStringLiteral("en") : language));
         EXPECT_TRUE(h.controller.capturePendingDeviceLimit("login_password", "neo", AuthGateStatus::unauthenticated,
                                                            false, refused));
         std::optional<bool> result;

@@ -8,6 +8,7 @@
 #include "accounts/sign_in/sign_in_texts.h"
 #include "settings/appearance_settings.h"
 #include "core/screen_services.h"
+#include "common/accessibility_walk.h"
 #include "common/deferred_ui_host.h"
 #include "ui/quick_ui_host.h"
 
@@ -196,8 +197,10 @@ TEST_P(SignInScreenShots, EveryFlowAndMethodShowsItsWholeTexts)
         Flow flow;
         Method method;
         const char *name;
-    } looks[] = {{Flow::Login, Method::EmailOtp, "login_email"},       {Flow::Login, Method::LoginPassword, "login_password"},
-                 {Flow::Login, Method::SeedPhrase, "login_key"},       {Flow::Registration, Method::EmailOtp, "register_email"},
+    } looks[] = {{Flow::Login, Method::EmailOtp, "login_email"},
+                 {Flow::Login, Method::LoginPassword, "login_password"},
+                 {Flow::Login, Method::SeedPhrase, "login_key"},
+                 {Flow::Registration, Method::EmailOtp, "register_email"},
                  {Flow::Registration, Method::LoginPassword, "register_password"},
                  {Flow::Registration, Method::SeedPhrase, "register_key"}};
     for (const auto &look : looks) {
@@ -207,6 +210,8 @@ TEST_P(SignInScreenShots, EveryFlowAndMethodShowsItsWholeTexts)
         const QString name = QStringLiteral("sign_in_%1_%2").arg(QString::fromLatin1(look.name), language);
         saveScrolled(name);
         expectNothingCut(find("signInScreen"), name);
+        // An assistive tool reads every control of the flow by name: fields, chips, the word cells.
+        EXPECT_TRUE(accessibleTreeSound(find("signInScreen"), name));
     }
 }
 
@@ -276,8 +281,7 @@ TEST_P(SignInScreenShots, TabShowsTheFocusRingOnEachControlInTurn)
         QTest::qWait(30);
         QQuickItem *focused = view->activeFocusItem();
         ASSERT_NE(focused, nullptr);
-        const QString id = focused->objectName() + QLatin1Char('@')
-            + QString::number(quintptr(focused), 16);
+        const QString id = focused->objectName() + QLatin1Char('@') + QString::number(quintptr(focused), 16);
         if (visited.contains(id))
             break;
         visited << id;
@@ -310,9 +314,12 @@ TEST_F(GateWindow, ALiveLanguageSwitchReadsAsAFreshStart)
     const struct {
         Flow flow;
         Method method;
-    } looks[] = {{Flow::Login, Method::EmailOtp},       {Flow::Login, Method::LoginPassword},
-                 {Flow::Login, Method::SeedPhrase},     {Flow::Registration, Method::EmailOtp},
-                 {Flow::Registration, Method::LoginPassword}, {Flow::Registration, Method::SeedPhrase}};
+    } looks[] = {{Flow::Login, Method::EmailOtp},
+                 {Flow::Login, Method::LoginPassword},
+                 {Flow::Login, Method::SeedPhrase},
+                 {Flow::Registration, Method::EmailOtp},
+                 {Flow::Registration, Method::LoginPassword},
+                 {Flow::Registration, Method::SeedPhrase}};
     const auto readAll = [&] {
         std::vector<QStringList> texts;
         for (const auto &look : looks) {
@@ -322,7 +329,8 @@ TEST_F(GateWindow, ALiveLanguageSwitchReadsAsAFreshStart)
             // The registration phrase is drawn afresh for each gate: its words are no text of the screen.
             QStringList shown = shownTexts(find("signInScreen"));
             shown.removeIf([](const QString &line) {
-                return line.startsWith(QLatin1String("seed_word_")) || line.startsWith(QLatin1String("seedPhraseDisplay="));
+                return line.startsWith(QLatin1String("seed_word_"))
+                    || line.startsWith(QLatin1String("seedPhraseDisplay="));
             });
             texts.push_back(shown);
         }
@@ -360,8 +368,7 @@ TEST_F(GateWindow, ChoosingALanguageFollowsIt)
     EXPECT_EQ(find("signInTitle")->property("text").toString(), "Тавин VPN");
     gate->form().chooseLanguage(QString());
     ASSERT_TRUE(waitUntil([&] { return AppearanceSettings::instance().localeCode().isEmpty(); }, 2000));
-    EXPECT_EQ(find("languageCode")->property("text").toString(),
-              currentAppLocalizations().localeName().toUpper());
+    EXPECT_EQ(find("languageCode")->property("text").toString(), currentAppLocalizations().localeName().toUpper());
 }
 
 TEST_F(GateWindow, ProgressAndRestoreErrorViews)
@@ -590,7 +597,8 @@ TEST_F(GateWindow, PolicyWithoutMethodsShowsTheNoteInsteadOfTheChips)
 {
     open(QStringLiteral("en"));
     ASSERT_TRUE(waitUntil([&] { return find("signInScreen") != nullptr; }, 5000));
-    policy.disable({"email_otp_auth_v1", "login_password_auth_v1", "seed_phrase_auth_v1", "telegram_auth_challenge_v1"});
+    policy.disable(
+        {"email_otp_auth_v1", "login_password_auth_v1", "seed_phrase_auth_v1", "telegram_auth_challenge_v1"});
     QTest::qWait(500);
     EXPECT_TRUE(find("noMethodNote")->isVisible());
     EXPECT_FALSE(find("methodChips")->isVisible());

@@ -15,6 +15,7 @@
 #include "frame/frame_test_support.h"
 #include "home/routing/app_tree.h"
 #include "home/home_fakes.h"
+#include "common/accessibility_walk.h"
 #include "common/control_checks.h"
 #include "common/quick_window.h"
 #include "common/shown_texts.h"
@@ -139,9 +140,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return home->routingPanel().routing().installedAppsLoaded; }, 5000));
     }
 
-    QuickUiHost *host()
+    QuickUiHost *host() { return qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>()); }
+
+    // "Choose apps" opens the app selection screen; its content item.
+    QQuickItem *openAppSelection()
     {
-        return qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
+        home->tapChooseApps();
+        if (!QTest::qWaitFor([&] { return host()->routeCount() == 1; }, 5000))
+            return nullptr;
+        return itemWith(view->contentItem(), "screen");
     }
 
     void shot(const QString &what)
@@ -198,9 +205,7 @@ TEST_P(RoutingWindow, PanelSheetAndSelectionScreen)
     quick->pop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
 
-    home->routingPanel().tapChooseApps();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 5000));
-    QQuickItem *screenItem = itemWith(view->contentItem(), "screen");
+    QQuickItem *screenItem = openAppSelection();
     ASSERT_NE(screenItem, nullptr);
     auto *screen = screenItem->property("screen").value<AppSelectionScreenState *>();
     // 100 entries and the saved id no entry provides.
@@ -215,9 +220,7 @@ TEST_P(RoutingWindow, PanelSheetAndSelectionScreen)
     if (!list)
         list = itemNamed(screenItem, "appList");
     ASSERT_NE(list, nullptr);
-    auto toEnd = [&] {
-        list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
-    };
+    auto toEnd = [&] { list->setProperty("contentY", list->property("contentHeight").toReal() - list->height()); };
     toEnd();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->loadedApps().size() == 201; }, 5000));
     // The third page fails once: "Load more" stays at the end.
@@ -233,6 +236,40 @@ TEST_P(RoutingWindow, PanelSheetAndSelectionScreen)
     screen->onQueryChanged(QStringLiteral("zzzz"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->empty() && !screen->searching(); }, 5000));
     shot("apps_nothing_found");
+    quick->pop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
+}
+
+// The panel, the exceptions sheet and the app selection screen as an
+// assistive tool reads them: every control named (the per-app switch by its
+// row, the fields by their labels), the locked ones disabled while connected.
+TEST_P(RoutingWindow, AnAssistiveToolReadsEveryRoutingScreen)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    show();
+    home->toggleExceptionsSection();
+    home->toggleAppRoutingSection();
+    QTest::qWait(300);
+    EXPECT_TRUE(test::accessibleTreeSound(view.get(), "routing panel " + language));
+    runSync(home->connect(false));
+    QTest::qWait(100);
+    const auto connected = test::accessibleNodes(view.get());
+    EXPECT_TRUE(test::reportsDisabled(connected, "chooseApps"));
+    EXPECT_TRUE(test::reportsDisabled(connected, "perAppSwitch"));
+    runSync(home->disconnect());
+
+    QuickUiHost *quick = host();
+    home->tapConfigureExceptions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 3000));
+    QTest::qWait(300);
+    EXPECT_TRUE(test::accessibleTreeSound(itemWith(view->contentItem(), "sheet"), "exceptions " + language));
+    quick->pop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
+
+    QQuickItem *screenItem = openAppSelection();
+    ASSERT_NE(screenItem, nullptr);
+    QTest::qWait(300);
+    EXPECT_TRUE(test::accessibleTreeSound(screenItem, "app selection " + language));
     quick->pop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
 }
@@ -256,8 +293,8 @@ TEST_P(RoutingWindow, TabReachesTheSectionHeadersWithTheFocusRing)
         if (reached.contains(section))
             break;
         reached << section;
-        const QString where = QStringLiteral("routing_tab_%1_%2%3")
-                                  .arg(section, language, qEnvironmentVariable("TAVIN_SHOT_SUFFIX"));
+        const QString where =
+            QStringLiteral("routing_tab_%1_%2%3").arg(section, language, qEnvironmentVariable("TAVIN_SHOT_SUFFIX"));
         const QImage shot = view->grabWindow();
         shot.save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + where + ".png");
         test::expectFocusRingShown(shot, focused, where);
@@ -285,7 +322,8 @@ TEST_P(RoutingWindow, ALiveLanguageSwitchReadsAsAFreshStart)
         GTEST_SKIP() << "switches from English";
     const auto texts = [&](bool switchLive) {
         std::vector<QStringList> out;
-        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(switchLive ? QStringLiteral("en") : language));
+        AppearanceSettings::instance().publishLocale(
+            normalizeAppLanguage(switchLive ? QStringLiteral("en") : language));
         show();
         home->routingPanel().toggleExceptionsSection();
         home->routingPanel().toggleAppRoutingSection();
@@ -362,8 +400,8 @@ TEST_P(RoutingLockWindow, FailedConnectUnlocksAndTheSheetRefusesAWideRule)
     while (flick && !flick->inherits("QQuickFlickable"))
         flick = static_cast<QQuickItem *>(flick)->parentItem();
     ASSERT_NE(flick, nullptr);
-    flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toReal()
-                                                     - flick->property("height").toReal()));
+    flick->setProperty("contentY",
+                       std::max(0.0, flick->property("contentHeight").toReal() - flick->property("height").toReal()));
     QTest::qWait(50);
     QTest::mouseClick(view.get(), Qt::LeftButton, {},
                       save->mapToScene(QPointF(save->width() / 2, save->height() / 2)).toPoint());

@@ -69,6 +69,13 @@ Item {
                         required property var modelData
                         required property int index
                         objectName: "deviceRow_" + index
+                        readonly property bool chosen: root.dialog !== null && root.dialog.selectedId === modelData.deviceId
+                        // One choice of several, named by its device; the radio
+                        // inside only shows it (accessible_states.h keeps the role).
+                        readonly property int accessibleRole: Accessible.RadioButton
+                        Accessible.name: modelData.title
+                        Accessible.checkable: true
+                        Accessible.checked: chosen
                         Layout.fillWidth: true
                         Layout.topMargin: index === 0 ? 12 : 0
                         enabled: root.dialog && !root.dialog.busy
@@ -83,7 +90,9 @@ Item {
 
                             RadioButton {
                                 objectName: "deviceRadio"
-                                checked: root.dialog && root.dialog.selectedId === row.modelData.deviceId
+                                checked: row.chosen
+                                focusPolicy: Qt.NoFocus
+                                Accessible.ignored: true
                                 enabled: row.enabled
                                 padding: 0
                                 onClicked: root.dialog.select(row.modelData.deviceId)

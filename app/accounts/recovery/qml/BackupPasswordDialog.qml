@@ -67,6 +67,9 @@ Item {
         TextField {
             id: field
             objectName: "backupPasswordField"
+            Accessible.name: SignInTexts.bkPasswordLabel
+            // Kept where Qt clears the name of a password field (accessible_states.h).
+            readonly property string accessibleName: SignInTexts.bkPasswordLabel
             Layout.fillWidth: true
             echoMode: TextInput.Password
             inputMethodHints: Qt.ImhHiddenText | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData

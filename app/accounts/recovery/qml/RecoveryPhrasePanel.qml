@@ -114,6 +114,7 @@ ColumnLayout {
                 leftPadding: 0
                 rightPadding: 0
                 text: SignInTexts.rpSavedCheckbox
+                Accessible.name: text
                 font.capitalization: Font.MixedCase
                 checked: panel.form ? panel.form.phraseSaved : false
                 onToggled: panel.form.phraseSaved = checked

@@ -64,6 +64,7 @@ Item {
             readOnly: grid.readOnly
             selectByMouse: true
             placeholderText: SignInTexts.rpWordPlaceholder
+            Accessible.name: SignInTexts.rpWordCell.arg(index + 1)
             inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhLatinOnly
             EnterKey.type: index === 11 ? Qt.EnterKeyDone : Qt.EnterKeyNext
             Component.onCompleted: text = word

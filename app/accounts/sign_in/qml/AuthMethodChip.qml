@@ -18,6 +18,8 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
+    // Kept over the button role Qt gives it (accessible_states.h).
+    readonly property int accessibleRole: Accessible.RadioButton
     Accessible.role: Accessible.RadioButton
     Accessible.name: label
     Accessible.checked: selected

@@ -20,6 +20,8 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
+    // Kept over the button role Qt gives it (accessible_states.h).
+    readonly property int accessibleRole: Accessible.ButtonMenu
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: SignInTexts.language
 

@@ -31,6 +31,8 @@ TextField {
         implicitWidth: 120
     }
     Accessible.name: label
+    // Kept where Qt clears the name of a password field (accessible_states.h).
+    readonly property string accessibleName: label
 
     Component.onCompleted: text = value
     onValueChanged: if (text !== value) text = value

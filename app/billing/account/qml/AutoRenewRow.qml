@@ -71,6 +71,7 @@ Rectangle {
         ToggleSwitch {
             id: toggle
             objectName: "autoRenewSwitch"
+            text: row.title
             visible: !row.busy
             enabled: row.changeable
             checked: row.value

@@ -82,6 +82,7 @@ Rectangle {
             TextField {
                 id: codeField
                 objectName: "profile_referral_promo_code_field"
+                Accessible.name: field.title
                 Layout.fillWidth: true
                 implicitHeight: 46
                 leftPadding: ThemeSizes.spaceL

@@ -71,6 +71,7 @@ Rectangle {
                 small: true
                 cornerRadius: ThemeSizes.radiusM
                 text: tile.buyLabel
+                Accessible.name: tile.offer.buyName || tile.buyLabel
                 enabled: tile.offer.enabled === true
                 onClicked: tile.buy(tile.offer.index)
             }

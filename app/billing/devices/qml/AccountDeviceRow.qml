@@ -13,8 +13,11 @@ Item {
     property var device: ({})
     property string thisDeviceLabel
     property string removeLabel
+    // The Remove button's accessible name, %1 the row's title.
+    property string removeNameTemplate: "%1"
     property string unnamedLabel
     property bool removable: false
+    readonly property string title: device.name ? device.name : unnamedLabel
 
     signal removeRequested()
 
@@ -42,7 +45,7 @@ Item {
                 objectName: "deviceTitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
-                text: deviceRow.device.name ? deviceRow.device.name : deviceRow.unnamedLabel
+                text: deviceRow.title
                 font.pixelSize: ThemeSizes.typeBody
                 font.weight: Font.DemiBold
                 color: ThemePalette.onSurface
@@ -77,6 +80,7 @@ Item {
             kind: "text"
             small: true
             text: deviceRow.removeLabel
+            Accessible.name: deviceRow.removeNameTemplate.arg(deviceRow.title)
             onClicked: deviceRow.removeRequested()
         }
     }

@@ -104,6 +104,7 @@ DevicesPanelFrame {
             Layout.fillWidth: true
             seat: seatDelegate.modelData
             cancelLabel: BillingTexts.cancelSeat
+            cancelName: BillingTexts.cancelNamedSeat.arg(statusText)
             statusText: seatDelegate.modelData.status
             cancelable: seatDelegate.modelData.cancelable
             onCancelRequested: devices.cancelSeat(seatDelegate.modelData.seatId)
@@ -119,6 +120,7 @@ DevicesPanelFrame {
             device: deviceDelegate.modelData
             thisDeviceLabel: BillingTexts.thisDevice
             removeLabel: BillingTexts.removeDevice
+            removeNameTemplate: BillingTexts.removeNamedDevice
             unnamedLabel: BillingTexts.unknownDevice
             removable: !deviceDelegate.modelData.current
             onRemoveRequested: devices.remove(deviceDelegate.modelData.deviceId)

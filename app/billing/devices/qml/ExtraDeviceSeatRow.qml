@@ -13,6 +13,8 @@ Item {
     // {seatId, status, kind, cancelable} of DevicesPanelState.seats.
     property var seat: ({})
     property string cancelLabel
+    // The Cancel button's accessible name, which names the seat.
+    property string cancelName: cancelLabel
     property string statusText
     property bool cancelable: false
 
@@ -49,6 +51,7 @@ Item {
             kind: "text"
             small: true
             text: seatRow.cancelLabel
+            Accessible.name: seatRow.cancelName
             onClicked: seatRow.cancelRequested()
         }
     }

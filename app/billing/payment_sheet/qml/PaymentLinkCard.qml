@@ -16,6 +16,8 @@ AbstractButton {
     implicitHeight: Math.max(72, texts.implicitHeight + 24)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    // Kept over the button role Qt gives it (accessible_states.h).
+    readonly property int accessibleRole: Accessible.Link
     Accessible.role: Accessible.Link
     Accessible.name: BillingTexts.openSecurePayment
     Keys.onReturnPressed: if (enabled) clicked()

@@ -215,6 +215,7 @@ Item {
                     TextField {
                         id: amountInput
                         objectName: "paymentAmountField"
+                        Accessible.name: BillingTexts.enterAmount
                         visible: !root.sheet.view.fixedAmount
                         width: parent.width
                         text: root.sheet.amountField

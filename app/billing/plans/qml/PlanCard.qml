@@ -21,6 +21,8 @@ Rectangle {
     property bool proAccent: false
     property bool busy: false
     property string buttonText
+    // The button's accessible name, which names the plan ("Choose plan Year").
+    property string buttonName: buttonText
     property string key
 
     signal choose()
@@ -158,6 +160,7 @@ Rectangle {
                 kind: "text"
                 cornerRadius: ThemeSizes.radiusXl
                 text: card.buttonText
+                Accessible.name: card.buttonName
                 fontWeight: Font.Bold
                 contentColor: "white"
                 enabled: !card.busy

@@ -170,6 +170,7 @@ Item {
                         gradientName: modelData.gradient
                         proAccent: modelData.proAccent
                         key: modelData.key
+                        buttonName: modelData.buttonName
                         buttonText: modelData.buttonText
                         busy: root.sheet.busy
                         onChoose: root.sheet.pick(planCard.index)

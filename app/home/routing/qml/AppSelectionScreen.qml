@@ -81,6 +81,7 @@ Item {
         TextField {
             id: search
             objectName: "searchApps"
+            Accessible.name: RoutingTexts.searchApps
             Layout.fillWidth: true
             placeholderText: RoutingTexts.searchApps
             // Padding does not follow the mirroring: the glyph sits at the start.
@@ -138,6 +139,12 @@ Item {
                     width: ListView.view.width
                     implicitHeight: 58
                     padding: 0
+                    // The row is the choice, named by its app; the box inside
+                    // only shows it (accessible_states.h keeps the role).
+                    readonly property int accessibleRole: Accessible.CheckBox
+                    Accessible.name: name
+                    Accessible.checkable: true
+                    Accessible.checked: ticked
                     onClicked: (row.ListView.view as AppList).screen.toggleSelection(appId)
 
                     contentItem: RowLayout {
@@ -175,6 +182,8 @@ Item {
                         CheckBox {
                             objectName: "appCheck"
                             checked: row.ticked
+                            focusPolicy: Qt.NoFocus
+                            Accessible.ignored: true
                             // The state decides; the box shows it.
                             onToggled: {
                                 checked = Qt.binding(function () { return row.ticked })
@@ -213,6 +222,7 @@ Item {
                         visible: listFooter.screen && !listFooter.screen.loadingMore
                         flat: true
                         text: RoutingTexts.loadMore
+                        Accessible.name: text
                         onClicked: listFooter.screen.loadMore()
                     }
                 }

@@ -195,6 +195,7 @@ ColumnLayout {
                 }
                 ToggleSwitch {
                     objectName: "perAppSwitch"
+                    text: panel.r.perAppTitle || ""
                     checked: panel.r.perAppEnabled === true
                     enabled: !panel.locked
                     // The state decides; the switch only shows it.

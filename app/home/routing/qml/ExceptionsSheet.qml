@@ -55,6 +55,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.minimumHeight: 92
                 placeholderText: editor.hint
+                Accessible.name: editor.label
                 wrapMode: TextEdit.Wrap
                 font.pixelSize: ThemeSizes.typeBody
                 color: ThemePalette.onSurface

@@ -16,6 +16,14 @@ Rectangle {
     property bool selected: false
     signal tapped()
 
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: name
+    Accessible.description: description
+    Accessible.checkable: true
+    Accessible.checked: selected
+    Accessible.onToggleAction: if (enabled) tapped()
+    Accessible.onPressAction: if (enabled) tapped()
+
     implicitHeight: Math.max(column.implicitHeight + 24, 96)
     radius: ThemeSizes.radiusXl
     color: selected ? Qt.rgba(accent.r, accent.g, accent.b, 0.16) : ThemePalette.surfaceContainerHigh

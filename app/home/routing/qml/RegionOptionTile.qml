@@ -14,6 +14,13 @@ Rectangle {
     property bool selected: false
     signal tapped()
 
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: label
+    Accessible.checkable: true
+    Accessible.checked: selected
+    Accessible.onToggleAction: if (enabled) tapped()
+    Accessible.onPressAction: if (enabled) tapped()
+
     implicitHeight: column.implicitHeight + 20
     radius: ThemeSizes.radiusXl
     color: selected ? Qt.rgba(0xF5 / 255, 0x9E / 255, 0x0B / 255, 0.14) : ThemePalette.surfaceContainerHigh

@@ -5,6 +5,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tavin.Settings
 import Tavin.Ui
+import Tavin.Home
 
 Rectangle {
     id: tile
@@ -62,6 +63,7 @@ Rectangle {
 
         ToolButton {
             objectName: "removeSelectedApp"
+            Accessible.name: RoutingTexts.removeNamedApp.arg(tile.app.name || "")
             enabled: tile.app.removable === true
             opacity: enabled ? 1 : 0.35
             implicitWidth: 40

@@ -255,6 +255,7 @@ Rectangle {
                     TextArea {
                         id: input
                         objectName: "supportChatInput"
+                        Accessible.name: SupportTexts.messageHint
                         placeholderText: SupportTexts.messageHint
                         leftPadding: ThemeSizes.spaceXl
                         rightPadding: ThemeSizes.spaceXl

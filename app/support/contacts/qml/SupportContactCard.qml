@@ -98,6 +98,7 @@ Item {
             character: "❐"
             glyphSize: 20
             tooltip: SupportTexts.copy
+            Accessible.name: SupportTexts.copyNamed.arg(String(card.contact.label || card.shownValue))
             onClicked: card.copy(card.shownValue)
         }
 
@@ -108,6 +109,7 @@ Item {
             character: card.LayoutMirroring.enabled ? "↖" : "↗"
             glyphSize: 20
             tooltip: SupportTexts.open
+            Accessible.name: SupportTexts.openNamed.arg(String(card.contact.label || card.shownValue))
             onClicked: card.open()
         }
     }

@@ -133,6 +133,8 @@ Item {
                 hoverEnabled: true
                 focusPolicy: Qt.StrongFocus
                 text: root.form ? root.form.categoryLabel : ""
+                // Kept over the button role Qt gives it (accessible_states.h).
+                readonly property int accessibleRole: Accessible.ComboBox
                 Accessible.role: Accessible.ComboBox
                 Accessible.name: SupportTexts.bugReportCategory
                 Keys.onReturnPressed: clicked()

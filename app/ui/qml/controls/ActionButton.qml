@@ -40,6 +40,9 @@ AbstractButton {
     implicitWidth: Math.max(small ? 64 : 120, implicitContentWidth + leftPadding + rightPadding)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    // A repeated action (one per row) sets Accessible.name to say which row
+    // it acts on ("Remove Pixel 8"); disabled and busy are reported from the
+    // button's own state (accessible_states.h).
     Accessible.role: Accessible.Button
     Accessible.name: text
     Keys.onReturnPressed: if (enabled) clicked()
@@ -101,9 +104,21 @@ AbstractButton {
         property bool mirrored
         readonly property bool showsGlyph: glyph !== "" || busy
 
+        // The label's full width, measured by an unbound copy of it: a
+        // wrapping label's implicit width follows the width it is given, and
+        // binding its width to it loops.
+        readonly property real labelWidth: natural.implicitWidth
+
         // The label's full width: the button's implicit width follows it.
-        implicitWidth: label.implicitWidth + (showsGlyph ? glyphSize + 8 : 0)
+        implicitWidth: labelWidth + (showsGlyph ? glyphSize + 8 : 0)
         implicitHeight: row.implicitHeight
+
+        Text {
+            id: natural
+            visible: false
+            text: face.text
+            font: label.font
+        }
 
         Row {
             id: row
@@ -138,7 +153,7 @@ AbstractButton {
             Text {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, face.width - (face.showsGlyph ? face.glyphSize + 8 : 0))
+                width: Math.min(face.labelWidth, face.width - (face.showsGlyph ? face.glyphSize + 8 : 0))
                 text: face.text
                 textFormat: Text.PlainText
                 font.pixelSize: face.fontSize

@@ -17,8 +17,11 @@ AbstractButton {
     implicitHeight: Math.max(40, implicitContentHeight + 16)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    // One choice of several: kept over the button role (accessible_states.h).
+    readonly property int accessibleRole: Accessible.RadioButton
     Accessible.role: Accessible.RadioButton
     Accessible.name: text
+    Accessible.checkable: true
     Accessible.checked: chosen
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()

@@ -1,5 +1,7 @@
 // A round button with one glyph: a painted SymbolIcon (`glyph`) or a symbol
-// of the installed DejaVu Sans (`character`); an optional tooltip.
+// of the installed DejaVu Sans (`character`); an optional tooltip. Its
+// accessible name is the tooltip: a button without one sets Accessible.name
+// to what it does, in the current language.
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
@@ -23,7 +25,7 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
-    Accessible.name: tooltip !== "" ? tooltip : glyph
+    Accessible.name: tooltip
     onPressed: tooltipDismissed = true
     onHoveredChanged: if (!hovered && visible) tooltipDismissed = false
     Keys.onReturnPressed: if (enabled) clicked()

@@ -13,6 +13,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tavin.Settings
+import Tavin.Ui
 
 Rectangle {
     id: root
@@ -28,4 +29,6 @@ Rectangle {
     Material.foreground: ThemePalette.onSurface
     LayoutMirroring.enabled: rightToLeft
     LayoutMirroring.childrenInherit: true
+    // Disabled and busy states for assistive tools (accessible_states.h).
+    Component.onCompleted: AccessibleStates.install(root)
 }
