@@ -163,7 +163,7 @@ TEST_P(BugReportWindow, DraftRefusalSendingAndFiled)
 TEST_P(BugReportWindow, AnAssistiveToolReadsTheSheetAndItsSendingState)
 {
     const RouteHandle settingsRoute = host->open(ui_routes::settings);
-    auto *settings = host->contentOf(settingsRoute)->property("state").value<SettingsScreenState *>();
+    auto *settings = host->contentOf(settingsRoute)->property("reportsState").value<SupportReportsState *>();
     ASSERT_NE(settings, nullptr);
     BugReportFormState *form = openSheet(settings);
     ASSERT_NE(form, nullptr);

@@ -103,7 +103,7 @@ protected:
     SettingsScreenState *openScreen(const QString &code, Look look, QQuickItem **screenOut = nullptr)
     {
         AppearanceSettings::instance().publishLocale(normalizeAppLanguage(code));
-        stores.look = look;
+        shownLook = look;
         QQuickItem *screen = host->contentOf(host->open(ui_routes::settings));
         auto *state = screen ? screen->property("state").value<SettingsScreenState *>() : nullptr;
         if (screenOut)
