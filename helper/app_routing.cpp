@@ -12,8 +12,8 @@
 #include <thread>
 #include <unordered_set>
 
-#include "command_runner.h"
 #include "address_text.h"
+#include "command_runner.h"
 #include "file_read.h"
 #include "text_scan.h"
 
@@ -40,8 +40,8 @@ bool WriteWholeText(const std::string& path, const std::string& text) {
 }
 
 std::vector<std::string> MarkRuleArgs(const std::string& op, const std::string& matchPath) {
-  return {"iptables", "-t", "mangle", op, "OUTPUT", "-m", "cgroup", "--path", matchPath,
-          "-j", "MARK", "--set-mark", kMark};
+  return {"iptables", "-t",      "mangle", op,     "OUTPUT",     "-m", "cgroup",
+          "--path",   matchPath, "-j",     "MARK", "--set-mark", kMark};
 }
 
 }  // namespace
@@ -144,14 +144,16 @@ bool EnsureAppRoutingCgroup(std::string& error) {
     return false;
   }
   if (mkdir(g_paths.fsDir.c_str(), 0755) != 0 && errno != EEXIST) {
-    error = "failed to create app routing cgroup; enable cgroup v2 delegation for the user session or run "
-            "the helper through a root-owned service";
+    error =
+        "failed to create app routing cgroup; enable cgroup v2 delegation for the user session or run "
+        "the helper through a root-owned service";
     return false;
   }
   int fd = open(JoinPath(g_paths.fsDir, "cgroup.procs").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0) {
-    error = "app routing cgroup is not writable; enable cgroup v2 delegation for the user session or run "
-            "the helper through a root-owned service";
+    error =
+        "app routing cgroup is not writable; enable cgroup v2 delegation for the user session or run "
+        "the helper through a root-owned service";
     return false;
   }
   close(fd);
@@ -181,7 +183,8 @@ bool ApplyAppRoutingPolicy(const AppRoutingPolicy& policy, const std::string& tu
 
   std::vector<std::string> route, rule;
   if (bypass) {
-    route = {"ip", "route", "replace", "default", "via", default4.gateway, "dev", default4.device, "table", "1066"};
+    route = {"ip",  "route",         "replace", "default", "via", default4.gateway,
+             "dev", default4.device, "table",   "1066"};
     rule = {"ip", "rule", "add", "fwmark", kMark, "lookup", "1066", "priority", "1066"};
   } else if (policy.mode == "vpnOnlySelected") {
     route = {"ip", "route", "replace", "default", "dev", tun, "table", "1067"};
@@ -198,7 +201,8 @@ bool ApplyAppRoutingPolicy(const AppRoutingPolicy& policy, const std::string& tu
     error = "app routing command failed: " + CommandText(rule) + " >/dev/null 2>&1";
     return false;
   }
-  if (!RunQuiet(MarkRuleArgs("-C", g_paths.matchPath)) && !RunCommand(MarkRuleArgs("-A", g_paths.matchPath)).ok()) {
+  if (!RunQuiet(MarkRuleArgs("-C", g_paths.matchPath)) &&
+      !RunCommand(MarkRuleArgs("-A", g_paths.matchPath)).ok()) {
     error = "failed to install cgroup fwmark rule";
     return false;
   }

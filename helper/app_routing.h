@@ -16,9 +16,9 @@ extern std::atomic<bool> g_app_routing_stop;
 inline constexpr const char* kAppCgroupLeaf = "tavin-vpn-app-routing";
 
 struct AppCgroupPaths {
-  std::string matchPath;     // relative to the cgroup2 root, as the cgroup match takes it
-  std::string fsDir;         // the leaf directory
-  std::string parentFsDir;   // the directory of the leaf's parent group
+  std::string matchPath;    // relative to the cgroup2 root, as the cgroup match takes it
+  std::string fsDir;        // the leaf directory
+  std::string parentFsDir;  // the directory of the leaf's parent group
 };
 
 std::string JoinPath(const std::string& first, const std::string& second);

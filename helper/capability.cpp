@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "options.h"
 #include "file_read.h"
+#include "options.h"
 
 namespace tavin::helper {
 

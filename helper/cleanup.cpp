@@ -1,9 +1,9 @@
 #include "cleanup.h"
 
+#include "address_text.h"
 #include "app_routing.h"
 #include "command_runner.h"
 #include "kill_switch.h"
-#include "address_text.h"
 #include "text_scan.h"
 
 namespace tavin::helper {
@@ -36,11 +36,13 @@ bool IsIpv6Host(const std::string& d) {
 
 }  // namespace
 
-std::vector<std::string> StaleIpv4BypassDestinations(std::string_view routeShow, const DefaultRouteInfo& default4) {
+std::vector<std::string> StaleIpv4BypassDestinations(std::string_view routeShow,
+                                                     const DefaultRouteInfo& default4) {
   return StaleDestinations(routeShow, default4, IsIpv4HostOrCidr);
 }
 
-std::vector<std::string> StaleIpv6EndpointDestinations(std::string_view routeShow, const DefaultRouteInfo& default6) {
+std::vector<std::string> StaleIpv6EndpointDestinations(std::string_view routeShow,
+                                                       const DefaultRouteInfo& default6) {
   return StaleDestinations(routeShow, default6, IsIpv6Host);
 }
 
@@ -86,7 +88,8 @@ void CleanupTavinOwnedState() {
   if (default6.present())
     for (const std::string& d :
          StaleIpv6EndpointDestinations(ExecCommandOutput({"ip", "-6", "route", "show"}), default6))
-      lines.push_back({"route del " + d + " via " + default6.gateway + " dev " + default6.device + " metric 3", ""});
+      lines.push_back(
+          {"route del " + d + " via " + default6.gateway + " dev " + default6.device + " metric 3", ""});
   for (const std::string& name : StaleTunDevices(ExecCommandOutput({"ip", "-o", "link", "show", "type", "tun"}))) {
     for (const char* prefix : {"0.0.0.0/1", "128.0.0.0/1", "::/1", "8000::/1"})
       lines.push_back({std::string("route del ") + prefix + " dev " + name, ""});

@@ -58,10 +58,8 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const CommandOpti
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (options.feedInput)
-    posix_spawn_file_actions_adddup2(&actions, in.fd[0], 0);
-  else
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (options.feedInput) posix_spawn_file_actions_adddup2(&actions, in.fd[0], 0);
+  else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   auto route = [&](Output mode, Pipe& pipe, int target) {
     switch (mode) {
       case Output::capture: posix_spawn_file_actions_adddup2(&actions, pipe.fd[1], target); break;
@@ -115,8 +113,14 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const CommandOpti
         fds[n++] = {in.fd[1], POLLOUT, 0};
       }
     }
-    if (out.fd[0] >= 0) { outIndex = n; fds[n++] = {out.fd[0], POLLIN, 0}; }
-    if (err.fd[0] >= 0) { errIndex = n; fds[n++] = {err.fd[0], POLLIN, 0}; }
+    if (out.fd[0] >= 0) {
+      outIndex = n;
+      fds[n++] = {out.fd[0], POLLIN, 0};
+    }
+    if (err.fd[0] >= 0) {
+      errIndex = n;
+      fds[n++] = {err.fd[0], POLLIN, 0};
+    }
     if (n == 0) break;
     if (poll(fds, nfds_t(n), -1) < 0) {
       if (errno == EINTR) continue;

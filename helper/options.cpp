@@ -24,9 +24,18 @@ HelperOptions ParseHelperOptions(const std::vector<std::string>& args) {
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--kill-switch") { o.killSwitch = true; continue; }
-    if (arg == "--cleanup") { o.cleanup = true; continue; }
-    if (arg == "--remove-app-bypass-policy") { o.removeAppRouting = true; continue; }
+    if (arg == "--kill-switch") {
+      o.killSwitch = true;
+      continue;
+    }
+    if (arg == "--cleanup") {
+      o.cleanup = true;
+      continue;
+    }
+    if (arg == "--remove-app-bypass-policy") {
+      o.removeAppRouting = true;
+      continue;
+    }
     for (const ValueOption& v : values) {
       if (arg != v.name) continue;
       if (i + 1 < args.size()) {

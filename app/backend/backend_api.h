@@ -128,14 +128,13 @@ public:
                                                                 KeepTokens keepTokens = {});
     QCoro::Task<usermanager::AuthenticateResponse> resolveDeviceLimit(QString deviceLimitTicket, QString removeDeviceId,
                                                                       KeepTokens keepTokens = {});
-    QCoro::Task<usermanager::AuthenticateResponse> exchangeTelegramAuthChallenge(QString challengeId,
-                                                                                 QString challengeSecret,
-                                                                                 KeepTokens keepTokens = {});
+    QCoro::Task<usermanager::AuthenticateResponse>
+    exchangeTelegramAuthChallenge(QString challengeId, QString challengeSecret, KeepTokens keepTokens = {});
     QCoro::Task<usermanager::CreateTelegramAuthChallengeResponse> createTelegramAuthChallenge();
     QCoro::Task<usermanager::GetTelegramAuthChallengeResponse> getTelegramAuthChallenge(QString challengeId,
-                                                                                         QString challengeSecret);
+                                                                                        QString challengeSecret);
     QCoro::Task<usermanager::CancelTelegramAuthChallengeResponse> cancelTelegramAuthChallenge(QString challengeId,
-                                                                                               QString challengeSecret);
+                                                                                              QString challengeSecret);
     QCoro::Task<usermanager::RequestEmailCodeResponse> requestEmailCode(QString email);
 
     QCoro::Task<usermanager::GetClientVersionPolicyResponse> getClientVersionPolicy(QString locale);
@@ -162,9 +161,8 @@ public:
     QCoro::Task<usermanager::RemoveAccountDeviceResponse> removeAccountDevice(QString deviceId);
     QCoro::Task<usermanager::RequestAccountEmailLinkCodeResponse> requestAccountEmailLinkCode(QString email);
     QCoro::Task<usermanager::SearchServiceRoutingCatalogResponse> searchServiceRoutingCatalog(quint32 page,
-                                                                                               QString query);
-    QCoro::Task<usermanager::SetAccountLoginPasswordResponse> setAccountLoginPassword(QString login,
-                                                                                      QString password);
+                                                                                              QString query);
+    QCoro::Task<usermanager::SetAccountLoginPasswordResponse> setAccountLoginPassword(QString login, QString password);
     QCoro::Task<usermanager::SetAutoRenewResponse> setAutoRenew(bool enabled);
     QCoro::Task<usermanager::SetTrafficAutoTopUpResponse> setTrafficAutoTopUp(bool enabled);
     QCoro::Task<usermanager::UploadDiagnosticReportResponse>

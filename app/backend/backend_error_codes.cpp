@@ -68,8 +68,8 @@ constexpr std::array<MessageRow, 48> kMessageTable{{
 }};
 
 // Search order of versionGateCodeInText: a blocked build outranks the others.
-constexpr std::array<const char *, 3> kVersionGateSearchOrder{
-    "client_version_blocked", "client_capability_disabled", "client_update_required"};
+constexpr std::array<const char *, 3> kVersionGateSearchOrder{"client_version_blocked", "client_capability_disabled",
+                                                              "client_update_required"};
 
 QString withoutFirst(const QString &text, const QString &part)
 {
@@ -139,13 +139,10 @@ std::optional<QString> backendErrorCodeOf(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const GrpcStatusError &status) {
         switch (status.code()) {
-        case 3:
-            return QStringLiteral("validation_failed");
+        case 3: return QStringLiteral("validation_failed");
         case 7:
-        case 16:
-            return QStringLiteral("unauthorized");
-        default:
-            return std::nullopt;
+        case 16: return QStringLiteral("unauthorized");
+        default: return std::nullopt;
         }
     } catch (...) {
     }

@@ -24,9 +24,8 @@ QString localizeBackendError(std::exception_ptr error, const QString &fallback, 
 // The text of an unsuccessful response's errorCode and message: a non-empty
 // code gives its table text (else the fallback); an empty code looks the
 // message up in the backend's message table. The message is never shown.
-QString localizeErrorCodeOrMessage(const std::optional<QString> &code, const QString &fallback,
-                                   ErrorCodeTable table, const AppLocalizations &l10n,
-                                   const std::optional<QString> &message);
+QString localizeErrorCodeOrMessage(const std::optional<QString> &code, const QString &fallback, ErrorCodeTable table,
+                                   const AppLocalizations &l10n, const std::optional<QString> &message);
 
 // Feature operations in the current language (usable outside the UI tree).
 QString localizeSignInError(std::exception_ptr error);

@@ -13,11 +13,11 @@ namespace tavin {
 namespace {
 
 constexpr std::array<const char *, 6> kFatalRefreshTexts{
-    "account_device_revoked", "account_device_not_found", "user_not_found",
+    "account_device_revoked",   "account_device_not_found",      "user_not_found",
     "refresh token is invalid", "refresh token replay detected", "refresh_token is required"};
 
 constexpr std::array<const char *, 3> kRevokedDeviceCodes{"account_device_revoked", "account_device_not_found",
-                                                         "user_not_found"};
+                                                          "user_not_found"};
 
 std::optional<QString> nonEmpty(const std::string &value)
 {
@@ -34,7 +34,10 @@ const QString kUserIdKey = QString::fromLatin1(secure_keys::userId);
 
 QCoro::Task<std::optional<QString>> BackendApi::readStoredAccessToken() { return m_store->read(kAccessTokenKey, true); }
 
-QCoro::Task<std::optional<QString>> BackendApi::readStoredRefreshToken() { return m_store->read(kRefreshTokenKey, true); }
+QCoro::Task<std::optional<QString>> BackendApi::readStoredRefreshToken()
+{
+    return m_store->read(kRefreshTokenKey, true);
+}
 
 QCoro::Task<std::optional<QString>> BackendApi::readStoredUserId() { return m_store->read(kUserIdKey, true); }
 

@@ -11,8 +11,8 @@ namespace tavin {
 // about this device.
 struct ClientDeviceIdentity {
     QString clientDeviceId; // 32 lower-case hexadecimal characters
-    QString deviceName;     // "Linux PC"
-    QString platform;       // currentClientPlatform()
+    QString deviceName; // "Linux PC"
+    QString platform; // currentClientPlatform()
 };
 
 inline constexpr char kClientDeviceName[] = "Linux PC";

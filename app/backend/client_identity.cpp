@@ -9,37 +9,22 @@ namespace tavin {
 const QStringList &clientCapabilityLabels()
 {
     static const QStringList labels = {
-        QStringLiteral("client_update_policy_v1"),
-        QStringLiteral("device_limit_v1"),
-        QStringLiteral("promo_code_v1"),
-        QStringLiteral("payment_v1"),
-        QStringLiteral("traffic_quota_v1"),
-        QStringLiteral("traffic_packages_v1"),
-        QStringLiteral("heleket_networks_v1"),
-        QStringLiteral("telegram_auth_challenge_v1"),
-        QStringLiteral("apple_sso_auth_v1"),
-        QStringLiteral("google_sso_auth_v1"),
-        QStringLiteral("login_password_auth_v1"),
-        QStringLiteral("seed_phrase_auth_v1"),
-        QStringLiteral("email_otp_auth_v1"),
-        QStringLiteral("vpn_connection_v1"),
-        QStringLiteral("route_modes_v1"),
-        QStringLiteral("gaming_route_v1"),
-        QStringLiteral("xray_config_schema_v1"),
-        QStringLiteral("dns_leak_protection_v1"),
+        QStringLiteral("client_update_policy_v1"), QStringLiteral("device_limit_v1"),
+        QStringLiteral("promo_code_v1"),           QStringLiteral("payment_v1"),
+        QStringLiteral("traffic_quota_v1"),        QStringLiteral("traffic_packages_v1"),
+        QStringLiteral("heleket_networks_v1"),     QStringLiteral("telegram_auth_challenge_v1"),
+        QStringLiteral("apple_sso_auth_v1"),       QStringLiteral("google_sso_auth_v1"),
+        QStringLiteral("login_password_auth_v1"),  QStringLiteral("seed_phrase_auth_v1"),
+        QStringLiteral("email_otp_auth_v1"),       QStringLiteral("vpn_connection_v1"),
+        QStringLiteral("route_modes_v1"),          QStringLiteral("gaming_route_v1"),
+        QStringLiteral("xray_config_schema_v1"),   QStringLiteral("dns_leak_protection_v1"),
     };
     return labels;
 }
 
-QString currentClientPlatform()
-{
-    return QStringLiteral("linux");
-}
+QString currentClientPlatform() { return QStringLiteral("linux"); }
 
-QString byteToHex(int value)
-{
-    return QStringLiteral("%1").arg(value & 0xff, 2, 16, QLatin1Char('0'));
-}
+QString byteToHex(int value) { return QStringLiteral("%1").arg(value & 0xff, 2, 16, QLatin1Char('0')); }
 
 QString newInstallRolloutHash()
 {
@@ -59,8 +44,9 @@ QString distributionChannelFor(const QString &setting)
         return QStringLiteral("direct");
     const QString lower = trimmed.toLower();
     static const QStringList known = {
-        QStringLiteral("app_store"), QStringLiteral("google_play"), QStringLiteral("direct"),
-        QStringLiteral("testflight"), QStringLiteral("internal"), QStringLiteral("dev"), QStringLiteral("web"),
+        QStringLiteral("app_store"),  QStringLiteral("google_play"), QStringLiteral("direct"),
+        QStringLiteral("testflight"), QStringLiteral("internal"),    QStringLiteral("dev"),
+        QStringLiteral("web"),
     };
     return known.contains(lower) ? lower : QStringLiteral("internal");
 }
@@ -71,10 +57,7 @@ QString distributionChannelFor(const QString &setting)
 
 namespace tavin {
 
-QString distributionChannel()
-{
-    return distributionChannelFor(QString::fromUtf8(build::distributionChannelSetting));
-}
+QString distributionChannel() { return distributionChannelFor(QString::fromUtf8(build::distributionChannelSetting)); }
 
 ClientIdentityProvider::ClientIdentityProvider(std::shared_ptr<SecureValueStore> store) : m_store(std::move(store)) {}
 

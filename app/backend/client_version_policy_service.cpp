@@ -24,16 +24,11 @@ constexpr std::chrono::seconds defaultCacheTtl{21600};
 QString policyModeName(ClientVersionPolicyMode mode)
 {
     switch (mode) {
-    case ClientVersionPolicyMode::unknown:
-        return QStringLiteral("unknown");
-    case ClientVersionPolicyMode::supported:
-        return QStringLiteral("supported");
-    case ClientVersionPolicyMode::softUpdate:
-        return QStringLiteral("softUpdate");
-    case ClientVersionPolicyMode::updateRequired:
-        return QStringLiteral("updateRequired");
-    case ClientVersionPolicyMode::blocked:
-        return QStringLiteral("blocked");
+    case ClientVersionPolicyMode::unknown: return QStringLiteral("unknown");
+    case ClientVersionPolicyMode::supported: return QStringLiteral("supported");
+    case ClientVersionPolicyMode::softUpdate: return QStringLiteral("softUpdate");
+    case ClientVersionPolicyMode::updateRequired: return QStringLiteral("updateRequired");
+    case ClientVersionPolicyMode::blocked: return QStringLiteral("blocked");
     }
     return QStringLiteral("unknown");
 }
@@ -88,14 +83,12 @@ QString ClientVersionPolicySnapshot::userMessage() const
     }
     // Fixed English sentences: they do not follow the application language.
     switch (m_mode) {
-    case ClientVersionPolicyMode::softUpdate:
-        return QStringLiteral("Update Tavin VPN to get the latest improvements.");
+    case ClientVersionPolicyMode::softUpdate: return QStringLiteral("Update Tavin VPN to get the latest improvements.");
     case ClientVersionPolicyMode::updateRequired:
         return QStringLiteral("This version is no longer supported. Update Tavin VPN to continue.");
     case ClientVersionPolicyMode::blocked:
         return QStringLiteral("This Tavin VPN build has been disabled. Install the current version.");
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -114,14 +107,10 @@ bool ClientVersionPolicySnapshot::isFeatureDisabled(const QString &feature) cons
 ClientVersionPolicyMode policyModeFromDecision(const GetClientVersionPolicyResponse &response)
 {
     switch (response.decision()) {
-    case usermanager::CLIENT_VERSION_POLICY_DECISION_SOFT_UPDATE:
-        return ClientVersionPolicyMode::softUpdate;
-    case usermanager::CLIENT_VERSION_POLICY_DECISION_UPDATE_REQUIRED:
-        return ClientVersionPolicyMode::updateRequired;
-    case usermanager::CLIENT_VERSION_POLICY_DECISION_BLOCKED:
-        return ClientVersionPolicyMode::blocked;
-    default:
-        return ClientVersionPolicyMode::supported;
+    case usermanager::CLIENT_VERSION_POLICY_DECISION_SOFT_UPDATE: return ClientVersionPolicyMode::softUpdate;
+    case usermanager::CLIENT_VERSION_POLICY_DECISION_UPDATE_REQUIRED: return ClientVersionPolicyMode::updateRequired;
+    case usermanager::CLIENT_VERSION_POLICY_DECISION_BLOCKED: return ClientVersionPolicyMode::blocked;
+    default: return ClientVersionPolicyMode::supported;
     }
 }
 

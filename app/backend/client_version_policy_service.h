@@ -64,8 +64,8 @@ private:
 ClientVersionPolicyMode policyModeFromDecision(const usermanager::GetClientVersionPolicyResponse &response);
 
 // A response with only `decision` and `reasonCode` set.
-usermanager::GetClientVersionPolicyResponse synthesizeVersionPolicyResponse(
-    usermanager::ClientVersionPolicyDecision decision, const QString &reasonCode);
+usermanager::GetClientVersionPolicyResponse
+synthesizeVersionPolicyResponse(usermanager::ClientVersionPolicyDecision decision, const QString &reasonCode);
 
 struct ClientVersionPolicyServiceOptions {
     // Null: the process-wide BackendApi.

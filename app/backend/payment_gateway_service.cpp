@@ -36,11 +36,14 @@ PaymentApiException::PaymentApiException(QString message, QString code)
 
 bool isInsufficientFundsError(const QString &code, const QString &message)
 {
-    return code.trimmed() == QLatin1String("insufficient_funds") ||
-           message.toLower().contains(QLatin1String("insufficient funds"));
+    return code.trimmed() == QLatin1String("insufficient_funds")
+        || message.toLower().contains(QLatin1String("insufficient funds"));
 }
 
-InitDepositResponse requireInitDepositSuccess(InitDepositResponse response) { return requireSuccess(std::move(response)); }
+InitDepositResponse requireInitDepositSuccess(InitDepositResponse response)
+{
+    return requireSuccess(std::move(response));
+}
 
 PaymentGatewayService &PaymentGatewayService::instance()
 {
@@ -59,13 +62,14 @@ QCoro::Task<Response> PaymentGatewayService::callAuthorized(const char *method, 
                                                             Request request, CallMetadata extraMetadata)
 {
     const QString path = paymentMethodPath(method);
-    co_return co_await runOnConnection(openConnection(), [&](std::shared_ptr<BackendChannel> &channel) -> QCoro::Task<Response> {
-        auto response = co_await runAuthorized<Response>(deadline, [&](CallOptions options) {
-            return channel->unary<Response>(path, request, options.withMetadata(extraMetadata));
+    co_return co_await runOnConnection(
+        openConnection(), [&](std::shared_ptr<BackendChannel> &channel) -> QCoro::Task<Response> {
+            auto response = co_await runAuthorized<Response>(deadline, [&](CallOptions options) {
+                return channel->unary<Response>(path, request, options.withMetadata(extraMetadata));
+            });
+            // Raised before the channel is shut down; runOnConnection rethrows it afterwards.
+            co_return requireSuccess(std::move(response));
         });
-        // Raised before the channel is shut down; runOnConnection rethrows it afterwards.
-        co_return requireSuccess(std::move(response));
-    });
 }
 
 QCoro::Task<GetMyAccountResponse> PaymentGatewayService::getMyAccount()
@@ -134,9 +138,8 @@ QCoro::Task<InitDepositResponse> PaymentGatewayService::initDeposit(QString amou
         "InitDeposit", 15s, buildInitDepositRequest(amountRub, network, purpose, subscriptionId, telegramStars));
 }
 
-QCoro::Task<InitDepositResponse> PaymentGatewayService::initTrafficPackageDeposit(QString network,
-                                                                                  TrafficPackage package,
-                                                                                  bool telegramStars)
+QCoro::Task<InitDepositResponse>
+PaymentGatewayService::initTrafficPackageDeposit(QString network, TrafficPackage package, bool telegramStars)
 {
     return callAuthorized<InitDepositResponse>("InitDeposit", 15s,
                                                buildTrafficPackageDepositRequest(network, package, telegramStars),

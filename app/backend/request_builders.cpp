@@ -23,11 +23,9 @@ usermanager::ResolveDeviceLimitRequest buildResolveDeviceLimitRequest(const QStr
     return request;
 }
 
-usermanager::GetClientVersionPolicyRequest buildClientVersionPolicyRequest(std::int64_t buildNumber,
-                                                                           const QString &distributionChannel,
-                                                                           const QString &installRolloutHash,
-                                                                           const QString &locale,
-                                                                           const QString &platform)
+usermanager::GetClientVersionPolicyRequest
+buildClientVersionPolicyRequest(std::int64_t buildNumber, const QString &distributionChannel,
+                                const QString &installRolloutHash, const QString &locale, const QString &platform)
 {
     usermanager::GetClientVersionPolicyRequest request;
     request.set_app_name(client_identity::appName);
@@ -135,8 +133,7 @@ paymentgateway::InitDepositRequest buildInitDepositRequest(const QString &amount
 }
 
 paymentgateway::InitDepositRequest buildTrafficPackageDepositRequest(const QString &network,
-                                                                     const TrafficPackage &package,
-                                                                     bool telegramStars)
+                                                                     const TrafficPackage &package, bool telegramStars)
 {
     return buildInitDepositRequest(QString::number(package.priceRub), network, QStringLiteral("traffic_package"),
                                    std::nullopt, telegramStars);

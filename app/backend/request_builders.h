@@ -24,11 +24,9 @@ usermanager::ResolveDeviceLimitRequest buildResolveDeviceLimitRequest(const QStr
 
 // appName, version, protocol and schema versions and the capability labels
 // come from the client identity constants.
-usermanager::GetClientVersionPolicyRequest buildClientVersionPolicyRequest(std::int64_t buildNumber,
-                                                                           const QString &distributionChannel,
-                                                                           const QString &installRolloutHash,
-                                                                           const QString &locale,
-                                                                           const QString &platform);
+usermanager::GetClientVersionPolicyRequest
+buildClientVersionPolicyRequest(std::int64_t buildNumber, const QString &distributionChannel,
+                                const QString &installRolloutHash, const QString &locale, const QString &platform);
 
 // Seven fields set; the locale is left unset.
 usermanager::CreateBugReportRequest buildCreateBugReportRequest(const QString &title, const QString &description,
@@ -63,8 +61,7 @@ paymentgateway::InitDepositRequest buildInitDepositRequest(const QString &amount
 
 // The deposit that buys a traffic package: its price, purpose "traffic_package".
 paymentgateway::InitDepositRequest buildTrafficPackageDepositRequest(const QString &network,
-                                                                     const TrafficPackage &package,
-                                                                     bool telegramStars);
+                                                                     const TrafficPackage &package, bool telegramStars);
 
 // The six x-traffic-package-* headers of that deposit, in their order.
 CallMetadata trafficPackageDepositMetadata(const TrafficPackage &package);

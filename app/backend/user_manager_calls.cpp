@@ -73,23 +73,24 @@ QCoro::Task<AuthenticateResponse> BackendApi::authenticate(AuthenticateRequest r
 }
 
 QCoro::Task<AuthenticateResponse> BackendApi::resolveDeviceLimit(QString deviceLimitTicket, QString removeDeviceId,
-                                                             KeepTokens keepTokens)
+                                                                 KeepTokens keepTokens)
 {
     co_return co_await runOnConnection(
         openUserManagerConnection(),
         [&](std::shared_ptr<BackendChannel> &channel) -> QCoro::Task<AuthenticateResponse> {
             const ClientDeviceIdentity device = co_await loadDeviceIdentity();
-            auto request =
-                buildResolveDeviceLimitRequest(deviceLimitTicket, removeDeviceId, device.clientDeviceId, device.platform);
-            auto response = co_await runWithClientMetadata<AuthenticateResponse>(channel, "ResolveDeviceLimit", request);
+            auto request = buildResolveDeviceLimitRequest(deviceLimitTicket, removeDeviceId, device.clientDeviceId,
+                                                          device.platform);
+            auto response =
+                co_await runWithClientMetadata<AuthenticateResponse>(channel, "ResolveDeviceLimit", request);
             if (!keepTokens || keepTokens())
                 co_await storeAuthResponseTokens(response);
             co_return response;
         });
 }
 
-QCoro::Task<AuthenticateResponse> BackendApi::exchangeTelegramAuthChallenge(QString challengeId, QString challengeSecret,
-                                                                        KeepTokens keepTokens)
+QCoro::Task<AuthenticateResponse>
+BackendApi::exchangeTelegramAuthChallenge(QString challengeId, QString challengeSecret, KeepTokens keepTokens)
 {
     co_return co_await runOnConnection(
         openUserManagerConnection(),
@@ -160,7 +161,8 @@ QCoro::Task<CancelTelegramAuthChallengeResponse> BackendApi::cancelTelegramAuthC
 QCoro::Task<RequestEmailCodeResponse> BackendApi::requestEmailCode(QString email)
 {
     co_return co_await runOnConnection(
-        openUserManagerConnection(), [&](std::shared_ptr<BackendChannel> &channel) -> QCoro::Task<RequestEmailCodeResponse> {
+        openUserManagerConnection(),
+        [&](std::shared_ptr<BackendChannel> &channel) -> QCoro::Task<RequestEmailCodeResponse> {
             RequestEmailCodeRequest request;
             request.set_email(utf8(email));
             co_return co_await runWithClientMetadata<RequestEmailCodeResponse>(channel, "RequestEmailCode", request);
@@ -214,7 +216,7 @@ QCoro::Task<ConfirmAccountEmailLinkResponse> BackendApi::confirmAccountEmailLink
 QCoro::Task<CreateBugReportResponse> BackendApi::createBugReport(CreateBugReportRequest request)
 {
     return userManagerAuthorized<CreateBugReportResponse, CreateBugReportRequest>("CreateBugReport", 15s,
-                                                                                   [request] { return request; });
+                                                                                  [request] { return request; });
 }
 
 QCoro::Task<CreateSupportTelegramLinkResponse> BackendApi::createSupportTelegramLink()
@@ -258,14 +260,14 @@ QCoro::Task<GetMeResponse> BackendApi::getMe()
 
 QCoro::Task<GetReferralInfoResponse> BackendApi::getReferralInfo()
 {
-    return userManagerAuthorized<GetReferralInfoResponse, GetReferralInfoRequest>("GetReferralInfo", 10s,
-                                                                                   emptyRequest<GetReferralInfoRequest>());
+    return userManagerAuthorized<GetReferralInfoResponse, GetReferralInfoRequest>(
+        "GetReferralInfo", 10s, emptyRequest<GetReferralInfoRequest>());
 }
 
 QCoro::Task<GetSelfInfoResponse> BackendApi::getSelfInfo()
 {
     return userManagerAuthorized<GetSelfInfoResponse, GetSelfInfoRequest>("GetSelfInfo", 10s,
-                                                                           emptyRequest<GetSelfInfoRequest>());
+                                                                          emptyRequest<GetSelfInfoRequest>());
 }
 
 QCoro::Task<GetTrafficAutoTopUpStatusResponse> BackendApi::getTrafficAutoTopUpStatus()
@@ -277,8 +279,9 @@ QCoro::Task<GetTrafficAutoTopUpStatusResponse> BackendApi::getTrafficAutoTopUpSt
 QCoro::Task<LinkTelegramAccountResponse> BackendApi::linkTelegramAccount(QString challengeId, QString challengeSecret)
 {
     return userManagerAuthorized<LinkTelegramAccountResponse, LinkTelegramAccountRequest>(
-        "LinkTelegramAccount", 10s,
-        [challengeId, challengeSecret] { return challengeRequest<LinkTelegramAccountRequest>(challengeId, challengeSecret); });
+        "LinkTelegramAccount", 10s, [challengeId, challengeSecret] {
+            return challengeRequest<LinkTelegramAccountRequest>(challengeId, challengeSecret);
+        });
 }
 
 QCoro::Task<ListAccountDevicesResponse> BackendApi::listAccountDevices()

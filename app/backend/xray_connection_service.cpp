@@ -62,7 +62,8 @@ XrayConnectionService::purchaseTrafficPackageWithBalance(QString idempotencyKey,
         log.logError(QStringLiteral("❌ purchaseTrafficPackageWithBalance failed: "), std::current_exception());
         throw;
     }
-    log.log(QStringLiteral("⬅️ Response purchaseTrafficPackageWithBalance: success=%1, errorCode=\"%2\", insufficientFunds=%3")
+    log.log(QStringLiteral(
+                "⬅️ Response purchaseTrafficPackageWithBalance: success=%1, errorCode=\"%2\", insufficientFunds=%3")
                 .arg(response.success() ? "true" : "false", QString::fromStdString(response.error_code()),
                      response.insufficient_funds() ? "true" : "false"));
     co_return response;

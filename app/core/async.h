@@ -29,7 +29,9 @@ namespace tavin {
 class TimeoutException : public AppException {
 public:
     explicit TimeoutException(QString message = QStringLiteral("TimeoutException after the time limit"))
-        : AppException(std::move(message)) {}
+        : AppException(std::move(message))
+    {
+    }
     QString textForm() const override { return QStringLiteral("TimeoutException: ") + message(); }
 };
 
@@ -53,10 +55,7 @@ void spawnLogged(QCoro::Task<T> task, const QString &what)
 }
 
 // Waits without blocking the event loop.
-inline QCoro::Task<> delay(std::chrono::milliseconds duration)
-{
-    co_await QCoro::sleepFor(duration);
-}
+inline QCoro::Task<> delay(std::chrono::milliseconds duration) { co_await QCoro::sleepFor(duration); }
 
 // A task's result awaited without throwing: its value, or its failure. For
 // the places that must co_await after a failure, which a catch block cannot.

@@ -94,7 +94,8 @@ BoundedRead BoundedFileReader::readFile(const QByteArray &path, qint64 minBytes,
     return result;
 }
 
-std::optional<QByteArray> BoundedFileReader::read(const QByteArray &path, qint64 minBytes, qint64 maxBytes, bool followLink)
+std::optional<QByteArray> BoundedFileReader::read(const QByteArray &path, qint64 minBytes, qint64 maxBytes,
+                                                  bool followLink)
 {
     BoundedRead result = readFile(path, minBytes, maxBytes, followLink);
     if (!result.ok())

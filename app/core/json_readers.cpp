@@ -39,7 +39,8 @@ std::optional<QString> textFormOfJson(const Json &value)
     if (value.is_boolean())
         return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
     if (value.is_number_integer())
-        return value.is_number_unsigned() ? QString::number(value.get<quint64>()) : QString::number(value.get<qint64>());
+        return value.is_number_unsigned() ? QString::number(value.get<quint64>())
+                                          : QString::number(value.get<qint64>());
     if (value.is_number_float()) {
         const double d = value.get<double>();
         return QString::number(d, 'g', 17);
@@ -107,10 +108,7 @@ QStringList readTextList(const Json &object, const std::string &snakeKey)
     return out;
 }
 
-QString compactJson(const Json &value)
-{
-    return fromStd(value.dump(-1, ' ', false, Json::error_handler_t::replace));
-}
+QString compactJson(const Json &value) { return fromStd(value.dump(-1, ' ', false, Json::error_handler_t::replace)); }
 
 std::optional<Json> parseJson(const QString &text)
 {

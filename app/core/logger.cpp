@@ -44,10 +44,7 @@ void Logger::write(const QString &line)
         sink(line);
 }
 
-void Logger::writeError(const QString &prefix, std::exception_ptr error)
-{
-    writeError(prefix, textFormOf(error));
-}
+void Logger::writeError(const QString &prefix, std::exception_ptr error) { writeError(prefix, textFormOf(error)); }
 
 void Logger::writeError(const QString &prefix, const QString &errorText)
 {

@@ -17,8 +17,7 @@ namespace tavin {
 // One slot per services type: the template's static is shared by every
 // library linked into the program.
 template <class Services>
-class ScreenServices
-{
+class ScreenServices {
 public:
     using Factory = std::function<Services()>;
 
@@ -48,8 +47,7 @@ private:
 // Provides a factory for one scope (a test, a window) and puts back the
 // previous one when it ends.
 template <class Services>
-class ScopedScreenServices
-{
+class ScopedScreenServices {
 public:
     explicit ScopedScreenServices(typename ScreenServices<Services>::Factory factory)
         : m_previous(ScreenServices<Services>::factory())

@@ -84,7 +84,10 @@ AutostartDesktopEntry AutostartDesktopEntry::forRunningApplication()
     return AutostartDesktopEntry(QCoreApplication::applicationFilePath());
 }
 
-QString AutostartDesktopEntry::entryFile() const { return m_configDir + QStringLiteral("/autostart/tavin-vpn.desktop"); }
+QString AutostartDesktopEntry::entryFile() const
+{
+    return m_configDir + QStringLiteral("/autostart/tavin-vpn.desktop");
+}
 
 QString AutostartDesktopEntry::execLine(const QStringList &extraArguments) const
 {
@@ -117,7 +120,8 @@ bool AutostartDesktopEntry::textEnables(const QString &text) const
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         // Startup tools turn an entry off with one of these instead of deleting it.
-        if (line.trimmed() == QLatin1String("Hidden=true") || line.trimmed() == QLatin1String("X-GNOME-Autostart-enabled=false"))
+        if (line.trimmed() == QLatin1String("Hidden=true")
+            || line.trimmed() == QLatin1String("X-GNOME-Autostart-enabled=false"))
             return false;
         if (line == exec || line.startsWith(exec + QLatin1Char(' ')))
             found = true;
@@ -132,7 +136,8 @@ QCoro::Task<bool> AutostartDesktopEntry::isEnabled() const
     if (read.status == BoundedRead::Status::missing)
         co_return false;
     if (!read.ok())
-        throw AppException(QStringLiteral("Could not read the autostart entry %1 (%2)").arg(path, read.problem(kMaxEntryBytes)));
+        throw AppException(
+            QStringLiteral("Could not read the autostart entry %1 (%2)").arg(path, read.problem(kMaxEntryBytes)));
     co_return textEnables(QString::fromUtf8(read.bytes));
 }
 

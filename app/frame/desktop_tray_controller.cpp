@@ -58,8 +58,8 @@ bool TrayHostWatcher::xembedManagerPresent() const
     if (!connection)
         return false;
     const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(0);
-    xcb_intern_atom_reply_t *atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.constData()), nullptr);
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.constData()), nullptr);
     if (!atom)
         return false;
     const xcb_atom_t selection = atom->atom;
@@ -80,7 +80,8 @@ bool TrayHostWatcher::nativeEventFilter(const QByteArray &eventType, void *messa
         return false;
     auto *event = static_cast<xcb_generic_event_t *>(message);
     if ((event->response_type & ~0x80) == XCB_CLIENT_MESSAGE)
-        QMetaObject::invokeMethod(this, [this]() { setStatusNotifierHost(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this]() { setStatusNotifierHost(false); }, Qt::QueuedConnection);
     return false;
 }
 
@@ -103,9 +104,9 @@ void TrayHostWatcher::start()
         setStatusNotifierHost(false);
         return;
     }
-    m_watcher = new QDBusServiceWatcher(watcherService, bus,
-                                        QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration,
-                                        this);
+    m_watcher = new QDBusServiceWatcher(
+        watcherService, bus, QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration,
+        this);
     connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this]() { query(); });
     connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this]() { setStatusNotifierHost(false); });
     bus.connect(watcherService, watcherPath, watcherService, QStringLiteral("StatusNotifierHostRegistered"), this,
@@ -117,8 +118,8 @@ void TrayHostWatcher::onHostRegistered() { query(); }
 
 void TrayHostWatcher::query()
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(watcherService, watcherPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        watcherService, watcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << watcherService << QStringLiteral("IsStatusNotifierHostRegistered");
     auto *call = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(get, 3000), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
@@ -133,7 +134,8 @@ void TrayHostWatcher::setAvailable(bool available)
     setIfChanged(this, m_available, available, &TrayHostWatcher::availabilityChanged);
 }
 
-DesktopTrayController::DesktopTrayController(Window window, QObject *parent) : QObject(parent), m_window(std::move(window))
+DesktopTrayController::DesktopTrayController(Window window, QObject *parent)
+    : QObject(parent), m_window(std::move(window))
 {
     connect(&m_hosts, &TrayHostWatcher::availabilityChanged, this, &DesktopTrayController::onAvailability);
 }
@@ -142,7 +144,8 @@ DesktopTrayController::~DesktopTrayController() { destroyIcon(); }
 
 QIcon DesktopTrayController::trayIcon()
 {
-    const QString packaged = QCoreApplication::applicationDirPath() + QStringLiteral("/data/tavin_assets/assets/tray/icon.png");
+    const QString packaged =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/data/tavin_assets/assets/tray/icon.png");
     if (QFileInfo(packaged).isFile())
         return QIcon(packaged);
     return QIcon(QStringLiteral(":/assets/tray/icon.png"));
@@ -231,7 +234,8 @@ QCoro::Task<> DesktopTrayController::rebuildMenu()
     emit menuRebuilt();
 }
 
-std::vector<DesktopTrayMenuEntry> DesktopTrayController::buildEntries(const DesktopTrayLabels &labels, DesktopTrayMenuState state)
+std::vector<DesktopTrayMenuEntry> DesktopTrayController::buildEntries(const DesktopTrayLabels &labels,
+                                                                      DesktopTrayMenuState state)
 {
     using A = DesktopTrayMenuAction;
     using T = DesktopTrayMenuEntryType;
@@ -260,7 +264,8 @@ void DesktopTrayController::toMenuItems(const std::vector<DesktopTrayMenuEntry> 
         m_menu->clear();
         m_actions.clear();
         for (const DesktopTrayMenuEntry &entry : entries) {
-            QAction *action = entry.type == DesktopTrayMenuEntryType::separator ? m_menu->addSeparator() : m_menu->addAction(QString());
+            QAction *action = entry.type == DesktopTrayMenuEntryType::separator ? m_menu->addSeparator()
+                                                                                : m_menu->addAction(QString());
             m_actions.push_back(action);
         }
     }
@@ -274,7 +279,8 @@ void DesktopTrayController::toMenuItems(const std::vector<DesktopTrayMenuEntry> 
         QObject::disconnect(action, &QAction::triggered, this, nullptr);
         if (entry.action) {
             const DesktopTrayMenuAction what = *entry.action;
-            connect(action, &QAction::triggered, this, [this, what]() { spawnLogged(dispatch(what), QStringLiteral("Tray action")); });
+            connect(action, &QAction::triggered, this,
+                    [this, what]() { spawnLogged(dispatch(what), QStringLiteral("Tray action")); });
         }
     }
     m_entries = entries;

@@ -15,7 +15,8 @@ namespace tavin {
 bool isSoftwareRasteriser(const QString &glRenderer)
 {
     const QString r = glRenderer.toLower();
-    return r.contains(QLatin1String("llvmpipe")) || r.contains(QLatin1String("softpipe")) || r.contains(QLatin1String("swrast"));
+    return r.contains(QLatin1String("llvmpipe")) || r.contains(QLatin1String("softpipe"))
+        || r.contains(QLatin1String("swrast"));
 }
 
 namespace {
@@ -28,7 +29,8 @@ bool noGpuDevice()
     if (isSoftwareRasteriser(gallium))
         return true;
     const QString always = qEnvironmentVariable("LIBGL_ALWAYS_SOFTWARE");
-    if (!always.isEmpty() && always != QLatin1String("0") && always.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0)
+    if (!always.isEmpty() && always != QLatin1String("0")
+        && always.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0)
         return true;
     const QStringList nodes = QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, QDir::System);
     for (const QString &node : nodes) {
@@ -62,7 +64,8 @@ QString chooseSceneGraphBackend()
         surface.create();
         QOpenGLContext context;
         if (context.create() && context.makeCurrent(&surface)) {
-            renderer = QString::fromLatin1(reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER)));
+            renderer =
+                QString::fromLatin1(reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER)));
             context.doneCurrent();
         }
     }

@@ -113,7 +113,8 @@ QCoro::Task<> SettingsScreenState::loadSettings()
             try {
                 co_await store->saveAutoStart(state.enabled);
             } catch (...) {
-                logError(QStringLiteral("⚠️ Could not store the verified auto start state: "), std::current_exception());
+                logError(QStringLiteral("⚠️ Could not store the verified auto start state: "),
+                         std::current_exception());
             }
         }
         storedAutoStart = state.enabled;
@@ -226,7 +227,8 @@ QCoro::Task<> SettingsScreenState::openAccount(bool openTopUp, bool openAccountS
 {
     if (!m_services.ui)
         co_return;
-    QVariantMap flags{{QStringLiteral("openTopUp"), openTopUp}, {QStringLiteral("openAccountSecurity"), openAccountSecurity}};
+    QVariantMap flags{{QStringLiteral("openTopUp"), openTopUp},
+                      {QStringLiteral("openAccountSecurity"), openAccountSecurity}};
     UiHost *host = m_services.ui;
     co_await host->openAndWait(ui_routes::account, flags);
 }

@@ -98,12 +98,27 @@ public:
     Q_INVOKABLE void start();
     QCoro::Task<> loadSettings();
 
-    Q_INVOKABLE void changeLanguage(const QString &code) { spawnLogged(changeLanguageTask(code), QStringLiteral("Language change")); }
-    Q_INVOKABLE void toggleAutostart(bool enabled) { spawnLogged(toggleAutostartTask(enabled), QStringLiteral("Auto start change")); }
-    Q_INVOKABLE void toggleAutoReconnect(bool enabled) { spawnLogged(toggleAutoReconnectTask(enabled), QStringLiteral("Auto-recovery change")); }
-    Q_INVOKABLE void toggleKillSwitch(bool enabled) { spawnLogged(toggleKillSwitchTask(enabled), QStringLiteral("Leak protection change")); }
+    Q_INVOKABLE void changeLanguage(const QString &code)
+    {
+        spawnLogged(changeLanguageTask(code), QStringLiteral("Language change"));
+    }
+    Q_INVOKABLE void toggleAutostart(bool enabled)
+    {
+        spawnLogged(toggleAutostartTask(enabled), QStringLiteral("Auto start change"));
+    }
+    Q_INVOKABLE void toggleAutoReconnect(bool enabled)
+    {
+        spawnLogged(toggleAutoReconnectTask(enabled), QStringLiteral("Auto-recovery change"));
+    }
+    Q_INVOKABLE void toggleKillSwitch(bool enabled)
+    {
+        spawnLogged(toggleKillSwitchTask(enabled), QStringLiteral("Leak protection change"));
+    }
     Q_INVOKABLE void openBalanceTopUp() { spawnLogged(openAccount(true, false), QStringLiteral("Open top-up")); }
-    Q_INVOKABLE void openAccountSecurity() { spawnLogged(openAccount(false, true), QStringLiteral("Open account security")); }
+    Q_INVOKABLE void openAccountSecurity()
+    {
+        spawnLogged(openAccount(false, true), QStringLiteral("Open account security"));
+    }
     // The application language changed while the screen is shown.
     Q_INVOKABLE void onDependenciesChanged();
 

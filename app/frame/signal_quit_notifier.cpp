@@ -28,7 +28,8 @@ void onSignal(int signalNumber)
 SignalQuitNotifier::SignalQuitNotifier(QObject *parent) : QObject(parent)
 {
     if (pipeFds[0] < 0 && ::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        logLine(QStringLiteral("⚠️ Could not watch for termination signals: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        logLine(QStringLiteral("⚠️ Could not watch for termination signals: ")
+                + QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
     m_notifier = std::make_unique<QSocketNotifier>(pipeFds[0], QSocketNotifier::Read);

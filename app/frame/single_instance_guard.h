@@ -18,7 +18,7 @@ class SingleInstanceGuard : public QObject {
 
 public:
     enum class Claim {
-        primary,   // this process is the instance; showRequested follows later launches
+        primary, // this process is the instance; showRequested follows later launches
         forwarded, // another instance runs and was asked to show its window
     };
 

@@ -56,8 +56,9 @@ QCoro::Task<> startUp(StartupRun &run, StartupHooks hooks)
         WindowManager &windows = WindowManager::instance();
         logLine(QStringLiteral("🪟 Initializing window manager..."));
         co_await windows.ensureInitialized();
-        spawnLogged(windows.waitUntilReadyToShow(WindowOptions{}, []() { return onWindowReady(WindowManager::instance()); }),
-                    QStringLiteral("Window ready"));
+        spawnLogged(
+            windows.waitUntilReadyToShow(WindowOptions{}, []() { return onWindowReady(WindowManager::instance()); }),
+            QStringLiteral("Window ready"));
 
         co_await preloadAppearanceSettings(AppearanceSettings::instance());
         logLine(QStringLiteral("✅ Settings preloaded before app run"));
@@ -88,7 +89,8 @@ QCoro::Task<> startUp(StartupRun &run, StartupHooks hooks)
                     WindowManager::instance().show();
                     WindowManager::instance().focus();
                 } catch (...) {
-                    logLine(QStringLiteral("⚠️ Could not show the window: ") + textFormOf(std::current_exception()));
+                    logLine(QStringLiteral("⚠️ Could not show the window: ")
+                            + textFormOf(std::current_exception()));
                 }
             });
         }

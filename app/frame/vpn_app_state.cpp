@@ -107,8 +107,8 @@ void VpnAppState::initState()
     try {
         logLine(QStringLiteral("✅ Settings already preloaded"));
         if (m_hooks.tray) {
-            DesktopTrayController::Window window{
-                [this]() { m_windows.show(); }, [this]() { m_windows.focus(); }, [this]() { m_windows.hide(); }};
+            DesktopTrayController::Window window{[this]() { m_windows.show(); }, [this]() { m_windows.focus(); },
+                                                 [this]() { m_windows.hide(); }};
             m_trayController = new DesktopTrayController(std::move(window), this);
         }
         spawnLogged(applyWindowStartPolicy(), QStringLiteral("Window start policy"));
@@ -157,7 +157,8 @@ QCoro::Task<> VpnAppState::applyWindowStartPolicy()
     try {
         m_windows.setPreventClose(true);
     } catch (...) {
-        logLine(QStringLiteral("⚠️ Could not enable prevent-close behavior: ") + textFormOf(std::current_exception()));
+        logLine(QStringLiteral("⚠️ Could not enable prevent-close behavior: ")
+                + textFormOf(std::current_exception()));
     }
     std::exception_ptr showError;
     try {
@@ -241,7 +242,8 @@ QCoro::Task<> VpnAppState::startTray()
 
 QCoro::Task<DesktopTrayLabels> VpnAppState::loadTrayLabels(bool connected)
 {
-    const AppLocalizations &l = lookupAppLocalizations(resolveAppLocale(m_appearance.locale(), systemPreferredLocales()));
+    const AppLocalizations &l =
+        lookupAppLocalizations(resolveAppLocale(m_appearance.locale(), systemPreferredLocales()));
     std::optional<QString> location;
     if (m_hooks.tray && m_hooks.tray->trayLocationName)
         location = m_hooks.tray->trayLocationName();
@@ -287,7 +289,8 @@ QCoro::Task<> VpnAppState::trayReconnect()
     co_await trayDisconnect();
     if (!self)
         co_return;
-    auto connect = m_hooks.tray->reconnectConnect ? m_hooks.tray->reconnectConnect : m_hooks.tray->connectToTrayLocation;
+    auto connect =
+        m_hooks.tray->reconnectConnect ? m_hooks.tray->reconnectConnect : m_hooks.tray->connectToTrayLocation;
     co_await runTrayStep(std::move(connect), QStringLiteral("⚠️ Tray connect failed: "));
 }
 
@@ -361,7 +364,8 @@ QCoro::Task<> VpnAppState::quitFromTray()
     try {
         m_windows.setPreventClose(false);
     } catch (...) {
-        logLine(QStringLiteral("⚠️ Could not disable prevent-close behavior: ") + textFormOf(std::current_exception()));
+        logLine(QStringLiteral("⚠️ Could not disable prevent-close behavior: ")
+                + textFormOf(std::current_exception()));
     }
     try {
         m_windows.destroyWindow();
@@ -469,12 +473,13 @@ void VpnAppState::warmUpMainPageOnceSignedIn()
         return;
     }
     auto waiting = std::make_shared<QMetaObject::Connection>();
-    *waiting = connect(&session, &SessionController::statusChanged, this, [this, waiting, signedIn](AuthGateStatus status) {
-        if (!signedIn(status))
-            return;
-        QObject::disconnect(*waiting);
-        startMainPageWarmup();
-    });
+    *waiting =
+        connect(&session, &SessionController::statusChanged, this, [this, waiting, signedIn](AuthGateStatus status) {
+            if (!signedIn(status))
+                return;
+            QObject::disconnect(*waiting);
+            startMainPageWarmup();
+        });
     // Start-up's passing allocations (the compiles, the first frame's
     // rasterising) leave free pages behind in the heap: they go back to the
     // system once the sign-in screen is in.

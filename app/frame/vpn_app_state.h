@@ -191,9 +191,9 @@ private:
     QPointer<QQmlComponent> m_mainPageWarmup;
 };
 
-
 // Shows the window once the window manager reports it ready: the fixed
 // policy, show, focus, taskbar entry, and a 100 ms always-on-top pulse.
-QCoro::Task<> onWindowReady(WindowManager &windows, std::chrono::milliseconds topPulse = std::chrono::milliseconds(100));
+QCoro::Task<> onWindowReady(WindowManager &windows,
+                            std::chrono::milliseconds topPulse = std::chrono::milliseconds(100));
 
 } // namespace tavin

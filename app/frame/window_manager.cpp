@@ -39,10 +39,14 @@ void WindowManager::attach(QWindow *window)
             return;
         const Qt::WindowStates states = m_window->windowStates();
         if (states & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-            QMetaObject::invokeMethod(this, [this]() {
-                if (m_window && !m_maximizable)
-                    m_window->setWindowStates(m_window->windowStates() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this]() {
+                    if (m_window && !m_maximizable)
+                        m_window->setWindowStates(m_window->windowStates()
+                                                  & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+                },
+                Qt::QueuedConnection);
         }
     });
     m_ready->complete();

@@ -32,8 +32,9 @@ bool isVpnConflictError(std::exception_ptr error)
     } catch (...) {
     }
     const QString t = textFormOf(error).toLower();
-    if (containsAny(t, {"active vpn", "system route", "another vpn", "vpn conflict", "conflicts with tavin vpn", "utun",
-                        "hiddify", "wireguard", "tailscale", "openvpn", "sing-box"}))
+    if (containsAny(t,
+                    {"active vpn", "system route", "another vpn", "vpn conflict", "conflicts with tavin vpn", "utun",
+                     "hiddify", "wireguard", "tailscale", "openvpn", "sing-box"}))
         return true;
     // A whole word only: "happened" names no conflicting client.
     static const QRegularExpression happ(QStringLiteral("\\bhapp\\b"));
@@ -59,8 +60,8 @@ bool isSubscriptionRequiredError(std::exception_ptr error, const AppLocalization
     } catch (...) {
     }
     const QString t = textFormOf(error).toLower();
-    return t.contains(QLatin1String("subscription required")) ||
-           t.contains(home_texts::chooseSubscription.in(l).toLower());
+    return t.contains(QLatin1String("subscription required"))
+        || t.contains(home_texts::chooseSubscription.in(l).toLower());
 }
 
 QString stripBadStatePrefix(std::exception_ptr error)
@@ -76,8 +77,9 @@ QString connectErrorText(std::exception_ptr error, const AppLocalizations &l)
     const QString t = textFormOf(error).toLower();
     // The engine's own account of a local fault (helper, core library, routing
     // setup): retrying cannot help, so the user reads what is wrong.
-    if (containsAny(t, {"linux vpn helper", "linux helper", "libxray", "dlopen", "app routing", "cgroup", "iptables",
-                        "cap_net_admin"}))
+    if (containsAny(t,
+                    {"linux vpn helper", "linux helper", "libxray", "dlopen", "app routing", "cgroup", "iptables",
+                     "cap_net_admin"}))
         return stripBadStatePrefix(error);
     if (!containsAny(t, {"network", "timeout", "unavailable"}))
         return home_texts::couldNotConnect.in(l);

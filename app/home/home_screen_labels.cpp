@@ -50,7 +50,8 @@ StatusLineLook statusLineLook(HomeLook look, const AppLocalizations &l)
 {
     switch (look) {
     case HomeLook::disconnecting:
-        return {home_texts::disconnecting.in(l), withAlpha(0xEF4444, 0.2), QColor(0xFECACA), QStringLiteral("power_off")};
+        return {home_texts::disconnecting.in(l), withAlpha(0xEF4444, 0.2), QColor(0xFECACA),
+                QStringLiteral("power_off")};
     case HomeLook::connecting:
         return {home_texts::connecting.in(l), withAlpha(0xF59E0B, 0.2), QColor(0xFDE68A), QStringLiteral("autorenew")};
     case HomeLook::connected:

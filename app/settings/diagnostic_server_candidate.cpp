@@ -194,13 +194,11 @@ std::optional<DiagnosticServerCandidate> DiagnosticServerCandidate::fromServerMa
     return candidate;
 }
 
-DiagnosticServerCandidate DiagnosticServerCandidate::copyWith(std::optional<QString> newCode,
-                                                              std::optional<QString> newRegion,
-                                                              std::optional<QString> newCountry,
-                                                              std::optional<QString> newDisplayLabel,
-                                                              std::optional<QString> newHost,
-                                                              std::optional<int> newPort,
-                                                              bool newDiagnosticCapable) const
+DiagnosticServerCandidate
+DiagnosticServerCandidate::copyWith(std::optional<QString> newCode, std::optional<QString> newRegion,
+                                    std::optional<QString> newCountry, std::optional<QString> newDisplayLabel,
+                                    std::optional<QString> newHost, std::optional<int> newPort,
+                                    bool newDiagnosticCapable) const
 {
     DiagnosticServerCandidate copy = *this;
     if (newCode)

@@ -69,7 +69,9 @@ struct DiagnosticServerCandidate {
 class DiagnosticServerCandidateTypeError : public TypedException {
 public:
     explicit DiagnosticServerCandidateTypeError(QString message)
-        : TypedException(QStringLiteral("TypeError"), std::move(message)) {}
+        : TypedException(QStringLiteral("TypeError"), std::move(message))
+    {
+    }
 };
 
 // ISO-8601 in UTC with milliseconds, three more digits only when the

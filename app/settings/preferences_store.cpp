@@ -34,7 +34,8 @@ std::optional<QVariantMap> decodeIni(const QByteArray &bytes)
         return QVariantMap();
     QTemporaryFile scratch(scratchTemplate());
     if (!scratch.open() || scratch.write(bytes) != bytes.size() || !scratch.flush())
-        throw AppException(QStringLiteral("Could not read the settings: no scratch file (%1)").arg(scratch.errorString()));
+        throw AppException(
+            QStringLiteral("Could not read the settings: no scratch file (%1)").arg(scratch.errorString()));
     scratch.close();
     const QSettings settings(scratch.fileName(), QSettings::IniFormat);
     QVariantMap values;
@@ -63,8 +64,8 @@ QByteArray encodeIni(const QVariantMap &values, const QString &path)
     }
     QFile written(scratch.fileName());
     if (!written.open(QIODevice::ReadOnly))
-        throw AppException(QStringLiteral("Could not write the settings file %1 (scratch file: %2)")
-                               .arg(path, written.errorString()));
+        throw AppException(
+            QStringLiteral("Could not write the settings file %1 (scratch file: %2)").arg(path, written.errorString()));
     return written.readAll();
 }
 
@@ -165,11 +166,8 @@ PreferencesStore::Loaded PreferencesStore::load()
     BoundedRead read = BoundedFileReader::readFile(m_path, 0, kMaxBytes, true);
     Loaded loaded;
     switch (read.status) {
-    case BoundedRead::Status::missing:
-        loaded.state = FileState::missing;
-        return loaded;
-    case BoundedRead::Status::ok:
-        break;
+    case BoundedRead::Status::missing: loaded.state = FileState::missing; return loaded;
+    case BoundedRead::Status::ok: break;
     case BoundedRead::Status::tooLarge:
         loaded.state = FileState::unreadable;
         loaded.problem = read.problem(kMaxBytes);

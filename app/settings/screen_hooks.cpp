@@ -14,10 +14,7 @@ bool hapticsEnabled()
     return false;
 }
 
-QCoro::Task<> secondPulse()
-{
-    co_await delay(std::chrono::milliseconds(70));
-}
+QCoro::Task<> secondPulse() { co_await delay(std::chrono::milliseconds(70)); }
 } // namespace
 
 QCoro::Task<> tapFeedback()

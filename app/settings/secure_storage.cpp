@@ -74,9 +74,8 @@ bool keyringServiceReachable()
     const bool refused = job.error() == QKeychain::AccessDenied || job.error() == QKeychain::AccessDeniedByUser;
     const QString code = !refused && !keyringServiceReachable() ? QString::fromLatin1(kNoKeyringServiceCode)
                                                                 : errorCodeName(job.error());
-    throw SecureStorageException(QStringLiteral("Could not %1 \"%2\" in the secure storage: %3")
-                                     .arg(what, job.key(), job.errorString()),
-                                 code);
+    throw SecureStorageException(
+        QStringLiteral("Could not %1 \"%2\" in the secure storage: %3").arg(what, job.key(), job.errorString()), code);
 }
 
 } // namespace

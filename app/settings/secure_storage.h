@@ -22,7 +22,9 @@ inline constexpr char kNoKeyringServiceCode[] = "no_keyring_service";
 class SecureStorageException : public TypedException {
 public:
     SecureStorageException(QString message, QString code)
-        : TypedException(QStringLiteral("SecureStorageException"), std::move(message), std::move(code)) {}
+        : TypedException(QStringLiteral("SecureStorageException"), std::move(message), std::move(code))
+    {
+    }
 };
 
 class SecureStorage {

@@ -42,7 +42,9 @@ consteval const char *given(const char *text)
 // missing or empty language does not build.
 struct Tr4 {
     consteval Tr4(const char *en_, const char *ru_, const char *zh_, const char *ar_)
-        : en(texts_detail::given(en_)), ru(texts_detail::given(ru_)), zh(texts_detail::given(zh_)),
+        : en(texts_detail::given(en_)),
+          ru(texts_detail::given(ru_)),
+          zh(texts_detail::given(zh_)),
           ar(texts_detail::given(ar_))
     {
     }

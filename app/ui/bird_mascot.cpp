@@ -13,13 +13,10 @@ qreal BirdMascot::defaultFrameRate(BirdVisualState state)
     // 2 px a frame at 10; at rest (1 to 2 px every 4 s) 5 moves it less than
     // half a pixel a frame. 30, 10 and 5 keep the frames of several items together.
     switch (state) {
-    case BirdVisualState::connecting:
-        return 30;
-    case BirdVisualState::connected:
-        return 10;
+    case BirdVisualState::connecting: return 30;
+    case BirdVisualState::connected: return 10;
     case BirdVisualState::mini:
-    case BirdVisualState::idle:
-        break;
+    case BirdVisualState::idle: break;
     }
     return 5;
 }
@@ -36,7 +33,9 @@ void paintBirdFrame(QPainter &painter, BirdVisualState state, qreal phase, const
 }
 
 BirdMascot::BirdMascot(QQuickItem *parent)
-    : QQuickItem(parent), m_clock(BirdPainter::periodMs(m_state)), m_ticker(this, defaultFrameRate(m_state)),
+    : QQuickItem(parent),
+      m_clock(BirdPainter::periodMs(m_state)),
+      m_ticker(this, defaultFrameRate(m_state)),
       m_canvas(new BirdMascotCanvas(this))
 {
     setImplicitSize(m_size, m_size);
@@ -149,10 +148,7 @@ void BirdMascot::dropFrames()
     m_canvas->showFrame(-1);
 }
 
-int BirdMascot::framesPerCycle() const
-{
-    return qMax(1, qRound(periodMs() * m_ticker.framesPerSecond() / 1000.0));
-}
+int BirdMascot::framesPerCycle() const { return qMax(1, qRound(periodMs() * m_ticker.framesPerSecond() / 1000.0)); }
 
 QImage BirdMascot::frameImage(const QSizeF &canvasSize, qreal devicePixelRatio)
 {

@@ -28,7 +28,8 @@ class BirdMascotCanvas;
 class BirdMascot : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(tavin::bird_visual_state::BirdVisualState visualState READ visualState WRITE setVisualState NOTIFY visualStateChanged)
+    Q_PROPERTY(tavin::bird_visual_state::BirdVisualState visualState READ visualState WRITE setVisualState NOTIFY
+                   visualStateChanged)
     Q_PROPERTY(qreal size READ size WRITE setSize NOTIFY sizeChanged)
     Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
     // The clock value, 0..1; writable to show a fixed frame (with running false).

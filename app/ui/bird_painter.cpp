@@ -18,13 +18,10 @@ QString birdVisualStateText(BirdVisualState state)
 int BirdPainter::periodMs(BirdVisualState state)
 {
     switch (state) {
-    case BirdVisualState::connecting:
-        return 800;
-    case BirdVisualState::connected:
-        return 2000;
+    case BirdVisualState::connecting: return 800;
+    case BirdVisualState::connected: return 2000;
     case BirdVisualState::mini:
-    case BirdVisualState::idle:
-        break;
+    case BirdVisualState::idle: break;
     }
     return 4000;
 }
@@ -33,14 +30,10 @@ BirdPose BirdPainter::pose(BirdVisualState state, qreal phase)
 {
     const qreal s = std::sin(2 * M_PI * phase);
     switch (state) {
-    case BirdVisualState::mini:
-        return {};
-    case BirdVisualState::idle:
-        return {-1 * s, 1 + 0.02 * s};
-    case BirdVisualState::connecting:
-        return {-8 * s, 1};
-    case BirdVisualState::connected:
-        return {-6 * s, 1};
+    case BirdVisualState::mini: return {};
+    case BirdVisualState::idle: return {-1 * s, 1 + 0.02 * s};
+    case BirdVisualState::connecting: return {-8 * s, 1};
+    case BirdVisualState::connected: return {-6 * s, 1};
     }
     return {};
 }

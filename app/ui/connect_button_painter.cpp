@@ -23,8 +23,8 @@ ConnectButtonLook connectButtonLook(const ConnectionLookFlags &flags)
         look.ring = QColor(255, 255, 255, qRound(0.5 * 255));
     }
     look.mascot = flags.connecting || flags.disconnecting ? BirdVisualState::connecting
-                  : flags.connected                      ? BirdVisualState::connected
-                                                         : BirdVisualState::idle;
+        : flags.connected                                 ? BirdVisualState::connected
+                                                          : BirdVisualState::idle;
     look.pulsePeriodMs = flags.connecting ? 1400 : flags.disconnecting ? 1050 : 2800;
     look.pulsing = flags.connecting || flags.connected || flags.disconnecting;
     return look;

@@ -18,10 +18,7 @@ const QColor kUnionRed = argb(0xFFC8102E);
 
 QString CountryFlagPainter::normalizedCode(const QString &code) { return code.trimmed().toUpper(); }
 
-QString CountryFlagPainter::badgeText(const QString &key)
-{
-    return key.isEmpty() ? QStringLiteral("--") : key.left(2);
-}
+QString CountryFlagPainter::badgeText(const QString &key) { return key.isEmpty() ? QStringLiteral("--") : key.left(2); }
 
 void CountryFlagPainter::paint(QPainter &painter, const QString &code, const QSizeF &size)
 {

@@ -135,8 +135,8 @@ void FrameTicker::watchWindow(QQuickWindow *window)
 void FrameTicker::sync()
 {
     // Made outside a window (tests paint such items by hand) nothing ticks.
-    const bool shown = m_window && m_item->isVisible() && m_window->visibility() != QWindow::Hidden &&
-                       m_window->visibility() != QWindow::Minimized;
+    const bool shown = m_window && m_item->isVisible() && m_window->visibility() != QWindow::Hidden
+        && m_window->visibility() != QWindow::Minimized;
     const bool run = m_wanted && shown;
     if (run == m_ticking)
         return;

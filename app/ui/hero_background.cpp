@@ -17,8 +17,7 @@ std::array<QColor, 3> HeroBackgroundPainter::colors(const ConnectionLookFlags &f
     return {QColor(0xDC, 0x26, 0x26), QColor(0xB9, 0x1C, 0x1C), QColor(0x99, 0x1B, 0x1B)};
 }
 
-void HeroBackgroundPainter::paint(QPainter &painter, const QSizeF &size, const ConnectionLookFlags &flags,
-                                  qreal radius)
+void HeroBackgroundPainter::paint(QPainter &painter, const QSizeF &size, const ConnectionLookFlags &flags, qreal radius)
 {
     const QRectF box(QPointF(), size);
     QPainterPath shape;

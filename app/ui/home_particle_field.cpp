@@ -51,10 +51,7 @@ FloatingParticleLook floatingParticleLook(qreal value)
     return {0.8 + 0.4 * p, 0.05 + 0.15 * p};
 }
 
-FloatingParticleDot::FloatingParticleDot(QQuickItem *parent) : QQuickPaintedItem(parent)
-{
-    setAntialiasing(true);
-}
+FloatingParticleDot::FloatingParticleDot(QQuickItem *parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
 void FloatingParticleDot::paint(QPainter *painter)
 {
@@ -64,8 +61,7 @@ void FloatingParticleDot::paint(QPainter *painter)
     painter->drawEllipse(QRectF(QPointF(), size()));
 }
 
-HomeParticleField::HomeParticleField(QQuickItem *parent)
-    : QQuickItem(parent), m_ticker(this, kParticleFramesPerSecond)
+HomeParticleField::HomeParticleField(QQuickItem *parent) : QQuickItem(parent), m_ticker(this, kParticleFramesPerSecond)
 {
     connect(&m_ticker, &FrameTicker::tick, this, &HomeParticleField::advance);
     connect(&m_ticker, &FrameTicker::tickingChanged, this, &HomeParticleField::tickingChanged);

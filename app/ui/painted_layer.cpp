@@ -2,7 +2,8 @@
 
 namespace tavin {
 
-PaintedLayer::PaintedLayer(QQuickItem *parent, Painter painter) : QQuickPaintedItem(parent), m_painter(std::move(painter))
+PaintedLayer::PaintedLayer(QQuickItem *parent, Painter painter)
+    : QQuickPaintedItem(parent), m_painter(std::move(painter))
 {
     setAntialiasing(true);
     // Scaled and turned layers are filtered, not picked pixel by pixel.

@@ -28,14 +28,16 @@ QPainterPath onGrid(const QRectF &b, const QPainterPath &path)
 
 } // namespace
 
-bool paintSymbol(QPainter &painter, const QString &name, const QRectF &box, const QColor &color, bool mirrored, qreal phase)
+bool paintSymbol(QPainter &painter, const QString &name, const QRectF &box, const QColor &color, bool mirrored,
+                 qreal phase)
 {
     const qreal unit = box.width() / 24.0;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    if (mirrored && (name == QLatin1String("arrow_back") || name == QLatin1String("send") || name == QLatin1String("login")
-                     || name == QLatin1String("logout")
-                     || name == QLatin1String("chevron_right") || name == QLatin1String("open_in_new"))) {
+    if (mirrored
+        && (name == QLatin1String("arrow_back") || name == QLatin1String("send") || name == QLatin1String("login")
+            || name == QLatin1String("logout") || name == QLatin1String("chevron_right")
+            || name == QLatin1String("open_in_new"))) {
         painter.translate(box.center().x() * 2, 0);
         painter.scale(-1, 1);
     }

@@ -79,8 +79,7 @@ struct RouteOptions {
         return o;
     }
     static RouteOptions resizableSheet(double initial = sheet_heights::standard,
-                                       double minimum = sheet_heights::minimum,
-                                       double maximum = sheet_heights::maximum)
+                                       double minimum = sheet_heights::minimum, double maximum = sheet_heights::maximum)
     {
         RouteOptions o;
         o.kind = RouteKind::sheet;
@@ -110,7 +109,9 @@ struct RouteOptions {
 class RouteHandle {
 public:
     RouteHandle() = default;
-    RouteHandle(quint64 id, std::shared_ptr<SharedResult<RouteResult>> result) : m_id(id), m_result(std::move(result)) {}
+    RouteHandle(quint64 id, std::shared_ptr<SharedResult<RouteResult>> result) : m_id(id), m_result(std::move(result))
+    {
+    }
 
     quint64 id() const { return m_id; }
     bool isRoot() const { return m_id == 0; }
@@ -242,7 +243,9 @@ class SnackRepeatFilter {
 public:
     explicit SnackRepeatFilter(const Clock &clock = Clock::system(),
                                std::chrono::milliseconds window = std::chrono::milliseconds(20000))
-        : m_clock(&clock), m_window(window) {}
+        : m_clock(&clock), m_window(window)
+    {
+    }
 
     // True when the text may be shown; it is then remembered with the time.
     bool admit(const QString &text)

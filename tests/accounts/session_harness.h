@@ -102,9 +102,17 @@ struct SsoAdapters {
 struct SessionHarness {
     explicit SessionHarness(std::shared_ptr<SecureValueStore> secureStore = signedInStore(),
                             std::optional<BackendEndpoint> endpoint = std::nullopt, SsoAdapters sso = {})
-        : store(std::move(secureStore)), api(endpoint.value_or(server.endpoint()), store), xray(api),
-          controller(SessionControllerServices{api, xray, SettingsStore::instance(), clock, registration, {},
-                                               [this]() { return loadSelfInfo(); }, std::move(sso.apple),
+        : store(std::move(secureStore)),
+          api(endpoint.value_or(server.endpoint()), store),
+          xray(api),
+          controller(SessionControllerServices{api,
+                                               xray,
+                                               SettingsStore::instance(),
+                                               clock,
+                                               registration,
+                                               {},
+                                               [this]() { return loadSelfInfo(); },
+                                               std::move(sso.apple),
                                                std::move(sso.google)})
     {
         QObject::connect(&controller, &SessionController::statusChanged,

@@ -44,10 +44,10 @@ M req(const RecordedCall &call)
     return call.request<M>();
 }
 
-#define PAYMENT(call)                                                                                               \
-    try {                                                                                                           \
-        co_await call;                                                                                              \
-    } catch (const PaymentApiException &) {                                                                         \
+#define PAYMENT(call)                                                                                                  \
+    try {                                                                                                              \
+        co_await call;                                                                                                 \
+    } catch (const PaymentApiException &) {                                                                            \
     }
 
 const std::vector<Row> &rows()
@@ -88,7 +88,8 @@ const std::vector<Row> &rows()
          }},
         {"/usermanager.UserManager/CreateBugReport", Kind::A, 15,
          [](Env &e) -> QCoro::Task<> {
-             co_await e.api.createBugReport(buildCreateBugReportRequest("t", "d", "connection", "linux", "1.0.0", "5", "{}"));
+             co_await e.api.createBugReport(
+                 buildCreateBugReportRequest("t", "d", "connection", "linux", "1.0.0", "5", "{}"));
          },
          [](const RecordedCall &c) {
              auto r = req<CreateBugReportRequest>(c);
@@ -138,7 +139,8 @@ const std::vector<Row> &rows()
          }},
         {"/usermanager.UserManager/GetDiagnosticProbeManifest", Kind::A, 10,
          [](Env &e) -> QCoro::Task<> { co_await e.api.getDiagnosticProbeManifest(); }, nullptr},
-        {"/usermanager.UserManager/GetMe", Kind::A, 10, [](Env &e) -> QCoro::Task<> { co_await e.api.getMe(); }, nullptr},
+        {"/usermanager.UserManager/GetMe", Kind::A, 10, [](Env &e) -> QCoro::Task<> { co_await e.api.getMe(); },
+         nullptr},
         {"/usermanager.UserManager/GetReferralInfo", Kind::A, 10,
          [](Env &e) -> QCoro::Task<> { co_await e.api.getReferralInfo(); }, nullptr},
         {"/usermanager.UserManager/GetSelfInfo", Kind::A, 10,
@@ -151,7 +153,9 @@ const std::vector<Row> &rows()
          }},
         {"/usermanager.UserManager/GetTelegramAuthChallenge", Kind::C, 10,
          [](Env &e) -> QCoro::Task<> { co_await e.api.getTelegramAuthChallenge("ch", "secret"); },
-         [](const RecordedCall &c) { EXPECT_EQ(req<GetTelegramAuthChallengeRequest>(c).challenge_secret(), "secret"); }},
+         [](const RecordedCall &c) {
+             EXPECT_EQ(req<GetTelegramAuthChallengeRequest>(c).challenge_secret(), "secret");
+         }},
         {"/usermanager.UserManager/GetTrafficAutoTopUpStatus", Kind::A, 10,
          [](Env &e) -> QCoro::Task<> { co_await e.api.getTrafficAutoTopUpStatus(); }, nullptr},
         {"/usermanager.UserManager/LinkTelegramAccount", Kind::A, 10,
@@ -242,7 +246,9 @@ const std::vector<Row> &rows()
          [](Env &e) -> QCoro::Task<> { co_await e.pay.getPaymentGatewayStatus(); }, nullptr},
         {"/paymentgateway.PaymentGateway/ListMyAccountTransactions", Kind::A, 10,
          [](Env &e) -> QCoro::Task<> { PAYMENT(e.pay.listMyAccountTransactions(25)) },
-         [](const RecordedCall &c) { EXPECT_EQ(req<paymentgateway::ListMyAccountTransactionsRequest>(c).limit(), 25u); }},
+         [](const RecordedCall &c) {
+             EXPECT_EQ(req<paymentgateway::ListMyAccountTransactionsRequest>(c).limit(), 25u);
+         }},
         {"/paymentgateway.PaymentGateway/ApplyPromoCode", Kind::A, 10,
          [](Env &e) -> QCoro::Task<> { PAYMENT(e.pay.applyPromoCode("PROMO", "sub-year")) },
          [](const RecordedCall &c) {
@@ -269,14 +275,18 @@ const std::vector<Row> &rows()
              EXPECT_FALSE(c.header("x-traffic-package-id"));
          }},
         {"/paymentgateway.PaymentGateway/InitDeposit", Kind::A, 15,
-         [](Env &e) -> QCoro::Task<> { PAYMENT(e.pay.initDeposit("300", "", "subscription", QString("sub-month"), false)) },
+         [](Env &e) -> QCoro::Task<> {
+             PAYMENT(e.pay.initDeposit("300", "", "subscription", QString("sub-month"), false))
+         },
          [](const RecordedCall &c) {
              auto r = req<paymentgateway::InitDepositRequest>(c);
              EXPECT_EQ(r.deposit_data_case(), paymentgateway::InitDepositRequest::kFiat);
              EXPECT_EQ(r.subscription_id(), "sub-month");
          }},
         {"/paymentgateway.PaymentGateway/InitDeposit", Kind::A, 15,
-         [](Env &e) -> QCoro::Task<> { PAYMENT(e.pay.initTrafficPackageDeposit("TRON", sampleTrafficPackage(), false)) },
+         [](Env &e) -> QCoro::Task<> {
+             PAYMENT(e.pay.initTrafficPackageDeposit("TRON", sampleTrafficPackage(), false))
+         },
          [](const RecordedCall &c) {
              auto r = req<paymentgateway::InitDepositRequest>(c);
              EXPECT_EQ(r.amount_rub(), "199");
@@ -307,8 +317,8 @@ const std::vector<Row> &rows()
         {"/XrayManager/GenerateRouteConnectionConfig", Kind::A, 10,
          [](Env &e) -> QCoro::Task<> {
              const QStringList tags{"stable", "fast"};
-             co_await e.xray.requestRouteConnectionConfig("DE", "  Berlin ", XRAY_ROUTE_MODE_TAVIN_5G, " Germany ", " ru ",
-                                                          tags);
+             co_await e.xray.requestRouteConnectionConfig("DE", "  Berlin ", XRAY_ROUTE_MODE_TAVIN_5G, " Germany ",
+                                                          " ru ", tags);
          },
          [](const RecordedCall &c) {
              auto r = req<GenerateRouteConnectionConfigRequest>(c);
@@ -368,13 +378,13 @@ TEST(BackendCalls, EveryMethodWithItsPathKindDeadlineAndRequest)
         const auto tavinHeaders = call.headerNamesWithPrefix("x-tavin-");
         const bool clientHeaders = row.kind == Kind::A || row.kind == Kind::C || row.kind == Kind::R;
         EXPECT_EQ(tavinHeaders.size(), clientHeaders ? 9u : 0u);
-        EXPECT_EQ(call.header("authorization"), row.kind == Kind::A ? std::optional<std::string>("Bearer access-1")
-                                                                    : std::nullopt);
+        EXPECT_EQ(call.header("authorization"),
+                  row.kind == Kind::A ? std::optional<std::string>("Bearer access-1") : std::nullopt);
         EXPECT_EQ(call.header("x-locale").has_value(), row.kind == Kind::L);
         if (row.kind == Kind::P || row.kind == Kind::L) {
             for (const auto &[name, value] : call.metadata)
-                EXPECT_TRUE(name == "x-locale" || name.rfind("grpc-", 0) == 0 || name == "user-agent"
-                            || name == "te" || name == "content-type")
+                EXPECT_TRUE(name == "x-locale" || name.rfind("grpc-", 0) == 0 || name == "user-agent" || name == "te"
+                            || name == "content-type")
                     << name;
         }
 

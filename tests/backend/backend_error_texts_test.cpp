@@ -17,7 +17,6 @@ const AppLocalizations &ru = lookupAppLocalizations(AppLanguage::ru);
 const AppLocalizations &zh = lookupAppLocalizations(AppLanguage::zh);
 const AppLocalizations &ar = lookupAppLocalizations(AppLanguage::ar);
 
-
 struct Feature {
     const char *name;
     ErrorCodeTable table;
@@ -59,7 +58,8 @@ TEST(BackendErrorTexts, ThrownFailures)
         {kAccount, std::make_exception_ptr(AppException("SocketException: reset")),
          "Could not complete the account action. Try again."},
         {kAccount, std::make_exception_ptr(AppException("   ")), "Could not complete the account action. Try again."},
-        {kSignIn, grpcStatusError(2, QString("service is not initialized")), "Payment service is temporarily unavailable."},
+        {kSignIn, grpcStatusError(2, QString("service is not initialized")),
+         "Payment service is temporarily unavailable."},
         {kAccount, grpcStatusError(2, QString("invalid confirmation code")), "Confirmation code is incorrect."},
         {kPayment, grpcStatusError(2, QString("promo code already redeemed")), "This promo code does not work."},
         {kSignIn, grpcStatusError(3), "Check the entered data."},
@@ -109,7 +109,8 @@ TEST(BackendErrorTexts, EveryLanguagePicksItsOwnText)
         const char *insufficientFunds;
     } cases[] = {
         {en, "Sign in again.", "Could not complete sign-in. Try again.", "Not enough balance on the account."},
-        {ru, "Войдите в аккаунт ещё раз.", "Не удалось выполнить вход. Попробуйте ещё раз.", "Недостаточно средств на счёте."},
+        {ru, "Войдите в аккаунт ещё раз.", "Не удалось выполнить вход. Попробуйте ещё раз.",
+         "Недостаточно средств на счёте."},
         {zh, "请重新登录账号。", "无法完成登录。请重试。", "账户余额不足。"},
         {ar, "سجل الدخول إلى الحساب مرة أخرى.", "تعذر إكمال تسجيل الدخول. حاول مرة أخرى.", "الرصيد في الحساب غير كاف."},
     };
@@ -123,8 +124,8 @@ TEST(BackendErrorTexts, EveryLanguagePicksItsOwnText)
 
 TEST(BackendErrorTexts, TechnicalTexts)
 {
-    for (const char *text : {"gRPC Error (code: 14)", "HttpException: x", "StatusCode 500", "Request failed", "404 Not Found",
-                             "connection closed before full header"})
+    for (const char *text : {"gRPC Error (code: 14)", "HttpException: x", "StatusCode 500", "Request failed",
+                             "404 Not Found", "connection closed before full header"})
         EXPECT_TRUE(isTechnicalErrorText(text)) << text;
     for (const char *text : {"Choose a server.", "Not found", "status: ok"})
         EXPECT_FALSE(isTechnicalErrorText(text)) << text;
@@ -136,7 +137,8 @@ TEST(PaymentTexts, ChannelRewardAndPlanNames)
     EXPECT_EQ(localizeChannelRewardError(ru, "telegram_channel_subscription_required"),
               QString::fromUtf8("Подпишитесь на Tavin News, затем вернитесь и попробуйте снова."));
     EXPECT_EQ(localizeChannelRewardError(en, ""), "Could not grant the 3-day bonus. Try again in a moment.");
-    EXPECT_EQ(localizeChannelRewardError(en, "unauthorized"), "Could not grant the 3-day bonus. Try again in a moment.");
+    EXPECT_EQ(localizeChannelRewardError(en, "unauthorized"),
+              "Could not grant the 3-day bonus. Try again in a moment.");
 
     struct Case {
         const AppLocalizations &l10n;
@@ -144,12 +146,9 @@ TEST(PaymentTexts, ChannelRewardAndPlanNames)
         const char *title;
         const char *name;
     } cases[] = {
-        {ar, "sub-5g-quarter", "", "3 أشهر"},
-        {zh, " sub-trial-week ", "Backend title", "试用套餐"},
-        {en, "sub-infinity", "", "1000 months"},
-        {en, "sub-custom", "  Family pack ", "Family pack"},
-        {ru, "sub-custom", "  ", "Тариф"},
-        {ar, "sub-custom", "", "باقة اشتراك"},
+        {ar, "sub-5g-quarter", "", "3 أشهر"},    {zh, " sub-trial-week ", "Backend title", "试用套餐"},
+        {en, "sub-infinity", "", "1000 months"}, {en, "sub-custom", "  Family pack ", "Family pack"},
+        {ru, "sub-custom", "  ", "Тариф"},       {ar, "sub-custom", "", "باقة اشتراك"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(planDisplayName(c.l10n, c.id, c.title), QString::fromUtf8(c.name)) << c.id;
@@ -168,7 +167,8 @@ TEST(BackendErrorTexts, FeatureOperationsFollowTheCurrentLanguage)
     EXPECT_EQ(localizePaymentErrorCode(QString("insufficient_funds"), std::nullopt),
               QString::fromUtf8("Недостаточно средств на счёте."));
     runSyncSetLocale("zh");
-    EXPECT_EQ(localizeConnectionPrepError(std::nullopt, QString("server not found")), QString::fromUtf8("未找到所选服务器。"));
+    EXPECT_EQ(localizeConnectionPrepError(std::nullopt, QString("server not found")),
+              QString::fromUtf8("未找到所选服务器。"));
     EXPECT_EQ(localizePaymentError(grpcStatusError(14)), QString::fromUtf8("无法处理支付。请重试。"));
     runSyncSetLocale("en");
     EXPECT_EQ(localizeTelegramSignInErrorCode(QString("telegram_challenge_used"), std::nullopt),

@@ -44,9 +44,8 @@ struct Session {
         std::exception_ptr failure;
         usermanager::GetMeResponse response;
         // Named: g++ 12 destroys a lambda temporary inside a co_await operand twice.
-        std::function<QCoro::Task<usermanager::GetMeResponse>(CallOptions)> call = [this, channel](CallOptions options) {
-            return attempt(channel, std::move(options));
-        };
+        std::function<QCoro::Task<usermanager::GetMeResponse>(CallOptions)> call =
+            [this, channel](CallOptions options) { return attempt(channel, std::move(options)); };
         try {
             auto task = api.runAuthorized<usermanager::GetMeResponse>(10s, std::move(call));
             response = co_await std::move(task);
@@ -142,18 +141,25 @@ TEST(BackendSession, RefreshOutcomes)
         {"access token only keeps refresh token and user",
          [](auto &server) { server.enqueue(kRefresh, ScriptedAnswer::reply(refreshed("a2"))); }, Retried, false, "a2"},
         {"success without access token, revoked device with blanks",
-         [](auto &server) { server.enqueue(kRefresh, ScriptedAnswer::reply(refusedRefresh(true, " account_device_revoked "))); },
+         [](auto &server) {
+             server.enqueue(kRefresh, ScriptedAnswer::reply(refusedRefresh(true, " account_device_revoked ")));
+         },
          FirstFailure, true, nullptr},
         {"revoked code in capitals is not revoked",
-         [](auto &server) { server.enqueue(kRefresh, ScriptedAnswer::reply(refusedRefresh(false, "ACCOUNT_DEVICE_REVOKED"))); },
+         [](auto &server) {
+             server.enqueue(kRefresh, ScriptedAnswer::reply(refusedRefresh(false, "ACCOUNT_DEVICE_REVOKED")));
+         },
          FirstFailure, false, "access-1"},
         {"status 3 with a fatal message in capitals",
          [](auto &server) {
-             server.enqueue(kRefresh, ScriptedAnswer::fail(grpc::StatusCode::INVALID_ARGUMENT, "  Refresh Token Is Invalid "));
+             server.enqueue(kRefresh,
+                            ScriptedAnswer::fail(grpc::StatusCode::INVALID_ARGUMENT, "  Refresh Token Is Invalid "));
          },
          FirstFailure, true, nullptr},
         {"status 16 with another message",
-         [](auto &server) { server.enqueue(kRefresh, ScriptedAnswer::fail(grpc::StatusCode::UNAUTHENTICATED, "expired")); },
+         [](auto &server) {
+             server.enqueue(kRefresh, ScriptedAnswer::fail(grpc::StatusCode::UNAUTHENTICATED, "expired"));
+         },
          FirstFailure, false, "access-1"},
         {"transport failure never signs out",
          [](auto &server) {
@@ -253,7 +259,8 @@ TEST(BackendSession, SignOutOrSignInDuringAHeldRefreshWins)
         Session s;
         auto hold = std::make_shared<Hold>();
         s.server.enqueue(kGetMe, ScriptedAnswer::fail(grpc::StatusCode::UNAUTHENTICATED, "first"));
-        s.server.enqueue(kRefresh, ScriptedAnswer::reply(refreshed("late-access", "late-refresh", "late-user")).heldBy(hold));
+        s.server.enqueue(kRefresh,
+                         ScriptedAnswer::reply(refreshed("late-access", "late-refresh", "late-user")).heldBy(hold));
         auto call = s.getMe();
         ASSERT_TRUE(runSync(eventually([&] { return callsTo(s.server, kRefresh) == 1; })));
         if (signIn) {
@@ -329,9 +336,8 @@ TEST(BackendSession, ALateKeychainReadDoesNotOverwriteASignIn)
 TEST(BackendSession, ASignOutDuringTheKeychainReadKeepsTheSessionCleared)
 {
     Session s;
-    s.store->values = {{"grpc_access_token", "old-access"},
-                       {"grpc_refresh_token", "old-refresh"},
-                       {"grpc_user_id", "old-user"}};
+    s.store->values = {
+        {"grpc_access_token", "old-access"}, {"grpc_refresh_token", "old-refresh"}, {"grpc_user_id", "old-user"}};
     auto loading = s.api.ensureTokensLoaded();
     auto clearing = s.api.clearSession();
     runSync(std::move(loading));

@@ -19,10 +19,7 @@ using google::protobuf::FileDescriptor;
 
 namespace {
 
-const FileDescriptor *fileOf(const Descriptor *anyMessage)
-{
-    return anyMessage->file();
-}
+const FileDescriptor *fileOf(const Descriptor *anyMessage) { return anyMessage->file(); }
 
 // Encodes one varint field by hand, as a peer that knows more enum values would.
 std::string varintField(int tag, uint64_t value)
@@ -229,9 +226,9 @@ TEST(ProtoMessages, FieldTypesAndWireNames)
         EXPECT_EQ(field->type(), f.type) << f.message->name() << "." << f.jsonName;
     }
     // The response fields the version-policy hook reads by name.
-    for (const auto *response : {usermanager::GetMeResponse::descriptor(),
-                                 paymentgateway::InitDepositResponse::descriptor(),
-                                 GenerateRouteConnectionConfigResponse::descriptor()}) {
+    for (const auto *response :
+         {usermanager::GetMeResponse::descriptor(), paymentgateway::InitDepositResponse::descriptor(),
+          GenerateRouteConnectionConfigResponse::descriptor()}) {
         EXPECT_NE(response->FindFieldByCamelcaseName("errorCode"), nullptr) << response->name();
         EXPECT_NE(response->FindFieldByCamelcaseName("message"), nullptr) << response->name();
     }

@@ -42,8 +42,10 @@ TEST(SessionKeyring, SignInStoresTokensAndSignOutRemovesThem)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].header("authorization"), "Bearer kr-access");
     EXPECT_EQ(later.refreshToken(), QString("kr-refresh"));
-    EXPECT_EQ(callsOf(server, "/usermanager.UserManager/Authenticate").at(0)
-                  .request<usermanager::AuthenticateRequest>().client_device_id(),
+    EXPECT_EQ(callsOf(server, "/usermanager.UserManager/Authenticate")
+                  .at(0)
+                  .request<usermanager::AuthenticateRequest>()
+                  .client_device_id(),
               deviceId->toStdString());
 
     runSync(later.clearSession());

@@ -29,9 +29,9 @@
 
 using namespace tavin;
 using namespace std::chrono_literals;
+using tavin::test::eventually;
 using tavin::test::FakeSecureValueStore;
 using tavin::test::Hold;
-using tavin::test::eventually;
 using tavin::test::runSync;
 using tavin::test::ScriptedAnswer;
 using tavin::test::TestBackendServer;
@@ -104,10 +104,15 @@ TEST(BackendTransport, CallsCarryClientHeadersAuthorityAndANewConnectionEach)
 
     const auto calls = server.calls();
     ASSERT_EQ(calls.size(), 3u);
-    const std::set<std::string> expectedNames = {
-        "x-tavin-app-name",           "x-tavin-client-platform",          "x-tavin-distribution-channel",
-        "x-tavin-client-version",     "x-tavin-client-build",             "x-tavin-protocol-version",
-        "x-tavin-xray-config-schema-version", "x-tavin-install-rollout-hash", "x-tavin-client-capabilities"};
+    const std::set<std::string> expectedNames = {"x-tavin-app-name",
+                                                 "x-tavin-client-platform",
+                                                 "x-tavin-distribution-channel",
+                                                 "x-tavin-client-version",
+                                                 "x-tavin-client-build",
+                                                 "x-tavin-protocol-version",
+                                                 "x-tavin-xray-config-schema-version",
+                                                 "x-tavin-install-rollout-hash",
+                                                 "x-tavin-client-capabilities"};
     std::set<int> peerPorts;
     for (const auto &call : calls) {
         const auto names = call.headerNamesWithPrefix("x-tavin-");
@@ -173,8 +178,7 @@ TEST(BackendTransport, FailuresArriveAsStatusAndLeaveNoConnection)
 TEST(BackendTransport, TlsFailsForAnUntrustedOrWrongCertificate)
 {
     const auto &pki = TestPki::instance();
-    for (const auto &[name, certificate] :
-         std::vector<std::pair<std::string, tavin::test::PemPair>>{
+    for (const auto &[name, certificate] : std::vector<std::pair<std::string, tavin::test::PemPair>>{
              {"other CA", pki.otherCa}, {"wrong name", pki.wrongName}, {"expired", pki.expired}}) {
         SCOPED_TRACE(name);
         TestBackendServer::Options options;
@@ -244,11 +248,11 @@ TEST(BackendTransport, TwoChannelsAtOnceAreIndependent)
     auto scenario = [&]() -> QCoro::Task<std::pair<std::string, std::string>> {
         auto channelA = co_await BackendChannel::open(server.endpoint());
         auto channelB = co_await BackendChannel::open(server.endpoint());
-        auto first = channelA->unary<usermanager::GetMeResponse>(kGetMe, usermanager::GetMeRequest(),
-                                                                  CallOptions::plain(10s));
+        auto first =
+            channelA->unary<usermanager::GetMeResponse>(kGetMe, usermanager::GetMeRequest(), CallOptions::plain(10s));
         co_await eventually([&] { return server.calls().size() == 1; });
-        auto second = channelB->unary<usermanager::GetMeResponse>(kGetMe, usermanager::GetMeRequest(),
-                                                                   CallOptions::plain(10s));
+        auto second =
+            channelB->unary<usermanager::GetMeResponse>(kGetMe, usermanager::GetMeRequest(), CallOptions::plain(10s));
         co_await eventually([&] { return server.calls().size() == 2; });
         holdB->release();
         const auto gotB = co_await std::move(second);
@@ -277,7 +281,7 @@ TEST(BackendTransport, GuardedBlockShutsDownAndRethrowsTheSameFailure)
     auto body = [&](std::shared_ptr<BackendChannel> &channel) -> QCoro::Task<int> {
         channelSeen = channel->grpcChannel();
         co_await channel->unary<usermanager::GetMeResponse>(kGetMe, usermanager::GetMeRequest(),
-                                                           CallOptions::plain(10s));
+                                                            CallOptions::plain(10s));
         std::rethrow_exception(failure);
     };
     std::exception_ptr caught;
@@ -296,7 +300,7 @@ TEST(BackendTransport, GuardedBlockShutsDownAndRethrowsTheSameFailure)
         auto channel = co_await BackendChannel::open(server.endpoint());
         co_await channel->shutdown();
         co_await channel->unary<usermanager::GetMeResponse>(kGetMe, usermanager::GetMeRequest(),
-                                                           CallOptions::plain(10s));
+                                                            CallOptions::plain(10s));
     };
     EXPECT_THROW(runSync(late()), StateError);
     EXPECT_EQ(server.calls().size(), 1u);
@@ -314,7 +318,7 @@ TEST(BackendTransport, MessagesOfEveryServiceTravel)
         auto channel = co_await BackendChannel::open(server.endpoint());
         GetServersListRequest request;
         auto response = co_await channel->unary<GetServersListResponse>(QStringLiteral("/XrayServer/GetServersList"),
-                                                                         request, CallOptions::plain(8s));
+                                                                        request, CallOptions::plain(8s));
         co_await channel->shutdown();
         co_return response;
     };

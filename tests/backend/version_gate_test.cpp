@@ -99,8 +99,7 @@ TEST_F(VersionGate, ResponsesReportTheirCodeAndMessage)
     for (const auto &c : cases) {
         hook.calls.clear();
         const auto sent = response(c.code, c.message);
-        const auto got = test::runSync(
-            runWithVersionGate<gatetest::GatedResponse>([sent]() { return answer(sent); }));
+        const auto got = test::runSync(runWithVersionGate<gatetest::GatedResponse>([sent]() { return answer(sent); }));
         EXPECT_EQ(got.SerializeAsString(), sent.SerializeAsString());
         ASSERT_EQ(hook.calls.size(), c.reported ? 1u : 0u) << (c.message ? c.message : "");
         if (c.reported) {
@@ -160,7 +159,8 @@ TEST_F(VersionGate, ResponsesWithoutTheFieldsAndBrokenHooksChangeNothing)
 
     hook.fail = true;
     const auto sent = response("client_update_required", "m");
-    EXPECT_EQ(test::runSync(runWithVersionGate<gatetest::GatedResponse>([sent]() { return answer(sent); })).message(), "m");
+    EXPECT_EQ(test::runSync(runWithVersionGate<gatetest::GatedResponse>([sent]() { return answer(sent); })).message(),
+              "m");
     const auto error = std::make_exception_ptr(GrpcStatusError(16, QString("client_version_blocked")));
     EXPECT_THROW(test::runSync(runWithVersionGate<gatetest::GatedResponse>([error]() { return failing(error); })),
                  GrpcStatusError);
@@ -171,8 +171,9 @@ TEST(VersionGateWithoutHook, PassesEverythingThrough)
 {
     setVersionGateHook({});
     const auto sent = response("client_version_blocked", "x");
-    EXPECT_EQ(test::runSync(runWithVersionGate<gatetest::GatedResponse>([sent]() { return answer(sent); })).error_code(),
-              "client_version_blocked");
+    EXPECT_EQ(
+        test::runSync(runWithVersionGate<gatetest::GatedResponse>([sent]() { return answer(sent); })).error_code(),
+        "client_version_blocked");
     const auto error = std::make_exception_ptr(GrpcStatusError(9, QString("client_version_blocked")));
     EXPECT_THROW(test::runSync(runWithVersionGate<gatetest::GatedResponse>([error]() { return failing(error); })),
                  GrpcStatusError);

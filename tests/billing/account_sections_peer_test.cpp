@@ -20,7 +20,6 @@ using namespace usermanager;
 
 namespace {
 
-
 // A policy whose answer and switched-off features the test sets.
 class SwitchPolicy : public ClientVersionPolicy {
 public:

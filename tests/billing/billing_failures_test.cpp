@@ -21,12 +21,14 @@ std::exception_ptr failureOf(E error)
 TEST(BillingFailures, ShowsRefusalTextsNeverPrintedForms)
 {
     test::runSync(AppearanceSettings::instance().setLocale(QString("en")));
-    EXPECT_EQ(billingFailureText(failureOf(PaymentApiException("Not enough balance on the account.", "insufficient_funds"))),
-              "Not enough balance on the account.");
+    EXPECT_EQ(
+        billingFailureText(failureOf(PaymentApiException("Not enough balance on the account.", "insufficient_funds"))),
+        "Not enough balance on the account.");
     EXPECT_EQ(billingFailureText(failureOf(PaymentMessageException("Could not process the payment. Try again."))),
               "Could not process the payment. Try again.");
 
-    const auto unavailable = failureOf(GrpcStatusError(14, QString("connections to all backends failing; last error: ...")));
+    const auto unavailable =
+        failureOf(GrpcStatusError(14, QString("connections to all backends failing; last error: ...")));
     const QString text = billingFailureText(unavailable);
     EXPECT_EQ(text, localizePaymentError(unavailable));
     EXPECT_FALSE(text.contains("backends")) << text.toStdString();

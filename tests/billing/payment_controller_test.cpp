@@ -19,7 +19,6 @@ using namespace paymentgateway;
 
 namespace {
 
-
 template <typename M>
 ScriptedAnswer ok(M message)
 {

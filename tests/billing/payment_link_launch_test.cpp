@@ -26,8 +26,8 @@ namespace {
 
 using namespace tavin::test;
 
-#define REQUIRE_OWN_XDG_DIRS()                                                                  \
-    if (!qEnvironmentVariableIsSet("TAVIN_HARNESS_INNER"))                                      \
+#define REQUIRE_OWN_XDG_DIRS()                                                                                         \
+    if (!qEnvironmentVariableIsSet("TAVIN_HARNESS_INNER"))                                                             \
     GTEST_SKIP() << "needs the harness: it writes desktop entries into this process's XDG dirs"
 
 QStringList recorded(const QString &record)
@@ -146,10 +146,12 @@ TEST_F(LinkLaunch, AStarsInvoiceReachesTelegramOnceAndACardPageOnlyOnItsTap)
     peer.server.enqueue(kFiat, deposit("https://pay.example/i/9?token=secret"));
     runSync(sheet->submit());
     // The success step has faded in.
-    ASSERT_TRUE(waitUntil([&] {
-        QQuickItem *pane = find("success");
-        return pane && pane->opacity() == 1.0 && find("paymentLinkCard")->isVisible();
-    }, 5000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QQuickItem *pane = find("success");
+            return pane && pane->opacity() == 1.0 && find("paymentLinkCard")->isVisible();
+        },
+        5000));
     EXPECT_TRUE(recorded(https).isEmpty());
     click("paymentLinkCard");
     ASSERT_TRUE(waitUntil([&] { return recorded(https).size() == 1; }, 10000)) << "the https handler did not run";

@@ -379,7 +379,8 @@ TEST(PaymentSheet, AStarsInvoiceOpensOnceInTelegramAndACardLinkOnlyOnATap)
     e.refusedSchemes = {"tg", "https"};
     e.server.enqueue(kInit, deposit("https://t.me/$third?start=secret"));
     runSync(sheet->submit());
-    EXPECT_TRUE(runSync(eventually([&] { return !log.linesStartingWith("⚠️ Could not open payment link").isEmpty(); })));
+    EXPECT_TRUE(
+        runSync(eventually([&] { return !log.linesStartingWith("⚠️ Could not open payment link").isEmpty(); })));
     EXPECT_FALSE(sheet->lastOpenedPaymentLink());
     EXPECT_EQ(log.linesStartingWith("⚠️ Could not open payment link"),
               QStringList({"⚠️ Could not open payment link: https://t.me"}));

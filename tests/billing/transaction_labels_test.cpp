@@ -24,11 +24,18 @@ AccountTransaction tx(const char *kind, const char *rub, const char *usd = "")
 TEST(TransactionLabels, KindTitles)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"Top-Up", "Top-up"},       {"TOP_UP", "Top-up"},           {" deposit ", "Top-up"},
-        {"write-off", "Debit"},     {"subscription_purchase", "Subscription"},
-        {"purchase-traffic-package", "Traffic package"},               {"PromoCode", "Promo code"},
-        {"admin_adjustment", "Adjustment"},                            {"refund", "Refund"},
-        {"", "Transaction"},        {"  ", "Transaction"},          {"device-seat", "Device seat"},
+        {"Top-Up", "Top-up"},
+        {"TOP_UP", "Top-up"},
+        {" deposit ", "Top-up"},
+        {"write-off", "Debit"},
+        {"subscription_purchase", "Subscription"},
+        {"purchase-traffic-package", "Traffic package"},
+        {"PromoCode", "Promo code"},
+        {"admin_adjustment", "Adjustment"},
+        {"refund", "Refund"},
+        {"", "Transaction"},
+        {"  ", "Transaction"},
+        {"device-seat", "Device seat"},
         {"bonus_credit", "Bonus credit"},
     };
     for (const auto &[kind, title] : cases)
@@ -82,15 +89,16 @@ TEST(TransactionLabels, DebitAndAmountText)
         {tx("credit", " ", " "), false, "—"},
         {tx("credit", "", "2,5"), false, "$0.00"},
         {tx("debit", "", "1.005"), true, "-$1.01"},
-        {tx("unknown", "-3,5"), false, "3,50 ₽"},        // "," does not read for the debit test
+        {tx("unknown", "-3,5"), false, "3,50 ₽"}, // "," does not read for the debit test
         {tx("unknown", "", "-1"), true, "-$1.00"},
         {tx("unknown", "abc", "-1"), true, "0,00 ₽"},
         {tx("topup", "1000,5"), false, "+1 000,50 ₽"},
-        {tx("debit", "0.004"), true, "0,00 ₽"},           // shows as zero: no sign
+        {tx("debit", "0.004"), true, "0,00 ₽"}, // shows as zero: no sign
     };
     for (const auto &row : rows) {
         const bool debit = isDebitTransaction(row.transaction);
-        EXPECT_EQ(debit, row.debit) << row.transaction.kind().toStdString() << row.transaction.amountRub().toStdString();
+        EXPECT_EQ(debit, row.debit) << row.transaction.kind().toStdString()
+                                    << row.transaction.amountRub().toStdString();
         EXPECT_EQ(transactionAmountText(row.transaction, debit), QString::fromUtf8(row.text))
             << row.transaction.kind().toStdString() << " " << row.transaction.amountRub().toStdString();
     }

@@ -50,7 +50,10 @@ public:
         if (m_host)
             m_host->clearToRoot();
     }
-    bool isTopRoute(const RouteHandle &route) const override { return m_host ? m_host->isTopRoute(route) : route.isRoot(); }
+    bool isTopRoute(const RouteHandle &route) const override
+    {
+        return m_host ? m_host->isTopRoute(route) : route.isRoot();
+    }
     bool ready() const override { return m_host && m_host->ready(); }
     void showSnack(const QString &text, const SnackOptions &options = {}) override
     {

@@ -64,7 +64,8 @@ inline std::vector<HostileFile> hostileFiles(const QByteArray &validText)
              QFile::link(path + QStringLiteral(".fifo"), path);
          },
          K::notRegular},
-        {"a link to /dev/zero", [](const QString &path) { QFile::link(QStringLiteral("/dev/zero"), path); }, K::notRegular},
+        {"a link to /dev/zero", [](const QString &path) { QFile::link(QStringLiteral("/dev/zero"), path); },
+         K::notRegular},
         {"a sparse 1 GB file",
          [](const QString &path) {
              const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
@@ -95,14 +96,15 @@ inline QByteArray diskState(const QString &directory)
 {
     QByteArray out;
     const QDir dir(directory);
-    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString &name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString path = dir.filePath(name);
         struct stat st {};
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
             continue;
-        out += name.toUtf8() + ' ' + QByteArray::number(st.st_mode, 8) + ' ' + QByteArray::number(qint64(st.st_size)) + ' '
-            + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ' '
-            + QByteArray::number(qint64(st.st_ino));
+        out += name.toUtf8() + ' ' + QByteArray::number(st.st_mode, 8) + ' ' + QByteArray::number(qint64(st.st_size))
+            + ' ' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(st.st_mtim.tv_nsec))
+            + ' ' + QByteArray::number(qint64(st.st_ino));
         if (S_ISLNK(st.st_mode)) {
             out += " -> " + QFile::encodeName(QFile::symLinkTarget(path));
         } else if (S_ISREG(st.st_mode) && st.st_size <= 16 * 1024 * 1024) {
@@ -112,7 +114,12 @@ inline QByteArray diskState(const QString &directory)
         } else if (S_ISREG(st.st_mode)) {
             out += " blocks " + QByteArray::number(qint64(st.st_blocks));
         } else if (S_ISDIR(st.st_mode)) {
-            out += " [" + QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name).join(',').toUtf8() + ']';
+            out += " ["
+                + QDir(path)
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
+                      .join(',')
+                      .toUtf8()
+                + ']';
         }
         out += '\n';
     }
@@ -129,7 +136,7 @@ struct TickReport {
 
 inline qint64 peakResidentKiB()
 {
-    rusage usage {};
+    rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }

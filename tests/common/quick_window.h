@@ -102,7 +102,8 @@ public:
         const QImage picture = view->grabWindow();
         const QString fullName = name + qEnvironmentVariable("TAVIN_SHOT_SUFFIX");
         QDir().mkpath(QStringLiteral(TAVIN_ARTIFACTS_DIR));
-        EXPECT_TRUE(picture.save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + fullName + ".png")) << fullName.toStdString();
+        EXPECT_TRUE(picture.save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + fullName + ".png"))
+            << fullName.toStdString();
         expectNothingCut(view->contentItem(), fullName);
         return picture;
     }

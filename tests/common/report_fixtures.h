@@ -18,7 +18,9 @@ inline DiagnosticProbeOptions quietProbes()
     DiagnosticProbeOptions options;
     auto &ops = options.operations;
     ops.loadServers = []() -> QCoro::Task<QList<Json>> { co_return QList<Json>{}; };
-    ops.readLastSuccessfulServer = []() -> QCoro::Task<std::optional<DiagnosticServerCandidate>> { co_return std::nullopt; };
+    ops.readLastSuccessfulServer = []() -> QCoro::Task<std::optional<DiagnosticServerCandidate>> {
+        co_return std::nullopt;
+    };
     ops.lookupHost = [](QString) -> QCoro::Task<QHostInfo> { co_return QHostInfo(); };
     ops.measureTcpConnect = [](QString, int, std::chrono::milliseconds) -> QCoro::Task<TcpConnectResult> {
         co_return TcpConnectResult::unreachable();

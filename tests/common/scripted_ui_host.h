@@ -69,7 +69,10 @@ public:
     void close(const RouteHandle &route, const QVariant &value = {}) override { finish(route, RouteResult(value)); }
     void removeRoute(const RouteHandle &route) override { finish(route, std::nullopt); }
     // Records the last value per route id.
-    void setDismissible(const RouteHandle &route, bool dismissible) override { dismissibleById[route.id()] = dismissible; }
+    void setDismissible(const RouteHandle &route, bool dismissible) override
+    {
+        dismissibleById[route.id()] = dismissible;
+    }
     // True unless the route was made non-dismissible (or opened so).
     bool isDismissible(const RouteHandle &route) const
     {
@@ -107,8 +110,15 @@ public:
     }
     bool ready() const override { return m_ready; }
 
-    void showSnack(const QString &text, const SnackOptions &options = {}) override { snacks.push_back({text, options}); }
-    void showBanner(const BannerSpec &banner) override { banners.push_back(banner); bannerShown = true; }
+    void showSnack(const QString &text, const SnackOptions &options = {}) override
+    {
+        snacks.push_back({text, options});
+    }
+    void showBanner(const BannerSpec &banner) override
+    {
+        banners.push_back(banner);
+        bannerShown = true;
+    }
     void hideBanner() override { bannerShown = false; }
 
     QStringList snackTexts() const

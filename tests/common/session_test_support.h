@@ -31,7 +31,8 @@ inline const QString kDeviceId = QStringLiteral("0123456789abcdef0123456789abcde
 inline std::shared_ptr<FakeSecureValueStore> signedInStore()
 {
     auto store = std::make_shared<FakeSecureValueStore>();
-    store->values.insert(QStringLiteral("client_version_rollout_hash"), QStringLiteral("00112233445566778899aabbccddeeff"));
+    store->values.insert(QStringLiteral("client_version_rollout_hash"),
+                         QStringLiteral("00112233445566778899aabbccddeeff"));
     store->values.insert(QStringLiteral("account_device_client_id"), kDeviceId);
     store->values.insert(QStringLiteral("grpc_access_token"), QStringLiteral("access-1"));
     store->values.insert(QStringLiteral("grpc_refresh_token"), QStringLiteral("refresh-1"));

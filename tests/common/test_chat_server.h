@@ -26,7 +26,8 @@ namespace tavin::test {
 
 class TestChatServer {
 public:
-    TestChatServer() : m_server(std::make_unique<QWebSocketServer>(QStringLiteral("chat"), QWebSocketServer::SecureMode))
+    TestChatServer()
+        : m_server(std::make_unique<QWebSocketServer>(QStringLiteral("chat"), QWebSocketServer::SecureMode))
     {
         const auto &pki = TestPki::instance();
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();

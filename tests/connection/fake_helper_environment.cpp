@@ -63,9 +63,10 @@ FakeHelperEnvironment::FakeHelperEnvironment(const QString &helperProgram, const
         QDir().mkpath(QFileInfo(libraryPath).absolutePath());
         if (!QFile::copy(coreLibrary, libraryPath))
             qFatal("cannot copy the core library");
-        QFile::setPermissions(libraryPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                               | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                               | QFileDevice::ExeOther);
+        QFile::setPermissions(libraryPath,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                  | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                  | QFileDevice::ExeOther);
     }
     writeFile(executableDirectory + QStringLiteral("/data/tavin_assets/assets/xray/common/geoip.dat"), "geoip");
     writeFile(executableDirectory + QStringLiteral("/data/tavin_assets/assets/xray/common/geosite.dat"), "geosite");
@@ -163,7 +164,8 @@ std::unique_ptr<LinuxVpnService> makeService(const FakeHelperEnvironment &enviro
 
 StreamRecorder::StreamRecorder(LinuxVpnService &service)
 {
-    QObject::connect(&service, &LinuxVpnService::statusStream, &service, [this](bool value) { statuses.push_back(value); });
+    QObject::connect(&service, &LinuxVpnService::statusStream, &service,
+                     [this](bool value) { statuses.push_back(value); });
     QObject::connect(&service, &LinuxVpnService::stopRequestStream, &service, [this]() { ++stopRequests; });
 }
 

@@ -18,10 +18,10 @@ namespace {
 
 using namespace tavin::test;
 
-#define TAVIN_REQUIRE_HARNESS()                                  \
-    do {                                                         \
-        if (!qEnvironmentVariableIsSet("TAVIN_HARNESS_INNER"))   \
-            GTEST_SKIP() << "needs scripts/lib/harness";         \
+#define TAVIN_REQUIRE_HARNESS()                                                                                        \
+    do {                                                                                                               \
+        if (!qEnvironmentVariableIsSet("TAVIN_HARNESS_INNER"))                                                         \
+            GTEST_SKIP() << "needs scripts/lib/harness";                                                               \
     } while (0)
 
 struct Session {
@@ -50,10 +50,13 @@ struct Session {
         layout = watcher.layout();
         ASSERT_EQ(layout.size(), 11);
         watcher.click(menuIdOf(layout, "Connect"));
-        ASSERT_TRUE(waitUntil([&] {
-            layout = watcher.layout();
-            return layout.size() == 11 && layout[0].toObject()["label"].toString() == "Status: Connected";
-        }, 20000)) << QString::fromUtf8(app.readAll()).toStdString();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                layout = watcher.layout();
+                return layout.size() == 11 && layout[0].toObject()["label"].toString() == "Status: Connected";
+            },
+            20000))
+            << QString::fromUtf8(app.readAll()).toStdString();
     }
 
     QString sessionConfigPath() const

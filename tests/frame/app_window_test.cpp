@@ -23,7 +23,8 @@ struct Result {
     QString out;
 };
 
-Result run(const QString &program, const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+Result run(const QString &program, const QStringList &args,
+           const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -75,7 +76,8 @@ TEST(TavinApp, FixedWindowHidesOnCloseAndASecondLaunchShowsIt)
     ASSERT_TRUE(app.waitForStarted());
 
     QString window;
-    ASSERT_TRUE(waitUntil([&] { return !(window = visibleAppWindow(app.processId())).isEmpty(); }, 30000)) << "no window appeared";
+    ASSERT_TRUE(waitUntil([&] { return !(window = visibleAppWindow(app.processId())).isEmpty(); }, 30000))
+        << "no window appeared";
 
     const QString hints = run("xprop", {"-id", window, "WM_NORMAL_HINTS"}).out;
     EXPECT_TRUE(hints.contains("program specified minimum size: 530 by 810")) << hints.toStdString();
@@ -115,8 +117,9 @@ TEST(TavinApp, FixedWindowHidesOnCloseAndASecondLaunchShowsIt)
     // Without a tray host closing iconifies the window; the process lives on.
     run("wmctrl", {"-i", "-c", window});
     EXPECT_TRUE(waitUntil([&] { return visibleAppWindow(app.processId()).isEmpty(); })) << "the window stayed";
-    EXPECT_TRUE(waitUntil([&] { return run("xprop", {"-id", window, "WM_STATE"}).out.contains("Iconic"); }))
-        << run("xprop", {"-id", window, "WM_STATE"}).out.toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return run("xprop", {"-id", window, "WM_STATE"}).out.contains("Iconic");
+    })) << run("xprop", {"-id", window, "WM_STATE"}).out.toStdString();
     EXPECT_EQ(app.state(), QProcess::Running);
 
     // A second launch asks the first to show its window and leaves with 0.
@@ -128,7 +131,8 @@ TEST(TavinApp, FixedWindowHidesOnCloseAndASecondLaunchShowsIt)
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     // Qt may give the shown window a new X id.
-    EXPECT_TRUE(waitUntil([&] { return !(window = visibleAppWindow(app.processId())).isEmpty(); })) << "the first window did not come back";
+    EXPECT_TRUE(waitUntil([&] { return !(window = visibleAppWindow(app.processId())).isEmpty(); }))
+        << "the first window did not come back";
     EXPECT_TRUE(waitUntil([&] { return geometryOf(window) == "530x810"; })) << geometryOf(window).toStdString();
     EXPECT_EQ(app.state(), QProcess::Running);
 
@@ -150,7 +154,8 @@ TEST(TavinApp, AnUnreadableSettingsFileStillStartsTheWindow)
     const QString settings = dirs.filePath("config/tavin-vpn/settings.ini");
     ASSERT_TRUE(QDir().mkpath(settings));
     ASSERT_TRUE(QDir().mkpath(dirs.filePath("run")));
-    QFile::setPermissions(dirs.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dirs.filePath("run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", dirs.filePath("config"));
     env.insert("XDG_RUNTIME_DIR", dirs.filePath("run"));
@@ -169,7 +174,8 @@ TEST(TavinApp, AnUnreadableSettingsFileStillStartsTheWindow)
     const QString log = QString::fromUtf8(app.readAllStandardError() + app.readAllStandardOutput());
     EXPECT_EQ(app.exitCode(), 0) << log.toStdString();
     EXPECT_FALSE(log.contains("🚨 Fatal error in main")) << log.toStdString();
-    EXPECT_TRUE(log.contains("⚠️ Could not read the settings file " + settings + " (not a regular file): the defaults are used"))
+    EXPECT_TRUE(log.contains("⚠️ Could not read the settings file " + settings
+                             + " (not a regular file): the defaults are used"))
         << log.toStdString();
     EXPECT_TRUE(QFileInfo(settings).isDir());
     EXPECT_EQ(QDir(settings).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());

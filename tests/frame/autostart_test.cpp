@@ -112,8 +112,8 @@ TEST(AutostartEntry, QuotingAndEscapesMatchTheFreedesktopDesktopEntryFormat)
 TEST(AutostartEntry, GlibTurnsEveryWrittenEntryBackIntoThePath)
 {
     QTemporaryDir root;
-    const QStringList names{"my app", "cost$HOME", "tick`id`", "it's", "back\\slash", "100%", "~user", "a;b",
-                            "all $`'\\%~; \"of them\""};
+    const QStringList names{
+        "my app", "cost$HOME", "tick`id`", "it's", "back\\slash", "100%", "~user", "a;b", "all $`'\\%~; \"of them\""};
     for (const QString &name : names) {
         const QString dir = root.path() + "/bin/" + name;
         ASSERT_TRUE(QDir().mkpath(dir));
@@ -126,8 +126,8 @@ TEST(AutostartEntry, GlibTurnsEveryWrittenEntryBackIntoThePath)
 
         AutostartDesktopEntry entry(exe, root.path() + "/config");
         runSync(entry.enable());
-        EXPECT_EQ(launchedArgv(entry.entryFile()), QStringList{exe})
-            << name.toStdString() << "\n" << fileBytes(entry.entryFile()).toStdString();
+        EXPECT_EQ(launchedArgv(entry.entryFile()), QStringList{exe}) << name.toStdString() << "\n"
+                                                                     << fileBytes(entry.entryFile()).toStdString();
         // GLib looks Exec's program up before expanding %%, so it refuses any path with a %.
         if (!name.contains('%')) {
             EXPECT_TRUE(glibAcceptsEntry(entry.entryFile())) << name.toStdString();
@@ -244,7 +244,8 @@ TEST(AutostartService, HostileEntriesAreRefusedOrReadWithinBoundsAndLeftAsTheyAr
         EXPECT_FALSE(state.enabled);
         if (c.refused()) {
             EXPECT_FALSE(state.success);
-            const QString reason = c.kind == test::HostileFile::notRegular ? "not a regular file" : "larger than 64 KiB";
+            const QString reason =
+                c.kind == test::HostileFile::notRegular ? "not a regular file" : "larger than 64 KiB";
             EXPECT_EQ(state.error, QString("Exception: Could not read the autostart entry %1 (%2)").arg(path, reason));
         } else {
             EXPECT_TRUE(state.success) << state.error.toStdString();

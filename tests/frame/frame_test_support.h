@@ -32,10 +32,10 @@ inline QByteArray preferencesFileText()
     return file.readAll();
 }
 
-#define TAVIN_REQUIRE_HARNESS()                                                                \
-    do {                                                                                       \
-        if (!::tavin::test::insideHarness())                                                   \
-            GTEST_SKIP() << "needs scripts/lib/harness (private keyring and config directory)"; \
+#define TAVIN_REQUIRE_HARNESS()                                                                                        \
+    do {                                                                                                               \
+        if (!::tavin::test::insideHarness())                                                                           \
+            GTEST_SKIP() << "needs scripts/lib/harness (private keyring and config directory)";                        \
     } while (0)
 
 } // namespace tavin::test

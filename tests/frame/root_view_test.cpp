@@ -71,7 +71,6 @@ public:
     }
 };
 
-
 QString artifactsDir()
 {
     QDir().mkpath(QStringLiteral(TAVIN_ARTIFACTS_DIR));
@@ -246,7 +245,8 @@ TEST_F(RootViewTest, StartsOnTheDefaultsOverADamagedSettingsFile)
     cases.push_back({"4 MB of random bytes", randomOf(4 * 1000 * 1000), K::tooLarge});
     cases.push_back({"valid text over 1 MiB",
                      [valid](const QString &path) {
-                         test::writeBytes(path, valid + "[Padding]\n" + QByteArray(PreferencesStore::kMaxBytes, 'x') + "=1\n");
+                         test::writeBytes(
+                             path, valid + "[Padding]\n" + QByteArray(PreferencesStore::kMaxBytes, 'x') + "=1\n");
                      },
                      K::tooLarge});
 
@@ -340,7 +340,10 @@ TEST_F(RootViewTest, AFailingPolicyStepStopsThePolicyButTheWindowStillShows)
     windows.calls.clear();
     windows.failAt = "show";
     StartupHooks hooks;
-    hooks.launchAtStartupSetup = []() -> QCoro::Task<> { throw StateError(QStringLiteral("no session manager")); co_return; };
+    hooks.launchAtStartupSetup = []() -> QCoro::Task<> {
+        throw StateError(QStringLiteral("no session manager"));
+        co_return;
+    };
     VpnAppState state(std::move(hooks), VpnAppTimings{1000ms, 1000ms, 1ms, 1ms}, &windows);
     runSync(state.applyWindowStartPolicy());
     EXPECT_TRUE(log.has("⚠️ Could not force-show desktop window: Bad state: show refused"));
@@ -386,9 +389,19 @@ StartupHooks trayHooks(std::shared_ptr<QuitRecord> r)
     TrayVpnHooks tray;
     tray.running = [] { return false; };
     tray.trayLocationName = []() -> std::optional<QString> { return std::nullopt; };
-    tray.connectToTrayLocation = [r]() -> QCoro::Task<> { ++r->connects; co_return; };
-    tray.disconnect = [r]() -> QCoro::Task<> { ++r->disconnects; throw StateError(QStringLiteral("helper gone")); co_return; };
-    tray.reconnectConnect = [r]() -> QCoro::Task<> { ++r->reconnectConnects; co_return; };
+    tray.connectToTrayLocation = [r]() -> QCoro::Task<> {
+        ++r->connects;
+        co_return;
+    };
+    tray.disconnect = [r]() -> QCoro::Task<> {
+        ++r->disconnects;
+        throw StateError(QStringLiteral("helper gone"));
+        co_return;
+    };
+    tray.reconnectConnect = [r]() -> QCoro::Task<> {
+        ++r->reconnectConnects;
+        co_return;
+    };
     tray.shutdownForQuit = [r]() -> QCoro::Task<> {
         ++r->shutdowns;
         if (r->hangShutdown) {

@@ -70,8 +70,8 @@ TEST(TrayDiagnostics, TheEntrySendsOneReportAtATimeAndLogsTheOutcome)
 
     // The manifest waits; a second press meanwhile starts nothing.
     auto hold = std::make_shared<Hold>();
-    server.enqueue(kManifest, ScriptedAnswer::reply(answered<usermanager::GetDiagnosticProbeManifestResponse>(true))
-                                  .heldBy(hold));
+    server.enqueue(kManifest,
+                   ScriptedAnswer::reply(answered<usermanager::GetDiagnosticProbeManifestResponse>(true)).heldBy(hold));
     server.enqueue(kUpload, ScriptedAnswer::reply(answered<usermanager::UploadDiagnosticReportResponse>(true)));
     auto first = controller->dispatch(DesktopTrayMenuAction::sendDiagnostics);
     ASSERT_TRUE(runSync(eventually([&] { return hold->waitUntilReached(0ms); })));
@@ -87,7 +87,8 @@ TEST(TrayDiagnostics, TheEntrySendsOneReportAtATimeAndLogsTheOutcome)
     // A refusal is logged with its stack; the entry is free again.
     server.enqueue(kManifest, ScriptedAnswer::reply(answered<usermanager::GetDiagnosticProbeManifestResponse>(false)));
     runSync(controller->dispatch(DesktopTrayMenuAction::sendDiagnostics));
-    EXPECT_TRUE(log.has("⚠️ Tray diagnostics failed: DebugReportUploadException: Diagnostic probe manifest request failed"));
+    EXPECT_TRUE(log.has(
+        "⚠️ Tray diagnostics failed: DebugReportUploadException: Diagnostic probe manifest request failed"));
     EXPECT_TRUE(log.has("📍 Stack trace: "));
     EXPECT_EQ(callsTo(server, kUpload), 1u);
     EXPECT_FALSE(state.trayDiagnosticsBusy());

@@ -29,14 +29,32 @@ struct TrayFixture : ::testing::Test {
 
     std::unique_ptr<DesktopTrayController> started()
     {
-        auto tray = std::make_unique<DesktopTrayController>(DesktopTrayController::Window{
-            [this] { ++shows; }, [this] { ++focuses; }, [this] { ++hides; }});
+        auto tray = std::make_unique<DesktopTrayController>(
+            DesktopTrayController::Window{[this] { ++shows; }, [this] { ++focuses; }, [this] { ++hides; }});
         DesktopTrayCallbacks callbacks;
-        callbacks.connect = [this]() -> QCoro::Task<> { ++connects; connected = true; co_return; };
-        callbacks.disconnect = [this]() -> QCoro::Task<> { ++disconnects; connected = false; co_return; };
-        callbacks.reconnect = [this]() -> QCoro::Task<> { ++reconnects; connected = true; co_return; };
-        callbacks.openSettings = [this]() -> QCoro::Task<> { ++settingsOpened; co_return; };
-        callbacks.quit = [this]() -> QCoro::Task<> { ++quits; co_return; };
+        callbacks.connect = [this]() -> QCoro::Task<> {
+            ++connects;
+            connected = true;
+            co_return;
+        };
+        callbacks.disconnect = [this]() -> QCoro::Task<> {
+            ++disconnects;
+            connected = false;
+            co_return;
+        };
+        callbacks.reconnect = [this]() -> QCoro::Task<> {
+            ++reconnects;
+            connected = true;
+            co_return;
+        };
+        callbacks.openSettings = [this]() -> QCoro::Task<> {
+            ++settingsOpened;
+            co_return;
+        };
+        callbacks.quit = [this]() -> QCoro::Task<> {
+            ++quits;
+            co_return;
+        };
         std::function<bool()> connectedNow = [this] { return connected; };
         std::function<QCoro::Task<DesktopTrayLabels>(bool)> labels = [this](bool c) -> QCoro::Task<DesktopTrayLabels> {
             co_return trayLabelsFor(lookupAppLocalizations(language), c, location);
@@ -79,9 +97,16 @@ TEST_F(TrayFixture, ElevenEntriesFollowTheConnectionTheLanguageAndClicks)
     EXPECT_TRUE(tray->iconShown());
 
     using Row = std::pair<QString, bool>;
-    const std::vector<Row> stopped{{"Status: Disconnected", false}, {"Location: not selected", false}, {"---", true},
-                                   {"Show window", true}, {"Connect", true}, {"Disconnect", false},
-                                   {"Reconnect", false}, {"---", true}, {"Settings", true}, {"---", true},
+    const std::vector<Row> stopped{{"Status: Disconnected", false},
+                                   {"Location: not selected", false},
+                                   {"---", true},
+                                   {"Show window", true},
+                                   {"Connect", true},
+                                   {"Disconnect", false},
+                                   {"Reconnect", false},
+                                   {"---", true},
+                                   {"Settings", true},
+                                   {"---", true},
                                    {"Exit", true}};
     QJsonArray layout = watcher.layout();
     EXPECT_EQ(labelled(layout), stopped);
@@ -91,9 +116,16 @@ TEST_F(TrayFixture, ElevenEntriesFollowTheConnectionTheLanguageAndClicks)
     watcher.click(idOf(layout, "Connect"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return connects == 1; }, 3000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return tray->entries().size() == 11 && tray->entries()[5].enabled; }, 3000));
-    const std::vector<Row> running{{"Status: Connected", false}, {"Location: Germany", false}, {"---", true},
-                                   {"Show window", true}, {"Connect", false}, {"Disconnect", true},
-                                   {"Reconnect", true}, {"---", true}, {"Settings", true}, {"---", true},
+    const std::vector<Row> running{{"Status: Connected", false},
+                                   {"Location: Germany", false},
+                                   {"---", true},
+                                   {"Show window", true},
+                                   {"Connect", false},
+                                   {"Disconnect", true},
+                                   {"Reconnect", true},
+                                   {"---", true},
+                                   {"Settings", true},
+                                   {"---", true},
                                    {"Exit", true}};
     EXPECT_EQ(labelled(watcher.layout()), running);
 

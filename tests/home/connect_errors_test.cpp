@@ -57,11 +57,11 @@ TEST(ConnectErrors, EngineFailureTexts)
     namespace vt = vpn_service_texts;
     namespace bt = helper_bridge_texts;
     const QString generic = QStringLiteral("Could not connect. Try again.");
-    const QString timeoutText = textFormOf(std::make_exception_ptr(TimeoutException(
-        QStringLiteral("Future not completed after 10000 ms"))));
+    const QString timeoutText =
+        textFormOf(std::make_exception_ptr(TimeoutException(QStringLiteral("Future not completed after 10000 ms"))));
     struct Case {
         QString message; // the state error's message
-        QString shown;   // empty: the message itself
+        QString shown; // empty: the message itself
     };
     const Case cases[] = {
         {QString::fromUtf8(bt::coreLibraryMissing), {}},

@@ -42,7 +42,10 @@ SubscriptionPlan plan(QString id, std::int64_t price)
 class GatePolicy : public ClientVersionPolicy {
 public:
     QCoro::Task<> refresh(bool) override { co_return; }
-    QCoro::Task<bool> isFeatureAllowed(QString feature) override { co_return feature != QLatin1String("payment_v1") || paymentAllowed; }
+    QCoro::Task<bool> isFeatureAllowed(QString feature) override
+    {
+        co_return feature != QLatin1String("payment_v1") || paymentAllowed;
+    }
     bool isFeatureDisabled(const QString &) const override { return false; }
     QString userMessage() const override { return {}; }
     bool paymentAllowed = true;
@@ -241,8 +244,9 @@ TEST_F(HomeBillingTest, BalancePaymentMessages)
     EXPECT_TRUE(runSync(state->payPlanFromBalance(plan("sub-x", 299))));
     billing.purchaseFailure = std::make_exception_ptr(AppException(QStringLiteral("raw backend text")));
     EXPECT_FALSE(runSync(state->payPlanFromBalance(plan("sub-x", 299))));
-    EXPECT_EQ(ui.snackTexts(), (QStringList{"Not enough funds in the account.", "Subscription sub-x paid from balance",
-                                            "Could not pay for the subscription from the balance."}));
+    EXPECT_EQ(ui.snackTexts(),
+              (QStringList{"Not enough funds in the account.", "Subscription sub-x paid from balance",
+                           "Could not pay for the subscription from the balance."}));
     for (const auto &snack : ui.snacks)
         EXPECT_EQ(snack.options.duration, 2s);
 }

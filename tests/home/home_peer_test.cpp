@@ -158,8 +158,7 @@ TEST_F(HomePeers, ALateReadyPastTheLimitNeverShowsConnectedAndLeavesNoHelper)
     EXPECT_EQ(home.statusText(), kUnavailable);
     EXPECT_EQ(ui.snackTexts(), QStringList{kUnavailable});
     // The start reaches READY late, then the queued stop ends it.
-    ASSERT_TRUE(waitUntil([&] { return helper.sessionRuns().size() == 1 && !helperLeft() && !vpn->running(); },
-                          10000));
+    ASSERT_TRUE(waitUntil([&] { return helper.sessionRuns().size() == 1 && !helperLeft() && !vpn->running(); }, 10000));
     drainEvents();
     EXPECT_FALSE(log->texts.contains(kConnected)) << log->texts.join(" | ").toStdString();
     EXPECT_FALSE(home.connected());

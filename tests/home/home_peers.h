@@ -85,9 +85,8 @@ struct HomePeerSet {
     BackendApi api;
     XrayConnectionService xray{api};
     XrayServerApi serverApi{api};
-    RouteConnectionConfigService routes{xray, [](const std::optional<QString> &, const std::optional<QString> &m) {
-                                            return m.value_or(QString());
-                                        }};
+    RouteConnectionConfigService routes{
+        xray, [](const std::optional<QString> &, const std::optional<QString> &m) { return m.value_or(QString()); }};
     ServerService serverService{serverApi};
     std::unique_ptr<HomeRouteConfigs> routeConfigs = homeRouteConfigsOver(routes);
     std::unique_ptr<HomeServers> servers = homeServersOver(serverService);

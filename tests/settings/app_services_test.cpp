@@ -47,9 +47,9 @@ TEST(LinkLauncher, RefusesWhatIsNoAllowedAbsoluteLink)
 {
     int launched = 0;
     setExternalLauncher([&](const QString &) { return ++launched, true; });
-    for (const char *link : {"file:///etc/passwd", "example.com", "www.example.com/path", "javascript:alert(1)",
-                             "", "   ", "http://", "https:///nohost", "ftp://example.com/", "/usr/bin/xterm",
-                             "smb://host/share", "mailto:", "tg:"}) {
+    for (const char *link :
+         {"file:///etc/passwd", "example.com", "www.example.com/path", "javascript:alert(1)", "", "   ", "http://",
+          "https:///nohost", "ftp://example.com/", "/usr/bin/xterm", "smb://host/share", "mailto:", "tg:"}) {
         EXPECT_FALSE(runSync(openUrlExternally(QString::fromLatin1(link)))) << link;
     }
     EXPECT_EQ(launched, 0);
@@ -88,8 +88,8 @@ TEST(LinkLauncher, OpensThroughTheDesktopHandlerOfTheScheme)
     QDir().mkpath(applications);
     QFile desktop(applications + "/tavin-test-browser.desktop");
     ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
-    desktop.write(("[Desktop Entry]\nType=Application\nName=Test Browser\nExec=" + browser +
-                   " %u\nMimeType=x-scheme-handler/https;\n")
+    desktop.write(("[Desktop Entry]\nType=Application\nName=Test Browser\nExec=" + browser
+                   + " %u\nMimeType=x-scheme-handler/https;\n")
                       .toUtf8());
     desktop.close();
     QFile mimeapps(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list");

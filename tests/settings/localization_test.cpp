@@ -52,11 +52,17 @@ QString languageInChild(const QString &languageVariable)
 
 TEST(Localization, NormalizeAppLanguage)
 {
-    const std::pair<std::optional<QString>, L> cases[] = {
-        {" zh_Hant_TW ", AppLanguage::zh}, {"EN-us", AppLanguage::en}, {"ru", AppLanguage::ru},
-        {"ar_EG", AppLanguage::ar},        {"pt-BR", std::nullopt},    {"iw", std::nullopt},
-        {"-ru", std::nullopt},             {"", std::nullopt},         {"  ", std::nullopt},
-        {std::nullopt, std::nullopt},      {"russian", std::nullopt}};
+    const std::pair<std::optional<QString>, L> cases[] = {{" zh_Hant_TW ", AppLanguage::zh},
+                                                          {"EN-us", AppLanguage::en},
+                                                          {"ru", AppLanguage::ru},
+                                                          {"ar_EG", AppLanguage::ar},
+                                                          {"pt-BR", std::nullopt},
+                                                          {"iw", std::nullopt},
+                                                          {"-ru", std::nullopt},
+                                                          {"", std::nullopt},
+                                                          {"  ", std::nullopt},
+                                                          {std::nullopt, std::nullopt},
+                                                          {"russian", std::nullopt}};
     for (const auto &[tag, expected] : cases)
         EXPECT_EQ(normalizeAppLanguage(tag), expected) << tag.value_or("<none>").toStdString();
 }
@@ -69,9 +75,9 @@ TEST(Localization, SupportedLocaleCanonicalLanguageAndDelegate)
     EXPECT_EQ(supportedLocaleOf(QStringLiteral("iw")), std::nullopt);
     EXPECT_EQ(supportedLocaleOf(QStringLiteral("")), std::nullopt);
 
-    const std::pair<const char *, const char *> canonical[] = {
-        {"iw", "he"}, {"IN", "id"}, {"ji", "yi"}, {"jw", "jv"}, {"mo", "ro"}, {"aam", "aas"}, {"yuu", "yug"},
-        {"en", "en"}, {"zh", "zh"}};
+    const std::pair<const char *, const char *> canonical[] = {{"iw", "he"},   {"IN", "id"}, {"ji", "yi"},
+                                                               {"jw", "jv"},   {"mo", "ro"}, {"aam", "aas"},
+                                                               {"yuu", "yug"}, {"en", "en"}, {"zh", "zh"}};
     for (const auto &[from, to] : canonical)
         EXPECT_EQ(canonicalLanguageCode(from), to) << from;
 
@@ -102,15 +108,17 @@ TEST(Localization, FirstSupportedAndResolvedLocale)
 
 TEST(Localization, TitleAndTheTextChoiceRule)
 {
-    const std::pair<AppLanguage, const char *> titles[] = {
-        {AppLanguage::en, "Tavin VPN"}, {AppLanguage::ru, "Тавин VPN"}, {AppLanguage::zh, "Tavin VPN"},
-        {AppLanguage::ar, "Tavin VPN"}};
+    const std::pair<AppLanguage, const char *> titles[] = {{AppLanguage::en, "Tavin VPN"},
+                                                           {AppLanguage::ru, "Тавин VPN"},
+                                                           {AppLanguage::zh, "Tavin VPN"},
+                                                           {AppLanguage::ar, "Tavin VPN"}};
     for (const auto &[language, title] : titles)
         EXPECT_EQ(applicationTitle(lookupAppLocalizations(language)), QString::fromUtf8(title));
 
-    const std::pair<AppLanguage, const char *> logOut[] = {
-        {AppLanguage::en, "Log out"}, {AppLanguage::ru, "Выйти"}, {AppLanguage::zh, "退出登录"},
-        {AppLanguage::ar, "تسجيل الخروج"}};
+    const std::pair<AppLanguage, const char *> logOut[] = {{AppLanguage::en, "Log out"},
+                                                           {AppLanguage::ru, "Выйти"},
+                                                           {AppLanguage::zh, "退出登录"},
+                                                           {AppLanguage::ar, "تسجيل الخروج"}};
     for (const auto &[language, text] : logOut) {
         const AppLocalizations &l = lookupAppLocalizations(language);
         EXPECT_EQ(l.logOut().toUtf8(), QByteArray(text));

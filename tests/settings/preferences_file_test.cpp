@@ -91,9 +91,10 @@ TEST(PreferencesFile, HostileFilesAreRefusedOrReadWithinBoundsAndLeftAsTheyAre)
             ASSERT_TRUE(damage);
             EXPECT_EQ(damage->problem, reason);
             EXPECT_EQ(damage->keptOnWrite, c.kind == HostileFile::tooLarge);
-            EXPECT_EQ(log.linesStartingWith(QStringLiteral("⚠️ Could not read the settings file")),
-                      QStringList(QStringLiteral("⚠️ Could not read the settings file %1 (%2): the defaults are used")
-                                      .arg(path, reason)))
+            EXPECT_EQ(
+                log.linesStartingWith(QStringLiteral("⚠️ Could not read the settings file")),
+                QStringList(QStringLiteral("⚠️ Could not read the settings file %1 (%2): the defaults are used")
+                                .arg(path, reason)))
                 << "logged once";
         }
         if (c.kind == HostileFile::notRegular) {
@@ -127,10 +128,11 @@ TEST(PreferencesFile, AnUnreadableFileIsKeptAsBrokenAndTheChangeGoesToAFreshFile
     EXPECT_EQ(bytesOf(path + QStringLiteral(".broken")), damaged);
     EXPECT_EQ(PreferencesStore(path).boolean(QStringLiteral("kill_switch")), true);
     EXPECT_EQ(PreferencesStore(path).text(QStringLiteral("locale")), std::nullopt);
-    EXPECT_EQ(log.linesStartingWith(QStringLiteral("⚠️ The settings file ")),
-              QStringList(QStringLiteral("⚠️ The settings file %1 could not be read (malformed): kept as %1.broken, "
-                                         "saved to a fresh file")
-                              .arg(path)));
+    EXPECT_EQ(
+        log.linesStartingWith(QStringLiteral("⚠️ The settings file ")),
+        QStringList(QStringLiteral("⚠️ The settings file %1 could not be read (malformed): kept as %1.broken, "
+                                   "saved to a fresh file")
+                        .arg(path)));
     // Moved aside once: the fresh file takes the next writes.
     store.setText(QStringLiteral("locale"), QStringLiteral("ru"));
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("⚠️ The settings file ")).size(), 1);
@@ -178,13 +180,15 @@ TEST(PreferencesFile, AWriteThatFailsIsReportedAndChangesNothing)
     const QString damagedPath = dir.filePath(QStringLiteral("damaged.ini"));
     writeBytes(path, kValidText);
     writeBytes(damagedPath, randomBytes(9, 4096));
-    ASSERT_EQ(::mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+    ASSERT_EQ(::mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
     const QByteArray before = diskState(dir.path());
 
     PreferencesStore store(path);
     const auto failure = failureOf([&] { store.setText(QStringLiteral("locale"), QStringLiteral("zh")); });
     ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->startsWith(QStringLiteral("Could not write the settings file ") + path)) << failure->toStdString();
+    EXPECT_TRUE(failure->startsWith(QStringLiteral("Could not write the settings file ") + path))
+        << failure->toStdString();
     EXPECT_EQ(store.text(QStringLiteral("locale")), QStringLiteral("ru"));
     // Nor is an unreadable file moved aside when the fresh one cannot be written.
     PreferencesStore damaged(damagedPath);

@@ -69,8 +69,8 @@ TEST_F(SecureValuesTest, WritesTrimmedValuesIntoTheSecretServiceAndDropsPlainCop
     EXPECT_FALSE(test::preferencesFileText().contains("token-1"));
 
     // Blank and none delete the secure key; a plain copy goes either way.
-    for (const std::optional<QString> &blank : {std::optional<QString>(QStringLiteral("   ")),
-                                                std::optional<QString>(), std::optional<QString>(QString())}) {
+    for (const std::optional<QString> &blank :
+         {std::optional<QString>(QStringLiteral("   ")), std::optional<QString>(), std::optional<QString>(QString())}) {
         runSync(writeSecureValue("grpc_access_token", QStringLiteral("token-2")));
         prefs().setText("grpc_access_token", "plain");
         runSync(writeSecureValue("grpc_access_token", blank));
@@ -145,7 +145,8 @@ TEST_F(SecureValuesTest, AMissingSecretServiceIsAnErrorNeverAPlaintextFallback)
 <busconfig>
   <type>session</type>
   <listen>unix:tmpdir=/tmp</listen>
-  <servicedir>)" + QFile::encodeName(dir.path()) + R"(</servicedir>
+  <servicedir>)" + QFile::encodeName(dir.path())
+                 + R"(</servicedir>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>

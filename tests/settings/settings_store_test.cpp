@@ -18,10 +18,11 @@ using tavin::test::runSync;
 
 namespace {
 
-const char *const allKeys[] = {"theme_mode", "locale", "auto_start", "auto_reconnect", "kill_switch",
-                               "app_bypass_mode", "excluded_apps", "bypass_service_ids", "bypass_ip_rules",
-                               "bypass_domains", "bypass_countries", "last_successful_diagnostic_server",
-                               "auth_method", "auth_identity"};
+const char *const allKeys[] = {
+    "theme_mode",      "locale",          "auto_start",       "auto_reconnect",
+    "kill_switch",     "app_bypass_mode", "excluded_apps",    "bypass_service_ids",
+    "bypass_ip_rules", "bypass_domains",  "bypass_countries", "last_successful_diagnostic_server",
+    "auth_method",     "auth_identity"};
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -209,8 +210,9 @@ TEST_F(SettingsStoreTest, LastSuccessfulDiagnosticServerRoundTripsAndDamageIsRem
     candidate.port = 443;
     candidate.diagnosticCapable = true;
     runSync(store().saveLastSuccessfulDiagnosticServer(candidate));
-    EXPECT_EQ(prefs().text("last_successful_diagnostic_server"),
-              R"({"id":"42","code":"de","region":"Frankfurt","displayLabel":"Germany","lastConnectedAt":"2026-03-04T05:06:07.089Z"})");
+    EXPECT_EQ(
+        prefs().text("last_successful_diagnostic_server"),
+        R"({"id":"42","code":"de","region":"Frankfurt","displayLabel":"Germany","lastConnectedAt":"2026-03-04T05:06:07.089Z"})");
 
     const auto back = runSync(store().readLastSuccessfulDiagnosticServer());
     ASSERT_TRUE(back);

@@ -28,8 +28,8 @@ struct RedactionCase {
 
 QString words(int count, const QString &separator = QStringLiteral(" "))
 {
-    const QStringList pool{"alpha", "Bravo", "charlie", "DELTA", "echo", "foxtrot", "golf", "hotel", "india",
-                           "juliet", "kilo", "lima", "mike"};
+    const QStringList pool{"alpha", "Bravo", "charlie", "DELTA", "echo", "foxtrot", "golf",
+                           "hotel", "india", "juliet",  "kilo",  "lima", "mike"};
     return pool.mid(0, count).join(separator);
 }
 
@@ -123,9 +123,14 @@ TEST(DebugReportRedactor, LinearPatternsMatchTheirPlainForms)
             inputs << c.input;
     }
     inputs << QStringLiteral("https://") + QString(3000, QLatin1Char('a')) + QStringLiteral(" ?x")
-           << QStringLiteral("a-").repeated(1500) + QStringLiteral(" x.y") << "https://#x?y" << "https://?" << "https://a?"
-           << "http://a?b https://c?d" << "a-bcdefghij.klmnopqr.stuvwxyz-" << "abcdefgh.abcdefgh.abcdefg abcdefgh.ijklmnop.qrstuvwx"
-           << "x--------.--------.--------" << "HTTPS://A.B/c?d";
+           << QStringLiteral("a-").repeated(1500) + QStringLiteral(" x.y") << "https://#x?y"
+           << "https://?"
+           << "https://a?"
+           << "http://a?b https://c?d"
+           << "a-bcdefghij.klmnopqr.stuvwxyz-"
+           << "abcdefgh.abcdefgh.abcdefg abcdefgh.ijklmnop.qrstuvwx"
+           << "x--------.--------.--------"
+           << "HTTPS://A.B/c?d";
     for (const QString &input : inputs) {
         SCOPED_TRACE(input.left(60).toStdString());
         EXPECT_EQ(matchesOf(patterns[3].expression, input), matchesOf(plain4, input));
@@ -167,8 +172,10 @@ TEST(DebugReportRedactor, ValuesUnderSensitiveKeys)
     const Json report = Json::parse(R"({"authToken":{"a":1},"user_email":["x"],"Contact":5,"sessionId":null,
         "notes":["a@b.io","plain",7],"nested":{"deep":{"password":"p","ok":"10.0.0.1"}}})");
     const Json out = DebugReportRedactor::redactReport(report);
-    EXPECT_EQ(out.dump(), R"({"authToken":"<redacted>","user_email":"<redacted>","Contact":"<redacted>","sessionId":"<redacted>",)"
-                          R"("notes":["<redacted-email>","plain",7],"nested":{"deep":{"password":"<redacted>","ok":"<redacted-ip>"}}})");
+    EXPECT_EQ(
+        out.dump(),
+        R"({"authToken":"<redacted>","user_email":"<redacted>","Contact":"<redacted>","sessionId":"<redacted>",)"
+        R"("notes":["<redacted-email>","plain",7],"nested":{"deep":{"password":"<redacted>","ok":"<redacted-ip>"}}})");
     EXPECT_EQ(DebugReportRedactor::redactReport(Json::array({1})).dump(), R"({"schema":"tavin-debug-report/v1"})");
     EXPECT_EQ(DebugReportRedactor::redactReport("text").dump(), R"({"schema":"tavin-debug-report/v1"})");
 }
@@ -193,8 +200,9 @@ TEST(DebugReportRedactor, UploadRequestAndItsRescan)
         FAIL() << "no refusal";
     } catch (const DebugReportUploadException &e) {
         EXPECT_EQ(e.code(), "diagnostics.payload_sensitive_data");
-        EXPECT_EQ(e.textForm(), "DebugReportUploadException(diagnostics.payload_sensitive_data): Diagnostic report still "
-                                "contains forbidden sensitive data after redaction");
+        EXPECT_EQ(e.textForm(),
+                  "DebugReportUploadException(diagnostics.payload_sensitive_data): Diagnostic report still "
+                  "contains forbidden sensitive data after redaction");
     }
     EXPECT_EQ(DebugReportUploadException("m", QString()).textForm(), "DebugReportUploadException: m");
 }
@@ -227,8 +235,8 @@ TEST(DebugReportService, ReportWithoutProbes)
     policy.set_reason_code("old build");
     policy.set_update_url(" https://example.com/u ");
     policy.add_features_disabled("payment_v1");
-    v.versionPolicy = ClientVersionPolicySnapshot(ClientVersionPolicyMode::softUpdate, policy,
-                                                  clock.now().addMSecs(-90500));
+    v.versionPolicy =
+        ClientVersionPolicySnapshot(ClientVersionPolicyMode::softUpdate, policy, clock.now().addMSecs(-90500));
 
     DebugReportServiceOptions options;
     options.sources = &sources;
@@ -240,21 +248,26 @@ TEST(DebugReportService, ReportWithoutProbes)
     QStringList keys;
     for (auto it = report.begin(); it != report.end(); ++it)
         keys << QString::fromStdString(it.key());
-    EXPECT_EQ(keys, (QStringList{"schema", "createdAt", "app", "auth", "payment", "clientVersionPolicy", "settings", "xray",
-                                 "logs", "probeManifest", "probeMatrix", "macOSNetwork"}));
+    EXPECT_EQ(keys,
+              (QStringList{"schema", "createdAt", "app", "auth", "payment", "clientVersionPolicy", "settings", "xray",
+                           "logs", "probeManifest", "probeMatrix", "macOSNetwork"}));
     EXPECT_EQ(report["createdAt"], "2026-05-06T07:08:09.250Z");
-    EXPECT_EQ(report["app"].dump(), R"({"version":"0.1.0+1","buildMode":"release","platform":"linux","locale":"en_US"})");
-    EXPECT_EQ(report["auth"].dump(), R"({"status":"authorized","identityPresent":true,"subscriptionIdPresent":true,)"
-                                     R"("subscriptionExpiresAtUnix":1800000000,"networkError":"connect to <redacted-ip> failed"})");
+    EXPECT_EQ(report["app"].dump(),
+              R"({"version":"0.1.0+1","buildMode":"release","platform":"linux","locale":"en_US"})");
+    EXPECT_EQ(report["auth"].dump(),
+              R"({"status":"authorized","identityPresent":true,"subscriptionIdPresent":true,)"
+              R"("subscriptionExpiresAtUnix":1800000000,"networkError":"connect to <redacted-ip> failed"})");
     EXPECT_EQ(report["payment"].dump(), R"({"accountLoaded":false,"flowState":"awaitingPayment","error":null})");
-    EXPECT_EQ(report["clientVersionPolicy"].dump(),
-              R"({"mode":"softUpdate","decision":"CLIENT_VERSION_POLICY_DECISION_SOFT_UPDATE",)"
-              R"("severity":"CLIENT_VERSION_POLICY_SEVERITY_UNSPECIFIED","reasonCode":"old build","latestVersion":"",)"
-              R"("latestBuildNumber":0,"minSupportedVersion":"","minSupportedBuildNumber":0,"minSupportedProtocolVersion":0,)"
-              R"("featuresDisabledCount":1,"hasUpdateUrl":true,"hasSupportUrl":false,"cacheAgeSeconds":90})");
-    EXPECT_EQ(report["settings"].dump(), R"({"autoRenew":true,"bypassCountries":["de","nl"],"bypassDomainsCount":2,)"
-                                         R"("bypassIpRulesCount":1,"appRoutingMode":"bypassSelected",)"
-                                         R"("appRoutingPlatform":"linux","appRoutingModeSupported":true,"excludedAppsCount":0})");
+    EXPECT_EQ(
+        report["clientVersionPolicy"].dump(),
+        R"({"mode":"softUpdate","decision":"CLIENT_VERSION_POLICY_DECISION_SOFT_UPDATE",)"
+        R"("severity":"CLIENT_VERSION_POLICY_SEVERITY_UNSPECIFIED","reasonCode":"old build","latestVersion":"",)"
+        R"("latestBuildNumber":0,"minSupportedVersion":"","minSupportedBuildNumber":0,"minSupportedProtocolVersion":0,)"
+        R"("featuresDisabledCount":1,"hasUpdateUrl":true,"hasSupportUrl":false,"cacheAgeSeconds":90})");
+    EXPECT_EQ(report["settings"].dump(),
+              R"({"autoRenew":true,"bypassCountries":["de","nl"],"bypassDomainsCount":2,)"
+              R"("bypassIpRulesCount":1,"appRoutingMode":"bypassSelected",)"
+              R"("appRoutingPlatform":"linux","appRoutingModeSupported":true,"excludedAppsCount":0})");
     EXPECT_EQ(report["xray"]["running"], true);
     EXPECT_EQ(report["xray"]["selectedServer"], "Germany");
     EXPECT_TRUE(report["probeManifest"].is_null());

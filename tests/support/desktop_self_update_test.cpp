@@ -68,8 +68,9 @@ void removeReleaseDirs()
 
 QByteArray manifestFor(QJsonObject artifact, const char *platformKey = "linux")
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("version"), QStringLiteral("2.0.0")},
-                                     {QStringLiteral("platforms"), QJsonObject{{QLatin1String(platformKey), artifact}}}})
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("version"), QStringLiteral("2.0.0")},
+                           {QStringLiteral("platforms"), QJsonObject{{QLatin1String(platformKey), artifact}}}})
         .toJson();
 }
 
@@ -101,12 +102,14 @@ struct Env {
     {
         DesktopSelfUpdatePlatform platform = linuxSelfUpdatePlatform(options);
         platform.maxArtifactBytes = maxArtifactBytes;
-        return runSync(runDesktopSelfUpdate(platform, link, [this](const DesktopSelfUpdateProgress &p) {
-            progress.push_back(p);
-        }));
+        return runSync(runDesktopSelfUpdate(platform, link,
+                                            [this](const DesktopSelfUpdateProgress &p) { progress.push_back(p); }));
     }
 
-    void serveManifest(QJsonObject artifact) { server.setReply("/desktop-update.json", HttpsReply::page(manifestFor(artifact))); }
+    void serveManifest(QJsonObject artifact)
+    {
+        server.setReply("/desktop-update.json", HttpsReply::page(manifestFor(artifact)));
+    }
     QString manifestLink() const { return server.url("/desktop-update.json").toString(); }
 };
 
@@ -130,10 +133,10 @@ TEST(DesktopSelfUpdate, VerifiedAppImageIsMadePrivateAndStartedDetached)
     HttpsReply reply = HttpsReply::page(body);
     e.server.setReply("/files/Tavin.AppImage", reply);
     // Upper-case digest, "AppImage" as the platform key.
-    e.server.setReply("/desktop-update.json",
-                      HttpsReply::page(manifestFor(artifact(e.server.url("/files/Tavin.AppImage"), sha256Of(body).toUpper(),
-                                                            body.size()),
-                                                   "AppImage")));
+    e.server.setReply(
+        "/desktop-update.json",
+        HttpsReply::page(manifestFor(
+            artifact(e.server.url("/files/Tavin.AppImage"), sha256Of(body).toUpper(), body.size()), "AppImage")));
     const DesktopSelfUpdateResult result = e.run(e.manifestLink());
     ASSERT_EQ(result.outcome, DesktopSelfUpdateOutcome::started) << result.message.toStdString();
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(e.marker); }, 10000));
@@ -327,7 +330,8 @@ TEST(DesktopSelfUpdate, RedirectOffHttpsFailsWithoutAnHttpRequest)
     EXPECT_TRUE(releaseDirs().isEmpty());
 
     // The manifest itself redirected to http: the same.
-    e.server.setReply("/m/desktop-update.json", HttpsReply::redirect(e.server.plainUrl("/desktop-update.json").toEncoded()));
+    e.server.setReply("/m/desktop-update.json",
+                      HttpsReply::redirect(e.server.plainUrl("/desktop-update.json").toEncoded()));
     EXPECT_EQ(e.run(e.server.url("/m/desktop-update.json").toString()).outcome, DesktopSelfUpdateOutcome::failed);
     EXPECT_EQ(e.server.plainRequests(), 0);
 }
@@ -357,8 +361,9 @@ TEST(DesktopSelfUpdate, StalledOrDroppedDownloadFromTheButtonEndsCleanly)
             HttpsReply stalled = HttpsReply::streamed(64 * 1024);
             stalled.stallAfter = 1000;
             server->setReply("/a.AppImage", stalled);
-            server->setReply("/desktop-update.json",
-                             HttpsReply::page(manifestFor(artifact(server->url("/a.AppImage"), sha256Of(stalled.streamedBytes())))));
+            server->setReply(
+                "/desktop-update.json",
+                HttpsReply::page(manifestFor(artifact(server->url("/a.AppImage"), sha256Of(stalled.streamedBytes())))));
             LinuxSelfUpdateOptions options;
             options.openerOwner = ::getuid();
             options.limits.artifactStallTimeout = drop ? 600s : 300ms;
@@ -400,7 +405,8 @@ TEST(DesktopSelfUpdate, MaximumSizeIsInclusive)
         e.serveManifest(artifact(e.server.url("/a.deb"), sha256Of(reply.streamedBytes())));
         e.progress.clear();
         const DesktopSelfUpdateOutcome outcome = e.run(e.manifestLink(), limit).outcome;
-        EXPECT_EQ(outcome, size == limit ? DesktopSelfUpdateOutcome::started : DesktopSelfUpdateOutcome::failed) << size;
+        EXPECT_EQ(outcome, size == limit ? DesktopSelfUpdateOutcome::started : DesktopSelfUpdateOutcome::failed)
+            << size;
         for (const auto &p : e.progress)
             EXPECT_LE(p.receivedBytes, limit);
     }
@@ -418,7 +424,8 @@ TEST(DesktopSelfUpdate, ManifestShapes)
     const QString digest(64, QLatin1Char('a'));
     // Top-level artifact under its platform, later platform entries replace earlier ones.
     const DesktopUpdateManifest top = DesktopUpdateManifest::parse(
-        QStringLiteral(R"({"url":"https://h/x.deb","sha256":"%1","size":"12","os":" Darwin ","filename":"x.deb"})").arg(digest));
+        QStringLiteral(R"({"url":"https://h/x.deb","sha256":"%1","size":"12","os":" Darwin ","filename":"x.deb"})")
+            .arg(digest));
     ASSERT_TRUE(top.artifactFor(QStringLiteral("mac")));
     EXPECT_EQ(top.artifactFor(QStringLiteral("macos"))->sizeBytes, 12);
     EXPECT_EQ(top.artifactFor(QStringLiteral("osx"))->fileName, "x.deb");
@@ -435,7 +442,9 @@ TEST(DesktopSelfUpdate, FileNamesAndInstallerPlans)
     const std::vector<std::pair<QString, QString>> names{
         {"  a/b\\c:d*e?f\"g<h>i|j.deb ", "a_b_c_d_e_f_g_h_i_j.deb"},
         {QString::fromUtf8("x\0y\ny\x7f.AppImage", 15), "x_y_y_.AppImage"},
-        {"   ", "tavin-update"}, {".", "tavin-update"}, {"..", "tavin-update"},
+        {"   ", "tavin-update"},
+        {".", "tavin-update"},
+        {"..", "tavin-update"},
     };
     for (const auto &[in, out] : names)
         EXPECT_EQ(sanitizeUpdateFileName(in), out) << in.toStdString();

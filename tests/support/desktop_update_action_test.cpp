@@ -97,8 +97,9 @@ TEST(DesktopUpdateAction, PressesEndIdleWithTheRightMessages)
     manifest.openResult = false;
     runSync(manifest.state->start());
     EXPECT_EQ(manifest.opened, QStringList{"https://h/desktop-update.json"});
-    EXPECT_EQ(manifest.ui.snackTexts(), (QStringList{"Opening the download page for manual update.",
-                                                     "Could not prepare the update. Try again."}));
+    EXPECT_EQ(
+        manifest.ui.snackTexts(),
+        (QStringList{"Opening the download page for manual update.", "Could not prepare the update. Try again."}));
     EXPECT_EQ(manifest.ui.snacks[0].options.duration, std::chrono::milliseconds(4000));
     EXPECT_FALSE(manifest.state->busy());
     EXPECT_FALSE(manifest.state->progress().has_value());

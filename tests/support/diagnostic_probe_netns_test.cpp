@@ -37,7 +37,8 @@ QString nsInode(const char *path)
 
 void sh(const QString &command)
 {
-    ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command}), 0) << command.toStdString();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command}), 0)
+        << command.toStdString();
 }
 
 int closedPort()
@@ -74,16 +75,19 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
-        ASSERT_EQ(::mount(QFile::encodeName(file.fileName()).constData(), target, nullptr, MS_BIND, nullptr), 0) << target;
+        ASSERT_EQ(::mount(QFile::encodeName(file.fileName()).constData(), target, nullptr, MS_BIND, nullptr), 0)
+            << target;
     }
 
     void TearDown() override
     {
-        QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("iptables -F INPUT; nft flush ruleset")});
+        QProcess::execute(QStringLiteral("/bin/sh"),
+                          {QStringLiteral("-c"), QStringLiteral("iptables -F INPUT; nft flush ruleset")});
     }
 
     // The manifest as the backend serves it.
-    usermanager::GetDiagnosticProbeManifestResponse served(const usermanager::GetDiagnosticProbeManifestResponse &manifest)
+    usermanager::GetDiagnosticProbeManifestResponse
+    served(const usermanager::GetDiagnosticProbeManifestResponse &manifest)
     {
         backend.enqueue(kManifestPath, ScriptedAnswer::reply(manifest));
         return runSync(api.getDiagnosticProbeManifest());
@@ -103,7 +107,7 @@ protected:
     }
 
     static usermanager::DiagnosticProbeTarget *add(usermanager::GetDiagnosticProbeManifestResponse &manifest,
-                                                    const std::string &id)
+                                                   const std::string &id)
     {
         auto *t = manifest.add_targets();
         t->set_id(id);
@@ -147,7 +151,8 @@ TEST_F(ProbeNetns, DnsTcpAndHttpsAgainstLoopbackPeers)
     add(manifest, "v4")->set_host("v4.example.test");
     add(manifest, "v6")->set_host("v6.example.test");
     add(manifest, "unknown")->set_host("missing.example.test");
-    for (auto [id, port] : {std::pair{"open", listener.serverPort()}, {"closed", closed}, {"dropped", int(dropped.serverPort())}}) {
+    for (auto [id, port] :
+         {std::pair{"open", listener.serverPort()}, {"closed", closed}, {"dropped", int(dropped.serverPort())}}) {
         auto *t = add(manifest, id);
         t->set_host("127.0.0.1");
         t->set_port(port);
@@ -208,8 +213,9 @@ TEST_F(ProbeNetns, NftDropIsATimeoutAndAnFtpUrlFallsBackToTheBuiltInTarget)
 {
     QTcpServer dropped;
     ASSERT_TRUE(dropped.listen(QHostAddress::LocalHost, 0));
-    sh(QStringLiteral("nft add table inet diag && nft 'add chain inet diag input { type filter hook input priority 0; }' "
-                      "&& nft add rule inet diag input tcp dport %1 drop")
+    sh(QStringLiteral(
+           "nft add table inet diag && nft 'add chain inet diag input { type filter hook input priority 0; }' "
+           "&& nft add rule inet diag input tcp dport %1 drop")
            .arg(dropped.serverPort()));
     usermanager::GetDiagnosticProbeManifestResponse manifest;
     manifest.set_success(true);

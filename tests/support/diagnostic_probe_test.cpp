@@ -73,7 +73,8 @@ struct World {
             info.setAddresses({QHostAddress(QStringLiteral("192.0.2.1"))});
             co_return info;
         };
-        ops.measureTcpConnect = [this](QString host, int port, std::chrono::milliseconds) -> QCoro::Task<TcpConnectResult> {
+        ops.measureTcpConnect = [this](QString host, int port,
+                                       std::chrono::milliseconds) -> QCoro::Task<TcpConnectResult> {
             calls << QStringLiteral("tcp %1:%2").arg(host).arg(port);
             co_return TcpConnectResult::connectedAfter(3);
         };
@@ -242,14 +243,15 @@ TEST(DiagnosticServerCandidate, ReportFormNeverCarriesEndpointOrLabel)
     EXPECT_EQ(copy.lastConnectedAt, candidate->lastConnectedAt);
     EXPECT_EQ(copy.displayLabel, "Other");
     EXPECT_TRUE(copy.hasEndpoint());
-    EXPECT_EQ(copy.toReportJson().dump(),
-              R"({"id":"x","code":"de","displayLabelPresent":true,"endpointPresent":true,"diagnosticCapable":true,"lastConnectedAt":"2026-03-04T05:06:07.089Z"})");
+    EXPECT_EQ(
+        copy.toReportJson().dump(),
+        R"({"id":"x","code":"de","displayLabelPresent":true,"endpointPresent":true,"diagnosticCapable":true,"lastConnectedAt":"2026-03-04T05:06:07.089Z"})");
 }
 
 TEST_F(DiagnosticProbes, SelectionRules)
 {
-    const Json capableWithEndpoint =
-        parse(R"({"id":"s2","name":"Paris","code":"fr","diagnostic_capable":true,"config":{"address":"h2","port":443}})");
+    const Json capableWithEndpoint = parse(
+        R"({"id":"s2","name":"Paris","code":"fr","diagnostic_capable":true,"config":{"address":"h2","port":443}})");
     world.servers = {parse(R"({"id":"s1","name":"Oslo","diagnostic_capable":false})"), capableWithEndpoint,
                      parse(R"({"name":"no id"})")};
     auto service = world.service();
@@ -259,16 +261,20 @@ TEST_F(DiagnosticProbes, SelectionRules)
     EXPECT_EQ(selection.source, "backend_recommended");
     EXPECT_EQ(selection.candidate->id, "s2");
     EXPECT_TRUE(selection.backendServerListReachable);
-    EXPECT_EQ(selection.reason,
-              "No last successful server was stored; selected the first backend-recommended diagnostic-capable server.");
+    EXPECT_EQ(
+        selection.reason,
+        "No last successful server was stored; selected the first backend-recommended diagnostic-capable server.");
 
     // A stored record matched by trimmed id: its own texts win, the endpoint and flag are the catalogue's.
-    world.stored = DiagnosticServerCandidate{" s2", QStringLiteral("FR-own"), std::nullopt, std::nullopt, std::nullopt,
-                                             QDateTime::fromSecsSinceEpoch(100, Qt::UTC), std::nullopt,
-                                             std::nullopt, false};
+    world.stored = DiagnosticServerCandidate{" s2",        QStringLiteral("FR-own"),
+                                             std::nullopt, std::nullopt,
+                                             std::nullopt, QDateTime::fromSecsSinceEpoch(100, Qt::UTC),
+                                             std::nullopt, std::nullopt,
+                                             false};
     selection = runSync(service.selectServer());
     EXPECT_EQ(selection.source, "last_successful");
-    EXPECT_EQ(selection.reason, "Last successful server metadata matched the current backend server list.") << selection.candidate->id.toStdString();
+    EXPECT_EQ(selection.reason, "Last successful server metadata matched the current backend server list.")
+        << selection.candidate->id.toStdString();
     EXPECT_EQ(selection.candidate->code, "FR-own");
     EXPECT_EQ(selection.candidate->region, "Paris");
     EXPECT_EQ(selection.candidate->host, "h2");
@@ -339,8 +345,9 @@ TEST_F(DiagnosticProbes, SummaryHidesHostUrlAndMetadataValues)
     (*t.mutable_metadata())["zone"] = "private-value";
     (*t.mutable_metadata())["a"] = "b";
     const std::string summary = DiagnosticProbeService::summarizeTarget(t).dump();
-    EXPECT_EQ(summary, R"({"id":"g1","kind":"edge","protocol":"grpc","port":443,"hostPresent":true,"urlPresent":true,)"
-                       R"("timeoutMs":0,"requiresVpn":false,"diagnosticCapable":true,"metadataKeys":["a","zone"]})");
+    EXPECT_EQ(summary,
+              R"({"id":"g1","kind":"edge","protocol":"grpc","port":443,"hostPresent":true,"urlPresent":true,)"
+              R"("timeoutMs":0,"requiresVpn":false,"diagnosticCapable":true,"metadataKeys":["a","zone"]})");
 }
 
 TEST_F(DiagnosticProbes, TargetChoiceLimitsDedupAndVpnRule)
@@ -415,7 +422,8 @@ TEST_F(DiagnosticProbes, MatrixMatchesTheGoldenFile)
     runSync(store.saveBypassDomains({"example.org"}));
     runSync(store.saveAppBypassMode(QStringLiteral("bypassSelected")));
     runSync(store.saveKillSwitch(true));
-    world.servers = {parse(R"({"id":"s9","name":"Riga","code":"lv","diagnostic_capable":true,"config":{"address":"edge.test","port":443}})")};
+    world.servers = {parse(
+        R"({"id":"s9","name":"Riga","code":"lv","diagnostic_capable":true,"config":{"address":"edge.test","port":443}})")};
     usermanager::GetDiagnosticProbeManifestResponse manifest;
     manifest.set_success(true);
     auto *grpc = manifest.add_targets();

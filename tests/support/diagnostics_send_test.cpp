@@ -76,10 +76,7 @@ protected:
     }
 
     // Runs the settings screen's send to its end.
-    void sendAndWait(DiagnosticsSendState &state)
-    {
-        runSync(state.sendTask());
-    }
+    void sendAndWait(DiagnosticsSendState &state) { runSync(state.sendTask()); }
 
     static inline std::shared_ptr<KeychainSecureStorage> s_keyring;
     EmptyReportSources sources;

@@ -142,7 +142,8 @@ TEST(SupportChatFrames, OutgoingFramesKeepTheirKeyOrder)
 
 TEST(SupportChatFrames, AddressIsWssOrLoopbackWs)
 {
-    EXPECT_EQ(supportChatUrlFor("", "api.example.com").toString(), "wss://api.example.com/user-manager/support/chat/ws");
+    EXPECT_EQ(supportChatUrlFor("", "api.example.com").toString(),
+              "wss://api.example.com/user-manager/support/chat/ws");
     EXPECT_EQ(supportChatUrlFor(" wss://chat.example.com/ws ", "h").toString(), "wss://chat.example.com/ws");
     EXPECT_EQ(supportChatUrlFor("ws://127.0.0.1:9000/ws", "h").port(), 9000);
     EXPECT_NO_THROW(supportChatUrlFor("ws://localhost/ws", "h"));

@@ -55,10 +55,11 @@ int serve(qint64 size)
         left -= n;
     }
     const QJsonObject manifest{{"version", "2.0.0"},
-                               {"platforms", QJsonObject{{"linux", QJsonObject{
-                                   {"url", server.url("/tavin.deb").toString()},
-                                   {"sha256", QString::fromLatin1(hash.result().toHex())},
-                                   {"sizeBytes", double(size)}}}}}};
+                               {"platforms",
+                                QJsonObject{{"linux",
+                                             QJsonObject{{"url", server.url("/tavin.deb").toString()},
+                                                         {"sha256", QString::fromLatin1(hash.result().toHex())},
+                                                         {"sizeBytes", double(size)}}}}}};
     server.setReply("/desktop-update.json", HttpsReply::page(QJsonDocument(manifest).toJson()));
     server.setReply("/tavin.deb", artifact);
     std::printf("port=%d\n%s", server.port(), TestHttpsServer::caCertificates().first().toPem().constData());
@@ -70,9 +71,9 @@ int serve(qint64 size)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const qint64 size = argc > 2 ? QByteArray(argv[2]).toLongLong()
-                        : argc > 1 && QByteArray(argv[1]) != "--serve" ? QByteArray(argv[1]).toLongLong()
-                                                                        : 1024LL * 1024 * 1024;
+    const qint64 size = argc > 2                       ? QByteArray(argv[2]).toLongLong()
+        : argc > 1 && QByteArray(argv[1]) != "--serve" ? QByteArray(argv[1]).toLongLong()
+                                                       : 1024LL * 1024 * 1024;
     if (argc > 1 && QByteArray(argv[1]) == "--serve")
         return serve(size);
 

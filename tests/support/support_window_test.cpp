@@ -218,7 +218,8 @@ TEST_P(GateWindow, LogOutComesWithTheSessionAndGoesOnceSignedOut)
     sessionKnown = SharedResult<>::create();
     signedIn = false;
     publish(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_UPDATE_REQUIRED,
-                         {.updateUrl = QStringLiteral("https://example.com/dl"), .supportUrl = QStringLiteral("https://example.com/help")}));
+                         {.updateUrl = QStringLiteral("https://example.com/dl"),
+                          .supportUrl = QStringLiteral("https://example.com/help")}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("updateRequiredScreen") != nullptr; }, 3000));
     QQuickItem *logOut = find("gateLogOutButton");
     ASSERT_NE(logOut, nullptr);

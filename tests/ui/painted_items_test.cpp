@@ -64,7 +64,8 @@ TEST_F(PaintedItems, DrawTheirPicturesInTheWindow)
     const QImage shot = view->grabWindow();
     QDir().mkpath(QStringLiteral(TAVIN_ARTIFACTS_DIR));
     const bool software = qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
-    shot.save(QStringLiteral(TAVIN_ARTIFACTS_DIR) + (software ? "/ui_painted_items_software.png" : "/ui_painted_items.png"));
+    shot.save(QStringLiteral(TAVIN_ARTIFACTS_DIR)
+              + (software ? "/ui_painted_items_software.png" : "/ui_painted_items.png"));
 
     // Flags: the German stripes and the Union Jack's red centre (" uk " normalised).
     EXPECT_EQ(pixel(shot, 34, 163).name(), "#111111");

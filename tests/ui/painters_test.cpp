@@ -53,10 +53,10 @@ QRgb grid(const QImage &image, qreal x, qreal y) { return at(image, x / 100, y /
 
 ::testing::AssertionResult near(QRgb actual, QRgb expected, int tolerance = 6)
 {
-    const bool close = std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
-                       std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
-                       std::abs(qBlue(actual) - qBlue(expected)) <= tolerance &&
-                       std::abs(qAlpha(actual) - qAlpha(expected)) <= tolerance;
+    const bool close = std::abs(qRed(actual) - qRed(expected)) <= tolerance
+        && std::abs(qGreen(actual) - qGreen(expected)) <= tolerance
+        && std::abs(qBlue(actual) - qBlue(expected)) <= tolerance
+        && std::abs(qAlpha(actual) - qAlpha(expected)) <= tolerance;
     if (close)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << QString::number(actual, 16).toStdString() << " is not "
@@ -113,7 +113,8 @@ TEST(CountryFlagPainter, KnownFlagsShowTheirColoursAtFixedPoints)
     for (const Case &c : cases) {
         const QImage image = flag(QString::fromLatin1(c.code));
         for (const Probe &probe : c.probes)
-            EXPECT_TRUE(near(at(image, probe.x, probe.y), probe.color)) << c.code << " at " << probe.x << "," << probe.y;
+            EXPECT_TRUE(near(at(image, probe.x, probe.y), probe.color))
+                << c.code << " at " << probe.x << "," << probe.y;
         // Rounded corners: the very corner stays clear.
         EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << c.code;
         sheetPainter.drawImage(QPointF(5 + 150 * (index % 4), 5 + 110 * (index / 4)), image);
@@ -134,7 +135,8 @@ TEST(CountryFlagPainter, KnownFlagsShowTheirColoursAtFixedPoints)
     const char *codes[] = {"DE", "RU", "GB", "FR", "IR"};
     for (int row = 0; row < sizes.size(); ++row)
         for (int col = 0; col < 5; ++col)
-            smallPainter.drawImage(QPointF(3 + 40 * col, 3 + 30 * row), flag(QString::fromLatin1(codes[col]), sizes[row]));
+            smallPainter.drawImage(QPointF(3 + 40 * col, 3 + 30 * row),
+                                   flag(QString::fromLatin1(codes[col]), sizes[row]));
     smallPainter.end();
     saveArtifact(small.scaled(small.size() * 3), "flags_small_sizes.png");
 }
@@ -262,8 +264,8 @@ TEST(BirdPainter, EachStateDrawsItsOwnParts)
 
 TEST(BirdPainter, PhaseMovesTailAndHeadInEveryState)
 {
-    for (const BirdVisualState state : {BirdVisualState::mini, BirdVisualState::idle, BirdVisualState::connecting,
-                                        BirdVisualState::connected}) {
+    for (const BirdVisualState state :
+         {BirdVisualState::mini, BirdVisualState::idle, BirdVisualState::connecting, BirdVisualState::connected}) {
         EXPECT_NE(bird(state, 0.1), bird(state, 0.6)) << birdVisualStateText(state).toStdString();
         EXPECT_EQ(bird(state, 0.25), bird(state, 1.25)) << birdVisualStateText(state).toStdString();
     }
@@ -355,14 +357,32 @@ TEST(ConnectButtonPainter, DiscAndRingColoursFollowTheState)
         int rings;
     };
     const Case cases[] = {
-        {"idle", {}, qPremultiply(qRgba(255, 255, 255, 77)), qPremultiply(qRgba(255, 255, 255, 128)),
-         BirdVisualState::idle, 2800, false, 0},
+        {"idle",
+         {},
+         qPremultiply(qRgba(255, 255, 255, 77)),
+         qPremultiply(qRgba(255, 255, 255, 128)),
+         BirdVisualState::idle,
+         2800,
+         false,
+         0},
         {"connecting", {false, true, false}, 0xFFF59E0B, 0xFFFFF3C4, BirdVisualState::connecting, 1400, true, 3},
         {"connected", {true, false, false}, 0xFF22C55E, 0xFFBBF7D0, BirdVisualState::connected, 2800, true, 4},
-        {"disconnecting while connected", {true, false, true}, 0xFFEF4444, 0xFFFECACA, BirdVisualState::connecting,
-         1050, true, 3},
-        {"disconnecting while busy", {true, true, true}, 0xFFEF4444, 0xFFFECACA, BirdVisualState::connecting, 1400,
-         true, 3},
+        {"disconnecting while connected",
+         {true, false, true},
+         0xFFEF4444,
+         0xFFFECACA,
+         BirdVisualState::connecting,
+         1050,
+         true,
+         3},
+        {"disconnecting while busy",
+         {true, true, true},
+         0xFFEF4444,
+         0xFFFECACA,
+         BirdVisualState::connecting,
+         1400,
+         true,
+         3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,7 +392,9 @@ TEST(ConnectButtonPainter, DiscAndRingColoursFollowTheState)
         EXPECT_EQ(look.pulsing, c.pulsing);
         EXPECT_EQ(connectPulseRings(c.flags, 0.3).size(), c.rings);
         // Painted: the fill in the middle, the ring in the outer 4 px, nothing outside.
-        const QImage disc = render({200, 200}, [&](QPainter &p) { ConnectButtonPainter::paintDisc(p, {100, 100}, c.flags); }).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage disc = render({200, 200}, [&](QPainter &p) {
+                                ConnectButtonPainter::paintDisc(p, {100, 100}, c.flags);
+                            }).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         EXPECT_TRUE(near(disc.pixel(100, 100), c.fill, 2));
         EXPECT_TRUE(near(disc.pixel(100 + 60, 100), c.fill, 2));
         EXPECT_TRUE(near(disc.pixel(100 + 77, 100), c.ring, 2));
@@ -380,7 +402,9 @@ TEST(ConnectButtonPainter, DiscAndRingColoursFollowTheState)
         EXPECT_EQ(qAlpha(disc.pixel(100 + 82, 100)), 0);
     }
     // Disabled, the disc shrinks to 0.97: the ring moves in by 2.4 px.
-    const QImage small = render({200, 200}, [](QPainter &p) { ConnectButtonPainter::paintDisc(p, {100, 100}, {true, false, false}, 0.97); });
+    const QImage small = render({200, 200}, [](QPainter &p) {
+        ConnectButtonPainter::paintDisc(p, {100, 100}, {true, false, false}, 0.97);
+    });
     EXPECT_EQ(qAlpha(small.pixel(100 + 78, 100)), 0);
     EXPECT_TRUE(near(small.pixel(100 + 75, 100), 0xFFBBF7D0, 2));
 }
@@ -397,14 +421,20 @@ TEST(ConnectButtonPainter, PulseRingsGrowAndFade)
     };
     const Case cases[] = {
         {"connected", {true, false, false}, {{1, 0.28, 2}, {1.1375, 0.21, 2}, {1.275, 0.14, 2}, {1.4125, 0.07, 2}}},
-        {"connecting", {false, true, false}, {{0.92, 0.5, 2}, {0.92 + 0.28 / 3, 0.5 * 2 / 3, 2}, {0.92 + 0.56 / 3, 0.5 / 3, 2}}},
-        {"disconnecting", {true, false, true}, {{0.92, 0.38, 2.4}, {0.92 + 0.28 / 3, 0.38 * 2 / 3, 2.4}, {0.92 + 0.56 / 3, 0.38 / 3, 2.4}}},
+        {"connecting",
+         {false, true, false},
+         {{0.92, 0.5, 2}, {0.92 + 0.28 / 3, 0.5 * 2 / 3, 2}, {0.92 + 0.56 / 3, 0.5 / 3, 2}}},
+        {"disconnecting",
+         {true, false, true},
+         {{0.92, 0.38, 2.4}, {0.92 + 0.28 / 3, 0.38 * 2 / 3, 2.4}, {0.92 + 0.56 / 3, 0.38 / 3, 2.4}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QList<PulseRing> rings = connectPulseRings(c.flags, 0);
         ASSERT_EQ(rings.size(), qsizetype(c.rings.size()));
-        const QImage image = render({400, 400}, [&](QPainter &p) { ConnectButtonPainter::paintPulseRings(p, {200, 200}, c.flags, 0); });
+        const QImage image = render({400, 400}, [&](QPainter &p) {
+            ConnectButtonPainter::paintPulseRings(p, {200, 200}, c.flags, 0);
+        });
         for (size_t j = 0; j < c.rings.size(); ++j) {
             EXPECT_NEAR(rings[j].scale, c.rings[j].scale, 1e-9) << j;
             EXPECT_NEAR(rings[j].opacity, c.rings[j].opacity, 1e-9) << j;
@@ -428,14 +458,18 @@ TEST(ConnectButtonPainter, GlowFadesOutsideTheDisc)
     const int side = int(2 * reach) + 4;
     const QPointF centre(side / 2.0, side / 2.0);
     const QImage glow = render({side, side}, [&](QPainter &p) { ConnectButtonPainter::paintGlow(p, centre, green); });
-    const auto alphaAt = [&](qreal distance) { return qAlpha(glow.pixel(int(centre.x() + distance), int(centre.y()))); };
+    const auto alphaAt = [&](qreal distance) {
+        return qAlpha(glow.pixel(int(centre.x() + distance), int(centre.y())));
+    };
     // About the 45 % colour's half strength at the spread rim, thinning outwards, gone at the reach.
     EXPECT_NEAR(alphaAt(84), 0.45 * 255 / 2, 10);
     EXPECT_GT(alphaAt(90), alphaAt(110));
     EXPECT_GT(alphaAt(110), alphaAt(140));
     EXPECT_LE(alphaAt(reach - 2), 2);
-    EXPECT_GT(qGreen(glow.pixel(int(centre.x() + 100), int(centre.y()))), qRed(glow.pixel(int(centre.x() + 100), int(centre.y()))));
-    const QImage half = render({side, side}, [&](QPainter &p) { ConnectButtonPainter::paintGlow(p, centre, green, 0.5); });
+    EXPECT_GT(qGreen(glow.pixel(int(centre.x() + 100), int(centre.y()))),
+              qRed(glow.pixel(int(centre.x() + 100), int(centre.y()))));
+    const QImage half =
+        render({side, side}, [&](QPainter &p) { ConnectButtonPainter::paintGlow(p, centre, green, 0.5); });
     EXPECT_NEAR(qAlpha(half.pixel(int(centre.x() + 84), int(centre.y()))), alphaAt(84) / 2.0, 3);
 }
 
@@ -484,7 +518,8 @@ TEST(HeroBackgroundPainter, GradientPerStateUnderTheHighlight)
         EXPECT_TRUE(near(image.pixel(529, 699), c.end, 3));
         // Halfway along the diagonal: the middle colour under about 10.7 % white.
         const auto lit = [](int channel) { return int(channel + (255 - channel) * 0.107); };
-        EXPECT_TRUE(near(image.pixel(265, 350), qRgb(lit(qRed(c.middle)), lit(qGreen(c.middle)), lit(qBlue(c.middle))), 4));
+        EXPECT_TRUE(
+            near(image.pixel(265, 350), qRgb(lit(qRed(c.middle)), lit(qGreen(c.middle)), lit(qBlue(c.middle))), 4));
         // The highlight is brightest at 30 % across and down: a point on the same
         // gradient band 300 px away gets about half of it.
         EXPECT_GT(qGray(image.pixel(159, 210)), qGray(image.pixel(398, 29)) + 6);
@@ -552,8 +587,13 @@ TEST(HomeParticleField, ParticlesBreatheForwardAndBackAfterTheirDelay)
     struct Case {
         qreal elapsedMs, value;
     };
-    const Case cases[] = {{0, 0},         {1096, 0},      {1096 + 2185, 0.5}, {1096 + 4370, 1},
-                          {1096 + 6555, 0.5}, {1096 + 8740, 0}, {1096 + 8740 + 1092.5, 0.25}};
+    const Case cases[] = {{0, 0},
+                          {1096, 0},
+                          {1096 + 2185, 0.5},
+                          {1096 + 4370, 1},
+                          {1096 + 6555, 0.5},
+                          {1096 + 8740, 0},
+                          {1096 + 8740 + 1092.5, 0.25}};
     for (const Case &c : cases)
         EXPECT_NEAR(floatingParticleValue(p, c.elapsedMs), c.value, 1e-9) << c.elapsedMs;
 
@@ -584,7 +624,8 @@ TEST(HomeParticleField, DotsFollowTheLayoutAndTheClock)
     field.setCount(3);
     EXPECT_EQ(field.dots().size(), 3);
     field.setSize({100, 100});
-    EXPECT_EQ(field.dots()[0]->position(), QPointF(homeParticles(1, {100, 100})[0].left, homeParticles(1, {100, 100})[0].top));
+    EXPECT_EQ(field.dots()[0]->position(),
+              QPointF(homeParticles(1, {100, 100})[0].left, homeParticles(1, {100, 100})[0].top));
     EXPECT_NEAR(field.dots()[0]->opacity(), 0.2, 1e-6);
 }
 
@@ -596,11 +637,23 @@ TEST(FormatGigabytes, WritesGibibytesWithTheirDecimals)
         const char *text;
     };
     const Case cases[] = {
-        {150 * gib, "150"},     {100 * gib, "100"},          {12 * gib, "12"},           {10 * gib, "10"},
-        {15 * gib, "15"},       {gib * 31 / 2, "15.5"},       {gib * 25 / 2, "12.5"},     {2 * gib, "2.0"},
-        {gib, "1.0"},           {gib + 1, "1.0"},             {gib / 4, "0.25"},          {0, "0"},
-        {-5, "0"},              {1, "0.00"},                  {gib * 9999 / 100, "100.0"},
-        {gib * 1999 / 200, "10.0"}, {std::int64_t(1) << 60, "1073741824"},
+        {150 * gib, "150"},
+        {100 * gib, "100"},
+        {12 * gib, "12"},
+        {10 * gib, "10"},
+        {15 * gib, "15"},
+        {gib * 31 / 2, "15.5"},
+        {gib * 25 / 2, "12.5"},
+        {2 * gib, "2.0"},
+        {gib, "1.0"},
+        {gib + 1, "1.0"},
+        {gib / 4, "0.25"},
+        {0, "0"},
+        {-5, "0"},
+        {1, "0.00"},
+        {gib * 9999 / 100, "100.0"},
+        {gib * 1999 / 200, "10.0"},
+        {std::int64_t(1) << 60, "1073741824"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(formatGigabytes(c.bytes), QString::fromLatin1(c.text)) << c.bytes;

@@ -83,7 +83,10 @@ protected:
         return view->grabWindow();
     }
 
-    QColor pixel(const QImage &image, int x, int y) { return image.pixelColor(x * image.width() / view->width(), y * image.height() / view->height()); }
+    QColor pixel(const QImage &image, int x, int y)
+    {
+        return image.pixelColor(x * image.width() / view->width(), y * image.height() / view->height());
+    }
 
     int gateClicks() { return view->rootObject()->property("gateClicks").toInt(); }
 
@@ -429,7 +432,8 @@ TEST_F(HostWindow, TheBannerSitsAtTheTopOfTheGateUntilHidden)
     auto *slot = view->rootObject()->findChild<QQuickItem *>("bannerSlot");
     ASSERT_NE(slot, nullptr);
     EXPECT_FALSE(slot->isVisible());
-    host->showBanner({BannerStyle::warning, "warning", "Connection dropped. Tavin is restoring protection.", true, "OK"});
+    host->showBanner(
+        {BannerStyle::warning, "warning", "Connection dropped. Tavin is restoring protection.", true, "OK"});
     ASSERT_TRUE(waitFor([&] { return slot->isVisible() && slot->height() >= 56; }));
     EXPECT_EQ(slot->mapToScene(QPointF(0, 0)), QPointF(0, 0));
     const QImage shot = grab();
@@ -458,11 +462,13 @@ TEST(SnackRepeatFilter, DropsTheSameTextWithinTwentySeconds)
 
 TEST(SymbolIcon, EveryNamedSymbolPaintsAndMirrorsItsArrows)
 {
-    const QStringList names{"arrow_back", "close", "language", "login", "logout", "autorenew", "shield", "devices", "support",
-                            "bug", "send", "warning", "info", "check", "expand_more", "system_update", "tune", "progress_arc",
-                            "person", "power_off", "telegram", "apple", "mail", "password", "key", "timer",
-                            "card", "wallet", "crypto", "star", "open_in_new", "chevron_right", "error",
-                            "data_usage", "content_copy", "link", "redeem", "group"};
+    const QStringList names{
+        "arrow_back",  "close",         "language",    "login",         "logout",  "autorenew",  "shield",
+        "devices",     "support",       "bug",         "send",          "warning", "info",       "check",
+        "expand_more", "system_update", "tune",        "progress_arc",  "person",  "power_off",  "telegram",
+        "apple",       "mail",          "password",    "key",           "timer",   "card",       "wallet",
+        "crypto",      "star",          "open_in_new", "chevron_right", "error",   "data_usage", "content_copy",
+        "link",        "redeem",        "group"};
     for (const QString &name : names) {
         QImage image(48, 48, QImage::Format_ARGB32);
         image.fill(Qt::transparent);

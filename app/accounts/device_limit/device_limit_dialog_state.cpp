@@ -53,10 +53,7 @@ void DeviceLimitDialogState::select(const QString &deviceId)
     emit changed();
 }
 
-void DeviceLimitDialogState::confirm()
-{
-    spawnLogged(removeAndContinue(), QStringLiteral("Device limit resolution"));
-}
+void DeviceLimitDialogState::confirm() { spawnLogged(removeAndContinue(), QStringLiteral("Device limit resolution")); }
 
 void DeviceLimitDialogState::cancel()
 {

@@ -45,7 +45,11 @@ public:
     QString errorText() const { return m_errorText.value_or(QString()); }
     bool canConfirm() const { return !m_selectedId.isEmpty() && !m_busy; }
 
-    void attach(RouteHandle route) { m_route = std::move(route); m_shown = true; }
+    void attach(RouteHandle route)
+    {
+        m_route = std::move(route);
+        m_shown = true;
+    }
     void detach() { m_shown = false; }
 
     // A row was chosen (ignored while busy).

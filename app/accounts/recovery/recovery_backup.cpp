@@ -33,7 +33,10 @@ const QString kInvalid = QStringLiteral("Invalid recovery backup");
 const QString kInvalidPhrase = QStringLiteral("Invalid recovery phrase");
 const QString kEmptyPhrase = QStringLiteral("Recovery phrase is empty");
 
-const unsigned char *bytesOf(const QByteArray &data) { return reinterpret_cast<const unsigned char *>(data.constData()); }
+const unsigned char *bytesOf(const QByteArray &data)
+{
+    return reinterpret_cast<const unsigned char *>(data.constData());
+}
 
 QByteArray hmacSha256(const QByteArray &key, const QByteArray &data)
 {
@@ -76,8 +79,9 @@ std::int64_t readIterations(const Json &object)
     if (found == object.end())
         return 0;
     if (found->is_number_unsigned())
-        return found->get<std::uint64_t>() > static_cast<std::uint64_t>(kBackupMaxIterations) ? kBackupMaxIterations + 1
-                                                                                              : found->get<std::int64_t>();
+        return found->get<std::uint64_t>() > static_cast<std::uint64_t>(kBackupMaxIterations)
+            ? kBackupMaxIterations + 1
+            : found->get<std::int64_t>();
     if (!found->is_number_integer())
         throw FormatException(kInvalid);
     return found->get<std::int64_t>();
@@ -142,9 +146,11 @@ BackupKeys deriveBackupKeys(const QString &password, const QByteArray &salt, std
 {
     const QByteArray secret = password.toUtf8();
     QByteArray derived(2 * kKeyBytes, Qt::Uninitialized);
-    if (iterations < 1 || iterations > kBackupMaxIterations ||
-        PKCS5_PBKDF2_HMAC(secret.constData(), secret.size(), bytesOf(salt), salt.size(), static_cast<int>(iterations),
-                          EVP_sha256(), derived.size(), reinterpret_cast<unsigned char *>(derived.data())) != 1)
+    if (iterations < 1 || iterations > kBackupMaxIterations
+        || PKCS5_PBKDF2_HMAC(secret.constData(), secret.size(), bytesOf(salt), salt.size(),
+                             static_cast<int>(iterations), EVP_sha256(), derived.size(),
+                             reinterpret_cast<unsigned char *>(derived.data()))
+            != 1)
         throw StateError(QStringLiteral("PBKDF2 failed"));
     BackupKeys keys{derived.left(kKeyBytes), derived.mid(kKeyBytes)};
     OPENSSL_cleanse(derived.data(), static_cast<size_t>(derived.size()));
@@ -167,8 +173,8 @@ QByteArray backupKeystreamXor(const QByteArray &encryptionKey, const QByteArray 
 QByteArray backupMacInput(std::int64_t iterations, const QByteArray &salt, const QByteArray &nonce,
                           const QByteArray &ciphertext)
 {
-    return QByteArray(kBackupSchema) + bigEndian32(static_cast<std::uint32_t>(iterations & 0xffffffff)) + salt +
-           nonce + ciphertext;
+    return QByteArray(kBackupSchema) + bigEndian32(static_cast<std::uint32_t>(iterations & 0xffffffff)) + salt + nonce
+        + ciphertext;
 }
 
 bool constantTimeEquals(const QByteArray &a, const QByteArray &b)
@@ -211,8 +217,8 @@ QString decryptRecoveryBackup(const QString &password, const QString &jsonText)
         throw FormatException(kUnsupported);
     }
     const auto schema = file.is_object() ? file.find("schema") : file.end();
-    if (!file.is_object() || schema == file.end() || !schema->is_string() ||
-        schema->get<std::string>() != kBackupSchema)
+    if (!file.is_object() || schema == file.end() || !schema->is_string()
+        || schema->get<std::string>() != kBackupSchema)
         throw FormatException(kUnsupported);
 
     const std::int64_t iterations = readIterations(file);
@@ -220,8 +226,8 @@ QString decryptRecoveryBackup(const QString &password, const QString &jsonText)
     const QByteArray nonce = decodeBase64(file, "nonce");
     const QByteArray ciphertext = decodeBase64(file, "ciphertext");
     const QByteArray tag = decodeBase64(file, "mac");
-    if (iterations <= 0 || iterations > kBackupMaxIterations || salt.size() < kSaltBytes ||
-        nonce.size() < kSaltBytes || ciphertext.isEmpty() || tag.isEmpty())
+    if (iterations <= 0 || iterations > kBackupMaxIterations || salt.size() < kSaltBytes || nonce.size() < kSaltBytes
+        || ciphertext.isEmpty() || tag.isEmpty())
         throw FormatException(kInvalid);
 
     const BackupKeys keys = deriveBackupKeys(password, salt, iterations);

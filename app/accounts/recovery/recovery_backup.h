@@ -35,19 +35,23 @@ inline constexpr qint64 kBackupMaxFileBytes = 1024 * 1024;
 class BackupPassphraseException : public TypedException {
 public:
     explicit BackupPassphraseException(QString message)
-        : TypedException(QStringLiteral("BackupPassphraseException"), std::move(message)) {}
+        : TypedException(QStringLiteral("BackupPassphraseException"), std::move(message))
+    {
+    }
 };
 
 // The save dialog was closed without a path.
 class BackupSaveCancelledException : public TypedException {
 public:
     BackupSaveCancelledException()
-        : TypedException(QStringLiteral("BackupSaveCancelledException"), QStringLiteral("Save cancelled")) {}
+        : TypedException(QStringLiteral("BackupSaveCancelledException"), QStringLiteral("Save cancelled"))
+    {
+    }
 };
 
 struct BackupKeys {
     QByteArray encryptionKey; // 32 bytes
-    QByteArray macKey;        // 32 bytes
+    QByteArray macKey; // 32 bytes
 };
 
 BackupKeys deriveBackupKeys(const QString &password, const QByteArray &salt, std::int64_t iterations);
@@ -86,7 +90,9 @@ struct RecoveryBackupExportResult {
 class RecoveryBackupService {
 public:
     explicit RecoveryBackupService(BackupFileDialogs &dialogs, int iterations = kBackupIterations)
-        : m_dialogs(dialogs), m_iterations(iterations) {}
+        : m_dialogs(dialogs), m_iterations(iterations)
+    {
+    }
 
     int iterations() const { return m_iterations; }
 

@@ -25,7 +25,11 @@ using namespace recovery_texts;
 RecoveryPhraseFlowState::RecoveryPhraseFlowState(RecoveryPhraseService &phrases, BackupFileDialogs &dialogs,
                                                  int backupIterations, UiHost *ui, RecoveryPhraseFlowHooks hooks,
                                                  QObject *parent)
-    : QObject(parent), m_phrases(phrases), m_dialogs(dialogs), m_backupIterations(backupIterations), m_ui(ui),
+    : QObject(parent),
+      m_phrases(phrases),
+      m_dialogs(dialogs),
+      m_backupIterations(backupIterations),
+      m_ui(ui),
       m_hooks(std::move(hooks))
 {
     Q_ASSERT(m_hooks.showMessage && m_hooks.setBusy && m_hooks.isShown);
@@ -252,8 +256,8 @@ QCoro::Task<std::optional<QString>> QtBackupFileDialogs::pickBackupFile(QString 
                                                                         QStringList patterns)
 {
     Q_UNUSED(mimeType) // Linux filters are the name patterns.
-    auto *dialog = new QFileDialog(nullptr, bkOpenDialogTitle.current(), startDirectory(),
-                                   backupOpenFilter(filterName, patterns));
+    auto *dialog =
+        new QFileDialog(nullptr, bkOpenDialogTitle.current(), startDirectory(), backupOpenFilter(filterName, patterns));
     dialog->setObjectName(QStringLiteral("backupOpenDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);

@@ -67,8 +67,8 @@ void AccountSecurityController::requireFreshSession() const
 
 void AccountSecurityController::markConfirmedNow()
 {
-    setState(m_state.copyWith({.confirmedAt = m_services.clock->now().toLocalTime(),
-                               .confirmedTick = m_services.monotonic->elapsed()}));
+    setState(m_state.copyWith(
+        {.confirmedAt = m_services.clock->now().toLocalTime(), .confirmedTick = m_services.monotonic->elapsed()}));
 }
 
 void AccountSecurityController::clearConfirmation() { setState(m_state.copyWith({.clearConfirmedAt = true})); }

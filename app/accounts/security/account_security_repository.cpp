@@ -25,8 +25,8 @@ QCoro::Task<AccountActionResult> runAction(QCoro::Task<Response> call)
 
 bool isFreshSessionFailure(const AccountActionResult &result)
 {
-    return result.errorCode.trimmed() == QLatin1String("fresh_session_required") ||
-           result.message.toLower().contains(QLatin1String("fresh session"));
+    return result.errorCode.trimmed() == QLatin1String("fresh_session_required")
+        || result.message.toLower().contains(QLatin1String("fresh session"));
 }
 
 bool isFreshSessionFailure(std::exception_ptr error)
@@ -42,8 +42,7 @@ bool isFreshSessionFailure(std::exception_ptr error)
     return isFreshSessionFailure(AccountActionResult{false, textFormOf(error), code});
 }
 
-AccountActionResult AccountSecurityRepository::resultOf(bool success, const QString &message,
-                                                        const QString &errorCode)
+AccountActionResult AccountSecurityRepository::resultOf(bool success, const QString &message, const QString &errorCode)
 {
     if (success)
         return {true, message, errorCode};

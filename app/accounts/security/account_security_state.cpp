@@ -40,9 +40,9 @@ AccountSecurityState AccountSecurityState::fromSession(const SessionController &
     else if (looksLikeLogin(identity))
         state.login = identity;
 
-    state.passwordConfigured = profile ? profile->password_auth_configured()
-                                       : method == QLatin1String("login_password") ||
-                                             method == QLatin1String("register_login_password");
+    state.passwordConfigured = profile
+        ? profile->password_auth_configured()
+        : method == QLatin1String("login_password") || method == QLatin1String("register_login_password");
     return state;
 }
 

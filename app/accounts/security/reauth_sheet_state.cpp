@@ -55,7 +55,9 @@ QString reauthMethodName(ReauthMethod method)
 }
 
 ReauthSheetState::ReauthSheetState(ReauthSheetServices services, AccountSecurityState account, QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_account(std::move(account)),
+    : QObject(parent),
+      m_services(std::move(services)),
+      m_account(std::move(account)),
       m_login(m_account.login.value_or(QString()))
 {
     // A text of the table reads in the new language.
@@ -195,9 +197,7 @@ QCoro::Task<> ReauthSheetState::confirm()
         case ReauthMethod::password:
             confirmed = co_await s.reauthenticateWithLoginPassword(m_login.trimmed(), m_password);
             break;
-        case ReauthMethod::apple:
-            confirmed = co_await s.reauthenticateWithApple();
-            break;
+        case ReauthMethod::apple: confirmed = co_await s.reauthenticateWithApple(); break;
         case ReauthMethod::google:
             // A Google account is never exchanged for a session here.
             (void)co_await s.requestGoogleAccount();
@@ -206,8 +206,7 @@ QCoro::Task<> ReauthSheetState::confirm()
             confirmed = co_await s.reauthenticateWithSeedPhrase(normalizeRecoveryPhrase(m_recoveryPhrase));
             break;
         case ReauthMethod::telegram:
-        case ReauthMethod::unavailable:
-            break;
+        case ReauthMethod::unavailable: break;
         }
     } catch (...) {
         failure = std::current_exception();
@@ -278,8 +277,7 @@ QCoro::Task<> ReauthSheetState::importRecoveryBackup()
         co_return;
     setFlag(m_importing, true);
     setErrorText(LiveText());
-    BackupFileDialogs &dialogs =
-        m_services.backupDialogs ? *m_services.backupDialogs : QtBackupFileDialogs::instance();
+    BackupFileDialogs &dialogs = m_services.backupDialogs ? *m_services.backupDialogs : QtBackupFileDialogs::instance();
     RecoveryBackupService service(dialogs, m_services.backupIterations);
     const Outcome<std::optional<QString>> outcome = co_await outcomeOf(service.importBackup(*password));
     if (!self || !isShown())

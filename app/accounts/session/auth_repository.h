@@ -27,11 +27,12 @@ public:
     QCoro::Task<usermanager::ListAccountDevicesResponse> listAccountDevices();
     QCoro::Task<usermanager::RemoveAccountDeviceResponse> removeAccountDevice(QString deviceId);
     QCoro::Task<usermanager::CreateTelegramAuthChallengeResponse> createTelegramChallenge();
-    QCoro::Task<usermanager::GetTelegramAuthChallengeResponse> getTelegramChallenge(QString challengeId, QString secret);
+    QCoro::Task<usermanager::GetTelegramAuthChallengeResponse> getTelegramChallenge(QString challengeId,
+                                                                                    QString secret);
     QCoro::Task<usermanager::CancelTelegramAuthChallengeResponse> cancelTelegramChallenge(QString challengeId,
                                                                                           QString secret);
-    QCoro::Task<usermanager::AuthenticateResponse> exchangeTelegramAuthChallenge(QString challengeId, QString secret,
-                                                                                 BackendApi::KeepTokens keepTokens = {});
+    QCoro::Task<usermanager::AuthenticateResponse>
+    exchangeTelegramAuthChallenge(QString challengeId, QString secret, BackendApi::KeepTokens keepTokens = {});
     QCoro::Task<usermanager::ListSubscriptionsResponse> listSubscriptions();
 
     // Billing.

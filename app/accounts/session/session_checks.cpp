@@ -16,7 +16,6 @@ using namespace usermanager;
 
 namespace {
 
-
 constexpr AccountRefreshResult kStale{false, false};
 
 // How a failure of a check is handled.

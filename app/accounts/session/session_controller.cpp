@@ -33,10 +33,16 @@ SessionController &SessionController::instance()
 }
 
 SessionController::SessionController(SessionControllerServices services, QObject *parent)
-    : QObject(parent), m_api(services.api), m_clock(services.clock),
-      m_deviceRegistration(services.deviceRegistration), m_billing(std::move(services.billing)),
-      m_authRepository(services.api), m_identityStore(services.settings), m_snapshotRepository(services.xray),
-      m_trafficPackages(services.xray), m_trafficAutoTopUp(services.api),
+    : QObject(parent),
+      m_api(services.api),
+      m_clock(services.clock),
+      m_deviceRegistration(services.deviceRegistration),
+      m_billing(std::move(services.billing)),
+      m_authRepository(services.api),
+      m_identityStore(services.settings),
+      m_snapshotRepository(services.xray),
+      m_trafficPackages(services.xray),
+      m_trafficAutoTopUp(services.api),
       m_selfInfoLoader(std::move(services.selfInfoLoader)),
       m_appleSignIn(services.appleSignIn ? std::move(services.appleSignIn) : std::make_shared<AppleSignIn>()),
       m_googleSignIn(services.googleSignIn ? std::move(services.googleSignIn) : std::make_shared<GoogleSignIn>())
@@ -350,10 +356,21 @@ QCoro::Task<> SessionController::requestEmailCode(QString email)
 
 QString SessionController::displayIdentity(const QString &identity, const AuthenticateResponse &response)
 {
-    static constexpr std::array<const char *, 15> kKeys{
-        "user.login", "login",        "telegram.username", "telegram_username", "apple.email",
-        "apple_email", "google.email", "google_email",      "username",          "display_name",
-        "displayName", "user.name",    "name",              "user.email",        "email"};
+    static constexpr std::array<const char *, 15> kKeys{"user.login",
+                                                        "login",
+                                                        "telegram.username",
+                                                        "telegram_username",
+                                                        "apple.email",
+                                                        "apple_email",
+                                                        "google.email",
+                                                        "google_email",
+                                                        "username",
+                                                        "display_name",
+                                                        "displayName",
+                                                        "user.name",
+                                                        "name",
+                                                        "user.email",
+                                                        "email"};
     const auto &attrs = response.attrs();
     const auto attr = [&attrs](const char *key) {
         const auto found = attrs.find(key);
@@ -375,8 +392,7 @@ QString SessionController::displayIdentity(const QString &identity, const Authen
     return QStringLiteral("Seed аккаунт");
 }
 
-QCoro::Task<bool> SessionController::applySignInSuccess(QString method, QString identity,
-                                                        AuthenticateResponse response)
+QCoro::Task<bool> SessionController::applySignInSuccess(QString method, QString identity, AuthenticateResponse response)
 {
     setPendingDeviceLimit(nullptr);
     if (response.has_device_limit_state())
@@ -404,8 +420,8 @@ QCoro::Task<bool> SessionController::applyAuthResponse(QString method, QString i
     co_return false;
 }
 
-QCoro::Task<bool> SessionController::applyReauthResponse(QString method, QString identity,
-                                                         AuthGateStatus restoreStatus, AuthenticateResponse response)
+QCoro::Task<bool> SessionController::applyReauthResponse(QString method, QString identity, AuthGateStatus restoreStatus,
+                                                         AuthenticateResponse response)
 {
     if (response.success() && !response.access_token().empty())
         co_return co_await applySignInSuccess(method, identity, response);
@@ -422,8 +438,8 @@ bool SessionController::capturePendingDeviceLimit(const QString &method, const Q
                                                   const AuthenticateResponse &response)
 {
     // Exactly this code: no trimming, no case folding.
-    if (response.error_code() != "device_limit_exceeded" ||
-        fromStd(response.device_limit_ticket()).trimmed().isEmpty() || !response.has_device_limit_state())
+    if (response.error_code() != "device_limit_exceeded" || fromStd(response.device_limit_ticket()).trimmed().isEmpty()
+        || !response.has_device_limit_state())
         return false;
     setDeviceLimitState(std::make_shared<const DeviceLimitState>(response.device_limit_state()));
     setPendingDeviceLimit(std::make_shared<const PendingDeviceLimit>(
@@ -465,7 +481,8 @@ QCoro::Task<bool> SessionController::resolveDeviceLimit(QString removeDeviceId)
 QCoro::Task<QList<SubscriptionPlan>> SessionController::loadSubscriptionPlans()
 {
     // Without an answer the kept value stands.
-    std::optional<ListSubscriptionsResponse> response = (co_await outcomeOf(m_authRepository.listSubscriptions())).value;
+    std::optional<ListSubscriptionsResponse> response =
+        (co_await outcomeOf(m_authRepository.listSubscriptions())).value;
     if (!response)
         co_return QList<SubscriptionPlan>(m_offeredPlans); // a copy: QCoro moves from a plain lvalue
     if (!response->success())
@@ -479,7 +496,8 @@ QCoro::Task<QList<SubscriptionPlan>> SessionController::loadSubscriptionPlans()
 
 QCoro::Task<> SessionController::reloadPlansForNoSubscription(quint64 generation)
 {
-    std::optional<ListSubscriptionsResponse> response = (co_await outcomeOf(m_authRepository.listSubscriptions())).value;
+    std::optional<ListSubscriptionsResponse> response =
+        (co_await outcomeOf(m_authRepository.listSubscriptions())).value;
     if (generation != m_requestGeneration)
         co_return;
     if (!response) {
@@ -499,7 +517,8 @@ QCoro::Task<> SessionController::reloadPlansForNoSubscription(quint64 generation
 QCoro::Task<SessionController::DeviceLimit> SessionController::loadAccountDevices()
 {
     // Without an answer the kept value stands.
-    std::optional<ListAccountDevicesResponse> response = (co_await outcomeOf(m_authRepository.listAccountDevices())).value;
+    std::optional<ListAccountDevicesResponse> response =
+        (co_await outcomeOf(m_authRepository.listAccountDevices())).value;
     if (response && response->success() && response->has_device_limit_state()) {
         auto state = std::make_shared<const DeviceLimitState>(response->device_limit_state());
         setDeviceLimitState(state);
@@ -521,15 +540,16 @@ QCoro::Task<RemoveAccountDeviceResponse> SessionController::removeAccountDevice(
 QCoro::Task<TelegramAuthChallenge> SessionController::createTelegramChallenge()
 {
     const auto response = co_await m_authRepository.createTelegramChallenge();
-    if (response.success() && !fromStd(response.challenge_id()).trimmed().isEmpty() &&
-        !fromStd(response.challenge_secret()).trimmed().isEmpty())
+    if (response.success() && !fromStd(response.challenge_id()).trimmed().isEmpty()
+        && !fromStd(response.challenge_secret()).trimmed().isEmpty())
         co_return TelegramAuthChallenge::fromCreateResponse(response);
     throw AppException(localizeTelegramSignInErrorCode(fromStd(response.error_code()), fromStd(response.message())));
 }
 
 QCoro::Task<TelegramAuthChallenge> SessionController::pollTelegramChallenge(TelegramAuthChallenge challenge)
 {
-    const auto response = co_await m_authRepository.getTelegramChallenge(challenge.challengeId, challenge.challengeSecret);
+    const auto response =
+        co_await m_authRepository.getTelegramChallenge(challenge.challengeId, challenge.challengeSecret);
     if (response.success() && !fromStd(response.challenge_id()).trimmed().isEmpty())
         co_return TelegramAuthChallenge::fromPollResponse(challenge, response);
     throw AppException(localizeTelegramSignInErrorCode(fromStd(response.error_code()), fromStd(response.message())));
@@ -539,11 +559,12 @@ QCoro::Task<TelegramAuthChallenge> SessionController::cancelTelegramChallenge(Te
 {
     const auto response =
         co_await m_authRepository.cancelTelegramChallenge(challenge.challengeId, challenge.challengeSecret);
-    const auto phase = response.status() == TELEGRAM_AUTH_CHALLENGE_STATUS_CANCELED ? TelegramAuthChallengePhase::canceled
-                                                                                    : challenge.phase;
+    const auto phase = response.status() == TELEGRAM_AUTH_CHALLENGE_STATUS_CANCELED
+        ? TelegramAuthChallengePhase::canceled
+        : challenge.phase;
     co_return challenge.copyWith(
-        telegramChallengeMessageOf(response.success(), response.error_code(), response.message()), phase,
-        std::nullopt, std::nullopt, std::nullopt, std::nullopt, fromStd(response.error_code()));
+        telegramChallengeMessageOf(response.success(), response.error_code(), response.message()), phase, std::nullopt,
+        std::nullopt, std::nullopt, std::nullopt, fromStd(response.error_code()));
 }
 
 QCoro::Task<bool> SessionController::signInWithTelegram(TelegramAuthChallenge challenge)

@@ -74,11 +74,14 @@ class SessionController : public QObject {
     Q_PROPERTY(QList<tavin::SubscriptionPlan> offeredPlans READ offeredPlans NOTIFY offeredPlansChanged)
     Q_PROPERTY(QList<tavin::SubscriptionPlan> allPlans READ allPlans NOTIFY allPlansChanged)
     Q_PROPERTY(std::optional<QString> subscriptionId READ subscriptionId NOTIFY subscriptionIdChanged)
-    Q_PROPERTY(std::optional<qint64> subscriptionExpiresAt READ subscriptionExpiresAt NOTIFY subscriptionExpiresAtChanged)
+    Q_PROPERTY(
+        std::optional<qint64> subscriptionExpiresAt READ subscriptionExpiresAt NOTIFY subscriptionExpiresAtChanged)
     Q_PROPERTY(tavin::SessionController::Profile profile READ profile NOTIFY profileChanged)
     Q_PROPERTY(tavin::SessionController::ReferralInfo referralInfo READ referralInfo NOTIFY referralInfoChanged)
-    Q_PROPERTY(tavin::SessionController::DeviceLimit deviceLimitState READ deviceLimitState NOTIFY deviceLimitStateChanged)
-    Q_PROPERTY(tavin::SessionController::PendingLimit pendingDeviceLimit READ pendingDeviceLimit NOTIFY pendingDeviceLimitChanged)
+    Q_PROPERTY(
+        tavin::SessionController::DeviceLimit deviceLimitState READ deviceLimitState NOTIFY deviceLimitStateChanged)
+    Q_PROPERTY(tavin::SessionController::PendingLimit pendingDeviceLimit READ pendingDeviceLimit NOTIFY
+                   pendingDeviceLimitChanged)
     Q_PROPERTY(std::optional<bool> channelRewardClaimed READ channelRewardClaimed NOTIFY channelRewardClaimedChanged)
     Q_PROPERTY(std::optional<bool> autoRenew READ autoRenew NOTIFY autoRenewChanged)
     Q_PROPERTY(std::optional<bool> cardBound READ cardBound NOTIFY cardBoundChanged)
@@ -299,7 +302,8 @@ private:
     QCoro::Task<bool> logoutIfDeviceRevoked(QString errorCode, QString message);
     QCoro::Task<> awaitSignOutCleanup();
     QCoro::Task<> signOutCleanup(std::shared_ptr<SharedResult<>> previous);
-    QCoro::Task<> finishSignOutCleanup(std::shared_ptr<SharedResult<>> cleanup, std::shared_ptr<SharedResult<>> previous);
+    QCoro::Task<> finishSignOutCleanup(std::shared_ptr<SharedResult<>> cleanup,
+                                       std::shared_ptr<SharedResult<>> previous);
     // Pending record cleared, label and method stored, then the full check;
     // true when it ended authorized or without a subscription.
     QCoro::Task<bool> applySignInSuccess(QString method, QString identity, usermanager::AuthenticateResponse response);
@@ -309,8 +313,8 @@ private:
                                    usermanager::AuthenticateResponse response);
     // The common end of a re-authentication: the answer (or failure) of the
     // call noted at `generation` with the status seen before it.
-    QCoro::Task<bool> finishReauthentication(quint64 generation, AuthGateStatus noted, QString method,
-                                             QString identity, Outcome<usermanager::AuthenticateResponse> outcome,
+    QCoro::Task<bool> finishReauthentication(quint64 generation, AuthGateStatus noted, QString method, QString identity,
+                                             Outcome<usermanager::AuthenticateResponse> outcome,
                                              QString (*failureText)(std::exception_ptr));
 
     // Billing steps.

@@ -13,9 +13,8 @@ namespace tavin {
 namespace {
 
 constexpr std::array<const char *, 5> kForcedSignOutMessages{"account_device_revoked", "account_device_not_found",
-                                                            "user_not_found", "refresh token is invalid",
-                                                            "refresh token replay detected"};
-
+                                                             "user_not_found", "refresh token is invalid",
+                                                             "refresh token replay detected"};
 
 bool activeSubscription(bool active, std::int64_t expiresAt, std::int64_t nowSeconds)
 {
@@ -59,8 +58,8 @@ QString responseFailureCode(const QString &errorCode, const QString &message)
 bool isForcedSignOutCode(const QString &errorCode, const QString &message)
 {
     const QString code = responseFailureCode(errorCode, message);
-    if (code == QLatin1String("account_device_revoked") || code == QLatin1String("account_device_not_found") ||
-        code == QLatin1String("user_not_found"))
+    if (code == QLatin1String("account_device_revoked") || code == QLatin1String("account_device_not_found")
+        || code == QLatin1String("user_not_found"))
         return true;
     const QString text = message.trimmed().toLower();
     return text == QLatin1String("refresh token is invalid") || text == QLatin1String("refresh token replay detected");

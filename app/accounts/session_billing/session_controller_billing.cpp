@@ -163,7 +163,8 @@ void SessionController::applyTrafficPackagePurchase(const PurchaseTrafficPackage
 QCoro::Task<PurchaseExtraDeviceSeatResponse> SessionController::purchaseExtraDeviceSeat()
 {
     const quint64 generation = m_requestGeneration;
-    auto call = m_authRepository.purchaseExtraDeviceSeat(makeIdempotencyKey(QStringLiteral("extra-device-seat"), m_clock));
+    auto call =
+        m_authRepository.purchaseExtraDeviceSeat(makeIdempotencyKey(QStringLiteral("extra-device-seat"), m_clock));
     const PurchaseExtraDeviceSeatResponse response = co_await std::move(call);
     if (response.success() && response.has_device_limit_state() && generation == m_requestGeneration)
         setDeviceLimitState(std::make_shared<const DeviceLimitState>(response.device_limit_state()));

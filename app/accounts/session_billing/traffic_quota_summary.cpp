@@ -13,7 +13,7 @@ namespace {
 std::int64_t clampedBytes(std::uint64_t value)
 {
     return value > std::uint64_t(std::numeric_limits<std::int64_t>::max()) ? std::numeric_limits<std::int64_t>::max()
-                                                                            : std::int64_t(value);
+                                                                           : std::int64_t(value);
 }
 
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
@@ -62,10 +62,10 @@ QString routeCodeOrDefault(const QString &routeCode)
 
 bool selfInfoHasQuotaFields(const usermanager::GetSelfInfoResponse &response)
 {
-    return response.has_plan_mode() || response.has_traffic_balance_bytes() || response.has_traffic_used_bytes() ||
-           response.has_traffic_total_bytes() || response.has_traffic_auto_topup_enabled() ||
-           response.has_quota_limit_exceeded() || response.has_quota_status() ||
-           !response.traffic_package_actions().empty();
+    return response.has_plan_mode() || response.has_traffic_balance_bytes() || response.has_traffic_used_bytes()
+        || response.has_traffic_total_bytes() || response.has_traffic_auto_topup_enabled()
+        || response.has_quota_limit_exceeded() || response.has_quota_status()
+        || !response.traffic_package_actions().empty();
 }
 
 TrafficPackage trafficPackageFromProto(const usermanager::TrafficPackageAction &action)
@@ -109,10 +109,10 @@ TrafficQuotaSummary mergeQuotaSummary(const TrafficQuotaSummary &current, const 
                                       bool nextHasFields)
 {
     const QString nextStatus = next.status.trimmed().toLower();
-    const bool keepPrevious = hasAmount(current) && next.balanceBytes <= 0 && next.usedBytes <= 0 &&
-                              next.totalBytes <= 0 && !next.quotaLimitExceeded &&
-                              (nextStatus.isEmpty() || nextStatus == QLatin1String("unavailable") ||
-                               nextStatus == QLatin1String("not_billable"));
+    const bool keepPrevious = hasAmount(current) && next.balanceBytes <= 0 && next.usedBytes <= 0
+        && next.totalBytes <= 0 && !next.quotaLimitExceeded
+        && (nextStatus.isEmpty() || nextStatus == QLatin1String("unavailable")
+            || nextStatus == QLatin1String("not_billable"));
     if (keepPrevious) {
         TrafficQuotaSummary kept = current;
         if (kept.routeCode.isEmpty())
@@ -164,9 +164,8 @@ TrafficQuotaSummary applyTrafficPackagePurchase(const TrafficQuotaSummary &curre
     std::int64_t credited = response.has_package() ? clampedBytes(response.package().credited_bytes()) : 0;
     if (credited < 1)
         credited = fallbackCreditedBytes;
-    const std::int64_t balance = response.has_traffic_balance_bytes()
-                                     ? clampedBytes(response.traffic_balance_bytes())
-                                     : saturatingAdd(current.balanceBytes, credited);
+    const std::int64_t balance = response.has_traffic_balance_bytes() ? clampedBytes(response.traffic_balance_bytes())
+                                                                      : saturatingAdd(current.balanceBytes, credited);
     const std::int64_t total = credited < 1 ? current.totalBytes : saturatingAdd(current.totalBytes, credited);
 
     TrafficQuotaSummary next = current;
@@ -181,17 +180,16 @@ TrafficQuotaSummary applyTrafficPackagePurchase(const TrafficQuotaSummary &curre
 
 bool TrafficQuotaSummary::hasData() const
 {
-    return routeCode.trimmed().toUpper() == QLatin1String("TAVIN_5G") || balanceBytes >= 1 || usedBytes >= 1 ||
-           totalBytes >= 1 || quotaLimitExceeded || !packages.isEmpty();
+    return routeCode.trimmed().toUpper() == QLatin1String("TAVIN_5G") || balanceBytes >= 1 || usedBytes >= 1
+        || totalBytes >= 1 || quotaLimitExceeded || !packages.isEmpty();
 }
 
 bool meHasQuotaFields(const usermanager::GetMeResponse &profile)
 {
-    return profile.has_plan_mode() || profile.has_included_traffic_gb() || profile.has_included_traffic_bytes() ||
-           profile.has_traffic_balance_bytes() || profile.has_traffic_used_bytes() ||
-           profile.has_traffic_total_bytes() || profile.has_traffic_auto_topup_enabled() ||
-           profile.has_quota_limit_exceeded() || profile.has_quota_status() ||
-           !profile.traffic_package_actions().empty();
+    return profile.has_plan_mode() || profile.has_included_traffic_gb() || profile.has_included_traffic_bytes()
+        || profile.has_traffic_balance_bytes() || profile.has_traffic_used_bytes() || profile.has_traffic_total_bytes()
+        || profile.has_traffic_auto_topup_enabled() || profile.has_quota_limit_exceeded() || profile.has_quota_status()
+        || !profile.traffic_package_actions().empty();
 }
 
 } // namespace tavin

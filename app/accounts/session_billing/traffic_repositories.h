@@ -26,7 +26,10 @@ private:
 class TrafficAutoTopUpRepository {
 public:
     explicit TrafficAutoTopUpRepository(BackendApi &api) : m_api(api) {}
-    QCoro::Task<usermanager::GetTrafficAutoTopUpStatusResponse> getStatus() { return m_api.getTrafficAutoTopUpStatus(); }
+    QCoro::Task<usermanager::GetTrafficAutoTopUpStatusResponse> getStatus()
+    {
+        return m_api.getTrafficAutoTopUpStatus();
+    }
     QCoro::Task<usermanager::SetTrafficAutoTopUpResponse> setEnabled(bool enabled)
     {
         return m_api.setTrafficAutoTopUp(enabled);

@@ -40,10 +40,7 @@ AuthGateState::~AuthGateState() { dispose(); }
 
 AuthGateStatus AuthGateState::status() const { return session().status(); }
 
-bool AuthGateState::testBinding() const
-{
-    return m_services.testBinding();
-}
+bool AuthGateState::testBinding() const { return m_services.testBinding(); }
 
 void AuthGateState::start()
 {
@@ -52,8 +49,8 @@ void AuthGateState::start()
     m_started = true;
     m_lifecycle = m_services.lifecycle;
     if (m_lifecycle)
-        m_lifecycleConnection = connect(m_lifecycle.data(), &AppLifecycleSource::stateChanged, this,
-                                        &AuthGateState::onAppResumed);
+        m_lifecycleConnection =
+            connect(m_lifecycle.data(), &AppLifecycleSource::stateChanged, this, &AuthGateState::onAppResumed);
     m_statusConnection = connect(m_services.session, &SessionController::statusChanged, this, [this] {
         emit statusChanged();
         // A status reached after a failed restore shows itself.

@@ -101,10 +101,7 @@ void paintGoogleMark(QPainter &painter, const QRectF &space, bool disabled)
     painter.restore();
 }
 
-GoogleMarkPainter::GoogleMarkPainter(QQuickItem *parent) : QQuickPaintedItem(parent)
-{
-    setAntialiasing(true);
-}
+GoogleMarkPainter::GoogleMarkPainter(QQuickItem *parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
 void GoogleMarkPainter::setDisabled(bool disabled)
 {
@@ -112,6 +109,9 @@ void GoogleMarkPainter::setDisabled(bool disabled)
         update();
 }
 
-void GoogleMarkPainter::paint(QPainter *painter) { paintGoogleMark(*painter, QRectF(0, 0, width(), height()), m_disabled); }
+void GoogleMarkPainter::paint(QPainter *painter)
+{
+    paintGoogleMark(*painter, QRectF(0, 0, width(), height()), m_disabled);
+}
 
 } // namespace tavin

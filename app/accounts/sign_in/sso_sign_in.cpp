@@ -4,7 +4,9 @@
 
 namespace tavin {
 
-AppleSignInException::AppleSignInException() : AppException(QStringLiteral("Apple did not return an identity token.")) {}
+AppleSignInException::AppleSignInException() : AppException(QStringLiteral("Apple did not return an identity token."))
+{
+}
 
 AppleAuthorizationError::AppleAuthorizationError(QString code, QString message)
     : AppException(std::move(message)), m_code(std::move(code))
@@ -13,7 +15,8 @@ AppleAuthorizationError::AppleAuthorizationError(QString code, QString message)
 
 QString AppleAuthorizationError::textForm() const
 {
-    return QStringLiteral("SignInWithAppleAuthorizationException(AuthorizationErrorCode.%1, %2)").arg(m_code, message());
+    return QStringLiteral("SignInWithAppleAuthorizationException(AuthorizationErrorCode.%1, %2)")
+        .arg(m_code, message());
 }
 
 QString SignInNotImplemented::textForm() const { return QStringLiteral("MissingPluginException(") + message() + u')'; }
@@ -33,9 +36,21 @@ public:
 class LinuxGoogleSignInPlatform final : public GoogleSignInPlatform {
 public:
     QCoro::Task<bool> supportsSignIn() override { co_return false; }
-    QCoro::Task<> initialize(QString, std::optional<QString>) override { throw notImplemented(); co_return; }
-    QCoro::Task<bool> canSignIn() override { throw notImplemented(); co_return false; }
-    QCoro::Task<GoogleAccount> signIn() override { throw notImplemented(); co_return {}; }
+    QCoro::Task<> initialize(QString, std::optional<QString>) override
+    {
+        throw notImplemented();
+        co_return;
+    }
+    QCoro::Task<bool> canSignIn() override
+    {
+        throw notImplemented();
+        co_return false;
+    }
+    QCoro::Task<GoogleAccount> signIn() override
+    {
+        throw notImplemented();
+        co_return {};
+    }
 
 private:
     static SignInNotImplemented notImplemented()
@@ -69,7 +84,10 @@ bool isNotImplemented(std::exception_ptr error)
 
 std::shared_ptr<AppleSignInPlatform> linuxAppleSignInPlatform() { return std::make_shared<LinuxAppleSignInPlatform>(); }
 
-std::shared_ptr<GoogleSignInPlatform> linuxGoogleSignInPlatform() { return std::make_shared<LinuxGoogleSignInPlatform>(); }
+std::shared_ptr<GoogleSignInPlatform> linuxGoogleSignInPlatform()
+{
+    return std::make_shared<LinuxGoogleSignInPlatform>();
+}
 
 const QString &appleNonceAlphabet()
 {
@@ -98,14 +116,16 @@ bool isAppleSignInCancelled(std::exception_ptr error)
         return authorization.code() == QLatin1String("canceled");
     } catch (...) {
     }
-    return textContainsAny(error, {"authorizationerrorcode.canceled", "authorization-error/canceled",
-                                   "user canceled authorization", "user cancelled authorization"});
+    return textContainsAny(error,
+                           {"authorizationerrorcode.canceled", "authorization-error/canceled",
+                            "user canceled authorization", "user cancelled authorization"});
 }
 
 bool isGoogleSignInCancelled(std::exception_ptr error)
 {
-    return textContainsAny(error, {"googlesigninexceptioncode.canceled", "code googlesigninexceptioncode.canceled",
-                                   "sign in canceled", "sign in cancelled"});
+    return textContainsAny(error,
+                           {"googlesigninexceptioncode.canceled", "code googlesigninexceptioncode.canceled",
+                            "sign in canceled", "sign in cancelled"});
 }
 
 QString appleIdentityLabel(const AppleSignInCredential &credential)
@@ -124,7 +144,7 @@ QCoro::Task<bool> AppleSignIn::isAvailable()
     auto platform = m_platform;
     // No answer and a failure both mean unavailable.
     const Outcome<std::optional<bool>> answer = co_await outcomeOf(platform->isAvailable());
-    co_return answer.value && answer.value->value_or(false);
+    co_return answer.value &&answer.value->value_or(false);
 }
 
 QCoro::Task<AppleSignInCredential> AppleSignIn::fetchCredential()

@@ -56,8 +56,8 @@ QString defaultTelegramBotName() { return QString::fromUtf8(accounts_build::tele
 
 QUrl freeProxyShortLink()
 {
-    return QUrl(QStringLiteral("https://") + QString::fromUtf8(accounts_build::freeProxyShortLinkHost) +
-                QStringLiteral("/r/tgproxy"));
+    return QUrl(QStringLiteral("https://") + QString::fromUtf8(accounts_build::freeProxyShortLinkHost)
+                + QStringLiteral("/r/tgproxy"));
 }
 
 QString queryValueOf(const QUrl &link, const QString &key)
@@ -180,8 +180,8 @@ QList<QUrl> telegramLaunchLinks(const QString &deepLinkUrl, const QString &botMe
     QList<QUrl> links;
     if (!bot.isEmpty()) {
         if (!payload.isEmpty()) {
-            links.append(nativeLink(QStringLiteral("resolve"), {{QStringLiteral("domain"), bot},
-                                                                {QStringLiteral("start"), payload}}));
+            links.append(nativeLink(QStringLiteral("resolve"),
+                                    {{QStringLiteral("domain"), bot}, {QStringLiteral("start"), payload}}));
             links.append(buildTelegramWebUri(u'/' + bot, QueryItems{{QStringLiteral("start"), payload}}));
         }
         links.append(nativeLink(QStringLiteral("resolve"), {{QStringLiteral("domain"), bot}}));
@@ -220,7 +220,8 @@ std::optional<QUrl> telegramWebLinkToNative(const QUrl &link)
 
     QueryItems query{{QStringLiteral("domain"), first}};
     for (const auto &[key, value] : QUrlQuery(link).queryItems(QUrl::FullyDecoded)) {
-        auto existing = std::find_if(query.begin(), query.end(), [&key](const auto &item) { return item.first == key; });
+        auto existing =
+            std::find_if(query.begin(), query.end(), [&key](const auto &item) { return item.first == key; });
         if (existing != query.end())
             existing->second = value;
         else

@@ -62,9 +62,10 @@ QCoro::Task<Hop> fetchOnce(QNetworkAccessManager &network, QUrl url, const Proxy
     QObject::connect(&connectTimer, &QTimer::timeout, expire);
     QObject::connect(reply.get(), &QNetworkReply::socketStartedConnecting, &connectTimer,
                      [&connectTimer, &limits]() { connectTimer.start(limits.connectTimeout); });
-    QObject::connect(reply.get(), &QNetworkReply::requestSent, &connectTimer, [&connectTimer]() { connectTimer.stop(); });
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress,
-                     reply.get(), [&tooLarge, guard, &limits](qint64 received, qint64) {
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, &connectTimer,
+                     [&connectTimer]() { connectTimer.stop(); });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                     [&tooLarge, guard, &limits](qint64 received, qint64) {
                          if (received > limits.maxBodyBytes && guard) {
                              tooLarge = true;
                              guard->abort();

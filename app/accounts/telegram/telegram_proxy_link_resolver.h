@@ -31,7 +31,9 @@ QCoro::Task<QUrl> resolveFreeProxyLink(QUrl shortLink, ProxyLinkResolverLimits l
 class TelegramProxyLinkResolver {
 public:
     explicit TelegramProxyLinkResolver(QUrl shortLinkUrl, ProxyLinkResolverLimits limits = {})
-        : m_shortLinkUrl(std::move(shortLinkUrl)), m_limits(std::move(limits)) {}
+        : m_shortLinkUrl(std::move(shortLinkUrl)), m_limits(std::move(limits))
+    {
+    }
 
     const QUrl &shortLinkUrl() const { return m_shortLinkUrl; }
     QCoro::Task<QUrl> resolve() { return resolveFreeProxyLink(m_shortLinkUrl, m_limits); }

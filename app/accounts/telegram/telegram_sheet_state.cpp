@@ -49,15 +49,9 @@ TelegramSignInSheetState::TelegramSignInSheetState(TelegramSheetServices service
 
 TelegramSignInSheetState::~TelegramSignInSheetState() { dispose(); }
 
-SessionController &TelegramSignInSheetState::session() const
-{
-    return *m_services.session;
-}
+SessionController &TelegramSignInSheetState::session() const { return *m_services.session; }
 
-const Clock &TelegramSignInSheetState::clock() const
-{
-    return *m_services.clock;
-}
+const Clock &TelegramSignInSheetState::clock() const { return *m_services.clock; }
 
 void TelegramSignInSheetState::attach(RouteHandle route)
 {
@@ -118,8 +112,8 @@ bool TelegramSignInSheetState::badgeIsError() const
 {
     if (m_starting || m_finishing || !m_challenge)
         return false;
-    return m_challenge->phase == TelegramAuthChallengePhase::expired ||
-           m_challenge->phase == TelegramAuthChallengePhase::canceled;
+    return m_challenge->phase == TelegramAuthChallengePhase::expired
+        || m_challenge->phase == TelegramAuthChallengePhase::canceled;
 }
 
 QString TelegramSignInSheetState::botText() const
@@ -188,10 +182,7 @@ void TelegramSignInSheetState::requestNewChallenge()
 
 void TelegramSignInSheetState::checkStatus() { spawnLogged(pollOnce(), QStringLiteral("Telegram challenge poll")); }
 
-void TelegramSignInSheetState::openTelegramAction()
-{
-    spawnLogged(openTelegram(), QStringLiteral("Opening Telegram"));
-}
+void TelegramSignInSheetState::openTelegramAction() { spawnLogged(openTelegram(), QStringLiteral("Opening Telegram")); }
 
 void TelegramSignInSheetState::openFreeProxyAction()
 {
@@ -400,10 +391,11 @@ void TelegramSignInSheetState::dispose()
     // Fire and forget: the answer and any failure are of no interest any more.
     SessionController &controller = session();
     const TelegramAuthChallenge challenge = *m_challenge;
-    spawnLogged([](SessionController &c, TelegramAuthChallenge pending) -> QCoro::Task<> {
-        co_await outcomeOf(c.cancelTelegramChallenge(std::move(pending)));
-    }(controller, challenge),
-                QStringLiteral("Telegram challenge cancel"));
+    spawnLogged(
+        [](SessionController &c, TelegramAuthChallenge pending) -> QCoro::Task<> {
+            co_await outcomeOf(c.cancelTelegramChallenge(std::move(pending)));
+        }(controller, challenge),
+        QStringLiteral("Telegram challenge cancel"));
 }
 
 QCoro::Task<bool> showTelegramSignInSheet(TelegramSheetServices services, TelegramSheetOptions options)

@@ -33,9 +33,15 @@ public:
     static TrafficTextsView in(const AppLocalizations &l)
     {
         namespace t = traffic_texts;
-        return {t::title.in(l),          t::available.in(l),        t::used.in(l),
-                t::note.in(l),           t::autoTopUpTitle.in(l),   t::autoTopUpOnText.in(l),
-                t::autoTopUpOffText.in(l), t::packagesHeading.in(l), subscription_texts::buy.in(l)};
+        return {t::title.in(l),
+                t::available.in(l),
+                t::used.in(l),
+                t::note.in(l),
+                t::autoTopUpTitle.in(l),
+                t::autoTopUpOnText.in(l),
+                t::autoTopUpOffText.in(l),
+                t::packagesHeading.in(l),
+                subscription_texts::buy.in(l)};
     }
 };
 
@@ -69,15 +75,24 @@ public:
     static ReferralTextsView in(const AppLocalizations &l)
     {
         namespace r = referral_texts;
-        return {r::title.in(l),         r::intro.in(l),
-                r::linkTelegramTitle.in(l), r::linkTelegramText.in(l),
-                subscription_texts::linkTelegram.in(l), r::promoCode.in(l),
-                r::notReady.in(l),      r::copyPromoCode.in(l),
-                r::confirmedReferrals.in(l), r::referralSpend.in(l),
-                r::inviteLink.in(l),    r::copyLink.in(l),
-                r::rewardNote.in(l),    r::promoTitle.in(l),
-                r::promoSubtitle.in(l), r::promoHint.in(l),
-                r::apply.in(l),         r::applying.in(l)};
+        return {r::title.in(l),
+                r::intro.in(l),
+                r::linkTelegramTitle.in(l),
+                r::linkTelegramText.in(l),
+                subscription_texts::linkTelegram.in(l),
+                r::promoCode.in(l),
+                r::notReady.in(l),
+                r::copyPromoCode.in(l),
+                r::confirmedReferrals.in(l),
+                r::referralSpend.in(l),
+                r::inviteLink.in(l),
+                r::copyLink.in(l),
+                r::rewardNote.in(l),
+                r::promoTitle.in(l),
+                r::promoSubtitle.in(l),
+                r::promoHint.in(l),
+                r::apply.in(l),
+                r::applying.in(l)};
     }
 };
 

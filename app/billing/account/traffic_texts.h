@@ -14,8 +14,7 @@ inline constexpr Tr4 ended{"Traffic ended", "Трафик закончился",
 inline constexpr Tr4 low{"Less than 1 GB left", "Осталось меньше 1 ГБ", "剩余不足 1 GB",
                          "تبقّى أقل من \u20661\u2069 غيغابايت"};
 // %1: formatGigabytes of the balance.
-inline constexpr Tr4 availableAmount{"%1 GB available", "Доступно %1 ГБ", "可用 %1 GB",
-                                     "متاح \u2066%1\u2069 غيغابايت"};
+inline constexpr Tr4 availableAmount{"%1 GB available", "Доступно %1 ГБ", "可用 %1 GB", "متاح \u2066%1\u2069 غيغابايت"};
 // %1: an amount of gigabytes (the used and total amounts, a package's size).
 inline constexpr Tr4 gigabytes{"%1 GB", "%1 ГБ", "%1 GB", "\u2066%1\u2069 غيغابايت"};
 inline constexpr Tr4 available{"Available", "Доступно", "可用", "المتاح"};

@@ -50,7 +50,7 @@ QString formatTransactionDate(qint64 unixSeconds)
 QString trafficPackageLabel(const AppLocalizations &l10n)
 {
     return l10n.localeName().toLower().startsWith(QLatin1String("ru")) ? QStringLiteral("Пакет трафика")
-                                                                      : QStringLiteral("Traffic package");
+                                                                       : QStringLiteral("Traffic package");
 }
 
 QString humanizeCode(const QString &code)
@@ -122,12 +122,14 @@ QString transactionProviderLabel(const QString &provider, const QString &fallbac
 bool isDebitTransaction(const AccountTransaction &transaction)
 {
     const QString kind = normalizedCode(transaction.kind());
-    if (isOneOf(kind, {"debit", "charge", "write_off", "subscription", "subscription_purchase", "purchase_subscription",
-                       "traffic_package", "traffic_package_purchase", "purchase_traffic_package", "device_seat",
-                       "extra_device_seat", "auto_renew"}))
+    if (isOneOf(kind,
+                {"debit", "charge", "write_off", "subscription", "subscription_purchase", "purchase_subscription",
+                 "traffic_package", "traffic_package_purchase", "purchase_traffic_package", "device_seat",
+                 "extra_device_seat", "auto_renew"}))
         return true;
-    if (isOneOf(kind, {"deposit", "topup", "top_up", "credit", "promo", "promo_code", "promocode", "refund",
-                       "adjustment", "admin_adjustment"}))
+    if (isOneOf(kind,
+                {"deposit", "topup", "top_up", "credit", "promo", "promo_code", "promocode", "refund", "adjustment",
+                 "admin_adjustment"}))
         return false;
     // A decimal comma does not read here.
     for (const QString &amount : {transaction.amountRub(), transaction.amountUsd()}) {

@@ -142,10 +142,10 @@ inline constexpr Tr4 openSecurePayment{"Open secure payment", "Открыть з
                                        "فتح صفحة الدفع الآمن"};
 inline constexpr Tr4 paymentHostFallback{"payment", "оплата", "付款", "الدفع"};
 // Under the link card: no handler took the link.
-inline constexpr Tr4 linkNotOpened{"Could not open the payment link. Check that a browser or Telegram is installed.",
-                                   "Не удалось открыть ссылку на оплату. Проверьте, что установлен браузер или Telegram.",
-                                   "无法打开付款链接。请检查是否已安装浏览器或 Telegram。",
-                                   "تعذّر فتح رابط الدفع. تأكد من تثبيت متصفح أو Telegram."};
+inline constexpr Tr4 linkNotOpened{
+    "Could not open the payment link. Check that a browser or Telegram is installed.",
+    "Не удалось открыть ссылку на оплату. Проверьте, что установлен браузер или Telegram.",
+    "无法打开付款链接。请检查是否已安装浏览器或 Telegram。", "تعذّر فتح رابط الدفع. تأكد من تثبيت متصفح أو Telegram."};
 inline constexpr Tr4 done{"Done", "Готово", "完成", "تم"};
 
 // Error step.

@@ -39,9 +39,11 @@ PaymentController &PaymentController::instance()
     return *controller;
 }
 
-PaymentController::PaymentController(std::shared_ptr<PaymentRepository> repository,
-                                     SessionGeneration sessionGeneration, QObject *parent)
-    : QObject(parent), m_repository(std::move(repository)), m_sessionGeneration(std::move(sessionGeneration)),
+PaymentController::PaymentController(std::shared_ptr<PaymentRepository> repository, SessionGeneration sessionGeneration,
+                                     QObject *parent)
+    : QObject(parent),
+      m_repository(std::move(repository)),
+      m_sessionGeneration(std::move(sessionGeneration)),
       m_cryptoCurrencies(defaultCryptoCurrencies())
 {
 }
@@ -58,10 +60,7 @@ const QStringList &PaymentController::defaultCryptoCurrencies()
     return codes;
 }
 
-quint64 PaymentController::currentSessionGeneration() const
-{
-    return m_sessionGeneration ? m_sessionGeneration() : 0;
-}
+quint64 PaymentController::currentSessionGeneration() const { return m_sessionGeneration ? m_sessionGeneration() : 0; }
 
 QVariant PaymentController::errorValue() const { return variantOf(m_error); }
 QVariant PaymentController::accountValue() const { return variantOf(m_account); }
@@ -258,7 +257,7 @@ QCoro::Task<> PaymentController::startDeposit(QString amount, QString purpose, Q
     if (!subscriptionId.trimmed().isEmpty())
         subscription = subscriptionId;
     std::function<QCoro::Task<InitDepositResponse>()> call = [this, normalized, purpose, subscription, cryptoCurrency,
-                                                             telegramStars] {
+                                                              telegramStars] {
         return m_repository->initDeposit(normalized, purpose, subscription, cryptoCurrency, telegramStars);
     };
     co_await runDeposit(std::move(call));
@@ -322,19 +321,58 @@ void PaymentController::resetFlow()
 
 // ---- Setters: each notifies only on a change ----
 
-void PaymentController::setFlowState(PaymentFlowState value) { assign(this, m_flowState, value, &PaymentController::flowStateChanged); }
-void PaymentController::setError(std::optional<QString> value) { assign(this, m_error, std::move(value), &PaymentController::errorChanged); }
-void PaymentController::setAccountLoading(bool value) { assign(this, m_accountLoading, value, &PaymentController::accountLoadingChanged); }
-void PaymentController::setDepositsLoading(bool value) { assign(this, m_depositsLoading, value, &PaymentController::depositsLoadingChanged); }
-void PaymentController::setAccount(std::optional<PaymentAccount> value) { assign(this, m_account, std::move(value), &PaymentController::accountChanged); }
-void PaymentController::setDeposits(QList<Deposit> value) { assign(this, m_deposits, std::move(value), &PaymentController::depositsChanged); }
-void PaymentController::setTransactions(QList<AccountTransaction> value) { assign(this, m_transactions, std::move(value), &PaymentController::transactionsChanged); }
-void PaymentController::setPaymentMethods(QList<PaymentMethod> value) { assign(this, m_paymentMethods, std::move(value), &PaymentController::paymentMethodsChanged); }
-void PaymentController::setCardBinding(std::optional<CardBindingStatus> value) { assign(this, m_cardBinding, std::move(value), &PaymentController::cardBindingChanged); }
-void PaymentController::setDepositId(std::optional<QString> value) { assign(this, m_depositId, std::move(value), &PaymentController::depositIdChanged); }
-void PaymentController::setPaymentUrl(std::optional<QString> value) { assign(this, m_paymentUrl, std::move(value), &PaymentController::paymentUrlChanged); }
-void PaymentController::setQrCode(std::optional<QString> value) { assign(this, m_qrCode, std::move(value), &PaymentController::qrCodeChanged); }
-void PaymentController::setCryptoCurrencies(QStringList value) { assign(this, m_cryptoCurrencies, std::move(value), &PaymentController::cryptoCurrenciesChanged); }
+void PaymentController::setFlowState(PaymentFlowState value)
+{
+    assign(this, m_flowState, value, &PaymentController::flowStateChanged);
+}
+void PaymentController::setError(std::optional<QString> value)
+{
+    assign(this, m_error, std::move(value), &PaymentController::errorChanged);
+}
+void PaymentController::setAccountLoading(bool value)
+{
+    assign(this, m_accountLoading, value, &PaymentController::accountLoadingChanged);
+}
+void PaymentController::setDepositsLoading(bool value)
+{
+    assign(this, m_depositsLoading, value, &PaymentController::depositsLoadingChanged);
+}
+void PaymentController::setAccount(std::optional<PaymentAccount> value)
+{
+    assign(this, m_account, std::move(value), &PaymentController::accountChanged);
+}
+void PaymentController::setDeposits(QList<Deposit> value)
+{
+    assign(this, m_deposits, std::move(value), &PaymentController::depositsChanged);
+}
+void PaymentController::setTransactions(QList<AccountTransaction> value)
+{
+    assign(this, m_transactions, std::move(value), &PaymentController::transactionsChanged);
+}
+void PaymentController::setPaymentMethods(QList<PaymentMethod> value)
+{
+    assign(this, m_paymentMethods, std::move(value), &PaymentController::paymentMethodsChanged);
+}
+void PaymentController::setCardBinding(std::optional<CardBindingStatus> value)
+{
+    assign(this, m_cardBinding, std::move(value), &PaymentController::cardBindingChanged);
+}
+void PaymentController::setDepositId(std::optional<QString> value)
+{
+    assign(this, m_depositId, std::move(value), &PaymentController::depositIdChanged);
+}
+void PaymentController::setPaymentUrl(std::optional<QString> value)
+{
+    assign(this, m_paymentUrl, std::move(value), &PaymentController::paymentUrlChanged);
+}
+void PaymentController::setQrCode(std::optional<QString> value)
+{
+    assign(this, m_qrCode, std::move(value), &PaymentController::qrCodeChanged);
+}
+void PaymentController::setCryptoCurrencies(QStringList value)
+{
+    assign(this, m_cryptoCurrencies, std::move(value), &PaymentController::cryptoCurrenciesChanged);
+}
 
 QStringList offeredCryptoCurrencies(const QList<PaymentMethod> &methods)
 {

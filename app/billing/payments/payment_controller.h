@@ -51,8 +51,8 @@ public:
     // The process-wide controller over the process-wide payment gateway.
     static PaymentController &instance();
 
-    explicit PaymentController(std::shared_ptr<PaymentRepository> repository,
-                               SessionGeneration sessionGeneration = {}, QObject *parent = nullptr);
+    explicit PaymentController(std::shared_ptr<PaymentRepository> repository, SessionGeneration sessionGeneration = {},
+                               QObject *parent = nullptr);
 
     // For the process-wide instance, which is made before the session is.
     void setSessionGeneration(SessionGeneration sessionGeneration);

@@ -19,8 +19,8 @@ QStringList texts(const google::protobuf::RepeatedPtrField<std::string> &values)
 
 PaymentMethod paymentMethodFromProto(const paymentgateway::PaymentMethodInfo &info)
 {
-    return PaymentMethod(fromStd(info.provider()), fromStd(info.kind()), fromStd(info.display_name()), texts(info.currencies()),
-                         texts(info.channels()), info.active());
+    return PaymentMethod(fromStd(info.provider()), fromStd(info.kind()), fromStd(info.display_name()),
+                         texts(info.currencies()), texts(info.channels()), info.active());
 }
 
 Deposit depositFromProto(const paymentgateway::DepositInfo &info)
@@ -31,8 +31,8 @@ Deposit depositFromProto(const paymentgateway::DepositInfo &info)
 
 AccountTransaction accountTransactionFromProto(const paymentgateway::AccountTransactionInfo &info)
 {
-    return AccountTransaction(fromStd(info.kind()), fromStd(info.amount_rub()), fromStd(info.amount_usd()), fromStd(info.provider()),
-                              fromStd(info.reason()), info.created_at_unix());
+    return AccountTransaction(fromStd(info.kind()), fromStd(info.amount_rub()), fromStd(info.amount_usd()),
+                              fromStd(info.provider()), fromStd(info.reason()), info.created_at_unix());
 }
 
 PromoCodeResult promoCodeResultFromResponse(const paymentgateway::ApplyPromoCodeResponse &response)

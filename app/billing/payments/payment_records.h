@@ -48,8 +48,12 @@ public:
     PaymentMethod() = default;
     PaymentMethod(QString provider, QString kind, QString displayName, QStringList currencies, QStringList channels,
                   bool active)
-        : m_provider(std::move(provider)), m_kind(std::move(kind)), m_displayName(std::move(displayName)),
-          m_currencies(std::move(currencies)), m_channels(std::move(channels)), m_active(active)
+        : m_provider(std::move(provider)),
+          m_kind(std::move(kind)),
+          m_displayName(std::move(displayName)),
+          m_currencies(std::move(currencies)),
+          m_channels(std::move(channels)),
+          m_active(active)
     {
     }
     const QString &provider() const { return m_provider; }
@@ -80,8 +84,10 @@ class Deposit {
 public:
     Deposit() = default;
     Deposit(QString depositId, QString status, QString amountRequestedRub, qint64 createdAt)
-        : m_depositId(std::move(depositId)), m_status(std::move(status)),
-          m_amountRequestedRub(std::move(amountRequestedRub)), m_createdAt(createdAt)
+        : m_depositId(std::move(depositId)),
+          m_status(std::move(status)),
+          m_amountRequestedRub(std::move(amountRequestedRub)),
+          m_createdAt(createdAt)
     {
     }
     const QString &depositId() const { return m_depositId; }
@@ -111,8 +117,12 @@ public:
     AccountTransaction() = default;
     AccountTransaction(QString kind, QString amountRub, QString amountUsd, QString provider, QString reason,
                        qint64 createdAt)
-        : m_kind(std::move(kind)), m_amountRub(std::move(amountRub)), m_amountUsd(std::move(amountUsd)),
-          m_provider(std::move(provider)), m_reason(std::move(reason)), m_createdAt(createdAt)
+        : m_kind(std::move(kind)),
+          m_amountRub(std::move(amountRub)),
+          m_amountUsd(std::move(amountUsd)),
+          m_provider(std::move(provider)),
+          m_reason(std::move(reason)),
+          m_createdAt(createdAt)
     {
     }
     const QString &kind() const { return m_kind; }

@@ -56,8 +56,9 @@ QCoro::Task<InitDepositResponse> GatewayPaymentRepository::initDeposit(QString a
                                  std::move(subscriptionId), telegramStars);
 }
 
-QCoro::Task<InitDepositResponse> GatewayPaymentRepository::initTrafficPackageDeposit(
-    std::optional<QString> cryptoNetwork, TrafficPackage package, bool telegramStars)
+QCoro::Task<InitDepositResponse>
+GatewayPaymentRepository::initTrafficPackageDeposit(std::optional<QString> cryptoNetwork, TrafficPackage package,
+                                                    bool telegramStars)
 {
     return m_service.initTrafficPackageDeposit(cryptoNetwork.value_or(QString()), std::move(package), telegramStars);
 }

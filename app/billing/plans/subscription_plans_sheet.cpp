@@ -57,8 +57,7 @@ PlanCardValues planCardValues(const SubscriptionPlan &plan, int index, const App
     card.price = plan.price;
     card.pricePerWeek = weeklyPrice(plan.price, plan.durationDays);
     card.gradient = index % 2 == 0 ? PlanCardGradient::blue : PlanCardGradient::violet;
-    card.lines << (plan.description.isEmpty() ? filled(st::accessFor, l10n, card.daysText)
-                                              : plan.description);
+    card.lines << (plan.description.isEmpty() ? filled(st::accessFor, l10n, card.daysText) : plan.description);
     card.lines << planTrafficLine(plan, l10n);
     return card;
 }

@@ -6,10 +6,7 @@ namespace tavin {
 
 namespace {
 
-QString lastPart(const QString &word, QChar separator)
-{
-    return word.mid(word.lastIndexOf(separator) + 1);
-}
+QString lastPart(const QString &word, QChar separator) { return word.mid(word.lastIndexOf(separator) + 1); }
 
 // The last "/" part, trimmed; browser launchers give their browser's process.
 QString normalisedProgram(const QString &word)

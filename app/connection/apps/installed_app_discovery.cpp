@@ -90,9 +90,6 @@ QCoro::Task<InstalledAppPage> InstalledAppDiscovery::loadPage(AppBypassPlatform 
     co_return result;
 }
 
-QCoro::Task<std::optional<QByteArray>> InstalledAppDiscovery::loadIcon(InstalledApp app) const
-{
-    co_return app.icon;
-}
+QCoro::Task<std::optional<QByteArray>> InstalledAppDiscovery::loadIcon(InstalledApp app) const { co_return app.icon; }
 
 } // namespace tavin

@@ -27,7 +27,8 @@ struct ParsedEntry {
     QString iconName; // a theme icon name to look up, lower-cased
 };
 
-std::optional<ParsedEntry> parseEntry(const QByteArray &content, const QString &path, const std::optional<QString> &home)
+std::optional<ParsedEntry> parseEntry(const QByteArray &content, const QString &path,
+                                      const std::optional<QString> &home)
 {
     const QHash<QString, QString> keys = DesktopEntryParser::mainGroup(content);
     const auto type = keys.constFind(QStringLiteral("Type"));

@@ -53,10 +53,7 @@ constexpr BuiltInCatalogEntry kEntries[] = {
 
 } // namespace
 
-std::span<const BuiltInCatalogEntry> BuiltInCatalogEntry::all()
-{
-    return kEntries;
-}
+std::span<const BuiltInCatalogEntry> BuiltInCatalogEntry::all() { return kEntries; }
 
 const QList<ServiceRoutingCatalogItem> &BuiltInCatalogEntry::items()
 {

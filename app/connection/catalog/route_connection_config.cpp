@@ -34,9 +34,10 @@ QCoro::Task<Json> RouteConnectionConfigService::generateRouteConnectionConfig(QS
     const QString country = countryCode.trimmed().toUpper();
     const XrayRouteMode routeMode = routeModeFromText(mode);
     const BackendEndpoint endpoint = m_xray.session().endpoint();
-    m_log.log(QStringLiteral("➡️ Request generateRouteConnectionConfig: country=%1 mode=%2 host=%3 port=%4 timeout=10s")
-                  .arg(country, mode, endpoint.host)
-                  .arg(endpoint.port));
+    m_log.log(
+        QStringLiteral("➡️ Request generateRouteConnectionConfig: country=%1 mode=%2 host=%3 port=%4 timeout=10s")
+            .arg(country, mode, endpoint.host)
+            .arg(endpoint.port));
 
     try {
         const GenerateRouteConnectionConfigResponse response = co_await m_xray.requestRouteConnectionConfig(
@@ -46,8 +47,9 @@ QCoro::Task<Json> RouteConnectionConfigService::generateRouteConnectionConfig(QS
         const QString proxyUri = QString::fromStdString(response.proxy_uri()).trimmed();
         const bool quotaLimited = response.quota().quota_limit_exceeded();
         const auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
-        m_log.log(QStringLiteral("⬅️ Response generateRouteConnectionConfig: success=%1, errorCode=\"%2\", hasMessage=%3, "
-                                 "hasProxy=%4, quotaLimited=%5")
+        m_log.log(QStringLiteral(
+                      "⬅️ Response generateRouteConnectionConfig: success=%1, errorCode=\"%2\", hasMessage=%3, "
+                      "hasProxy=%4, quotaLimited=%5")
                       .arg(flag(response.success()), errorCode, flag(!message.trimmed().isEmpty()),
                            flag(!proxyUri.isEmpty()), flag(quotaLimited)));
 

@@ -44,7 +44,8 @@ XrayRouteMode routeModeFromText(const QString &text);
 
 class RouteConnectionConfigService {
 public:
-    using ErrorLocalizer = std::function<QString(const std::optional<QString> &code, const std::optional<QString> &message)>;
+    using ErrorLocalizer =
+        std::function<QString(const std::optional<QString> &code, const std::optional<QString> &message)>;
 
     static RouteConnectionConfigService &instance();
     RouteConnectionConfigService(XrayConnectionService &xray, ErrorLocalizer localizer);

@@ -25,8 +25,9 @@ QString normalizeWith(const QString &value, bool serverCountryAliases)
                 table.insert(QString::fromUtf8(name), QString::fromLatin1(code));
         };
         add("DE", {"DE", "DEU", "GERMANY", "DEUTSCHLAND", "ГЕРМАНИЯ"});
-        add("GB", {"GB", "GBR", "UK", "UNITED-KINGDOM", "UNITED KINGDOM", "GREAT-BRITAIN", "GREAT BRITAIN", "BRITAIN",
-                   "АНГЛИЯ", "ВЕЛИКОБРИТАНИЯ"});
+        add("GB",
+            {"GB", "GBR", "UK", "UNITED-KINGDOM", "UNITED KINGDOM", "GREAT-BRITAIN", "GREAT BRITAIN", "BRITAIN",
+             "АНГЛИЯ", "ВЕЛИКОБРИТАНИЯ"});
         add("FR", {"FR", "FRA", "FRANCE", "ФРАНЦИЯ"});
         add("RU", {"RU", "RUS", "RUSSIA", "РОССИЯ"});
         return table;

@@ -67,7 +67,8 @@ struct MapFields {
         map["display_label"] = toStd(displayLabel);
         map["route_id"] = toStd(routeId);
         map["diagnostic_capable"] = diagnosticCapable;
-        map["config"] = Json{{"address", toStd(address)}, {"port", port}, {"isPro", isPro}, {"connections", connections}};
+        map["config"] =
+            Json{{"address", toStd(address)}, {"port", port}, {"isPro", isPro}, {"connections", connections}};
         return map;
     }
 };
@@ -169,8 +170,8 @@ std::optional<Json> SnapshotRouteMapper::fromRouteOption(const XrayRouteOption &
 {
     const XrayRouteInfo &route = option.route();
     const XrayRouteDisplayMetadata &display = option.display();
-    const QString code = normalizeCountryCode(!display.country_code().empty() ? q(display.country_code())
-                                                                              : q(route.country_code()));
+    const QString code =
+        normalizeCountryCode(!display.country_code().empty() ? q(display.country_code()) : q(route.country_code()));
     if (code.isEmpty())
         return std::nullopt;
 
@@ -194,11 +195,13 @@ std::optional<Json> SnapshotRouteMapper::fromRouteOption(const XrayRouteOption &
         f.id = stableServerId(code + u':' + f.mode + u':' + serverIds.join(u','));
     }
     f.displayLabel = q(display.display_label()).trimmed();
-    f.name = firstNonEmpty({f.displayLabel, q(display.country_name()).trimmed(), ServerMapper::englishNameForCode(code, code)});
+    f.name = firstNonEmpty(
+        {f.displayLabel, q(display.country_name()).trimmed(), ServerMapper::englishNameForCode(code, code)});
     f.flag = ServerMapper::flagForCode(code);
     f.city = !display.city().empty() ? q(display.city()) : q(route.city());
     f.billable = f.mode == u"TAVIN_5G";
-    f.reliabilityTags = display.reliability_tags_size() > 0 ? tagsOf(display.reliability_tags()) : tagsOf(route.reliability_tags());
+    f.reliabilityTags =
+        display.reliability_tags_size() > 0 ? tagsOf(display.reliability_tags()) : tagsOf(route.reliability_tags());
     f.isPro = f.mode == u"TAVIN_5G";
     return f.toMap();
 }

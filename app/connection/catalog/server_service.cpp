@@ -76,7 +76,8 @@ QCoro::Task<QList<Json>> ServerService::loadServersOrFallback()
     } catch (const GrpcStatusError &) {
         logLoadFailure(QStringLiteral("gRPC transport error while loading server list"), std::current_exception());
     } catch (const FormatException &) {
-        logLoadFailure(QStringLiteral("gRPC payload mapping error while loading server list"), std::current_exception());
+        logLoadFailure(QStringLiteral("gRPC payload mapping error while loading server list"),
+                       std::current_exception());
     } catch (...) {
         logLoadFailure(QStringLiteral("Unexpected error while loading server list"), std::current_exception());
     }

@@ -12,10 +12,7 @@ namespace tavin {
 
 namespace {
 
-QString text(const std::string &value)
-{
-    return QString::fromStdString(value).trimmed();
-}
+QString text(const std::string &value) { return QString::fromStdString(value).trimmed(); }
 
 std::optional<ServiceRoutingCatalogItem> itemOf(const usermanager::ServiceRoutingCatalogEntry &entry)
 {
@@ -58,8 +55,9 @@ QCoro::Task<ServiceRoutingCatalogPage> ServiceRoutingCatalogService::search(qint
     co_return result ? std::move(*result) : builtInPage(page, query);
 }
 
-ServiceRoutingCatalogPage ServiceRoutingCatalogService::pageOf(const usermanager::SearchServiceRoutingCatalogResponse &response,
-                                                               qint64 requestedPage)
+ServiceRoutingCatalogPage
+ServiceRoutingCatalogService::pageOf(const usermanager::SearchServiceRoutingCatalogResponse &response,
+                                     qint64 requestedPage)
 {
     ServiceRoutingCatalogPage page;
     for (const auto &entry : response.entries()) {
@@ -86,7 +84,8 @@ ServiceRoutingCatalogPage ServiceRoutingCatalogService::builtInPage(qint64 page,
     result.pageSize = kPageSize;
     result.total = matching.size();
     // 64-bit throughout: a huge page number must not wrap into the list.
-    const qint64 first = page >= 1 && page <= std::numeric_limits<qint64>::max() / kPageSize ? page * kPageSize - kPageSize : -1;
+    const qint64 first =
+        page >= 1 && page <= std::numeric_limits<qint64>::max() / kPageSize ? page * kPageSize - kPageSize : -1;
     if (first >= 0 && first < matching.size())
         result.items = matching.mid(first, kPageSize);
     return result;

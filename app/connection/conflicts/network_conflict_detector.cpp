@@ -9,13 +9,14 @@ namespace tavin {
 
 namespace {
 
-const QStringList kOwnDevicePrefixes = {QStringLiteral("vara"), QStringLiteral("tavin vpn"), QStringLiteral("tavin_vpn-tun")};
+const QStringList kOwnDevicePrefixes = {QStringLiteral("vara"), QStringLiteral("tavin vpn"),
+                                        QStringLiteral("tavin_vpn-tun")};
 
 const QStringList kVpnWords = {
-    QStringLiteral("vpn"),       QStringLiteral("happ"),      QStringLiteral("hiddify"),  QStringLiteral("tun"),
-    QStringLiteral("tap"),       QStringLiteral("wintun"),    QStringLiteral("wireguard"), QStringLiteral("tailscale"),
-    QStringLiteral("zerotier"),  QStringLiteral("openvpn"),   QStringLiteral("mullvad"),  QStringLiteral("nordvpn"),
-    QStringLiteral("protonvpn"), QStringLiteral("clash"),     QStringLiteral("sing-box"),
+    QStringLiteral("vpn"),       QStringLiteral("happ"),    QStringLiteral("hiddify"),   QStringLiteral("tun"),
+    QStringLiteral("tap"),       QStringLiteral("wintun"),  QStringLiteral("wireguard"), QStringLiteral("tailscale"),
+    QStringLiteral("zerotier"),  QStringLiteral("openvpn"), QStringLiteral("mullvad"),   QStringLiteral("nordvpn"),
+    QStringLiteral("protonvpn"), QStringLiteral("clash"),   QStringLiteral("sing-box"),
 };
 
 const QStringList kFullTunnel = {QStringLiteral("0.0.0.0/0"), QStringLiteral("::/0")};
@@ -122,8 +123,8 @@ bool NetworkConflictDetector::isPrivateNetwork(const Ipv4Cidr &network)
 {
     static const std::vector<Ipv4Cidr> privateNetworks = [] {
         std::vector<Ipv4Cidr> list;
-        for (const char *text : {"10.0.0.0/8", "100.64.0.0/10", "127.0.0.0/8", "169.254.0.0/16", "172.16.0.0/12",
-                                 "192.168.0.0/16"})
+        for (const char *text :
+             {"10.0.0.0/8", "100.64.0.0/10", "127.0.0.0/8", "169.254.0.0/16", "172.16.0.0/12", "192.168.0.0/16"})
             list.push_back(*Ipv4Cidr::parse(QLatin1String(text)));
         return list;
     }();
@@ -177,10 +178,12 @@ std::vector<FirewallRuleLine> NetworkConflictDetector::parseFirewallRules(const 
         const bool owned = containsAny(lower, {"tavin", "vara"});
         const bool marking = containsAny(lower, {"mark", "redirect", "tproxy", "wfp", "filter"});
         const bool vpnWord = containsAny(
-            lower, {"vpn", "wireguard", "openvpn", "tailscale", "mullvad", "nordvpn", "protonvpn", "clash", "sing-box"});
+            lower,
+            {"vpn", "wireguard", "openvpn", "tailscale", "mullvad", "nordvpn", "protonvpn", "clash", "sing-box"});
         if (!owned && !(marking && vpnWord))
             continue;
-        rules.push_back(FirewallRuleLine{owned ? QStringLiteral("Tavin VPN") : QStringLiteral("System firewall"), line, owned});
+        rules.push_back(
+            FirewallRuleLine{owned ? QStringLiteral("Tavin VPN") : QStringLiteral("System firewall"), line, owned});
     }
     return rules;
 }
@@ -212,10 +215,11 @@ NetworkConflictReport NetworkConflictDetector::analyze(const std::vector<RouteEn
 
         if (vpn && network && !serverNetworks.empty()) {
             const Ipv4Cidr route4 = *network;
-            const auto overlapping = std::find_if(serverNetworks.begin(), serverNetworks.end(), [&](const Ipv4Cidr &server) {
-                return (route4.address & route4.mask()) == (server.address & route4.mask())
-                    || (route4.address & server.mask()) == (server.address & server.mask());
-            });
+            const auto overlapping =
+                std::find_if(serverNetworks.begin(), serverNetworks.end(), [&](const Ipv4Cidr &server) {
+                    return (route4.address & route4.mask()) == (server.address & route4.mask())
+                        || (route4.address & server.mask()) == (server.address & server.mask());
+                });
             if (overlapping != serverNetworks.end()) {
                 report.conflicts.append(describeRoute(destination, device, route.table)
                                         + QStringLiteral(" overlaps Tavin server route ") + overlapping->toString());
@@ -254,7 +258,8 @@ NetworkConflictReport NetworkConflictDetector::analyze(const std::vector<RouteEn
         }
         if (servers.isEmpty())
             continue;
-        const QString text = QStringLiteral("DNS ") + servers.join(QStringLiteral(", ")) + QStringLiteral(" via ") + name;
+        const QString text =
+            QStringLiteral("DNS ") + servers.join(QStringLiteral(", ")) + QStringLiteral(" via ") + name;
         const QString key = name.toLower();
         if (!warnedDevices.contains(key) || conflictDevices.contains(key))
             report.conflicts.append(text);

@@ -43,7 +43,8 @@ struct NetworkConflictReport {
 
 class NetworkConflictDetector {
 public:
-    static NetworkConflictReport analyze(const std::vector<RouteEntry> &routes, const std::vector<DnsLinkServers> &dnsLinks,
+    static NetworkConflictReport analyze(const std::vector<RouteEntry> &routes,
+                                         const std::vector<DnsLinkServers> &dnsLinks,
                                          const std::vector<FirewallRuleLine> &firewallLines,
                                          const QStringList &serverPrefixes);
 
@@ -54,7 +55,8 @@ public:
     static QString normalizeRouteDestination(const QString &destination);
     static std::optional<QString> normalizeIpv4Cidr(const QString &text);
     static int impliedPrefixLength(const QString &addressPart);
-    static QString describeRoute(const QString &destination, const QString &device, const std::optional<QString> &table);
+    static QString describeRoute(const QString &destination, const QString &device,
+                                 const std::optional<QString> &table);
     static bool isPrivateNetwork(const Ipv4Cidr &network);
     static bool looksLikeVpnName(const QString &name);
 };

@@ -25,9 +25,8 @@ std::chrono::milliseconds AutoReconnectScheduler::delayForAttempt(int attempt)
     return 10s;
 }
 
-QCoro::Task<std::optional<ReconnectScheduleResult>> AutoReconnectScheduler::schedule(bool enabled, QString reason,
-                                                                                     QString failureText,
-                                                                                     AutoReconnectCallbacks callbacks)
+QCoro::Task<std::optional<ReconnectScheduleResult>>
+AutoReconnectScheduler::schedule(bool enabled, QString reason, QString failureText, AutoReconnectCallbacks callbacks)
 {
     if (!enabled || callbacks.wasStoppedByUser() || callbacks.isConnecting() || callbacks.isConnected()
         || !callbacks.hasSelectedLocation() || hasPendingTimer())

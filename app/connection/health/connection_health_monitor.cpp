@@ -39,10 +39,7 @@ void ConnectionHealthMonitor::start(const QString &host, int port)
     m_probeTimer->start(m_timings.probePeriod);
 }
 
-void ConnectionHealthMonitor::onProbeTick()
-{
-    spawnLogged(probe(), QStringLiteral("Connection health probe"));
-}
+void ConnectionHealthMonitor::onProbeTick() { spawnLogged(probe(), QStringLiteral("Connection health probe")); }
 
 QCoro::Task<> ConnectionHealthMonitor::probe()
 {

@@ -67,8 +67,7 @@ std::optional<qint64> openedAfter(int fd, const QElapsedTimer &clock)
 
 // One non-blocking connect on this thread's event loop: no thread, no timer
 // that fires when the answer comes in time.
-QCoro::Task<std::optional<qint64>> connectOnce(QHostAddress address, quint16 port, QElapsedTimer clock,
-                                               qint64 limitMs)
+QCoro::Task<std::optional<qint64>> connectOnce(QHostAddress address, quint16 port, QElapsedTimer clock, qint64 limitMs)
 {
     sockaddr_storage target;
     const socklen_t targetLength = socketAddressOf(address, port, target);

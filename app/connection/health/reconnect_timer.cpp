@@ -27,7 +27,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<ReconnectTimer> ReconnectTimer::schedule(std::chrono::milliseconds delay, std::function<void()> callback)
+std::unique_ptr<ReconnectTimer> ReconnectTimer::schedule(std::chrono::milliseconds delay,
+                                                         std::function<void()> callback)
 {
     return std::make_unique<LoopReconnectTimer>(delay, std::move(callback));
 }

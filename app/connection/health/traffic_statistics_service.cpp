@@ -67,10 +67,7 @@ void TrafficStatisticsService::stop()
     publish(TrafficStatistics::idle());
 }
 
-void TrafficStatisticsService::onSampleTick()
-{
-    spawnLogged(sample(), QStringLiteral("Traffic sample"));
-}
+void TrafficStatisticsService::onSampleTick() { spawnLogged(sample(), QStringLiteral("Traffic sample")); }
 
 QCoro::Task<> TrafficStatisticsService::sample()
 {

@@ -7,8 +7,7 @@ namespace tavin {
 QString textFormOf(NetworkLifecycleAction action)
 {
     switch (action) {
-    case NetworkLifecycleAction::linuxHelperCleanup:
-        return QStringLiteral("NetworkLifecycleAction.linuxHelperCleanup");
+    case NetworkLifecycleAction::linuxHelperCleanup: return QStringLiteral("NetworkLifecycleAction.linuxHelperCleanup");
     }
     return {};
 }

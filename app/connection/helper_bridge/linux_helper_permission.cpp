@@ -24,8 +24,7 @@ const QString kConfirmationNeeded = text(texts::permissionConfirmationNeeded);
 
 // The installed copy is readable and executable by root and the user's group
 // only: a program holding CAP_NET_ADMIN is not for every local account.
-const QString kInstallScript =
-    QStringLiteral(R"("$1" -o 0 -g "$5" -m 0750 "$2" "$3" && "$4" cap_net_admin+ep "$3")");
+const QString kInstallScript = QStringLiteral(R"("$1" -o 0 -g "$5" -m 0750 "$2" "$3" && "$4" cap_net_admin+ep "$3")");
 
 } // namespace
 
@@ -79,8 +78,7 @@ QString LinuxHelperPermission::trustedToolPath(const QString &whichOutput, const
     const QString path = whichOutput.trimmed();
     if (path.isEmpty())
         return fallback;
-    static const QStringList systemDirectories = {
-        u"/usr/sbin"_s, u"/usr/bin"_s, u"/sbin"_s, u"/bin"_s};
+    static const QStringList systemDirectories = {u"/usr/sbin"_s, u"/usr/bin"_s, u"/sbin"_s, u"/bin"_s};
     if (!systemDirectories.contains(QFileInfo(path).path()) || QDir::cleanPath(path) != path)
         return fallback;
     struct stat info {};
@@ -98,8 +96,7 @@ QCoro::Task<HelperPermissionResult> LinuxHelperPermission::installHelperPermissi
         if (co_await helperHasNetAdmin())
             co_return HelperPermissionResult{true, kAlreadyConfigured};
 
-        const QString pkexec =
-            (co_await ProcessRunner::tool(u"which"_s, u"pkexec"_s)).standardOutput.trimmed();
+        const QString pkexec = (co_await ProcessRunner::tool(u"which"_s, u"pkexec"_s)).standardOutput.trimmed();
         if (pkexec.isEmpty() || !QFileInfo(pkexec).isAbsolute())
             co_return HelperPermissionResult{false, text(texts::pkexecMissing)};
 
@@ -111,16 +108,15 @@ QCoro::Task<HelperPermissionResult> LinuxHelperPermission::installHelperPermissi
         const QString helperFileSystem = co_await fileSystemTypeOf(installedDirectory);
         const QString appFileSystem = co_await fileSystemTypeOf(QFileInfo(packaged).absolutePath());
 
-        const QString setcap = trustedToolPath(
-            (co_await ProcessRunner::tool(u"which"_s, u"setcap"_s)).standardOutput,
-            u"/usr/sbin/setcap"_s);
-        const QString install = trustedToolPath(
-            (co_await ProcessRunner::tool(u"which"_s, u"install"_s)).standardOutput,
-            u"/usr/bin/install"_s);
+        const QString setcap = trustedToolPath((co_await ProcessRunner::tool(u"which"_s, u"setcap"_s)).standardOutput,
+                                               u"/usr/sbin/setcap"_s);
+        const QString install = trustedToolPath((co_await ProcessRunner::tool(u"which"_s, u"install"_s)).standardOutput,
+                                                u"/usr/bin/install"_s);
 
         // Every path reaches the privileged shell as a positional parameter only.
-        const ProcessResult result = co_await ProcessRunner::tool(
-            pkexec, u"/bin/sh"_s, u"-c"_s, kInstallScript, u"tavin-helper-install"_s, install, packaged, installed, setcap, QString::number(::getgid()));
+        const ProcessResult result =
+            co_await ProcessRunner::tool(pkexec, u"/bin/sh"_s, u"-c"_s, kInstallScript, u"tavin-helper-install"_s,
+                                         install, packaged, installed, setcap, QString::number(::getgid()));
 
         if (result.exitCode == 0) {
             co_await delay(m_recheckDelay);
@@ -137,7 +133,8 @@ QCoro::Task<HelperPermissionResult> LinuxHelperPermission::installHelperPermissi
         const QString capabilities = co_await describeHelperCapabilities(installed);
         const QString quoted = QLatin1Char('"') + installed + QLatin1Char('"');
         co_return HelperPermissionResult{
-            false, text(texts::setcapNotPermitted).arg(installed, helperFileSystem, appFileSystem, capabilities, quoted)};
+            false,
+            text(texts::setcapNotPermitted).arg(installed, helperFileSystem, appFileSystem, capabilities, quoted)};
     } catch (...) {
         failure = textFormOf(std::current_exception());
     }
@@ -147,8 +144,8 @@ QCoro::Task<HelperPermissionResult> LinuxHelperPermission::installHelperPermissi
 QCoro::Task<QString> LinuxHelperPermission::describeHelperCapabilities(QString path)
 {
     try {
-        const ProcessResult result = co_await ProcessRunner::tool(
-            u"getcap"_s, u"--"_s, QFileInfo(path).absoluteFilePath());
+        const ProcessResult result =
+            co_await ProcessRunner::tool(u"getcap"_s, u"--"_s, QFileInfo(path).absoluteFilePath());
         const QString text = result.standardOutput.trimmed();
         co_return text.isEmpty() ? u"none"_s : text;
     } catch (...) {
@@ -159,8 +156,8 @@ QCoro::Task<QString> LinuxHelperPermission::describeHelperCapabilities(QString p
 QCoro::Task<QString> LinuxHelperPermission::fileSystemTypeOf(QString directory)
 {
     try {
-        const ProcessResult result = co_await ProcessRunner::tool(
-            u"stat"_s, u"-f"_s, u"-c"_s, u"%T"_s, u"--"_s, QFileInfo(directory).absoluteFilePath());
+        const ProcessResult result = co_await ProcessRunner::tool(u"stat"_s, u"-f"_s, u"-c"_s, u"%T"_s, u"--"_s,
+                                                                  QFileInfo(directory).absoluteFilePath());
         const QString text = result.standardOutput.trimmed();
         if (result.exitCode == 0 && !text.isEmpty())
             co_return text;

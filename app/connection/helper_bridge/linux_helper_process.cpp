@@ -28,13 +28,14 @@ QCoro::Task<> LinuxHelperProcess::start(QString program, QStringList arguments)
 {
     auto started = SharedResult<>::create();
     auto onStarted = connect(&m_process, &QProcess::started, this, [started]() { started->complete(); });
-    auto onError = connect(&m_process, &QProcess::errorOccurred, this, [this, started, program](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            started->fail(std::make_exception_ptr(TypedException(
-                QStringLiteral("ProcessException"),
-                m_process.errorString() + QStringLiteral("\n  Command: ") + program)));
-        }
-    });
+    auto onError =
+        connect(&m_process, &QProcess::errorOccurred, this, [this, started, program](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart) {
+                started->fail(std::make_exception_ptr(
+                    TypedException(QStringLiteral("ProcessException"),
+                                   m_process.errorString() + QStringLiteral("\n  Command: ") + program)));
+            }
+        });
     m_process.start(program, arguments, QIODevice::ReadWrite);
     Outcome<void> start = co_await outcomeOf(awaitResult(started));
     disconnect(onStarted);

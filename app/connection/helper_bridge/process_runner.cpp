@@ -14,22 +14,21 @@ QCoro::Task<ProcessResult> ProcessRunner::run(QString program, QStringList argum
     auto *process = new QProcess();
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->setInputChannelMode(QProcess::ManagedInputChannel);
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, done](int code, QProcess::ExitStatus status) {
-                         ProcessResult result;
-                         result.exitCode = status == QProcess::CrashExit ? -code : code;
-                         result.standardOutput = QString::fromLocal8Bit(process->readAllStandardOutput());
-                         result.standardError = QString::fromLocal8Bit(process->readAllStandardError());
-                         done->complete(std::move(result));
-                         process->deleteLater();
-                     });
+    QObject::connect(process, &QProcess::finished, process, [process, done](int code, QProcess::ExitStatus status) {
+        ProcessResult result;
+        result.exitCode = status == QProcess::CrashExit ? -code : code;
+        result.standardOutput = QString::fromLocal8Bit(process->readAllStandardOutput());
+        result.standardError = QString::fromLocal8Bit(process->readAllStandardError());
+        done->complete(std::move(result));
+        process->deleteLater();
+    });
     QObject::connect(process, &QProcess::errorOccurred, process,
                      [process, done, program](QProcess::ProcessError error) {
                          if (error != QProcess::FailedToStart)
                              return;
-                         done->fail(std::make_exception_ptr(TypedException(
-                             QStringLiteral("ProcessException"),
-                             process->errorString() + QStringLiteral("\n  Command: ") + program)));
+                         done->fail(std::make_exception_ptr(
+                             TypedException(QStringLiteral("ProcessException"),
+                                            process->errorString() + QStringLiteral("\n  Command: ") + program)));
                          process->deleteLater();
                      });
     process->start(program, arguments, QIODevice::ReadWrite);

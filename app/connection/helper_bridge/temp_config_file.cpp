@@ -59,8 +59,8 @@ QString TempConfigFile::write(const QString &directory, const QByteArray &conten
         }
         return path;
     }
-    fail(QStringLiteral("Cannot create file"), directory + QStringLiteral("/tavin_vpn_linux_config_") + QString::number(start)
-             + QStringLiteral(".json"),
+    fail(QStringLiteral("Cannot create file"),
+         directory + QStringLiteral("/tavin_vpn_linux_config_") + QString::number(start) + QStringLiteral(".json"),
          EEXIST);
 }
 

@@ -36,7 +36,11 @@ std::optional<uint32_t> ipv4ToInt(const QString &text)
 
 QString intToIpv4(uint32_t value)
 {
-    return QStringLiteral("%1.%2.%3.%4").arg(value >> 24).arg((value >> 16) & 255).arg((value >> 8) & 255).arg(value & 255);
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(value >> 24)
+        .arg((value >> 16) & 255)
+        .arg((value >> 8) & 255)
+        .arg(value & 255);
 }
 
 std::optional<Ipv4Cidr> Ipv4Cidr::parse(const QString &text)
@@ -52,10 +56,7 @@ std::optional<Ipv4Cidr> Ipv4Cidr::parse(const QString &text)
     return Ipv4Cidr{*address, int(*length)};
 }
 
-uint32_t Ipv4Cidr::mask() const
-{
-    return prefixLength == 0 ? 0u : ~uint32_t(0) << (32 - prefixLength);
-}
+uint32_t Ipv4Cidr::mask() const { return prefixLength == 0 ? 0u : ~uint32_t(0) << (32 - prefixLength); }
 
 bool Ipv4Cidr::contains(const Ipv4Cidr &other) const
 {

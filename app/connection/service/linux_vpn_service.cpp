@@ -21,10 +21,7 @@ namespace texts = vpn_service_texts;
 
 QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 
-QString helperExitText(int exitCode)
-{
-    return text(texts::helperExitedWithCode) + QString::number(exitCode) + u"."_s;
-}
+QString helperExitText(int exitCode) { return text(texts::helperExitedWithCode) + QString::number(exitCode) + u"."_s; }
 
 // The failure a start reports when the helper did not become ready: the
 // helper's own error, else what it wrote on stderr, else the printed failure.
@@ -221,12 +218,14 @@ QCoro::Task<> LinuxVpnService::resetAfterFailedStart()
 void LinuxVpnService::markStopRequested()
 {
     m_stopRequested = true;
-    QMetaObject::invokeMethod(this, [this]() { emit stopRequestStream(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this]() { emit stopRequestStream(); }, Qt::QueuedConnection);
 }
 
 void LinuxVpnService::publishStatus(bool running)
 {
-    QMetaObject::invokeMethod(this, [this, running]() { emit statusStream(running); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, running]() { emit statusStream(running); }, Qt::QueuedConnection);
 }
 
 // ---- helper bridge ----
@@ -256,8 +255,7 @@ QCoro::Task<> LinuxVpnService::requireTunPermission()
     } catch (const StateError &) {
         throw;
     } catch (...) {
-        throw StateError(text(texts::permissionCheckFailed)
-                         + textFormOf(std::current_exception()));
+        throw StateError(text(texts::permissionCheckFailed) + textFormOf(std::current_exception()));
     }
     if (!answer.ok)
         throw StateError(answer.message + text(texts::tunPermissionMissing));
@@ -280,8 +278,8 @@ QCoro::Task<> LinuxVpnService::startHelper(Json &config)
     const QString helperPath = locations.resolveHelperPath();
     const QString libraryPath = locations.resolveXrayLibraryPath();
     // Recorded at once, so that every later failure deletes the file.
-    m_tempConfigPath =
-        TempConfigFile::write(LinuxHelperLocations::temporaryDirectory(), compactJson(config).toUtf8(), *m_options.clock);
+    m_tempConfigPath = TempConfigFile::write(LinuxHelperLocations::temporaryDirectory(), compactJson(config).toUtf8(),
+                                             *m_options.clock);
     const QString configPath = *m_tempConfigPath;
     const QStringList bypassPrefixes = co_await steps.buildBypassPrefixes();
     const QString policy = co_await steps.appRoutingPolicyJson();
@@ -331,8 +329,7 @@ QCoro::Task<> LinuxVpnService::startHelper(Json &config)
         throw StateError(helperExitText(code));
     }
     if (m_options.postConnectChecks)
-        spawnLogged(verifyConnectivity(m_options.connectivityTargets),
-                    text(texts::postConnectVerificationName));
+        spawnLogged(verifyConnectivity(m_options.connectivityTargets), text(texts::postConnectVerificationName));
     publishStatus(true);
     logLine(text(texts::startedViaHelper));
 }
@@ -354,7 +351,8 @@ void LinuxVpnService::onHelperStderr(const QString &line)
     logLine(text(texts::helperError) + line);
 }
 
-void LinuxVpnService::onHelperExited(LinuxHelperProcess *process, int exitCode, const std::shared_ptr<SharedResult<>> &ready)
+void LinuxVpnService::onHelperExited(LinuxHelperProcess *process, int exitCode,
+                                     const std::shared_ptr<SharedResult<>> &ready)
 {
     // A start that already failed (ERROR line, time-out) is stopping this
     // process itself; its exit is not news, whenever the exit is seen.

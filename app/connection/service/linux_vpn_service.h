@@ -108,7 +108,8 @@ private:
     bool isLatest(quint64 generation) const { return generation == m_operationGeneration; }
 
     // Without a configuration the built-in one is used and `trayLocation` is set.
-    QCoro::Task<> connectBody(quint64 generation, std::optional<Json> config, std::optional<ServerLocation> trayLocation);
+    QCoro::Task<> connectBody(quint64 generation, std::optional<Json> config,
+                              std::optional<ServerLocation> trayLocation);
     QCoro::Task<> disconnectBody(quint64 generation);
     QCoro::Task<> repairBody(quint64 generation);
     QCoro::Task<> shutdownBody();

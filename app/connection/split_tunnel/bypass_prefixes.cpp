@@ -124,7 +124,8 @@ QCoro::Task<QStringList> resolveBypassHost(QString host)
 
     const QHostInfo info = co_await lookupHost(host);
     if (info.error() != QHostInfo::NoError) {
-        logLine(QStringLiteral("⚠️ Could not resolve ") + host + QStringLiteral(" for bypass routing: ") + info.errorString());
+        logLine(QStringLiteral("⚠️ Could not resolve ") + host + QStringLiteral(" for bypass routing: ")
+                + info.errorString());
         co_return QStringList();
     }
     QStringList out;

@@ -45,7 +45,8 @@ void SplitTunnelPolicy::validate(AppBypassPlatform platform) const
 {
     for (const QString &id : apps) {
         if (!isValidAppIdentifier(platform, id))
-            throw FormatException(QStringLiteral("Invalid app identifier for ") + textFormOf(platform) + QStringLiteral(": ") + id);
+            throw FormatException(QStringLiteral("Invalid app identifier for ") + textFormOf(platform)
+                                  + QStringLiteral(": ") + id);
     }
     for (const QString &rule : ipRules) {
         if (!isValidIpRule(rule))

@@ -44,11 +44,12 @@ Json inbounds()
                     {"tag", "api"}};
 
     Json inDns = Json{{"listen", "127.0.0.1"},
-                      {"settings", Json{{"timeout", 10},
-                                        {"port", 53},
-                                        {"userLevel", 0},
-                                        {"network", "tcp,udp"},
-                                        {"address", toStd(firstIpv4DnsResolver())}}},
+                      {"settings",
+                       Json{{"timeout", 10},
+                            {"port", 53},
+                            {"userLevel", 0},
+                            {"network", "tcp,udp"},
+                            {"address", toStd(firstIpv4DnsResolver())}}},
                       {"port", 58371},
                       {"protocol", "dokodemo-door"},
                       {"tag", "inDns"}};
@@ -64,14 +65,12 @@ Json outbounds()
                      {"id", toStd(baseVlessUserId())},
                      {"encryption", "none"}};
     Json server = Json{{"address", toStd(baseProxyServerAddress())}, {"port", 443}, {"users", Json::array({user})}};
-    Json reality = Json{{"spiderX", "/"},
-                        {"serverName", toStd(baseRealityServerName())},
-                        {"show", false},
-                        {"publicKey", toStd(baseRealityPublicKey())},
-                        {"fingerprint", "chrome"},
-                        {"shortId", toStd(baseRealityShortId())}};
+    Json reality = Json{{"spiderX", "/"},          {"serverName", toStd(baseRealityServerName())},
+                        {"show", false},           {"publicKey", toStd(baseRealityPublicKey())},
+                        {"fingerprint", "chrome"}, {"shortId", toStd(baseRealityShortId())}};
     Json proxy = Json::object();
-    proxy["mux"] = Json{{"enabled", false}, {"xudpConcurrency", 128}, {"concurrency", 50}, {"xudpProxyUDP443", "allow"}};
+    proxy["mux"] =
+        Json{{"enabled", false}, {"xudpConcurrency", 128}, {"concurrency", 50}, {"xudpProxyUDP443", "allow"}};
     proxy["tag"] = "proxy";
     proxy["settings"] = Json{{"vnext", Json::array({server})}};
     proxy["streamSettings"] = Json{{"tcpSettings", Json{{"header", Json{{"type", "none"}}}}},
@@ -80,12 +79,13 @@ Json outbounds()
                                    {"realitySettings", reality}};
     proxy["protocol"] = "vless";
 
-    Json fragment = Json{
-        {"settings", Json{{"fragment", Json{{"packets", "tlshello"}, {"interval", "10-100"}, {"length", "80-250"}}},
-                          {"userLevel", 8}}},
-        {"protocol", "freedom"},
-        {"tag", "fragment"},
-        {"streamSettings", Json{{"sockopt", Json{{"tcpNoDelay", true}}}}}};
+    Json fragment =
+        Json{{"settings",
+              Json{{"fragment", Json{{"packets", "tlshello"}, {"interval", "10-100"}, {"length", "80-250"}}},
+                   {"userLevel", 8}}},
+             {"protocol", "freedom"},
+             {"tag", "fragment"},
+             {"streamSettings", Json{{"sockopt", Json{{"tcpNoDelay", true}}}}}};
 
     Json outDns = Json{{"settings", Json{{"domainStrategy", "UseIP"}}}, {"protocol", "freedom"}, {"tag", "outDns"}};
 
@@ -97,12 +97,8 @@ Json dns()
     Json servers = Json::array();
     for (const QString &address : xrayDnsResolvers())
         servers.push_back(Json{{"skipFallback", false}, {"address", toStd(address)}});
-    return Json{{"tag", "dnsQuery"},
-                {"disableCache", true},
-                {"disableFallbackIfMatch", true},
-                {"queryStrategy", "UseIP"},
-                {"servers", servers},
-                {"disableFallback", true}};
+    return Json{{"tag", "dnsQuery"},        {"disableCache", true}, {"disableFallbackIfMatch", true},
+                {"queryStrategy", "UseIP"}, {"servers", servers},   {"disableFallback", true}};
 }
 
 Json routing()
@@ -118,17 +114,13 @@ Json routing()
 
 Json policy()
 {
-    Json level = Json{{"uplinkOnly", 1},
-                      {"statsUserDownlink", false},
-                      {"handshake", 4},
-                      {"connIdle", 30},
-                      {"bufferSize", 0},
-                      {"downlinkOnly", 1},
-                      {"statsUserUplink", false}};
-    return Json{{"system", Json{{"statsOutboundUplink", true},
-                                {"statsOutboundDownlink", true},
-                                {"statsInboundUplink", true},
-                                {"statsInboundDownlink", true}}},
+    Json level = Json{{"uplinkOnly", 1}, {"statsUserDownlink", false}, {"handshake", 4},          {"connIdle", 30},
+                      {"bufferSize", 0}, {"downlinkOnly", 1},          {"statsUserUplink", false}};
+    return Json{{"system",
+                 Json{{"statsOutboundUplink", true},
+                      {"statsOutboundDownlink", true},
+                      {"statsInboundUplink", true},
+                      {"statsInboundDownlink", true}}},
                 {"levels", Json{{"8", level}}}};
 }
 

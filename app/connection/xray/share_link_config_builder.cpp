@@ -200,12 +200,12 @@ Json streamSettingsOf(const QMap<QString, QString> &params, const QString &type,
         Json headers = Json::object();
         if (auto host = nonEmptyParam(params, QStringLiteral("host")))
             headers["Host"] = toStd(*host);
-        stream["wsSettings"] = Json{{"path", toStd(param(params, QStringLiteral("path"), QStringLiteral("/")))},
-                                    {"headers", headers}};
+        stream["wsSettings"] =
+            Json{{"path", toStd(param(params, QStringLiteral("path"), QStringLiteral("/")))}, {"headers", headers}};
     } else if (type == u"grpc") {
         const QString serviceName = params.contains(QStringLiteral("serviceName"))
-                                        ? params.value(QStringLiteral("serviceName"))
-                                        : param(params, QStringLiteral("path"), QString());
+            ? params.value(QStringLiteral("serviceName"))
+            : param(params, QStringLiteral("path"), QString());
         stream["grpcSettings"] = Json{{"serviceName", toStd(serviceName)}, {"multiMode", false}};
     } else if (type == u"xhttp" || type == u"splithttp") {
         Json xhttp = Json::object();
@@ -225,15 +225,17 @@ Json streamSettingsOf(const QMap<QString, QString> &params, const QString &type,
     }
 
     if (security == u"reality") {
-        stream["realitySettings"] = Json{{"show", false},
-                                         {"fingerprint", toStd(param(params, QStringLiteral("fp"), QStringLiteral("chrome")))},
-                                         {"serverName", toStd(param(params, QStringLiteral("sni"), QString()))},
-                                         {"publicKey", toStd(param(params, QStringLiteral("pbk"), QString()))},
-                                         {"shortId", toStd(param(params, QStringLiteral("sid"), QString()))},
-                                         {"spiderX", toStd(param(params, QStringLiteral("spx"), QStringLiteral("/")))}};
+        stream["realitySettings"] =
+            Json{{"show", false},
+                 {"fingerprint", toStd(param(params, QStringLiteral("fp"), QStringLiteral("chrome")))},
+                 {"serverName", toStd(param(params, QStringLiteral("sni"), QString()))},
+                 {"publicKey", toStd(param(params, QStringLiteral("pbk"), QString()))},
+                 {"shortId", toStd(param(params, QStringLiteral("sid"), QString()))},
+                 {"spiderX", toStd(param(params, QStringLiteral("spx"), QStringLiteral("/")))}};
     } else if (security == u"tls") {
-        stream["tlsSettings"] = Json{{"serverName", toStd(param(params, QStringLiteral("sni"), QString()))},
-                                     {"fingerprint", toStd(param(params, QStringLiteral("fp"), QStringLiteral("chrome")))}};
+        stream["tlsSettings"] =
+            Json{{"serverName", toStd(param(params, QStringLiteral("sni"), QString()))},
+                 {"fingerprint", toStd(param(params, QStringLiteral("fp"), QStringLiteral("chrome")))}};
     }
     return stream;
 }
@@ -269,7 +271,8 @@ Json ShareLinkConfigBuilder::outboundFromShareLink(const QString &link)
     const QString encryption = param(params, QStringLiteral("encryption"), QStringLiteral("none"));
     const QString type = param(params, QStringLiteral("type"), QStringLiteral("tcp"));
     const QString security = param(params, QStringLiteral("security"), QStringLiteral("none"));
-    const QString flow = type == u"tcp" ? param(params, QStringLiteral("flow"), QStringLiteral("xtls-rprx-vision")) : QString();
+    const QString flow =
+        type == u"tcp" ? param(params, QStringLiteral("flow"), QStringLiteral("xtls-rprx-vision")) : QString();
 
     Json user = Json::object();
     user["id"] = toStd(uri.userInfo);
@@ -282,9 +285,10 @@ Json ShareLinkConfigBuilder::outboundFromShareLink(const QString &link)
     Json outbound = Json::object();
     outbound["protocol"] = "vless";
     outbound["tag"] = "proxy";
-    outbound["mux"] = Json{{"enabled", false}, {"concurrency", 50}, {"xudpConcurrency", 128}, {"xudpProxyUDP443", "allow"}};
-    outbound["settings"] =
-        Json{{"vnext", Json::array({Json{{"address", toStd(uri.host)}, {"port", port}, {"users", Json::array({user})}}})}};
+    outbound["mux"] =
+        Json{{"enabled", false}, {"concurrency", 50}, {"xudpConcurrency", 128}, {"xudpProxyUDP443", "allow"}};
+    outbound["settings"] = Json{
+        {"vnext", Json::array({Json{{"address", toStd(uri.host)}, {"port", port}, {"users", Json::array({user})}}})}};
     outbound["streamSettings"] = streamSettingsOf(params, type, security);
     return outbound;
 }

@@ -82,7 +82,6 @@ std::optional<int> probeOnce(const QString &host, bool udpCheck)
     return port;
 }
 
-
 bool anyEntryTagged(const Json &list, const char *tag)
 {
     if (!list.is_array())
@@ -172,22 +171,24 @@ std::optional<QString> adaptConfigForTun(Json &config, const TunAdaptationOption
         settings["inet6_address"] = Json::array({toStd(addresses.ipv6)});
         (*tun)["settings"] = std::move(settings);
     } else {
-        inbounds.push_back(Json{{"tag", "tun"},
-                                {"port", 0},
-                                {"protocol", "tun"},
-                                {"settings", Json{{"name", toStd(name)},
-                                                  {"mtu", 1500},
-                                                  {"MTU", 1500},
-                                                  {"stack", "gvisor"},
-                                                  {"Stack", "gvisor"},
-                                                  {"autoRoute", false},
-                                                  {"auto_route", false},
-                                                  {"strictRoute", false},
-                                                  {"strict_route", false},
-                                                  {"address", addressList},
-                                                  {"inet4_address", Json::array({toStd(addresses.ipv4)})},
-                                                  {"inet6_address", Json::array({toStd(addresses.ipv6)})}}},
-                                {"sniffing", Json{{"enabled", true}, {"destOverride", Json::array({"tls", "http", "quic"})}}}});
+        inbounds.push_back(
+            Json{{"tag", "tun"},
+                 {"port", 0},
+                 {"protocol", "tun"},
+                 {"settings",
+                  Json{{"name", toStd(name)},
+                       {"mtu", 1500},
+                       {"MTU", 1500},
+                       {"stack", "gvisor"},
+                       {"Stack", "gvisor"},
+                       {"autoRoute", false},
+                       {"auto_route", false},
+                       {"strictRoute", false},
+                       {"strict_route", false},
+                       {"address", addressList},
+                       {"inet4_address", Json::array({toStd(addresses.ipv4)})},
+                       {"inet6_address", Json::array({toStd(addresses.ipv6)})}}},
+                 {"sniffing", Json{{"enabled", true}, {"destOverride", Json::array({"tls", "http", "quic"})}}}});
     }
     config["inbounds"] = std::move(inbounds);
 

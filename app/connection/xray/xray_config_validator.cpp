@@ -10,7 +10,6 @@ namespace {
 
 [[noreturn]] void fail(const QString &message) { throw FormatException(message); }
 
-
 QString textOf(const Json &value) { return textFormOfJson(value).value_or(QString()); }
 
 bool isLoopback(const QString &listen)
@@ -39,7 +38,7 @@ bool firstServerUsable(const Json &list)
         return false;
     const Json &address = memberOf(list.front(), "address");
     return address.is_string() && !fromStd(address.get<std::string>()).trimmed().isEmpty()
-           && validPort(memberOf(list.front(), "port"));
+        && validPort(memberOf(list.front(), "port"));
 }
 
 } // namespace

@@ -8,7 +8,6 @@ namespace tavin {
 
 namespace {
 
-
 void replaceDnsSection(Json &config)
 {
     const Json &old = memberOf(config, "dns");
@@ -64,7 +63,8 @@ void ensureDnsOutbound(Json &config)
         break;
     }
     if (!found)
-        outbounds.push_back(Json{{"tag", "outDns"}, {"protocol", "freedom"}, {"settings", Json{{"domainStrategy", "UseIP"}}}});
+        outbounds.push_back(
+            Json{{"tag", "outDns"}, {"protocol", "freedom"}, {"settings", Json{{"domainStrategy", "UseIP"}}}});
     config["outbounds"] = std::move(outbounds);
 }
 
@@ -94,7 +94,8 @@ void rewriteDnsRules(Json &config)
     const Json &oldRules = memberOf(routing, "rules");
 
     Json rules = Json::array();
-    rules.push_back(Json{{"type", "field"}, {"ip", jsonTextArray(xrayDnsResolvers())}, {"port", "53"}, {"outboundTag", "outDns"}});
+    rules.push_back(
+        Json{{"type", "field"}, {"ip", jsonTextArray(xrayDnsResolvers())}, {"port", "53"}, {"outboundTag", "outDns"}});
     rules.push_back(Json{{"type", "field"}, {"inboundTag", Json::array({"inDns"})}, {"outboundTag", "outDns"}});
     rules.push_back(Json{{"type", "field"}, {"inboundTag", Json::array({"dnsQuery"})}, {"outboundTag", "proxy"}});
     if (oldRules.is_array()) {

@@ -53,8 +53,9 @@ QImage decodeAppIcon(const QByteArray &bytes, int side, qreal radius);
 // Draws the icons of one cache (the window's, which the home's services carry).
 class AppIconImageProvider : public QQuickImageProvider {
 public:
-    explicit AppIconImageProvider(AppIconCache *cache)
-        : QQuickImageProvider(QQuickImageProvider::Image), m_cache(cache) {}
+    explicit AppIconImageProvider(AppIconCache *cache) : QQuickImageProvider(QQuickImageProvider::Image), m_cache(cache)
+    {
+    }
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
 
 private:

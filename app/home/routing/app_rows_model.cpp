@@ -32,7 +32,7 @@ QVariant AppRowsModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> AppRowsModel::roleNames() const
 {
-    return {{IdRole, "appId"},       {NameRole, "name"},     {SubtitleRole, "subtitle"},   {CheckedRole, "ticked"},
+    return {{IdRole, "appId"},        {NameRole, "name"},   {SubtitleRole, "subtitle"},    {CheckedRole, "ticked"},
             {IconUrlRole, "iconUrl"}, {GlyphRole, "glyph"}, {GlyphColorRole, "glyphColor"}};
 }
 

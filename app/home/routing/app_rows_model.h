@@ -17,7 +17,15 @@ namespace tavin {
 class AppRowsModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { IdRole = Qt::UserRole + 1, NameRole, SubtitleRole, CheckedRole, IconUrlRole, GlyphRole, GlyphColorRole };
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        NameRole,
+        SubtitleRole,
+        CheckedRole,
+        IconUrlRole,
+        GlyphRole,
+        GlyphColorRole
+    };
 
     // `isChecked` and `iconUrl` are asked at every read.
     AppRowsModel(std::function<bool(const QString &id)> isChecked,

@@ -26,8 +26,14 @@ QCoro::Task<> StoreRoutingSettings::saveBypassServiceIds(QStringList ids)
 {
     return m_store.saveBypassServiceIds(std::move(ids));
 }
-QCoro::Task<> StoreRoutingSettings::saveExcludedApps(QStringList ids) { return m_store.saveExcludedApps(std::move(ids)); }
-QCoro::Task<> StoreRoutingSettings::saveAppBypassMode(QString mode) { return m_store.saveAppBypassMode(std::move(mode)); }
+QCoro::Task<> StoreRoutingSettings::saveExcludedApps(QStringList ids)
+{
+    return m_store.saveExcludedApps(std::move(ids));
+}
+QCoro::Task<> StoreRoutingSettings::saveAppBypassMode(QString mode)
+{
+    return m_store.saveAppBypassMode(std::move(mode));
+}
 
 QCoro::Task<QList<InstalledApp>> DiscoveryAppCatalog::listInstalledApps()
 {

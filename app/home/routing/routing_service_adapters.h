@@ -34,7 +34,10 @@ private:
 // The discovery's Linux branch.
 class DiscoveryAppCatalog : public HomeAppCatalog {
 public:
-    explicit DiscoveryAppCatalog(InstalledAppDiscovery discovery = InstalledAppDiscovery()) : m_discovery(std::move(discovery)) {}
+    explicit DiscoveryAppCatalog(InstalledAppDiscovery discovery = InstalledAppDiscovery())
+        : m_discovery(std::move(discovery))
+    {
+    }
     QCoro::Task<QList<InstalledApp>> listInstalledApps() override;
     QCoro::Task<InstalledAppPage> loadPage(int page, QString query) override;
     QCoro::Task<std::optional<QByteArray>> loadIcon(InstalledApp app) override;

@@ -160,9 +160,9 @@ QByteArray chatJoinFrame() { return QByteArrayLiteral(R"({"type":"join","page_si
 
 QByteArray chatMessageFrame(const QString &body, const QString &clientMessageId, const QString &languageCode)
 {
-    return QByteArrayLiteral(R"({"type":"message","body":)") + jsonString(body) +
-           QByteArrayLiteral(R"(,"client_message_id":)") + jsonString(clientMessageId) +
-           QByteArrayLiteral(R"(,"locale":)") + jsonString(languageCode) + '}';
+    return QByteArrayLiteral(R"({"type":"message","body":)") + jsonString(body)
+        + QByteArrayLiteral(R"(,"client_message_id":)") + jsonString(clientMessageId)
+        + QByteArrayLiteral(R"(,"locale":)") + jsonString(languageCode) + '}';
 }
 
 // ---- SupportChatSocket ----
@@ -182,8 +182,8 @@ QCoro::Task<std::unique_ptr<SupportChatSocket>> SupportChatSocket::open(QUrl url
     auto ready = SharedResult<void>::create();
     const QMetaObject::Connection onConnected =
         QObject::connect(socket, &QWebSocket::connected, socket, [ready] { ready->complete(); });
-    const QMetaObject::Connection onError = QObject::connect(
-        socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket, [ready, socket] {
+    const QMetaObject::Connection onError =
+        QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket, [ready, socket] {
             ready->fail(std::make_exception_ptr(
                 TypedException(QStringLiteral("WebSocketChannelException"), socket->errorString())));
         });

@@ -31,8 +31,8 @@ QVariantMap SupportContact::toMap() const
 
 SupportContact SupportContact::fromMap(const QVariantMap &map)
 {
-    return {map.value(key("kind")).toString(), map.value(key("label")).toString(),
-            map.value(key("value")).toString(), map.value(key("url")).toString()};
+    return {map.value(key("kind")).toString(), map.value(key("label")).toString(), map.value(key("value")).toString(),
+            map.value(key("url")).toString()};
 }
 
 SupportInfo SupportInfo::fromResponse(const usermanager::GetSupportInfoResponse &response)
@@ -101,7 +101,8 @@ SupportInfo fallbackSupportInfo(const QString &languageCode)
          QStringLiteral("mailto:") + supportEmail + QStringLiteral("?subject=Tavin%20VPN%20support")},
         {QStringLiteral("email"), pick(texts::fallbackCooperationLabel), cooperationEmail,
          QStringLiteral("mailto:") + cooperationEmail + QStringLiteral("?subject=Tavin%20VPN%20cooperation")},
-        {QStringLiteral("telegram"), pick(texts::fallbackNewsLabel), newsAddress, QStringLiteral("https://") + newsAddress},
+        {QStringLiteral("telegram"), pick(texts::fallbackNewsLabel), newsAddress,
+         QStringLiteral("https://") + newsAddress},
         {QStringLiteral("telegram"), pick(texts::fallbackBotLabel), QLatin1Char('@') + bot,
          buildTelegramWebUri(QLatin1Char('/') + bot).toString()},
     };

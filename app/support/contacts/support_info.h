@@ -76,7 +76,10 @@ public:
     // The bot's deep link when absolute, else built from the bot name and the
     // link token; SupportRequestException without either.
     virtual QCoro::Task<QUrl> createSupportTelegramLink() = 0;
-    SupportInfo fallbackSupportInfo(const QString &languageCode) const { return tavin::fallbackSupportInfo(languageCode); }
+    SupportInfo fallbackSupportInfo(const QString &languageCode) const
+    {
+        return tavin::fallbackSupportInfo(languageCode);
+    }
 };
 
 // The link of a CreateSupportTelegramLink answer (see createSupportTelegramLink).

@@ -51,7 +51,8 @@ QString BugReportService::buildNumber()
     return plus < 0 ? QString() : kVersionText.mid(plus + 1);
 }
 
-QCoro::Task<usermanager::CreateBugReportResponse> BugReportService::createBugReport(usermanager::CreateBugReportRequest request)
+QCoro::Task<usermanager::CreateBugReportResponse>
+BugReportService::createBugReport(usermanager::CreateBugReportRequest request)
 {
     BackendApi &backend = m_backend ? *m_backend : BackendApi::instance();
     co_return co_await backend.createBugReport(std::move(request));
@@ -72,9 +73,9 @@ QCoro::Task<BugReportReceipt> BugReportService::submit(QString category, QString
         throw BugReportSubmissionException(
             QStringLiteral("Bug report diagnostics still contain sensitive data after redaction"),
             QStringLiteral("diagnostics.payload_sensitive_data"));
-    const auto response = co_await createBugReport(buildCreateBugReportRequest(
-        cleanTitle, cleanDescription, cleanCategory, QStringLiteral("linux"), appVersion(), buildNumber(),
-        QString::fromStdString(json)));
+    const auto response = co_await createBugReport(
+        buildCreateBugReportRequest(cleanTitle, cleanDescription, cleanCategory, QStringLiteral("linux"), appVersion(),
+                                    buildNumber(), QString::fromStdString(json)));
     if (response.success())
         co_return BugReportReceipt{QString::fromStdString(response.bug_ticket_id()),
                                    QString::fromStdString(response.ticket_key())};

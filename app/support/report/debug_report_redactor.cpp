@@ -38,15 +38,16 @@ namespace {
 
 QString telegramHosts()
 {
-    return QRegularExpression::escape(QString::fromLatin1(kTelegramWebHost)) + "|" +
-           QRegularExpression::escape(QString::fromLatin1(kTelegramAlternativeWebHosts[0]));
+    return QRegularExpression::escape(QString::fromLatin1(kTelegramWebHost)) + "|"
+        + QRegularExpression::escape(QString::fromLatin1(kTelegramAlternativeWebHosts[0]));
 }
 
 const char *const kSensitiveWords[] = {
-    "token",     "secret",      "session",     "cookie",     "api_key",       "apikey",           "authorization",
-    "password",  "privatekey",  "private_key", "seed",       "mnemonic",      "rawconfig",        "raw_config",
-    "configjson", "vpnconfig",  "paymentpayload", "payment_payload", "telegramid", "telegram_id",
-    "telegram_user_id", "telegram_chat_id", "email", "contact", "phone"};
+    "token",         "secret",      "session",          "cookie",           "api_key",        "apikey",
+    "authorization", "password",    "privatekey",       "private_key",      "seed",           "mnemonic",
+    "rawconfig",     "raw_config",  "configjson",       "vpnconfig",        "paymentpayload", "payment_payload",
+    "telegramid",    "telegram_id", "telegram_user_id", "telegram_chat_id", "email",          "contact",
+    "phone"};
 
 } // namespace
 
@@ -91,7 +92,8 @@ const std::vector<DebugReportRedactor::Pattern> &DebugReportRedactor::patterns()
         // the same matches as "\S+\S*\?\S+" without its quadratic split.
         add(QStringLiteral("https?://\\S[^\\s?#]*+\\S*\\?\\S+"), true, "<redacted-url-with-query>");
         add(QStringLiteral("\\btg://\\S+"), true, "<redacted-telegram-id>");
-        add(QStringLiteral("https?://(?:") + telegramHosts() + QStringLiteral(")/\\S+"), true, "<redacted-telegram-id>");
+        add(QStringLiteral("https?://(?:") + telegramHosts() + QStringLiteral(")/\\S+"), true,
+            "<redacted-telegram-id>");
         add(QStringLiteral("\\b(?:telegram|tg)[_-]?(?:user[_-]?)?(?:id|chat(?:[_-]?id)?|username|handle)[\\s]*[:= ]"
                            "[\\s]*[\"']?[@A-Za-z0-9_.-]+"),
             true, "<redacted-telegram-id>");

@@ -68,7 +68,8 @@ Json DebugReportService::redactedOrNull(const std::optional<QString> &text)
     return toStd(DebugReportRedactor::redactText(*text));
 }
 
-Json DebugReportService::summarizeManifest(const std::optional<usermanager::GetDiagnosticProbeManifestResponse> &manifest)
+Json DebugReportService::summarizeManifest(
+    const std::optional<usermanager::GetDiagnosticProbeManifestResponse> &manifest)
 {
     if (!manifest)
         return nullptr;
@@ -110,8 +111,9 @@ Json DebugReportService::summarizeVersionPolicy(const ClientVersionPolicySnapsho
     return out;
 }
 
-QCoro::Task<Json> DebugReportService::buildReport(std::optional<usermanager::GetDiagnosticProbeManifestResponse> manifest,
-                                                  ThrowIfCancelled throwIfCancelled)
+QCoro::Task<Json>
+DebugReportService::buildReport(std::optional<usermanager::GetDiagnosticProbeManifestResponse> manifest,
+                                ThrowIfCancelled throwIfCancelled)
 {
     SettingsStore &store = settings();
     const QStringList countries = co_await store.readBypassCountries();
@@ -191,9 +193,9 @@ QCoro::Task<> DebugReportService::sendReport(SendReportHooks hooks)
     progress(0.24);
     check();
     if (!manifest.success())
-        throw DebugReportUploadException(nonEmpty(manifest.message()).value_or(
-                                             QStringLiteral("Diagnostic probe manifest request failed")),
-                                         nonEmpty(manifest.error_code()));
+        throw DebugReportUploadException(
+            nonEmpty(manifest.message()).value_or(QStringLiteral("Diagnostic probe manifest request failed")),
+            nonEmpty(manifest.error_code()));
     const Json report = co_await buildReport(manifest, check);
     progress(0.42);
     check();

@@ -80,8 +80,9 @@ public:
 
     // The redacted report; probes only with a manifest. Fails only with the
     // cancellation of a probe checkpoint.
-    virtual QCoro::Task<Json> buildReport(std::optional<usermanager::GetDiagnosticProbeManifestResponse> manifest = std::nullopt,
-                                  ThrowIfCancelled throwIfCancelled = {});
+    virtual QCoro::Task<Json>
+    buildReport(std::optional<usermanager::GetDiagnosticProbeManifestResponse> manifest = std::nullopt,
+                ThrowIfCancelled throwIfCancelled = {});
 
     // Manifest, report with probes, checked upload. Fails with
     // DebugReportCancelledException, DebugReportUploadException or the

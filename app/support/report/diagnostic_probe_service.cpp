@@ -64,8 +64,8 @@ QList<const usermanager::DiagnosticProbeTarget *> pick(const usermanager::GetDia
 
 bool isGrpcTarget(const usermanager::DiagnosticProbeTarget &target)
 {
-    return q(target.kind()).toLower().contains(QLatin1String("grpc")) ||
-           q(target.protocol()).toLower().contains(QLatin1String("grpc"));
+    return q(target.kind()).toLower().contains(QLatin1String("grpc"))
+        || q(target.protocol()).toLower().contains(QLatin1String("grpc"));
 }
 bool hasHost(const usermanager::DiagnosticProbeTarget &t) { return !q(t.host()).trimmed().isEmpty(); }
 bool hasUrl(const usermanager::DiagnosticProbeTarget &t) { return !q(t.url()).trimmed().isEmpty(); }
@@ -136,21 +136,17 @@ QCoro::Task<int> statusOfRequest(QUrl url, QByteArray verb, std::chrono::millise
         co_return status.toInt();
     const QString text = reply->errorString();
     switch (reply->error()) {
-    case QNetworkReply::SslHandshakeFailedError:
-        throw ProbeTlsHandshakeError(text);
+    case QNetworkReply::SslHandshakeFailedError: throw ProbeTlsHandshakeError(text);
     // The transfer time-out aborts the reply, which Qt reports as cancelled.
     case QNetworkReply::OperationCanceledError:
-    case QNetworkReply::TimeoutError:
-        throw TimeoutException(text);
+    case QNetworkReply::TimeoutError: throw TimeoutException(text);
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-        throw ProbeSocketError(text);
-    default:
-        throw ProbeHttpError(text);
+    case QNetworkReply::UnknownNetworkError: throw ProbeSocketError(text);
+    default: throw ProbeHttpError(text);
     }
 }
 
@@ -295,8 +291,8 @@ DiagnosticProbeResult DiagnosticProbeService::configuredBypassBehavior(const Dia
     details["appRoutingPlatform"] = "linux";
     details["appRoutingModeSupported"] = snapshot.appRoutingModeSupported;
     details["killSwitchEnabled"] = snapshot.killSwitchEnabled;
-    if (snapshot.bypassCountries.isEmpty() && snapshot.bypassDomainsCount < 1 && snapshot.bypassIpRulesCount < 1 &&
-        snapshot.excludedAppsCount < 1)
+    if (snapshot.bypassCountries.isEmpty() && snapshot.bypassDomainsCount < 1 && snapshot.bypassIpRulesCount < 1
+        && snapshot.excludedAppsCount < 1)
         return DiagnosticProbeResult::passed(kBypass, std::move(details));
     return DiagnosticProbeResult::skipped(kBypass,
                                           QStringLiteral("Read-only diagnostics cannot force country, domain, IP, or "
@@ -335,9 +331,12 @@ QCoro::Task<DiagnosticServerListResult> DiagnosticProbeService::loadServerCandid
         result.reason = QStringLiteral("Backend server list loaded.");
     } catch (...) {
         const QString type = describeErrorType(std::current_exception());
-        m_log.logError(QStringLiteral("⚠️ Diagnostic backend server list load failed: ") + type + QStringLiteral(" "),
+        m_log.logError(QStringLiteral("⚠️ Diagnostic backend server list load failed: ") + type
+                           + QStringLiteral(" "),
                        std::current_exception());
-        result = {false, {}, QStringLiteral("Backend server list could not be loaded safely (") + type + QStringLiteral(").")};
+        result = {false,
+                  {},
+                  QStringLiteral("Backend server list could not be loaded safely (") + type + QStringLiteral(").")};
     }
     co_return result;
 }
@@ -368,8 +367,8 @@ QCoro::Task<DiagnosticServerSelection> DiagnosticProbeService::selectServer(Thro
         } else {
             selection.source = QStringLiteral("none");
             selection.reason = list.loaded
-                                   ? QStringLiteral("Backend server list did not contain a diagnostic-capable server.")
-                                   : list.reason;
+                ? QStringLiteral("Backend server list did not contain a diagnostic-capable server.")
+                : list.reason;
         }
         co_return selection;
     }
@@ -381,10 +380,10 @@ QCoro::Task<DiagnosticServerSelection> DiagnosticProbeService::selectServer(Thro
         auto orStored = [](const std::optional<QString> &own, const std::optional<QString> &catalogue) {
             return own ? own : catalogue;
         };
-        selection.candidate = stored->copyWith(orStored(stored->code, match->code), orStored(stored->region, match->region),
-                                               orStored(stored->country, match->country),
-                                               orStored(stored->displayLabel, match->displayLabel), match->host,
-                                               match->port, match->diagnosticCapable);
+        selection.candidate = stored->copyWith(
+            orStored(stored->code, match->code), orStored(stored->region, match->region),
+            orStored(stored->country, match->country), orStored(stored->displayLabel, match->displayLabel), match->host,
+            match->port, match->diagnosticCapable);
         selection.reason = QStringLiteral("Last successful server metadata matched the current backend server list.");
     } else {
         selection.candidate = stored;
@@ -408,14 +407,16 @@ QCoro::Task<DiagnosticSettingsSnapshot> DiagnosticProbeService::readSettingsSnap
     snapshot.excludedAppsCount = int((co_await store.readExcludedApps()).size());
     check(throwIfCancelled);
     snapshot.appRoutingMode = co_await store.readAppBypassMode();
-    snapshot.appRoutingModeSupported = AppBypassCapability::supportsMode(appBypassModeFromName(snapshot.appRoutingMode));
+    snapshot.appRoutingModeSupported =
+        AppBypassCapability::supportsMode(appBypassModeFromName(snapshot.appRoutingMode));
     check(throwIfCancelled);
     snapshot.killSwitchEnabled = co_await store.readKillSwitch();
     co_return snapshot;
 }
 
-QCoro::Task<DiagnosticProbeMatrix> DiagnosticProbeService::runProbeMatrix(
-    usermanager::GetDiagnosticProbeManifestResponse manifest, ThrowIfCancelled throwIfCancelled)
+QCoro::Task<DiagnosticProbeMatrix>
+DiagnosticProbeService::runProbeMatrix(usermanager::GetDiagnosticProbeManifestResponse manifest,
+                                       ThrowIfCancelled throwIfCancelled)
 {
     check(throwIfCancelled);
     DiagnosticProbeMatrix matrix;
@@ -467,8 +468,8 @@ QCoro::Task<DiagnosticContextResult> DiagnosticProbeService::runContext(Diagnost
 
 QCoro::Task<QList<DiagnosticProbeResult>> DiagnosticProbeService::probeDns(const Run &run)
 {
-    QList<DnsProbeTarget> targets{{QStringLiteral("backend-default-host"), QStringLiteral("backend_dns"),
-                                   m_options.backendHost}};
+    QList<DnsProbeTarget> targets{
+        {QStringLiteral("backend-default-host"), QStringLiteral("backend_dns"), m_options.backendHost}};
     if (run.selection.candidate && run.selection.candidate->host)
         targets << DnsProbeTarget{QStringLiteral("selected-server-endpoint"), QStringLiteral("server_endpoint_dns"),
                                   *run.selection.candidate->host};
@@ -495,14 +496,13 @@ QCoro::Task<DiagnosticProbeResult> DiagnosticProbeService::resolveDnsTarget(cons
     stopwatch.start();
     try {
         const QHostInfo info = co_await withTimeout(m_options.operations.lookupHost(target.host),
-                                                    m_options.timings.dnsLimit,
-                                                    QStringLiteral("DNS lookup timed out"));
+                                                    m_options.timings.dnsLimit, QStringLiteral("DNS lookup timed out"));
         if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
             throw ProbeSocketError(QStringLiteral("Failed host lookup: ") + info.errorString());
         QSet<QString> families;
         for (const QHostAddress &address : info.addresses())
             families.insert(address.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("ipv6")
-                                                                                 : QStringLiteral("ipv4"));
+                                                                                : QStringLiteral("ipv4"));
         QStringList sorted = families.values();
         std::sort(sorted.begin(), sorted.end());
         Json familyList = Json::array();
@@ -518,20 +518,27 @@ QCoro::Task<DiagnosticProbeResult> DiagnosticProbeService::resolveDnsTarget(cons
     }
 }
 
-QCoro::Task<QList<DiagnosticProbeResult>> DiagnosticProbeService::probeTcp(DiagnosticRouteContext context, const Run &run)
+QCoro::Task<QList<DiagnosticProbeResult>> DiagnosticProbeService::probeTcp(DiagnosticRouteContext context,
+                                                                           const Run &run)
 {
     const auto &timings = m_options.timings;
     QList<TcpProbeTarget> targets;
     auto hasTcp = [](const usermanager::DiagnosticProbeTarget &t) { return hasHost(t) && t.port() > 0; };
     for (const auto *target : pick(run.manifest, hasTcp, timings.maxTargetsPerKind)) {
         const QString protocol = q(target->protocol()).isEmpty() ? QStringLiteral("tcp") : q(target->protocol());
-        targets << TcpProbeTarget{q(target->id()), q(target->kind()), q(target->host()), int(target->port()),
-                                  protocol, timeoutOf(*target, timings.defaultTargetTimeout), target->requires_vpn()};
+        targets << TcpProbeTarget{
+            q(target->id()),       q(target->kind()), q(target->host()),
+            int(target->port()),   protocol,          timeoutOf(*target, timings.defaultTargetTimeout),
+            target->requires_vpn()};
     }
     if (run.selection.candidate && run.selection.candidate->hasEndpoint())
-        targets << TcpProbeTarget{QStringLiteral("selected-server-endpoint"), QStringLiteral("selected_server_endpoint"),
-                                  *run.selection.candidate->host, *run.selection.candidate->port,
-                                  QStringLiteral("tcp"), timings.defaultTargetTimeout, false};
+        targets << TcpProbeTarget{QStringLiteral("selected-server-endpoint"),
+                                  QStringLiteral("selected_server_endpoint"),
+                                  *run.selection.candidate->host,
+                                  *run.selection.candidate->port,
+                                  QStringLiteral("tcp"),
+                                  timings.defaultTargetTimeout,
+                                  false};
     if (targets.isEmpty())
         co_return QList<DiagnosticProbeResult>{DiagnosticProbeResult::skipped(
             kTcp, QStringLiteral("No diagnostic-capable TCP target or selected server endpoint was available."))};
@@ -566,8 +573,7 @@ QCoro::Task<DiagnosticProbeResult> DiagnosticProbeService::checkTcpTarget(const 
             target.timeout, QStringLiteral("TCP connect timed out"));
         details["reachabilityClass"] = result.reachable ? "reachable" : "unreachable";
         if (result.reachable)
-            co_return DiagnosticProbeResult::passed(kTcp, std::move(details), target.id, target.kind,
-                                                    result.latencyMs);
+            co_return DiagnosticProbeResult::passed(kTcp, std::move(details), target.id, target.kind, result.latencyMs);
         co_return DiagnosticProbeResult::failed(kTcp, QStringLiteral("tcp_unreachable"), target.id, target.kind,
                                                 std::nullopt, std::move(details));
     } catch (...) {
@@ -614,9 +620,9 @@ QCoro::Task<DiagnosticProbeResult> DiagnosticProbeService::checkHttpTarget(const
     QElapsedTimer stopwatch;
     stopwatch.start();
     try {
-        const HttpStatusResponse response = co_await withTimeout(
-            m_options.operations.sendHeadRequest(target.url, target.timeout), target.timeout,
-            QStringLiteral("HTTP request timed out"));
+        const HttpStatusResponse response =
+            co_await withTimeout(m_options.operations.sendHeadRequest(target.url, target.timeout), target.timeout,
+                                 QStringLiteral("HTTP request timed out"));
         const qint64 elapsed = stopwatch.elapsed();
         const int code = response.statusCode;
         details["statusCode"] = code;

@@ -74,7 +74,9 @@ struct EgressIdentityResult {
 // The failures the network operations throw; errorClass tells them apart by type.
 class ProbeSocketError : public TypedException {
 public:
-    explicit ProbeSocketError(QString message) : TypedException(QStringLiteral("SocketException"), std::move(message)) {}
+    explicit ProbeSocketError(QString message) : TypedException(QStringLiteral("SocketException"), std::move(message))
+    {
+    }
 };
 class ProbeTlsHandshakeError : public TypedException {
 public:
@@ -149,8 +151,8 @@ public:
     static QString describeErrorType(std::exception_ptr error);
     static Json helperCapabilities(const DiagnosticSettingsSnapshot &snapshot);
     static DiagnosticProbeResult configuredBypassBehavior(const DiagnosticSettingsSnapshot &snapshot);
-    static DiagnosticProbeResult grpcReachabilityEvidence(const usermanager::GetDiagnosticProbeManifestResponse &manifest,
-                                                          int maxTargets = 6);
+    static DiagnosticProbeResult
+    grpcReachabilityEvidence(const usermanager::GetDiagnosticProbeManifestResponse &manifest, int maxTargets = 6);
 
     const DiagnosticProbeOptions &options() const { return m_options; }
 

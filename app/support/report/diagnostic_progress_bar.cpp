@@ -25,7 +25,8 @@ constexpr qreal kSweepTravel = 1 + DiagnosticProgressBar::sweepWidthShare;
 } // namespace
 
 DiagnosticProgressBar::DiagnosticProgressBar(QQuickItem *parent)
-    : QQuickItem(parent), m_ticker(this, framesPerSecond),
+    : QQuickItem(parent),
+      m_ticker(this, framesPerSecond),
       m_track(new PaintedLayer(this, [this](QPainter &p, const QSizeF &s) { paintRounded(p, s, m_trackColor); })),
       m_fill(new PaintedLayer(this, [this](QPainter &p, const QSizeF &s) { paintRounded(p, s, m_fillColor); }))
 {

@@ -10,10 +10,9 @@
 namespace tavin::diagnostics_texts {
 
 inline constexpr Tr4 preparingReport{"Preparing report", "Готовим отчёт", "正在准备报告", "جارٍ إعداد التقرير"};
-inline constexpr Tr4 preparingReportBody{"Checking the connection and preparing a support report.",
-                                         "Проверяем подключение и готовим отчёт для поддержки.",
-                                         "正在检查连接并准备发送给支持团队的报告。",
-                                         "نتحقق من الاتصال ونُعدّ تقريرًا لفريق الدعم."};
+inline constexpr Tr4 preparingReportBody{
+    "Checking the connection and preparing a support report.", "Проверяем подключение и готовим отчёт для поддержки.",
+    "正在检查连接并准备发送给支持团队的报告。", "نتحقق من الاتصال ونُعدّ تقريرًا لفريق الدعم."};
 // Stages of a run, by its progress.
 inline constexpr Tr4 stageChecking{"Checking connection", "Проверяем подключение", "正在检查连接",
                                    "جارٍ التحقق من الاتصال"};

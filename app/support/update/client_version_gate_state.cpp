@@ -19,7 +19,8 @@ namespace {
 
 using Mode = ClientVersionPolicyMode;
 
-QString ownText(const ClientVersionPolicySnapshot &snapshot, const std::string &(usermanager::GetClientVersionPolicyResponse::*field)() const)
+QString ownText(const ClientVersionPolicySnapshot &snapshot,
+                const std::string &(usermanager::GetClientVersionPolicyResponse::*field)() const)
 {
     if (!snapshot.response())
         return {};

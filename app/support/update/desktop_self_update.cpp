@@ -74,7 +74,10 @@ bool isSha256Hex(const QString &text)
     return pattern.match(text).hasMatch();
 }
 
-bool isHttps(const QUrl &url) { return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0; }
+bool isHttps(const QUrl &url)
+{
+    return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
 
 // The address as the log may show it: a signed download link carries its
 // credentials in the query (and sometimes the path), so only scheme and host.
@@ -384,7 +387,9 @@ DesktopSelfUpdatePlatform linuxSelfUpdatePlatform(LinuxSelfUpdateOptions options
     DesktopSelfUpdatePlatform platform;
     platform.opener = options.opener;
     platform.limits = options.limits;
-    platform.fetchManifest = [limits = options.limits](QUrl url) { return fetchUpdateManifest(std::move(url), limits); };
+    platform.fetchManifest = [limits = options.limits](QUrl url) {
+        return fetchUpdateManifest(std::move(url), limits);
+    };
     platform.startInstaller = [options](InstallerLaunchPlan plan) {
         return startUpdateInstaller(std::move(plan), options);
     };
@@ -415,7 +420,8 @@ QCoro::Task<QString> fetchUpdateManifest(QUrl url, DesktopSelfUpdateLimits limit
 QCoro::Task<> startUpdateInstaller(InstallerLaunchPlan plan, LinuxSelfUpdateOptions options)
 {
     if (plan.makeExecutable
-        && !QFile::setPermissions(plan.executable, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        && !QFile::setPermissions(plan.executable,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         throw StateError(QStringLiteral("Could not make the update executable."));
     if (!plan.makeExecutable && !isTrustedOpener(plan.executable, options.openerOwner))
         throw StateError(QStringLiteral("The file opener is missing or not trusted: ") + plan.executable);
@@ -436,8 +442,8 @@ QCoro::Task<QString> DesktopSelfUpdateService::download(QUrl url, QString expect
                                                         DesktopSelfUpdateProgressCallback onProgress)
 {
     if (!isHttps(url))
-        throw TypedException(QStringLiteral("ArgumentError"), QStringLiteral("Update artifacts must be downloaded over HTTPS."),
-                             QStringLiteral("uri"));
+        throw TypedException(QStringLiteral("ArgumentError"),
+                             QStringLiteral("Update artifacts must be downloaded over HTTPS."), QStringLiteral("uri"));
     if (!isSha256Hex(expectedSha256))
         throw FormatException(QStringLiteral("Update checksum must be a SHA-256 digest."));
     if (expectedSize && *expectedSize < 0)
@@ -462,8 +468,8 @@ QCoro::Task<QString> DesktopSelfUpdateService::download(QUrl url, QString expect
     try {
         QFile::remove(partPath);
         // Never through a planted link, never onto an existing file.
-        const int fd = ::open(QFile::encodeName(partPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              0600);
+        const int fd =
+            ::open(QFile::encodeName(partPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             throw StateError(QStringLiteral("Could not create the update file."));
         if (!part.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
@@ -556,8 +562,8 @@ QCoro::Task<DesktopSelfUpdateResult> runDesktopSelfUpdate(DesktopSelfUpdatePlatf
         installerPlanFor(sanitizeUpdateFileName(fileName), artifact->format, platform.opener);
 
         DesktopSelfUpdateService service(platform.maxArtifactBytes, platform.limits);
-        const QString path = co_await service.download(artifactUrl, artifact->sha256, artifact->sizeBytes, fileName,
-                                                       onProgress);
+        const QString path =
+            co_await service.download(artifactUrl, artifact->sha256, artifact->sizeBytes, fileName, onProgress);
         // Only a file whose digest matched reaches this point; one that is
         // not installed does not stay behind.
         const Outcome<void> installing =

@@ -84,7 +84,8 @@ QCoro::Task<> DesktopUpdateActionState::start()
                 if (self)
                     self->setProgress(progress);
             };
-            QCoro::Task<DesktopSelfUpdateResult> run = runDesktopSelfUpdate(m_inputs.platform, link, std::move(onProgress));
+            QCoro::Task<DesktopSelfUpdateResult> run =
+                runDesktopSelfUpdate(m_inputs.platform, link, std::move(onProgress));
             const DesktopSelfUpdateResult result = co_await std::move(run);
             if (!self)
                 co_return;
@@ -100,9 +101,7 @@ QCoro::Task<> DesktopUpdateActionState::start()
                 setProgress(std::nullopt);
                 co_return;
             case DesktopSelfUpdateOutcome::fallbackToExternal:
-            case DesktopSelfUpdateOutcome::unavailable:
-                snack(texts::openingDownloadPage.current());
-                break;
+            case DesktopSelfUpdateOutcome::unavailable: snack(texts::openingDownloadPage.current()); break;
             }
         }
         const bool opened = co_await m_inputs.openLink(link);

@@ -21,11 +21,9 @@ inline constexpr Tr4 openingInstaller{"Opening installer...", "Запуск ус
 
 inline constexpr Tr4 preparingText{"Preparing the verified desktop update flow.",
                                    "Подготавливаем проверенное обновление приложения.",
-                                   "正在准备经过校验的桌面版更新。",
-                                   "جارٍ تحضير التحديث الموثّق لتطبيق سطح المكتب."};
+                                   "正在准备经过校验的桌面版更新。", "جارٍ تحضير التحديث الموثّق لتطبيق سطح المكتب."};
 inline constexpr Tr4 fetchingManifestText{"Fetching the signed update manifest.",
-                                          "Получаем подписанный манифест обновления.",
-                                          "正在获取已签名的更新清单。",
+                                          "Получаем подписанный манифест обновления.", "正在获取已签名的更新清单。",
                                           "جارٍ جلب بيان التحديث الموقّع."};
 inline constexpr Tr4 downloadingText{"Downloading the installer package.", "Загружаем пакет установщика.",
                                      "正在下载安装包。", "جارٍ تنزيل حزمة التثبيت."};
@@ -40,12 +38,11 @@ inline constexpr Tr4 readyToInstallText{
 inline constexpr Tr4 installerOpening{"The update installer is opening.", "Открывается установщик обновления.",
                                       "正在打开更新安装程序。", "جارٍ فتح برنامج تثبيت التحديث."};
 inline constexpr Tr4 couldNotPrepare{"Could not prepare the update. Try again.",
-                                     "Не удалось подготовить обновление. Попробуйте ещё раз.",
-                                     "无法准备更新，请重试。", "تعذّر تحضير التحديث. حاول مرة أخرى."};
+                                     "Не удалось подготовить обновление. Попробуйте ещё раз.", "无法准备更新，请重试。",
+                                     "تعذّر تحضير التحديث. حاول مرة أخرى."};
 inline constexpr Tr4 openingDownloadPage{"Opening the download page for manual update.",
                                          "Открываем страницу загрузки для ручного обновления.",
-                                         "正在打开下载页面以手动更新。",
-                                         "جارٍ فتح صفحة التنزيل للتحديث يدويًا."};
+                                         "正在打开下载页面以手动更新。", "جارٍ فتح صفحة التنزيل للتحديث يدويًا."};
 
 // The button's phase label; none yet is "Preparing...".
 inline const Tr4 &phaseLabel(std::optional<DesktopSelfUpdateProgressPhase> phase)
@@ -53,14 +50,10 @@ inline const Tr4 &phaseLabel(std::optional<DesktopSelfUpdateProgressPhase> phase
     if (!phase)
         return preparing;
     switch (*phase) {
-    case DesktopSelfUpdateProgressPhase::fetchingManifest:
-        return checkingUpdate;
-    case DesktopSelfUpdateProgressPhase::downloadingArtifact:
-        return downloading;
-    case DesktopSelfUpdateProgressPhase::verifyingArtifact:
-        return verifying;
-    case DesktopSelfUpdateProgressPhase::readyToInstall:
-        return openingInstaller;
+    case DesktopSelfUpdateProgressPhase::fetchingManifest: return checkingUpdate;
+    case DesktopSelfUpdateProgressPhase::downloadingArtifact: return downloading;
+    case DesktopSelfUpdateProgressPhase::verifyingArtifact: return verifying;
+    case DesktopSelfUpdateProgressPhase::readyToInstall: return openingInstaller;
     }
     return preparing;
 }
@@ -71,14 +64,10 @@ inline const Tr4 &phaseText(std::optional<DesktopSelfUpdateProgressPhase> phase)
     if (!phase)
         return preparingText;
     switch (*phase) {
-    case DesktopSelfUpdateProgressPhase::fetchingManifest:
-        return fetchingManifestText;
-    case DesktopSelfUpdateProgressPhase::downloadingArtifact:
-        return downloadingText;
-    case DesktopSelfUpdateProgressPhase::verifyingArtifact:
-        return verifyingText;
-    case DesktopSelfUpdateProgressPhase::readyToInstall:
-        return readyToInstallText;
+    case DesktopSelfUpdateProgressPhase::fetchingManifest: return fetchingManifestText;
+    case DesktopSelfUpdateProgressPhase::downloadingArtifact: return downloadingText;
+    case DesktopSelfUpdateProgressPhase::verifyingArtifact: return verifyingText;
+    case DesktopSelfUpdateProgressPhase::readyToInstall: return readyToInstallText;
     }
     return preparingText;
 }

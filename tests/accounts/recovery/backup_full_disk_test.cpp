@@ -38,9 +38,10 @@ private:
     QString m_path;
 };
 
-const QString kPhrase = QStringLiteral(
-    "abandon ability able about above absent absorb abstract absurd abuse access accident");
-const QString kOtherPhrase = QStringLiteral("lend lemon legend left lecture leaf layer lawsuit law laundry latin later");
+const QString kPhrase =
+    QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse access accident");
+const QString kOtherPhrase =
+    QStringLiteral("lend lemon legend left lecture leaf layer lawsuit law laundry latin later");
 
 } // namespace
 

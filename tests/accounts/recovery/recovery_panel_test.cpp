@@ -135,11 +135,12 @@ TEST(RecoveryPanel, ExportAndImportThroughScriptedDialogs)
     EXPECT_TRUE(form.phraseSaved());
     EXPECT_FALSE(form.busy());
     EXPECT_EQ(rig.ui.snackTexts().last(), rpSavedPath.current() + path);
-    EXPECT_EQ(decryptRecoveryBackup(QStringLiteral("correct horse"), [&] {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(file.readAll());
-    }()),
+    EXPECT_EQ(decryptRecoveryBackup(QStringLiteral("correct horse"),
+                                    [&] {
+                                        QFile file(path);
+                                        file.open(QIODevice::ReadOnly);
+                                        return QString::fromUtf8(file.readAll());
+                                    }()),
               kPhrase);
 
     // A method change forgets the saved path and the confirmation.

@@ -28,8 +28,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kPhrase = QStringLiteral(
-    "abandon ability able about above absent absorb abstract absurd abuse access accident");
+const QString kPhrase =
+    QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse access accident");
 const QString kPassword = QStringLiteral("backup-password-1");
 
 class ScriptedRandom : public SecureRandom {
@@ -177,8 +177,18 @@ TEST(RecoveryPhrase, NormaliseValidateDisplay)
 TEST(RecoveryPhrase, DrawsTheWordsTheRandomBytesName)
 {
     // Big-endian 16-bit draws, low 10 bits: 0, 1, 1023, 0x0400 -> 0, 0x7fff -> 1023, ...
-    const QByteArray script = QByteArray::fromHex("0000" "0401" "ffff" "0400" "7fff" "0002"
-                                                  "fc03" "0200" "83ff" "0001" "0000" "03fe");
+    const QByteArray script = QByteArray::fromHex("0000"
+                                                  "0401"
+                                                  "ffff"
+                                                  "0400"
+                                                  "7fff"
+                                                  "0002"
+                                                  "fc03"
+                                                  "0200"
+                                                  "83ff"
+                                                  "0001"
+                                                  "0000"
+                                                  "03fe");
     ScriptedRandom random(script);
     const QString phrase = RecoveryPhraseService(random).generateRecoveryPhrase();
     const auto &w = recoveryWords();
@@ -272,8 +282,7 @@ TEST(RecoveryBackup, TamperingTable)
         {"ciphertext", edited([](Json &f) { f["ciphertext"] = flipFirstByte(f["ciphertext"]); }), "passphrase"},
         {"iterations", edited([](Json &f) { f["iterations"] = 1001; }), "passphrase"},
         {"kdf", edited([](Json &f) { f["kdf"] = "scrypt"; }), okPhrase},
-        {"extra keys and another order",
-         edited([](Json &f) {
+        {"extra keys and another order", edited([](Json &f) {
              Json reordered = Json::object();
              reordered["mac"] = f["mac"];
              reordered["note"] = "hello";
@@ -287,8 +296,7 @@ TEST(RecoveryBackup, TamperingTable)
         {"salt of 17 bytes", [&] { return craftedBackup(phrase, 1000, QByteArray(17, 's'), nonce); }, okPhrase},
         {"nonce of 15 bytes", [&] { return craftedBackup(phrase, 1000, salt, QByteArray(15, 'n')); },
          "format: Invalid recovery backup"},
-        {"tag of 31 bytes",
-         edited([](Json &f) {
+        {"tag of 31 bytes", edited([](Json &f) {
              QByteArray tag = QByteArray::fromBase64(QByteArray::fromStdString(f["mac"].get<std::string>()));
              f["mac"] = tag.left(31).toBase64().toStdString();
          }),

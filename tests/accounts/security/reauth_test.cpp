@@ -21,8 +21,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kPhrase = QStringLiteral(
-    "abandon ability able about above absent absorb abstract absurd abuse access accident");
+const QString kPhrase =
+    QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse access accident");
 
 AccountSecurityState stateWith(std::optional<QString> email, bool password, bool telegram)
 {
@@ -95,8 +95,7 @@ TEST(ReauthMethod, FirstThatFits)
         {stateWith(std::nullopt, false, false), "email_otp", ReauthMethod::unavailable},
     };
     for (const Row &row : rows) {
-        EXPECT_EQ(chooseReauthMethod(row.state, QString::fromLatin1(row.authMethod)), row.expected)
-            << row.authMethod;
+        EXPECT_EQ(chooseReauthMethod(row.state, QString::fromLatin1(row.authMethod)), row.expected) << row.authMethod;
     }
 }
 
@@ -188,8 +187,7 @@ TEST(Reauthentication, AFailureThatArrivesAfterTheGenerationMovedStillNamesItsEr
     SecurityRig rig;
     rig.h.signInToAuthorized();
     auto hold = std::make_shared<Hold>();
-    rig.h.server.enqueue(paths::authenticate,
-                         ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down").heldBy(hold));
+    rig.h.server.enqueue(paths::authenticate, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down").heldBy(hold));
     auto reauth = rig.h.controller.reauthenticateWithLoginPassword("bob", "pass-word-1");
     ASSERT_TRUE(runSync(eventually([&] { return rig.h.calls(paths::authenticate) == 1; })));
     runSync(rig.h.controller.logout());
@@ -224,8 +222,9 @@ TEST(ReauthSheet, EmailSendsItsCodeOnTheFirstFrameAndClosesWithTrueWhenConfirmed
     sheet.state->firstFrameShown();
     ASSERT_TRUE(runSync(eventually([&] { return sheet.state->codeSent(); })));
     EXPECT_EQ(rig.h.calls(paths::requestEmailCode), 1u);
-    EXPECT_EQ(requestOf<usermanager::RequestEmailCodeRequest>(callsOf(rig.h.server, paths::requestEmailCode).at(0)).email(),
-              "a@b.com");
+    EXPECT_EQ(
+        requestOf<usermanager::RequestEmailCodeRequest>(callsOf(rig.h.server, paths::requestEmailCode).at(0)).email(),
+        "a@b.com");
 
     sheet.state->setEmailCode(" 123456 ");
     runSync(sheet.state->confirm());

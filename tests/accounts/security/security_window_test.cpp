@@ -152,8 +152,8 @@ TEST_P(SecurityWindow, TheReauthenticationDialogByMethod)
                 continue;
             const QRectF box = button->mapRectToItem(sheet, QRectF(0, 0, button->width(), button->height()));
             EXPECT_GE(box.left(), 24 - 0.5) << c.name << " " << name;
-            EXPECT_LE(box.right(), sheet->width() - 24 + 0.5) << c.name << " " << name << " at " << box.x() << "+"
-                                                              << box.width() << " in " << sheet->width();
+            EXPECT_LE(box.right(), sheet->width() - 24 + 0.5)
+                << c.name << " " << name << " at " << box.x() << "+" << box.width() << " in " << sheet->width();
             EXPECT_GE(button->width(), button->implicitWidth() - 0.5) << c.name << " " << name << ": its label is cut";
             for (const QRectF &other : placed)
                 EXPECT_FALSE(box.intersects(other)) << c.name << " " << name;

@@ -54,7 +54,8 @@ std::vector<OutcomeRow> outcomeRows()
         return std::make_exception_ptr(GrpcStatusError(code, QString::fromLatin1(message)));
     };
     return {
-        {"snapshot without profile falls back to self info and profile", Check::full,
+        {"snapshot without profile falls back to self info and profile",
+         Check::full,
          [](SessionHarness &h) {
              GetClientAppSnapshotResponse snapshot;
              snapshot.set_success(true);
@@ -62,8 +63,11 @@ std::vector<OutcomeRow> outcomeRows()
              h.server.enqueue(paths::selfInfo, ScriptedAnswer::reply(selfInfoAnswer(true)));
              h.server.enqueue(paths::getMe, ScriptedAnswer::reply(meAnswer(false)));
          },
-         S::authorized, {{paths::selfInfo, 1}, {paths::getMe, 1}}, std::optional<QString>()},
-        {"snapshot with a failed profile falls back too", Check::full,
+         S::authorized,
+         {{paths::selfInfo, 1}, {paths::getMe, 1}},
+         std::optional<QString>()},
+        {"snapshot with a failed profile falls back too",
+         Check::full,
          [](SessionHarness &h) {
              auto snapshot = snapshotAnswer(true);
              snapshot.mutable_profile()->set_success(false);
@@ -71,138 +75,215 @@ std::vector<OutcomeRow> outcomeRows()
              h.server.enqueue(paths::selfInfo, ScriptedAnswer::reply(selfInfoAnswer(false)));
              h.server.enqueue(paths::getMe, ScriptedAnswer::reply(meAnswer(true)));
          },
-         S::authorized, {{paths::selfInfo, 1}, {paths::getMe, 1}}},
-        {"revoked device in the snapshot signs out", Check::full,
+         S::authorized,
+         {{paths::selfInfo, 1}, {paths::getMe, 1}}},
+        {"revoked device in the snapshot signs out",
+         Check::full,
          [](SessionHarness &h) {
              h.server.enqueue(paths::snapshot, ScriptedAnswer::reply(failedSnapshot("account_device_revoked")));
          },
-         S::unauthenticated, {{paths::selfInfo, 0}}, std::optional<QString>(), std::nullopt, true},
-        {"device not found in the snapshot falls back; full check goes on to the profile", Check::full,
+         S::unauthenticated,
+         {{paths::selfInfo, 0}},
+         std::optional<QString>(),
+         std::nullopt,
+         true},
+        {"device not found in the snapshot falls back; full check goes on to the profile",
+         Check::full,
          [](SessionHarness &h) {
              h.server.enqueue(paths::snapshot, ScriptedAnswer::reply(failedSnapshot("account_device_not_found")));
              h.server.enqueue(paths::selfInfo, ScriptedAnswer::reply(failedSelfInfo("account_device_not_found")));
              h.server.enqueue(paths::getMe, ScriptedAnswer::reply(meAnswer(false)));
              h.server.enqueue(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
          },
-         S::noSubscription, {{paths::selfInfo, 1}, {paths::getMe, 1}}, std::nullopt,
+         S::noSubscription,
+         {{paths::selfInfo, 1}, {paths::getMe, 1}},
+         std::nullopt,
          signInErrorText("account_device_not_found", "")},
-        {"device not found in self info signs out in the background", Check::background,
+        {"device not found in self info signs out in the background",
+         Check::background,
          [](SessionHarness &h) {
              h.server.enqueue(paths::snapshot, ScriptedAnswer::reply(failedSnapshot("account_device_not_found")));
              h.server.enqueue(paths::selfInfo, ScriptedAnswer::reply(failedSelfInfo("account_device_not_found")));
          },
-         S::unauthenticated, {{paths::getMe, 0}}, std::nullopt, std::nullopt, true},
-        {"the message device not found signs out from self info", Check::full,
+         S::unauthenticated,
+         {{paths::getMe, 0}},
+         std::nullopt,
+         std::nullopt,
+         true},
+        {"the message device not found signs out from self info",
+         Check::full,
          [](SessionHarness &h) {
              snapshotFalls(h);
              h.server.enqueue(paths::selfInfo, ScriptedAnswer::reply(failedSelfInfo("", "device not found")));
          },
-         S::unauthenticated, {{paths::getMe, 0}}, std::nullopt, std::nullopt, true},
-        {"subscription required with an active profile is authorized", Check::full,
+         S::unauthenticated,
+         {{paths::getMe, 0}},
+         std::nullopt,
+         std::nullopt,
+         true},
+        {"subscription required with an active profile is authorized",
+         Check::full,
          [](SessionHarness &h) {
              snapshotFalls(h);
              h.server.enqueue(paths::selfInfo, ScriptedAnswer::reply(failedSelfInfo("subscription_required")));
              h.server.enqueue(paths::getMe, ScriptedAnswer::reply(meAnswer(true)));
          },
-         S::authorized, {{paths::getMe, 1}}},
-        {"subscription required with an inactive profile offers plans", Check::full,
+         S::authorized,
+         {{paths::getMe, 1}}},
+        {"subscription required with an inactive profile offers plans",
+         Check::full,
          [](SessionHarness &h) {
              snapshotFalls(h);
              h.server.enqueue(paths::selfInfo, ScriptedAnswer::reply(failedSelfInfo("subscription_required")));
              h.server.enqueue(paths::getMe, ScriptedAnswer::reply(meAnswer(false)));
              h.server.enqueue(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
          },
-         S::noSubscription, {{paths::getMe, 1}}, std::nullopt, signInErrorText("subscription_required", "")},
-        {"subscription required in the background", Check::background,
+         S::noSubscription,
+         {{paths::getMe, 1}},
+         std::nullopt,
+         signInErrorText("subscription_required", "")},
+        {"subscription required in the background",
+         Check::background,
          [](SessionHarness &h) {
              snapshotFalls(h);
              h.server.enqueue(paths::selfInfo, ScriptedAnswer::reply(failedSelfInfo("subscription_required")));
              h.server.enqueue(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
          },
-         S::noSubscription, {{paths::getMe, 0}, {paths::listSubscriptions, 1}}, std::optional<QString>(),
+         S::noSubscription,
+         {{paths::getMe, 0}, {paths::listSubscriptions, 1}},
+         std::optional<QString>(),
          signInErrorText("subscription_required", "")},
-        {"another unsuccessful self info in the background is transient", Check::background,
+        {"another unsuccessful self info in the background is transient",
+         Check::background,
          [](SessionHarness &h) {
              snapshotFalls(h);
              h.server.enqueue(paths::selfInfo, ScriptedAnswer::reply(failedSelfInfo("", "")));
          },
-         S::authorized, {{paths::getMe, 0}}, QStringLiteral("background self-info check failed")},
-        {"an expired subscription is none", Check::background,
+         S::authorized,
+         {{paths::getMe, 0}},
+         QStringLiteral("background self-info check failed")},
+        {"an expired subscription is none",
+         Check::background,
          [](SessionHarness &h) {
              auto snapshot = snapshotAnswer(false);
              snapshot.mutable_profile()->set_subscription_expires_at_unix(kNowSeconds - 1);
              h.server.enqueue(paths::snapshot, ScriptedAnswer::reply(snapshot));
          },
-         S::noSubscription, {{paths::listSubscriptions, 1}}, std::optional<QString>()},
-        {"a running subscription by its end time", Check::background,
+         S::noSubscription,
+         {{paths::listSubscriptions, 1}},
+         std::optional<QString>()},
+        {"a running subscription by its end time",
+         Check::background,
          [](SessionHarness &h) {
              auto snapshot = snapshotAnswer(false);
              snapshot.mutable_profile()->set_subscription_expires_at_unix(kNowSeconds + 60);
              h.server.enqueue(paths::snapshot, ScriptedAnswer::reply(snapshot));
          },
-         S::authorized, {{paths::listSubscriptions, 1}}},
-        {"16 refresh token replay detected signs out", Check::full,
+         S::authorized,
+         {{paths::listSubscriptions, 1}}},
+        {"16 refresh token replay detected signs out",
+         Check::full,
          [](SessionHarness &h) {
              h.server.enqueue(paths::snapshot,
                               ScriptedAnswer::fail(grpc::StatusCode::UNAUTHENTICATED, "refresh token replay detected"));
          },
-         S::unauthenticated, {}, std::nullopt, std::nullopt, true},
-        {"16 with another message keeps an authorized session", Check::full,
+         S::unauthenticated,
+         {},
+         std::nullopt,
+         std::nullopt,
+         true},
+        {"16 with another message keeps an authorized session",
+         Check::full,
          [](SessionHarness &h) {
              h.server.enqueue(paths::snapshot, ScriptedAnswer::fail(grpc::StatusCode::UNAUTHENTICATED, "expired"));
          },
-         S::authorized, {{paths::refreshToken, 1}}, std::optional<QString>()},
-        {"16 with another message in the background keeps the session", Check::background,
+         S::authorized,
+         {{paths::refreshToken, 1}},
+         std::optional<QString>()},
+        {"16 with another message in the background keeps the session",
+         Check::background,
          [](SessionHarness &h) {
              h.server.enqueue(paths::snapshot, ScriptedAnswer::fail(grpc::StatusCode::UNAUTHENTICATED, "expired"));
          },
-         S::authorized, {{paths::refreshToken, 1}}, std::optional<QString>()},
-        {"7 user_not_found during a full check signs out", Check::full,
+         S::authorized,
+         {{paths::refreshToken, 1}},
+         std::optional<QString>()},
+        {"7 user_not_found during a full check signs out",
+         Check::full,
          [](SessionHarness &h) {
-             h.server.enqueue(paths::snapshot, ScriptedAnswer::fail(grpc::StatusCode::PERMISSION_DENIED, "user_not_found"));
+             h.server.enqueue(paths::snapshot,
+                              ScriptedAnswer::fail(grpc::StatusCode::PERMISSION_DENIED, "user_not_found"));
          },
-         S::unauthenticated, {{paths::refreshToken, 0}}, std::nullopt, std::nullopt, true},
-        {"16 replay in the background signs out", Check::background,
+         S::unauthenticated,
+         {{paths::refreshToken, 0}},
+         std::nullopt,
+         std::nullopt,
+         true},
+        {"16 replay in the background signs out",
+         Check::background,
          [](SessionHarness &h) {
              h.server.enqueue(paths::snapshot,
                               ScriptedAnswer::fail(grpc::StatusCode::UNAUTHENTICATED, "refresh token replay detected"));
          },
-         S::unauthenticated, {}, std::nullopt, std::nullopt, true},
-        {"unavailable keeps the status with the localized text", Check::full,
+         S::unauthenticated,
+         {},
+         std::nullopt,
+         std::nullopt,
+         true},
+        {"unavailable keeps the status with the localized text",
+         Check::full,
          [](SessionHarness &h) {
              h.server.enqueue(paths::snapshot, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
          },
-         S::authorized, {}, localized(grpc(14, "down"))},
-        {"any other status offers plans with the sign-in text", Check::full,
+         S::authorized,
+         {},
+         localized(grpc(14, "down"))},
+        {"any other status offers plans with the sign-in text",
+         Check::full,
          [](SessionHarness &h) {
              h.server.enqueue(paths::snapshot, ScriptedAnswer::fail(grpc::StatusCode::NOT_FOUND, "gone"));
              h.server.enqueue(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
          },
-         S::noSubscription, {{paths::listSubscriptions, 1}}, std::nullopt, localized(grpc(5, "gone"))},
-        {"any other status in the background is transient", Check::background,
+         S::noSubscription,
+         {{paths::listSubscriptions, 1}},
+         std::nullopt,
+         localized(grpc(5, "gone"))},
+        {"any other status in the background is transient",
+         Check::background,
          [](SessionHarness &h) {
              h.server.enqueue(paths::snapshot, ScriptedAnswer::fail(grpc::StatusCode::NOT_FOUND, "gone"));
          },
-         S::authorized, {}, localized(grpc(5, "gone"))},
-        {"timeout keeps the status", Check::full,
+         S::authorized,
+         {},
+         localized(grpc(5, "gone"))},
+        {"timeout keeps the status",
+         Check::full,
          [](SessionHarness &h) {
              snapshotFalls(h);
              h.selfInfoFailure = std::make_exception_ptr(TimeoutException());
          },
-         S::authorized, {}, QStringLiteral("Превышено время ожидания")},
-        {"timeout in the background", Check::background,
+         S::authorized,
+         {},
+         QStringLiteral("Превышено время ожидания")},
+        {"timeout in the background",
+         Check::background,
          [](SessionHarness &h) {
              snapshotFalls(h);
              h.selfInfoFailure = std::make_exception_ptr(TimeoutException());
          },
-         S::authorized, {}, QStringLiteral("Превышено время ожидания")},
-        {"any other error offers plans", Check::full,
+         S::authorized,
+         {},
+         QStringLiteral("Превышено время ожидания")},
+        {"any other error offers plans",
+         Check::full,
          [](SessionHarness &h) {
              snapshotFalls(h);
              h.selfInfoFailure = std::make_exception_ptr(StateError(QStringLiteral("broken")));
              h.server.enqueue(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
          },
-         S::noSubscription, {{paths::listSubscriptions, 1}}, std::nullopt,
+         S::noSubscription,
+         {{paths::listSubscriptions, 1}},
+         std::nullopt,
          localized(std::make_exception_ptr(StateError(QStringLiteral("broken"))))},
     };
 }

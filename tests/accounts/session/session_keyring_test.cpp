@@ -67,7 +67,8 @@ TEST(SessionKeyring, SignInStoresTheSessionAndAFreshStartRestoresIt)
         XrayConnectionService xray(api);
         ManualClock clock(kNowMs);
         DeviceRegistrationService registration;
-        SessionController controller(SessionControllerServices{api, xray, SettingsStore::instance(), clock, registration});
+        SessionController controller(
+            SessionControllerServices{api, xray, SettingsStore::instance(), clock, registration});
         std::vector<AuthGateStatus> statuses;
         QObject::connect(&controller, &SessionController::statusChanged,
                          [&](AuthGateStatus status) { statuses.push_back(status); });

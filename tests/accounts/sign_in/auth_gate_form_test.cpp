@@ -287,8 +287,9 @@ TEST(SignInForm, RefusalAtPressShowsThePolicyMessageAndCallsNothing)
         rig.policy.message = message;
         rig.form().setEmail("neo@example.org");
         runSync(rig.form().sendEmailCode(false));
-        const QString shown =
-            message.isEmpty() ? QStringLiteral("This version is no longer supported. Update Tavin VPN to continue.") : message;
+        const QString shown = message.isEmpty()
+            ? QStringLiteral("This version is no longer supported. Update Tavin VPN to continue.")
+            : message;
         EXPECT_EQ(rig.ui.snackTexts(), QStringList{shown});
         runSync(rig.form().onTelegramPressed());
         EXPECT_EQ(rig.ui.snackTexts(), (QStringList{shown, shown}));

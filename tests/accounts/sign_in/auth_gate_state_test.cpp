@@ -120,8 +120,8 @@ TEST(AuthGateState, ResumesOutsideAuthorizedStartNoCheck)
         bool activeSubscription;
         View view;
     };
-    for (const Case &c : {Case{"unauthenticated", false, false, View::SignIn},
-                          Case{"noSubscription", true, false, View::Main}}) {
+    for (const Case &c :
+         {Case{"unauthenticated", false, false, View::SignIn}, Case{"noSubscription", true, false, View::Main}}) {
         SCOPED_TRACE(c.name);
         GateRig rig(c.signedIn ? std::shared_ptr<FakeSecureValueStore>(signedInStore()) : signedOutStore());
         rig.h.server.setFallback(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(c.activeSubscription)));
@@ -183,8 +183,8 @@ TEST(AuthGateState, UnreadableKeyringShowsTheRestoreErrorAndRetryReachesSignIn)
     store->locked = false;
     rig.gate->retry();
     ASSERT_TRUE(waitUntil([&] { return rig.gate->view() == View::SignIn; }, 5000));
-    EXPECT_EQ(rig.views, (std::vector{View::RestoreError, View::Progress, View::RestoreError, View::Progress,
-                                      View::SignIn}));
+    EXPECT_EQ(rig.views,
+              (std::vector{View::RestoreError, View::Progress, View::RestoreError, View::Progress, View::SignIn}));
 }
 
 TEST(AuthGateState, EmailCodeRequestStartsTheCooldownAndRefusesASecondRequest)

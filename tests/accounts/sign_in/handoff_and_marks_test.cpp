@@ -21,8 +21,8 @@ TEST(HandoffMotion, FadesInAndOutRisesToTheRightAndPeaksInSizeAtThreeTenths)
         double t, opacity, dx, dy, scale;
     };
     const std::vector<Row> rows = {
-        {0.0, 0.0, 0, 0, 1.08},   {0.05, 0.5, 3, -12.5, 1.1}, {0.1, 1.0, 6, -25, 1.12},
-        {0.3, 1.0, 18, -75, 1.2}, {0.5, 1.0, 30, -125, 1.12},  {0.92, 1.0, 55.2, -230, 0.952},
+        {0.0, 0.0, 0, 0, 1.08},         {0.05, 0.5, 3, -12.5, 1.1}, {0.1, 1.0, 6, -25, 1.12},
+        {0.3, 1.0, 18, -75, 1.2},       {0.5, 1.0, 30, -125, 1.12}, {0.92, 1.0, 55.2, -230, 0.952},
         {0.96, 0.5, 57.6, -240, 0.936}, {1.0, 0.0, 60, -250, 0.92},
     };
     for (const Row &row : rows) {
@@ -150,4 +150,3 @@ TEST(GoogleMark, FourColoursOnTheGridGreyAtFiftyFivePercentWhenDisabled)
     EXPECT_EQ(qAlpha(wide.pixel(10, 36)), 0);
     EXPECT_EQ(wide.pixelColor(36 + int(1.6 * 4), 36).rgb(), QColor(0xFB, 0xBC, 0x05).rgb());
 }
-

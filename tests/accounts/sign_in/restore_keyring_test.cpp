@@ -51,7 +51,8 @@ TEST(RestoreKeyring, WithoutASecretServiceRetryIsOfferedAndWorksOnceTheKeyringRu
     keyring.closeWriteChannel();
     ASSERT_TRUE(keyring.waitForFinished(10000));
     QProcess start;
-    start.start(QStringLiteral("gnome-keyring-daemon"), {QStringLiteral("--start"), QStringLiteral("--components=secrets")});
+    start.start(QStringLiteral("gnome-keyring-daemon"),
+                {QStringLiteral("--start"), QStringLiteral("--components=secrets")});
     ASSERT_TRUE(start.waitForFinished(10000));
 
     rig.gate->retry();

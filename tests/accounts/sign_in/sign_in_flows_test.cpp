@@ -43,8 +43,9 @@ TEST(TelegramSheet, PendingPollsThenConfirmedExchangeOnceAndTheSheetClosesItself
     EXPECT_TRUE(*rig.result);
     EXPECT_EQ(rig.polls(), size_t(pending + 1));
     EXPECT_EQ(rig.h.calls(paths::exchangeChallenge), 1u);
-    const auto exchange =
-        callsOf(rig.h.server, paths::exchangeChallenge).at(0).request<usermanager::ExchangeTelegramAuthChallengeRequest>();
+    const auto exchange = callsOf(rig.h.server, paths::exchangeChallenge)
+                              .at(0)
+                              .request<usermanager::ExchangeTelegramAuthChallengeRequest>();
     EXPECT_EQ(exchange.challenge_id(), "c-1");
     EXPECT_EQ(exchange.challenge_secret(), "secret-c-1");
     EXPECT_EQ(rig.h.controller.status(), AuthGateStatus::authorized);
@@ -169,8 +170,9 @@ TEST(TelegramSheet, ANewRequestDuringAHeldPollMakesTheLateAnswerInert)
     rig.h.server.enqueue(
         paths::getChallenge,
         ScriptedAnswer::reply(polled("c-old", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_CONFIRMED)).heldBy(hold));
-    rig.h.server.setFallback(paths::getChallenge,
-                             ScriptedAnswer::reply(polled("c-new", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_PENDING)));
+    rig.h.server.setFallback(
+        paths::getChallenge,
+        ScriptedAnswer::reply(polled("c-new", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_PENDING)));
     rig.open();
     ASSERT_TRUE(waitUntil([&] { return rig.polls() == 1; }, 5000));
     TelegramSignInSheetState *sheet = rig.sheet();
@@ -184,7 +186,8 @@ TEST(TelegramSheet, ANewRequestDuringAHeldPollMakesTheLateAnswerInert)
     EXPECT_TRUE(sheet->pollTimerRunning());
     EXPECT_EQ(rig.h.calls(paths::exchangeChallenge), 0u);
     EXPECT_FALSE(rig.result.has_value());
-    const auto last = callsOf(rig.h.server, paths::getChallenge).back().request<usermanager::GetTelegramAuthChallengeRequest>();
+    const auto last =
+        callsOf(rig.h.server, paths::getChallenge).back().request<usermanager::GetTelegramAuthChallengeRequest>();
     EXPECT_EQ(last.challenge_id(), "c-new");
     rig.ui.removeRoute(rig.ui.opened.at(0).handle);
     ASSERT_TRUE(waitUntil([&] { return rig.h.calls(paths::cancelChallenge) == 1; }, 3000));
@@ -214,12 +217,14 @@ TEST(TelegramSheet, AFailedExchangeShowsTheSessionErrorAndCheckStatusTriesAgain)
 {
     SheetRig rig;
     rig.h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-1")));
-    rig.h.server.setFallback(paths::getChallenge,
-                             ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_CONFIRMED)));
+    rig.h.server.setFallback(
+        paths::getChallenge,
+        ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_CONFIRMED)));
     rig.h.server.enqueue(paths::exchangeChallenge, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
     rig.h.server.enqueue(paths::exchangeChallenge, ScriptedAnswer::reply(signedInAnswer("access-t")));
     rig.open();
-    ASSERT_TRUE(waitUntil([&] { return rig.h.calls(paths::exchangeChallenge) == 1 && !rig.sheet()->finishing(); }, 5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return rig.h.calls(paths::exchangeChallenge) == 1 && !rig.sheet()->finishing(); }, 5000));
     TelegramSignInSheetState *sheet = rig.sheet();
     EXPECT_EQ(sheet->errorText(), *rig.h.controller.lastError());
     QTest::qWait(150);
@@ -237,8 +242,9 @@ TEST(TelegramSheet, AConfirmationHandlerReplacesTheExchange)
         SCOPED_TRACE(fails);
         SheetRig rig;
         rig.h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-1")));
-        rig.h.server.setFallback(paths::getChallenge, ScriptedAnswer::reply(polled(
-                                                          "c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_CONFIRMED)));
+        rig.h.server.setFallback(
+            paths::getChallenge,
+            ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_CONFIRMED)));
         TelegramSheetOptions options;
         options.fullScreenDialog = false;
         int calls = 0;
@@ -274,16 +280,19 @@ TEST(TelegramSheet, OpenTelegramTriesTheLinksInOrderUntilOneOpens)
         SheetRig rig;
         rig.openSucceedsAt = succeedsAt;
         rig.h.server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-1")));
-        rig.h.server.setFallback(paths::getChallenge, ScriptedAnswer::reply(polled(
-                                                          "c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_PENDING)));
+        rig.h.server.setFallback(
+            paths::getChallenge,
+            ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_PENDING)));
         rig.open();
         ASSERT_TRUE(waitUntil([&] { return rig.sheet()->challenge().has_value(); }, 5000));
         TelegramSignInSheetState *sheet = rig.sheet();
         EXPECT_EQ(sheet->botText(), QStringLiteral("@TavinTestBot"));
         runSync(sheet->openTelegram());
-        const QString start = QStringLiteral("tg://resolve?domain=TavinTestBot&start=") + QString::fromStdString(kPayload);
+        const QString start =
+            QStringLiteral("tg://resolve?domain=TavinTestBot&start=") + QString::fromStdString(kPayload);
         if (succeedsAt == 2) {
-            EXPECT_EQ(rig.opened, (QStringList{start, "https://t.me/TavinTestBot?start=" + QString::fromStdString(kPayload)}));
+            EXPECT_EQ(rig.opened,
+                      (QStringList{start, "https://t.me/TavinTestBot?start=" + QString::fromStdString(kPayload)}));
             EXPECT_TRUE(sheet->errorText().isEmpty());
             EXPECT_EQ(sheet->infoText(), telegram_texts::tgInfoOpening.current());
         } else {
@@ -301,7 +310,8 @@ TEST(TelegramSheet, OpenTelegramTriesTheLinksInOrderUntilOneOpens)
             EXPECT_EQ(sheet->errorText(), telegram_texts::tgErrorProxy.current());
         EXPECT_FALSE(sheet->freeProxyBusy());
         rig.ui.removeRoute(rig.ui.opened.at(0).handle);
-        ASSERT_TRUE(waitUntil([&] { return rig.result.has_value() && rig.h.calls(paths::cancelChallenge) == 1; }, 3000));
+        ASSERT_TRUE(
+            waitUntil([&] { return rig.result.has_value() && rig.h.calls(paths::cancelChallenge) == 1; }, 3000));
     }
 }
 
@@ -411,7 +421,9 @@ TEST(DeviceLimitDialog, OffersTheOtherDevicesAndOnePressResolvesTheSignIn)
     ASSERT_TRUE(waitUntil([&] { return rig.result.has_value(); }, 5000));
     EXPECT_TRUE(*rig.result);
     EXPECT_EQ(rig.h.calls(paths::resolveDeviceLimit), 1u);
-    EXPECT_EQ(callsOf(rig.h.server, paths::resolveDeviceLimit).at(0).request<usermanager::ResolveDeviceLimitRequest>()
+    EXPECT_EQ(callsOf(rig.h.server, paths::resolveDeviceLimit)
+                  .at(0)
+                  .request<usermanager::ResolveDeviceLimitRequest>()
                   .remove_device_id(),
               "d-nameless");
     EXPECT_EQ(rig.h.controller.status(), AuthGateStatus::authorized);
@@ -462,7 +474,8 @@ TEST(DeviceLimitDialog, TheGateOpensTheTelegramSheetOverItsOwnSessionAndHost)
     runGateSheet(&rig.result, rig.gate.get(), true);
     ASSERT_EQ(rig.ui.openedNames(), QStringList{accounts_routes::telegramSignIn});
     EXPECT_TRUE(rig.ui.opened.at(0).options.fullScreenDialog);
-    auto *sheet = qobject_cast<TelegramSignInSheetState *>(rig.ui.opened.at(0).properties.value("sheet").value<QObject *>());
+    auto *sheet =
+        qobject_cast<TelegramSignInSheetState *>(rig.ui.opened.at(0).properties.value("sheet").value<QObject *>());
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isRegistration());
     ASSERT_TRUE(waitUntil([&] { return rig.h.calls(paths::getChallenge) >= 1; }, 5000));
@@ -475,7 +488,8 @@ TEST(DeviceLimitDialog, AResolvedLimitWhoseCheckCannotReachTheBackendStillEndsWi
 {
     LimitRig rig;
     rig.refuseAndOpen();
-    rig.h.server.enqueue(paths::resolveDeviceLimit, ScriptedAnswer::reply(signedInAnswer("access-r", "refresh-r", "42")));
+    rig.h.server.enqueue(paths::resolveDeviceLimit,
+                         ScriptedAnswer::reply(signedInAnswer("access-r", "refresh-r", "42")));
     rig.h.server.enqueue(paths::snapshot, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
     rig.dialog()->select(QStringLiteral("d-laptop"));
     rig.dialog()->confirm();

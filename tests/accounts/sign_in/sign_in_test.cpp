@@ -16,7 +16,8 @@ namespace {
 std::shared_ptr<FakeSecureValueStore> storeWithoutSession(std::optional<QString> deviceId = kDeviceId)
 {
     auto store = std::make_shared<FakeSecureValueStore>();
-    store->values.insert(QStringLiteral("client_version_rollout_hash"), QStringLiteral("00112233445566778899aabbccddeeff"));
+    store->values.insert(QStringLiteral("client_version_rollout_hash"),
+                         QStringLiteral("00112233445566778899aabbccddeeff"));
     if (deviceId)
         store->values.insert(QStringLiteral("account_device_client_id"), *deviceId);
     return store;
@@ -48,26 +49,54 @@ bool fieldIsSet(const usermanager::AuthenticateRequest &request, const std::stri
 TEST(SignIn, RequestTableOverTheSixOperations)
 {
     const std::vector<RequestRow> rows = {
-        {"email code", [](SessionController &c) { return c.signInWithEmailCode("123456", "a@b.org"); },
-         usermanager::AUTH_METHOD_EMAIL_CODE, "email_otp", "a@b.org", {"email", "code"}},
-        {"email registration", [](SessionController &c) { return c.registerWithEmailCode("123456", "a@b.org"); },
-         usermanager::AUTH_METHOD_EMAIL_CODE, "register_email_otp", "a@b.org", {"email", "code"}},
-        {"login", [](SessionController &c) { return c.signInWithLoginPassword("neo", "pass-word-1"); },
-         usermanager::AUTH_METHOD_LOGIN_PASSWORD, "login_password", "neo", {"login", "password"}},
+        {"email code",
+         [](SessionController &c) { return c.signInWithEmailCode("123456", "a@b.org"); },
+         usermanager::AUTH_METHOD_EMAIL_CODE,
+         "email_otp",
+         "a@b.org",
+         {"email", "code"}},
+        {"email registration",
+         [](SessionController &c) { return c.registerWithEmailCode("123456", "a@b.org"); },
+         usermanager::AUTH_METHOD_EMAIL_CODE,
+         "register_email_otp",
+         "a@b.org",
+         {"email", "code"}},
+        {"login",
+         [](SessionController &c) { return c.signInWithLoginPassword("neo", "pass-word-1"); },
+         usermanager::AUTH_METHOD_LOGIN_PASSWORD,
+         "login_password",
+         "neo",
+         {"login", "password"}},
         {"login registration without e-mail",
-         [](SessionController &c) { return c.registerWithLoginPassword(std::nullopt, std::nullopt, "neo", "pass-word-1"); },
-         usermanager::AUTH_METHOD_LOGIN_PASSWORD, "register_login_password", "neo", {"login", "password"}},
+         [](SessionController &c) {
+             return c.registerWithLoginPassword(std::nullopt, std::nullopt, "neo", "pass-word-1");
+         },
+         usermanager::AUTH_METHOD_LOGIN_PASSWORD,
+         "register_login_password",
+         "neo",
+         {"login", "password"}},
         {"login registration with e-mail",
          [](SessionController &c) { return c.registerWithLoginPassword("654321", "a@b.org", "neo", "pass-word-1"); },
-         usermanager::AUTH_METHOD_LOGIN_PASSWORD, "register_login_password", "neo",
+         usermanager::AUTH_METHOD_LOGIN_PASSWORD,
+         "register_login_password",
+         "neo",
          {"login", "password", "email", "code"}},
-        {"phrase", [](SessionController &c) { return c.signInWithSeedPhrase("abandon ability able"); },
-         usermanager::AUTH_METHOD_SEED_PHRASE, "seed_phrase", "Профиль #42", {"seed_phrase"}},
-        {"phrase registration", [](SessionController &c) { return c.registerWithSeedPhrase("abandon ability able"); },
-         usermanager::AUTH_METHOD_SEED_PHRASE, "register_seed_phrase", "Профиль #42", {"seed_phrase"}},
+        {"phrase",
+         [](SessionController &c) { return c.signInWithSeedPhrase("abandon ability able"); },
+         usermanager::AUTH_METHOD_SEED_PHRASE,
+         "seed_phrase",
+         "Профиль #42",
+         {"seed_phrase"}},
+        {"phrase registration",
+         [](SessionController &c) { return c.registerWithSeedPhrase("abandon ability able"); },
+         usermanager::AUTH_METHOD_SEED_PHRASE,
+         "register_seed_phrase",
+         "Профиль #42",
+         {"seed_phrase"}},
     };
-    const std::vector<std::string> optionalFields = {"email", "code", "login", "password", "seed_phrase",
-                                                     "sso_provider", "sso_subject", "sso_identity_token", "sso_nonce"};
+    const std::vector<std::string> optionalFields = {"email",       "code",         "login",       "password",
+                                                     "seed_phrase", "sso_provider", "sso_subject", "sso_identity_token",
+                                                     "sso_nonce"};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         SessionHarness h(storeWithoutSession());
@@ -125,10 +154,14 @@ TEST(SignIn, DeviceIdIsMadeOnceABlankOneReplacedAndSentByEverySignInCall)
         EXPECT_EQ(store->values.value(QStringLiteral("account_device_client_id")), id);
         for (const auto &call : callsOf(h.server, paths::authenticate))
             EXPECT_EQ(call.request<usermanager::AuthenticateRequest>().client_device_id(), id.toStdString());
-        EXPECT_EQ(callsOf(h.server, paths::createChallenge).at(0).request<usermanager::CreateTelegramAuthChallengeRequest>()
+        EXPECT_EQ(callsOf(h.server, paths::createChallenge)
+                      .at(0)
+                      .request<usermanager::CreateTelegramAuthChallengeRequest>()
                       .device_id(),
                   id.toStdString());
-        EXPECT_EQ(callsOf(h.server, paths::resolveDeviceLimit).at(0).request<usermanager::ResolveDeviceLimitRequest>()
+        EXPECT_EQ(callsOf(h.server, paths::resolveDeviceLimit)
+                      .at(0)
+                      .request<usermanager::ResolveDeviceLimitRequest>()
                       .client_device_id(),
                   id.toStdString());
     }
@@ -242,13 +275,14 @@ TEST(DeviceLimit, CapturedOnlyForTheExactCodeWithTicketAndState)
     };
     const Row rows[] = {
         {"device_limit_exceeded", "ticket-1", true, true},   {" device_limit_exceeded", "ticket-1", true, false},
-        {"Device_Limit_Exceeded", "ticket-1", true, false}, {"device_limit_exceeded", "  ", true, false},
+        {"Device_Limit_Exceeded", "ticket-1", true, false},  {"device_limit_exceeded", "  ", true, false},
         {"device_limit_exceeded", "ticket-1", false, false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.code) + "/" + row.ticket);
         SessionHarness h(storeWithoutSession());
-        h.server.enqueue(paths::authenticate, ScriptedAnswer::reply(deviceLimitRefusal(row.code, row.ticket, row.state)));
+        h.server.enqueue(paths::authenticate,
+                         ScriptedAnswer::reply(deviceLimitRefusal(row.code, row.ticket, row.state)));
         EXPECT_FALSE(runSync(h.controller.signInWithLoginPassword("neo", "pass-word-1")));
         EXPECT_EQ(h.controller.status(), AuthGateStatus::unauthenticated);
         EXPECT_EQ(static_cast<bool>(h.controller.pendingDeviceLimit()), row.captured);
@@ -357,7 +391,8 @@ TEST(TelegramChallenge, CreatePollCancelAndSignIn)
     EXPECT_FALSE(unknown.confirmedAt);
     EXPECT_EQ(unknown.challengeSecret, QString("challenge-secret-1"));
     EXPECT_EQ(unknown.botUsername, QString("TavinBot"));
-    const auto pollRequest = callsOf(h.server, paths::getChallenge).at(0).request<usermanager::GetTelegramAuthChallengeRequest>();
+    const auto pollRequest =
+        callsOf(h.server, paths::getChallenge).at(0).request<usermanager::GetTelegramAuthChallengeRequest>();
     EXPECT_EQ(pollRequest.challenge_secret(), "challenge-secret-1");
 
     usermanager::CancelTelegramAuthChallengeResponse canceled;
@@ -393,9 +428,9 @@ TEST(TelegramChallenge, CopyRule)
     EXPECT_EQ(kept.phase, TelegramAuthChallengePhase::confirmed);
     EXPECT_EQ(kept.expiresAt, challenge.expiresAt);
     EXPECT_EQ(kept.errorCode, QString("old"));
-    const auto replaced = challenge.copyWith(QString(), TelegramAuthChallengePhase::pending,
-                                             QDateTime::fromSecsSinceEpoch(200), std::nullopt, std::nullopt,
-                                             QStringLiteral("neo"), QStringLiteral("new"));
+    const auto replaced =
+        challenge.copyWith(QString(), TelegramAuthChallengePhase::pending, QDateTime::fromSecsSinceEpoch(200),
+                           std::nullopt, std::nullopt, QStringLiteral("neo"), QStringLiteral("new"));
     EXPECT_EQ(replaced.expiresAt->toSecsSinceEpoch(), 200);
     EXPECT_EQ(replaced.telegramUsername, QString("neo"));
     EXPECT_EQ(replaced.errorCode, QString("new"));

@@ -124,7 +124,8 @@ TEST(SsoCancellation, OnlyTheCancelCodeOrACancelTextCounts)
         {"apple code failed with a cancel text",
          std::make_exception_ptr(AppleAuthorizationError("failed", "AuthorizationErrorCode.canceled")), false, false},
         {"other error, mixed-case apple text",
-         std::make_exception_ptr(std::runtime_error("PlatformException(AuthorizationErrorCode.CANCELED)")), true, false},
+         std::make_exception_ptr(std::runtime_error("PlatformException(AuthorizationErrorCode.CANCELED)")), true,
+         false},
         {"apple user text", std::make_exception_ptr(std::runtime_error("User cancelled authorization")), true, false},
         {"google code", std::make_exception_ptr(std::runtime_error("GoogleSignInExceptionCode.canceled")), false, true},
         {"google text", std::make_exception_ptr(std::runtime_error("Sign in cancelled")), false, true},
@@ -148,9 +149,10 @@ TEST(AppleSignIn, CredentialBecomesAnSsoAuthenticateWithTheSameNonce)
         const char *identity;
         const char *subject;
     };
-    for (const Row &row : {Row{"sign-in without e-mail or user", false, std::nullopt, std::nullopt, "apple_sso", "Apple", ""},
-                           Row{"registration with both", true, QString(" neo@icloud.com "), QString("apple-user-7"),
-                               "register_apple_sso", "neo@icloud.com", "apple-user-7"}}) {
+    for (const Row &row :
+         {Row{"sign-in without e-mail or user", false, std::nullopt, std::nullopt, "apple_sso", "Apple", ""},
+          Row{"registration with both", true, QString(" neo@icloud.com "), QString("apple-user-7"),
+              "register_apple_sso", "neo@icloud.com", "apple-user-7"}}) {
         SCOPED_TRACE(row.name);
         auto apple = std::make_shared<ScriptedApple>();
         apple->answer.identityToken = QStringLiteral("  id-token  ");
@@ -206,7 +208,8 @@ TEST(SsoProbes, LinuxOffersNeitherAndFailingPlatformsAnswerFalse)
     EXPECT_FALSE(runSync(onLinux.controller.signInWithApple()));
     EXPECT_FALSE(onLinux.controller.cancelledByUser());
 
-    for (const std::optional<bool> answer : {std::optional<bool>(), std::optional<bool>(false), std::optional<bool>(true)}) {
+    for (const std::optional<bool> answer :
+         {std::optional<bool>(), std::optional<bool>(false), std::optional<bool>(true)}) {
         auto apple = std::make_shared<ScriptedApple>();
         apple->available = answer;
         AppleSignIn adapter(apple);

@@ -22,8 +22,8 @@
 namespace tavin::test {
 namespace {
 
-#define REQUIRE_OWN_XDG_DIRS()                                                                  \
-    if (!qEnvironmentVariableIsSet("TAVIN_HARNESS_INNER"))                                      \
+#define REQUIRE_OWN_XDG_DIRS()                                                                                         \
+    if (!qEnvironmentVariableIsSet("TAVIN_HARNESS_INNER"))                                                             \
     GTEST_SKIP() << "needs the harness: it writes desktop entries into this process's XDG dirs"
 
 // Only the process's own data directory holds desktop entries.
@@ -57,8 +57,8 @@ TEST(TelegramLaunch, TheHandlerOfTgGetsTheLoginLinkAndTheFreeProxyLink)
     QDir().mkpath(applications);
     QFile desktop(applications + "/tavin-test-telegram.desktop");
     ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
-    desktop.write(("[Desktop Entry]\nType=Application\nName=Stand-in Telegram\nExec=" + handler +
-                   " %u\nMimeType=x-scheme-handler/tg;\n")
+    desktop.write(("[Desktop Entry]\nType=Application\nName=Stand-in Telegram\nExec=" + handler
+                   + " %u\nMimeType=x-scheme-handler/tg;\n")
                       .toUtf8());
     desktop.close();
     QFile mimeapps(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list");

@@ -49,26 +49,37 @@ TEST(TelegramLinks, LaunchLinks)
     const QString start = QStringLiteral("?domain=TavinBot&start=") + kPayload;
     const std::vector<Row> rows = {
         {"at signs, payload in the deep link, no message",
-         QStringLiteral("https://t.me/TavinBot?start=") + kPayload, QString(), QStringLiteral("@@TavinBot"),
+         QStringLiteral("https://t.me/TavinBot?start=") + kPayload,
+         QString(),
+         QStringLiteral("@@TavinBot"),
          {QStringLiteral("tg://resolve") + start, QStringLiteral("https://t.me/TavinBot?start=") + kPayload,
           QStringLiteral("tg://resolve?domain=TavinBot"), QStringLiteral("https://t.me/TavinBot")}},
         {"payload in the message wins; a deep link on another host is not added",
-         QStringLiteral("https://example.org/TavinBot"), QStringLiteral("Send this: /login ") + kPayload + u'\n',
+         QStringLiteral("https://example.org/TavinBot"),
+         QStringLiteral("Send this: /login ") + kPayload + u'\n',
          QStringLiteral("TavinBot"),
          {QStringLiteral("tg://resolve") + start, QStringLiteral("https://t.me/TavinBot?start=") + kPayload,
           QStringLiteral("tg://resolve?domain=TavinBot"), QStringLiteral("https://t.me/TavinBot")}},
         {"63 digits: no payload; the tg deep link comes last",
-         QStringLiteral("tg://resolve?domain=TavinBot&x=1"), QStringLiteral("/login ") + kPayload.left(63), QString(),
+         QStringLiteral("tg://resolve?domain=TavinBot&x=1"),
+         QStringLiteral("/login ") + kPayload.left(63),
+         QString(),
          {QStringLiteral("tg://resolve?domain=TavinBot"), QStringLiteral("https://t.me/TavinBot"),
           QStringLiteral("tg://resolve?domain=TavinBot&x=1")}},
-        {"joined to other text: no payload", QString(), QStringLiteral("x/login ") + kPayload + QStringLiteral("y"),
+        {"joined to other text: no payload",
+         QString(),
+         QStringLiteral("x/login ") + kPayload + QStringLiteral("y"),
          QStringLiteral("https://t.me/TavinBot/extra?q=1"),
          {QStringLiteral("tg://resolve?domain=TavinBot"), QStringLiteral("https://t.me/TavinBot")}},
-        {"a deep link equal to a built one is listed once", QStringLiteral("https://t.me/TavinBot"), QString(),
+        {"a deep link equal to a built one is listed once",
+         QStringLiteral("https://t.me/TavinBot"),
+         QString(),
          QStringLiteral("TavinBot"),
          {QStringLiteral("tg://resolve?domain=TavinBot"), QStringLiteral("https://t.me/TavinBot")}},
-        {"payload in the text parameter", QStringLiteral("tg://resolve?domain=TavinBot&text=%2Flogin%20") + kPayload,
-         QString(), QString(),
+        {"payload in the text parameter",
+         QStringLiteral("tg://resolve?domain=TavinBot&text=%2Flogin%20") + kPayload,
+         QString(),
+         QString(),
          {QStringLiteral("tg://resolve") + start, QStringLiteral("https://t.me/TavinBot?start=") + kPayload,
           QStringLiteral("tg://resolve?domain=TavinBot"), QStringLiteral("https://t.me/TavinBot"),
           QStringLiteral("tg://resolve?domain=TavinBot&text=%2Flogin%20") + kPayload}},
@@ -89,8 +100,8 @@ TEST(TelegramLinks, Parsers)
     EXPECT_EQ(telegramBotFromLink(QStringLiteral("https://telegram.me/TavinBot")), QString());
     EXPECT_TRUE(isTelegramLoginPayload(QStringLiteral(" ") + kPayload));
     EXPECT_FALSE(isTelegramLoginPayload(kPayload + u'0'));
-    EXPECT_EQ(telegramLoginPayloadFromMessage(QStringLiteral("/login  ") + kPayload + QStringLiteral(" /login ") +
-                                              kPayload.toLower()),
+    EXPECT_EQ(telegramLoginPayloadFromMessage(QStringLiteral("/login  ") + kPayload + QStringLiteral(" /login ")
+                                              + kPayload.toLower()),
               kPayload);
     EXPECT_FALSE(asTelegramLink(QStringLiteral("http://t.me/TavinBot")));
     EXPECT_EQ(texts(dedupeLinks({QUrl("tg://a"), QUrl("tg://b"), QUrl("tg://a")})), (QStringList{"tg://a", "tg://b"}));
@@ -163,7 +174,8 @@ ProxyLinkResolverLimits testLimits()
 std::string resolveOutcome(const QUrl &link, ProxyLinkResolverLimits limits = testLimits())
 {
     try {
-        return "ok: " + runSync(resolveFreeProxyLink(link, std::move(limits))).toString(QUrl::FullyEncoded).toStdString();
+        return "ok: "
+            + runSync(resolveFreeProxyLink(link, std::move(limits))).toString(QUrl::FullyEncoded).toStdString();
     } catch (const TimeoutException &) {
         return "timeout";
     } catch (const FormatException &error) {
@@ -187,7 +199,8 @@ TEST(ProxyLinkResolver, FollowsRedirectsToTheProxyLink)
 
     // A relative location with "&amp;", then a page naming the link.
     server.setReply("/relative", HttpsReply::redirect("page?x=1&amp;y=2", 307));
-    server.setReply("/page?x=1&y=2", HttpsReply::page("<a href='https://t.me/proxy?server=s&amp;port=1&amp;secret=k'>"));
+    server.setReply("/page?x=1&y=2",
+                    HttpsReply::page("<a href='https://t.me/proxy?server=s&amp;port=1&amp;secret=k'>"));
     EXPECT_EQ(resolveOutcome(server.url("/relative")), "ok: https://t.me/proxy?server=s&port=1&secret=k");
 
     // A redirect to a web proxy link ends the chain too.
@@ -200,7 +213,8 @@ TEST(ProxyLinkResolver, Failures)
     TestHttpsServer server;
     // Eight redirects without a proxy link.
     for (int i = 0; i < 9; ++i)
-        server.setReply(QStringLiteral("/loop%1").arg(i), HttpsReply::redirect(QStringLiteral("/loop%1").arg(i + 1).toUtf8()));
+        server.setReply(QStringLiteral("/loop%1").arg(i),
+                        HttpsReply::redirect(QStringLiteral("/loop%1").arg(i + 1).toUtf8()));
     EXPECT_EQ(resolveOutcome(server.url("/loop0")), "format: " + proxyLinkTooManyRedirectsText().toStdString());
     EXPECT_EQ(server.requests().size(), 8);
 

@@ -56,7 +56,8 @@ Timing timeOnLoop(const std::function<QCoro::Task<QList<InstalledApp>>()> &scan)
         const QList<InstalledApp> apps = QCoro::waitFor(std::move(task));
         timing.ms = clock.nsecsElapsed() / 1e6;
         timing.items = apps.size();
-        timing.icons = std::count_if(apps.begin(), apps.end(), [](const InstalledApp &a) { return a.icon.has_value(); });
+        timing.icons =
+            std::count_if(apps.begin(), apps.end(), [](const InstalledApp &a) { return a.icon.has_value(); });
         done = true;
     });
     since.start();
@@ -95,7 +96,8 @@ void report(const char *what, const InstalledAppDiscovery &discovery, int runs)
     } cases[] = {{"whole list", list}, {"first page", firstPage}, {"search", search}};
 
     std::printf("%s\n", what);
-    std::printf("  %-11s %8s %10s %10s %10s %7s %7s\n", "call", "first ms", "median ms", "max ms", "stall ms", "items", "icons");
+    std::printf("  %-11s %8s %10s %10s %10s %7s %7s\n", "call", "first ms", "median ms", "max ms", "stall ms", "items",
+                "icons");
     for (const auto &c : cases) {
         const Timing first = timeOnLoop(c.run);
         std::vector<double> times, stalls;
@@ -125,7 +127,8 @@ int main(int argc, char **argv)
     bench::buildSyntheticTree(root.path(), entries);
     std::printf("synthetic tree written in %.1f s (%d entries, 50 000 theme icons, %d used icons of 20 kB)\n",
                 build.elapsed() / 1000.0, entries, entries - 10);
-    report("synthetic tree (warm cache)", InstalledAppDiscovery(AppDiscoveryRoots::standard(std::nullopt, root.path())), runs);
+    report("synthetic tree (warm cache)", InstalledAppDiscovery(AppDiscoveryRoots::standard(std::nullopt, root.path())),
+           runs);
     report("this machine's directories", InstalledAppDiscovery(), runs);
     return 0;
 }

@@ -43,7 +43,10 @@ public:
         QDir().mkpath(QFileInfo(path(relative)).path());
         ASSERT_EQ(::mkfifo(QFile::encodeName(path(relative)).constData(), 0600), 0);
     }
-    InstalledAppDiscovery discovery() const { return InstalledAppDiscovery(AppDiscoveryRoots::standard(home() + "/", dir.path())); }
+    InstalledAppDiscovery discovery() const
+    {
+        return InstalledAppDiscovery(AppDiscoveryRoots::standard(home() + "/", dir.path()));
+    }
 
     QTemporaryDir dir;
 };
@@ -113,7 +116,8 @@ TEST(InstalledAppDiscovery, EntriesOfTheFixtureTree)
     tree.entry(kApps + "alpha.desktop", "Name=Alpha\nExec=alpha %U\nIcon=alpha\n");
     tree.file("usr/share/icons/hicolor/48x48/apps/alpha.png", "system icon");
     tree.file("home/user/.local/share/icons/hicolor/48x48/apps/alpha.png", png);
-    tree.entry(kApps + "sub/beta.desktop", "# comment\nName = ignored\nName=beta\nName=second\nExec=beta\n[Other]\nExec=other\n");
+    tree.entry(kApps + "sub/beta.desktop",
+               "# comment\nName = ignored\nName=beta\nName=second\nExec=beta\n[Other]\nExec=other\n");
     tree.entry(kApps + "link.desktop", "Type=Link\nName=Link\nExec=link\n");
     tree.entry(kApps + "nodisplay.desktop", "NoDisplay=true\nExec=nodisplay\n");
     tree.entry(kApps + "hidden.desktop", "Hidden=true\nExec=hidden\n");
@@ -144,9 +148,10 @@ TEST(InstalledAppDiscovery, EntriesOfTheFixtureTree)
     tree.file("usr/share/pixmaps/ext.png", "named with extension");
 
     // A flatpak export: links into the installation.
-    tree.entry(kFlatpakApp + "applications/com.vendor.Player.desktop",
-               "Name=Player\nExec=/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=player com.vendor.Player\n"
-               "Icon=com.vendor.Player\n");
+    tree.entry(
+        kFlatpakApp + "applications/com.vendor.Player.desktop",
+        "Name=Player\nExec=/usr/bin/flatpak run --branch=stable --arch=x86_64 --command=player com.vendor.Player\n"
+        "Icon=com.vendor.Player\n");
     tree.file(kFlatpakApp + "icons/hicolor/64x64/apps/com.vendor.Player.png", "flatpak icon");
     tree.link("var/lib/flatpak/exports/share/applications/com.vendor.Player.desktop",
               tree.path(kFlatpakApp + "applications/com.vendor.Player.desktop"));
@@ -171,8 +176,9 @@ TEST(InstalledAppDiscovery, EntriesOfTheFixtureTree)
     tree.entry(kApps + "huge.desktop", "Exec=huge\n#" + QByteArray(1048576, 'x') + "\n");
 
     const auto apps = runSync(tree.discovery().listInstalledApps(AppBypassPlatform::linux));
-    EXPECT_EQ(idsOf(apps), (QStringList{"zed", "abs", "alpha", "beta", "big", "dup", "ext", "fifoicon", "full", "outicon",
-                                        "player", "sameb", "samea", "shown", "themefifo", "zero", "zulu", "eclair"}))
+    EXPECT_EQ(idsOf(apps),
+              (QStringList{"zed", "abs", "alpha", "beta", "big", "dup", "ext", "fifoicon", "full", "outicon", "player",
+                           "sameb", "samea", "shown", "themefifo", "zero", "zulu", "eclair"}))
         << "user applications first, then by name; Éclair sorts by its code unit after Zulu";
     ASSERT_TRUE(find(apps, "alpha"));
     EXPECT_EQ(find(apps, "alpha")->icon, png) << "the home icon wins";

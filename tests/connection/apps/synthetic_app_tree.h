@@ -38,12 +38,14 @@ inline void buildSyntheticTree(const QString &root, int entries)
             writeFile(used + "/" + name + ".png", icon);
     }
     // 50 000 icon files: 25 themes x 10 sizes x 5 contexts x 40 icons.
-    const char *sizes[] = {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "96x96", "128x128", "256x256", "scalable"};
+    const char *sizes[] = {"16x16", "22x22", "24x24",   "32x32",   "48x48",
+                           "64x64", "96x96", "128x128", "256x256", "scalable"};
     const char *contexts[] = {"actions", "apps", "devices", "mimetypes", "places"};
     for (int theme = 0; theme < 25; ++theme) {
         for (const char *size : sizes) {
             for (const char *context : contexts) {
-                const QString dir = QString("%1/usr/share/icons/theme-%2/%3/%4").arg(root).arg(theme).arg(size).arg(context);
+                const QString dir =
+                    QString("%1/usr/share/icons/theme-%2/%3/%4").arg(root).arg(theme).arg(size).arg(context);
                 QDir().mkpath(dir);
                 for (int n = 0; n < 40; ++n)
                     writeFile(QString("%1/icon-%2-%3.png").arg(dir).arg(context).arg(n), "x");

@@ -22,7 +22,8 @@ namespace {
 
 const std::string kRoutePath = "/XrayManager/GenerateRouteConnectionConfig";
 const std::string kServersPath = "/XrayServer/GetServersList";
-const QString kLink = QStringLiteral("vless://5ec7e7aa-1111-4222-8333-444455556666@edge.example:8443?security=reality&sni=s.example&pbk=key&sid=ab");
+const QString kLink = QStringLiteral(
+    "vless://5ec7e7aa-1111-4222-8333-444455556666@edge.example:8443?security=reality&sni=s.example&pbk=key&sid=ab");
 
 struct Backend {
     TestBackendServer server;
@@ -30,14 +31,16 @@ struct Backend {
     XrayConnectionService xray{api};
     XrayServerApi servers{api};
     QStringList localized; // "code|message" per refusal
-    RouteConnectionConfigService routes{xray, [this](const std::optional<QString> &code, const std::optional<QString> &message) {
-                                            localized << code.value_or("-") + "|" + message.value_or("-");
-                                            return QStringLiteral("localized text");
-                                        }};
+    RouteConnectionConfigService routes{
+        xray, [this](const std::optional<QString> &code, const std::optional<QString> &message) {
+            localized << code.value_or("-") + "|" + message.value_or("-");
+            return QStringLiteral("localized text");
+        }};
 
     Json generate(const QString &mode = QStringLiteral(" game "))
     {
-        return runSync(routes.generateRouteConnectionConfig(" Berlin ", " de ", " Berlin One ", " en ", mode, {"fast", "cheap"}));
+        return runSync(
+            routes.generateRouteConnectionConfig(" Berlin ", " de ", " Berlin One ", " en ", mode, {"fast", "cheap"}));
     }
 };
 
@@ -85,7 +88,8 @@ TEST(RouteConnectionConfig, BuildsTheConfigurationFromTheShareLink)
     EXPECT_EQ(calls[0].header("authorization"), "Bearer access-1");
 
     EXPECT_TRUE(log.any("➡️ Request generateRouteConnectionConfig: country=DE mode= game  host=localhost port="));
-    EXPECT_TRUE(log.any(R"(⬅️ Response generateRouteConnectionConfig: success=true, errorCode="", hasMessage=false, hasProxy=true, quotaLimited=false)"));
+    EXPECT_TRUE(log.any(
+        R"(⬅️ Response generateRouteConnectionConfig: success=true, errorCode="", hasMessage=false, hasProxy=true, quotaLimited=false)"));
     EXPECT_TRUE(log.any("🧩 Built Xray config from route proxy URI; config redacted"));
     // Neither the link nor the configuration is ever logged.
     EXPECT_FALSE(log.any("5ec7e7aa"));
@@ -128,9 +132,12 @@ TEST(RouteConnectionConfig, RouteModeFromText)
         const char *text;
         XrayRouteMode mode;
     } cases[] = {
-        {"TAVIN_5G", XRAY_ROUTE_MODE_TAVIN_5G}, {" xray_route_mode_tavin_5g", XRAY_ROUTE_MODE_TAVIN_5G},
-        {" game ", XRAY_ROUTE_MODE_GAMING},     {"Gaming", XRAY_ROUTE_MODE_GAMING},
-        {"XRAY_ROUTE_MODE_GAMING", XRAY_ROUTE_MODE_GAMING}, {"", XRAY_ROUTE_MODE_STANDARD},
+        {"TAVIN_5G", XRAY_ROUTE_MODE_TAVIN_5G},
+        {" xray_route_mode_tavin_5g", XRAY_ROUTE_MODE_TAVIN_5G},
+        {" game ", XRAY_ROUTE_MODE_GAMING},
+        {"Gaming", XRAY_ROUTE_MODE_GAMING},
+        {"XRAY_ROUTE_MODE_GAMING", XRAY_ROUTE_MODE_GAMING},
+        {"", XRAY_ROUTE_MODE_STANDARD},
         {"5G", XRAY_ROUTE_MODE_STANDARD},
     };
     for (const auto &c : cases)
@@ -159,7 +166,8 @@ TEST(ServerService, SessionListThenRoutesThenServers)
     const QList<Json> routes = runSync(service.loadServers());
     ASSERT_EQ(routes.size(), 1);
     EXPECT_EQ(ServerEntry::fromJson(routes[0]).id, 192742376);
-    EXPECT_TRUE(log.any("⚠️ Skipping invalid route option while loading server list: FormatException: Route country is empty"));
+    EXPECT_TRUE(log.any(
+        "⚠️ Skipping invalid route option while loading server list: FormatException: Route country is empty"));
 
     GetServersListResponse onlyBadRoutes;
     onlyBadRoutes.add_routes();
@@ -172,7 +180,8 @@ TEST(ServerService, SessionListThenRoutesThenServers)
     const QList<Json> servers = runSync(service.loadServers());
     ASSERT_EQ(servers.size(), 1);
     EXPECT_EQ(servers[0]["code"], "FR");
-    EXPECT_TRUE(log.any("⚠️ Skipping invalid logical server while loading server list: FormatException: Server IP is empty"));
+    EXPECT_TRUE(log.any(
+        "⚠️ Skipping invalid logical server while loading server list: FormatException: Server IP is empty"));
 
     backend.server.enqueue(kServersPath, ScriptedAnswer::reply(GetServersListResponse()));
     EXPECT_TRUE(runSync(service.loadServers()).isEmpty());
@@ -184,7 +193,8 @@ TEST(ServerService, SessionListThenRoutesThenServers)
     EXPECT_THROW(runSync(service.loadServers()), FormatException);
     backend.server.enqueue(kServersPath, ScriptedAnswer::reply(nothingValid));
     EXPECT_EQ(runSync(service.loadServersOrFallback()).size(), 4);
-    EXPECT_TRUE(log.any("⚠️ gRPC payload mapping error while loading server list: FormatException: Server catalog contains no valid locations"));
+    EXPECT_TRUE(log.any("⚠️ gRPC payload mapping error while loading server list: FormatException: Server catalog "
+                        "contains no valid locations"));
 
     const auto calls = callsOf(backend.server, kServersPath);
     ASSERT_FALSE(calls.empty());

@@ -93,7 +93,8 @@ TEST(ServerMapper, StableIdsAndCountryCodes)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(ServerMapper::normalizeCountryCode(QString::fromUtf8(c.in)), QString::fromUtf8(c.server)) << c.in;
-        EXPECT_EQ(SnapshotRouteMapper::normalizeCountryCode(QString::fromUtf8(c.in)), QString::fromUtf8(c.snapshot)) << c.in;
+        EXPECT_EQ(SnapshotRouteMapper::normalizeCountryCode(QString::fromUtf8(c.in)), QString::fromUtf8(c.snapshot))
+            << c.in;
     }
     EXPECT_EQ(ServerMapper::flagForCode("NE"), "🌍");
     EXPECT_EQ(ServerMapper::englishNameForCode("GB", "x"), "United Kingdom");

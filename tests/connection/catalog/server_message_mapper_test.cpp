@@ -46,11 +46,13 @@ TEST(ServerMapper, FromServerInfo)
     EXPECT_EQ(formatErrorOf([&] { ServerMapper::fromServerInfo(nowhere); }), "Server location is empty");
 
     const Json map = ServerMapper::fromServerInfo(server("1.2.3.4", "443"));
-    EXPECT_EQ(compactJson(map),
-              QStringLiteral(R"({"id":"%1","name":"Germany","flag":"🇩🇪","code":"DE","city":"","mode":"STANDARD","billable":false,)"
-                             R"("connectable":true,"quota_limit_exceeded":false,"reliability_tags":[],"display_label":"","route_id":"",)"
-                             R"("diagnostic_capable":true,"config":{"address":"1.2.3.4","port":443,"isPro":false,"connections":0}})")
-                  .arg(stableServerId("1.2.3.4:443:DE:STANDARD")));
+    EXPECT_EQ(
+        compactJson(map),
+        QStringLiteral(
+            R"({"id":"%1","name":"Germany","flag":"🇩🇪","code":"DE","city":"","mode":"STANDARD","billable":false,)"
+            R"("connectable":true,"quota_limit_exceeded":false,"reliability_tags":[],"display_label":"","route_id":"",)"
+            R"("diagnostic_capable":true,"config":{"address":"1.2.3.4","port":443,"isPro":false,"connections":0}})")
+            .arg(stableServerId("1.2.3.4:443:DE:STANDARD")));
 
     ServerInfo uk;
     uk.set_ip("5.6.7.8");
@@ -117,10 +119,11 @@ TEST(ServerMapper, FromRouteOptions)
     snapshot.set_connectable(true);
     const auto snap = SnapshotRouteMapper::fromRouteOption(snapshot);
     ASSERT_TRUE(snap.has_value());
-    EXPECT_EQ(compactJson(*snap),
-              R"({"id":"192742376","name":"Russland","flag":"🌍","code":"XR","city":"Moscow","mode":"STANDARD","billable":false,)"
-              R"("connectable":true,"quota_limit_exceeded":false,"reliability_tags":["route-tag"],"display_label":"","route_id":"route-1",)"
-              R"("diagnostic_capable":true,"config":{"address":"edge.example","port":443,"isPro":false,"connections":0}})");
+    EXPECT_EQ(
+        compactJson(*snap),
+        R"({"id":"192742376","name":"Russland","flag":"🌍","code":"XR","city":"Moscow","mode":"STANDARD","billable":false,)"
+        R"("connectable":true,"quota_limit_exceeded":false,"reliability_tags":["route-tag"],"display_label":"","route_id":"route-1",)"
+        R"("diagnostic_capable":true,"config":{"address":"edge.example","port":443,"isPro":false,"connections":0}})");
 
     snapshot.mutable_display()->set_quota_limit_exceeded(true);
     snapshot.mutable_display()->set_country_code("de");

@@ -48,7 +48,7 @@ protected:
 };
 
 usermanager::ServiceRoutingCatalogEntry *addEntry(usermanager::SearchServiceRoutingCatalogResponse &response,
-                                                 const char *bundleId, const char *name, bool active = true)
+                                                  const char *bundleId, const char *name, bool active = true)
 {
     auto *entry = response.add_entries();
     entry->set_bundle_id(bundleId);
@@ -81,7 +81,9 @@ TEST_F(CatalogTest, RequestAndMapping)
 
     const auto page = search(2, " Vid ");
     ASSERT_EQ(page.items.size(), 2);
-    EXPECT_EQ(page.items[0], (ServiceRoutingCatalogItem{"com.video.app", "Video App", "video", QString("https://icons.example/v.png")}));
+    EXPECT_EQ(
+        page.items[0],
+        (ServiceRoutingCatalogItem{"com.video.app", "Video App", "video", QString("https://icons.example/v.png")}));
     EXPECT_EQ(page.items[1], (ServiceRoutingCatalogItem{"com.unnamed", "com.unnamed", "video", std::nullopt}));
     EXPECT_EQ(page.page, 2) << "page 0 stands for the requested page";
     EXPECT_EQ(page.pageSize, 100);
@@ -171,8 +173,9 @@ TEST(BuiltInCatalogue, RowsAndFilter)
     EXPECT_EQ(ids.size(), 44u);
 
     const auto messaging = ServiceRoutingCatalogService::builtInPage(1, "  MeSS ");
-    EXPECT_EQ(idsOf(messaging), (QStringList{"ph.telegra.Telegraph", "com.hammerandchisel.discord", "net.whatsapp.WhatsApp",
-                                             "com.facebook.Messenger", "com.viber", "org.whispersystems.signal", "com.tencent.xin"}));
+    EXPECT_EQ(idsOf(messaging),
+              (QStringList{"ph.telegra.Telegraph", "com.hammerandchisel.discord", "net.whatsapp.WhatsApp",
+                           "com.facebook.Messenger", "com.viber", "org.whispersystems.signal", "com.tencent.xin"}));
     EXPECT_EQ(messaging.total, 7);
     EXPECT_EQ(ServiceRoutingCatalogService::builtInPage(1, "supercell").total, 3);
     for (qint64 page : {qint64(0), qint64(2), std::numeric_limits<qint64>::max()}) {

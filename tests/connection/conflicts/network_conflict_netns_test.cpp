@@ -46,7 +46,10 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
-    void addTun(const char *name) { sh(QStringLiteral("ip tuntap add dev %1 mode tun && ip link set %1 up").arg(QLatin1String(name))); }
+    void addTun(const char *name)
+    {
+        sh(QStringLiteral("ip tuntap add dev %1 mode tun && ip link set %1 up").arg(QLatin1String(name)));
+    }
 
     QTemporaryDir dir;
     ScopedEnv env;
@@ -55,7 +58,8 @@ protected:
 
 NetworkConflictChecker probe()
 {
-    return NetworkConflictChecker([](QString host) -> QCoro::Task<QStringList> { co_return QStringList{host + QStringLiteral("/32")}; });
+    return NetworkConflictChecker(
+        [](QString host) -> QCoro::Task<QStringList> { co_return QStringList{host + QStringLiteral("/32")}; });
 }
 
 } // namespace
@@ -74,28 +78,33 @@ TEST_F(ConflictNetnsTest, OtherVpnsAreReportedWithTheirRoutesDnsAndMarks)
     addTun("tun0");
     addTun("tailscale0");
     addTun("wireguard0");
-    sh(QStringLiteral("ip route add 0.0.0.0/1 dev tun0 && ip route add 128.0.0.0/1 dev tun0 && "
-                      "ip route add 100.64.0.0/10 dev tailscale0 && ip route add 10.8.0.0/24 dev tailscale0 table 52 && "
-                      "ip route add 198.51.100.0/24 dev wireguard0 && "
-                      "iptables -t mangle -A OUTPUT -o wireguard0 -j MARK --set-mark 0x1"));
+    sh(QStringLiteral(
+        "ip route add 0.0.0.0/1 dev tun0 && ip route add 128.0.0.0/1 dev tun0 && "
+        "ip route add 100.64.0.0/10 dev tailscale0 && ip route add 10.8.0.0/24 dev tailscale0 table 52 && "
+        "ip route add 198.51.100.0/24 dev wireguard0 && "
+        "iptables -t mangle -A OUTPUT -o wireguard0 -j MARK --set-mark 0x1"));
     setDns("Global: 192.0.2.53\nLink 4 (tun0): 10.8.0.1\nLink 5 (tailscale0): 100.100.100.100\n");
-    Json config = {{"outbounds", Json::array({{{"tag", "proxy"}, {"settings", {{"vnext", Json::array({{{"address", "198.51.100.20"}}})}}}}})}};
+    Json config = {
+        {"outbounds",
+         Json::array({{{"tag", "proxy"}, {"settings", {{"vnext", Json::array({{{"address", "198.51.100.20"}}})}}}}})}};
 
     auto p = probe();
     const auto conflict = conflictOf(p.detectNetworkConflicts(config));
     ASSERT_TRUE(conflict);
-    EXPECT_EQ(*conflict, QStringLiteral("Обнаружен активный VPN или системный маршрут, который конфликтует с Tavin VPN:\n\n"
-                                        "0.0.0.0/1 via tun0\n"
-                                        "128.0.0.0/1 via tun0 overlaps Tavin server route 198.51.100.20/32\n"
-                                        "198.51.100.0/24 via wireguard0 overlaps Tavin server route 198.51.100.20/32\n"
-                                        "DNS 10.8.0.1 via tun0\n"
-                                        "Firewall policy -A OUTPUT -o wireguard0 -j MARK --set-xmark 0x1/0xffffffff\n"
-                                        // nft lists the same iptables-nft rule again; both readings are kept.
-                                        "Firewall policy oifname \"wireguard0\" counter packets 0 bytes 0 meta mark set 0x1\n\n"
-                                        "Исправьте конфликтующий маршрут или отключите VPN, который им владеет."));
+    EXPECT_EQ(*conflict,
+              QStringLiteral("Обнаружен активный VPN или системный маршрут, который конфликтует с Tavin VPN:\n\n"
+                             "0.0.0.0/1 via tun0\n"
+                             "128.0.0.0/1 via tun0 overlaps Tavin server route 198.51.100.20/32\n"
+                             "198.51.100.0/24 via wireguard0 overlaps Tavin server route 198.51.100.20/32\n"
+                             "DNS 10.8.0.1 via tun0\n"
+                             "Firewall policy -A OUTPUT -o wireguard0 -j MARK --set-xmark 0x1/0xffffffff\n"
+                             // nft lists the same iptables-nft rule again; both readings are kept.
+                             "Firewall policy oifname \"wireguard0\" counter packets 0 bytes 0 meta mark set 0x1\n\n"
+                             "Исправьте конфликтующий маршрут или отключите VPN, который им владеет."));
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("🛡️")),
-              QStringList{QStringLiteral("🛡️ Preserving existing VPN/private routes: 10.8.0.0/24 via tailscale0 (table 52), "
-                                         "100.64.0.0/10 via tailscale0, DNS 100.100.100.100 via tailscale0")});
+              QStringList{QStringLiteral(
+                  "🛡️ Preserving existing VPN/private routes: 10.8.0.0/24 via tailscale0 (table 52), "
+                  "100.64.0.0/10 via tailscale0, DNS 100.100.100.100 via tailscale0")});
     EXPECT_TRUE(log.contains(QStringLiteral("⚠️ Blocking VPN start because another VPN route is active.")));
 }
 

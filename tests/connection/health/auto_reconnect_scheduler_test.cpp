@@ -91,7 +91,8 @@ struct Home {
         c.readAutoReconnect = [this] { return read(this); };
         c.log = [this](const QString &line) { logs << line; };
         c.statusTextForDelay = [](std::chrono::milliseconds d) {
-            return QStringLiteral("Restoring VPN in %1 sec.").arg(std::chrono::duration_cast<std::chrono::seconds>(d).count());
+            return QStringLiteral("Restoring VPN in %1 sec.")
+                .arg(std::chrono::duration_cast<std::chrono::seconds>(d).count());
         };
         c.setStatusText = [this](const QString &text) { statuses << text; };
         c.connectSilently = [this] { return connect(this); };
@@ -100,7 +101,8 @@ struct Home {
 
     bool schedule(bool enabled = true, const QString &reason = QStringLiteral("status-disconnect"))
     {
-        return runSync(scheduler.schedule(enabled, reason, QStringLiteral("Could not restore the connection"), callbacks()))
+        return runSync(
+                   scheduler.schedule(enabled, reason, QStringLiteral("Could not restore the connection"), callbacks()))
             .has_value();
     }
     void fireLast()
@@ -155,7 +157,13 @@ TEST(AutoReconnectScheduler, RefusedRequestsChangeNothing)
         {"connecting", [](Home &h) { h.connecting = true; }, true},
         {"connected", [](Home &h) { h.connected = true; }, true},
         {"no location", [](Home &h) { h.location = false; }, true},
-        {"attempt waiting", [](Home &h) { h.schedule(); h.statuses.clear(); h.logs.clear(); }, true},
+        {"attempt waiting",
+         [](Home &h) {
+             h.schedule();
+             h.statuses.clear();
+             h.logs.clear();
+         },
+         true},
     };
     for (const auto &c : cases) {
         Home home;
@@ -264,5 +272,6 @@ TEST(AutoReconnectScheduler, TheLoopTimerFiresOnceAndCancels)
     EXPECT_EQ(fired, 1);
 
     for (int attempt : {1, 2, 3, 4, 9})
-        EXPECT_EQ(AutoReconnectScheduler::delayForAttempt(attempt), attempt <= 3 ? std::chrono::seconds(2 * attempt) : 10s);
+        EXPECT_EQ(AutoReconnectScheduler::delayForAttempt(attempt),
+                  attempt <= 3 ? std::chrono::seconds(2 * attempt) : 10s);
 }

@@ -52,7 +52,8 @@ TEST(InterfaceCounterReader, ReadsPlainNamesOnly)
     InterfaceCounterReader reader(tree.dir.path());
 
     EXPECT_EQ(runSync(reader.read(" tun0 ")), (InterfaceCounters{123, 456}));
-    for (const char *name : {"", "  ", "bad", "neg", "missing", "sub", ".", "..", "../tun0", "tun0/..", "a-name-of-16-chr"})
+    for (const char *name :
+         {"", "  ", "bad", "neg", "missing", "sub", ".", "..", "../tun0", "tun0/..", "a-name-of-16-chr"})
         EXPECT_FALSE(runSync(reader.read(name))) << name;
     EXPECT_TRUE(InterfaceCounterReader::isPlainInterfaceName("a-name-of-15-ch"));
 }
@@ -118,7 +119,8 @@ TEST(TrafficStatisticsService, NoNameIsIdleWithoutTimer)
 {
     CounterTree tree;
     TrafficStatisticsService service(InterfaceCounterReader(tree.dir.path()));
-    for (const std::optional<QString> &name : {std::optional<QString>(), std::optional<QString>("   "), std::optional<QString>("")}) {
+    for (const std::optional<QString> &name :
+         {std::optional<QString>(), std::optional<QString>("   "), std::optional<QString>("")}) {
         service.start(QString("tun0"));
         EXPECT_TRUE(service.statistics().running);
         service.start(name);

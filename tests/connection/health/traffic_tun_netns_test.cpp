@@ -55,15 +55,39 @@ quint16 checksum(const unsigned char *data, size_t length)
 std::vector<unsigned char> udpPacket(size_t size)
 {
     std::vector<unsigned char> packet(size, 0x5a);
-    const unsigned char header[20] = {0x45, 0, static_cast<unsigned char>(size >> 8), static_cast<unsigned char>(size & 0xff),
-                                      0, 1, 0x40, 0, 64, 17, 0, 0, 10, 77, 0, 2, 10, 77, 0, 1};
+    const unsigned char header[20] = {0x45,
+                                      0,
+                                      static_cast<unsigned char>(size >> 8),
+                                      static_cast<unsigned char>(size & 0xff),
+                                      0,
+                                      1,
+                                      0x40,
+                                      0,
+                                      64,
+                                      17,
+                                      0,
+                                      0,
+                                      10,
+                                      77,
+                                      0,
+                                      2,
+                                      10,
+                                      77,
+                                      0,
+                                      1};
     std::memcpy(packet.data(), header, 20);
     const quint16 sum = checksum(packet.data(), 20);
     packet[10] = sum >> 8;
     packet[11] = sum & 0xff;
     const size_t udpLength = size - 20;
-    const unsigned char udp[8] = {0x30, 0x39, 0x30, 0x3a, static_cast<unsigned char>(udpLength >> 8),
-                                  static_cast<unsigned char>(udpLength & 0xff), 0, 0};
+    const unsigned char udp[8] = {0x30,
+                                  0x39,
+                                  0x30,
+                                  0x3a,
+                                  static_cast<unsigned char>(udpLength >> 8),
+                                  static_cast<unsigned char>(udpLength & 0xff),
+                                  0,
+                                  0};
     std::memcpy(packet.data() + 20, udp, 8);
     return packet;
 }
@@ -111,11 +135,13 @@ TEST_F(TrafficTunNetnsTest, RatesOfARealDevice)
         ASSERT_EQ(socket.writeDatagram(payload, QHostAddress("10.77.0.2"), 9999), payload.size());
     std::array<unsigned char, 2048> buffer{};
     int read = 0;
-    waitUntil([&] {
-        while (::read(fd, buffer.data(), buffer.size()) > 0)
-            ++read;
-        return read >= 10;
-    }, 3000);
+    waitUntil(
+        [&] {
+            while (::read(fd, buffer.data(), buffer.size()) > 0)
+                ++read;
+            return read >= 10;
+        },
+        3000);
     EXPECT_GE(read, 10);
     clock.ms += 1000;
     runSync(service.sample());

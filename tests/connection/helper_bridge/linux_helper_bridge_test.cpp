@@ -44,7 +44,6 @@ QString argumentAfter(const HelperRun &run, const QString &option)
 
 bool processGone(qint64 pid) { return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
 
-
 } // namespace
 
 TEST(Utf8LineSplitterTest, SplitsAtEveryLineEndAcrossChunks)
@@ -56,11 +55,11 @@ TEST(Utf8LineSplitterTest, SplitsAtEveryLineEndAcrossChunks)
     const QByteArray privet = QStringLiteral("привет").toUtf8();
     const std::vector<Case> cases = {
         {{"a\nb\r\nc\rd"}, {"a", "b", "c", "d"}},
-        {{"a\r", "\nb\n"}, {"a", "b"}},                       // CRLF split between reads counts once
-        {{"a\r", "b\r", "\r"}, {"a", "b", ""}},               // lone CRs, an empty line
+        {{"a\r", "\nb\n"}, {"a", "b"}}, // CRLF split between reads counts once
+        {{"a\r", "b\r", "\r"}, {"a", "b", ""}}, // lone CRs, an empty line
         {{"\n\n"}, {"", ""}},
         {{privet.left(3), privet.mid(3) + "\n"}, {QStringLiteral("привет")}}, // UTF-8 split inside a character
-        {{"tail"}, {"tail"}},                                 // unterminated last line at the end
+        {{"tail"}, {"tail"}}, // unterminated last line at the end
     };
     for (const Case &c : cases) {
         Utf8LineSplitter splitter;
@@ -124,11 +123,16 @@ TEST_F(HelperBridgeTest, ReadyStartsTheSessionWithTheExactCommandLine)
         const HelperRun &run = sessions[0];
         const QString configPath = argumentAfter(run, QStringLiteral("--config"));
         QStringList expected = {
-            QStringLiteral("--lib"),          env.libraryPath,
-            QStringLiteral("--config"),       configPath,
-            QStringLiteral("--dat-dir"),      env.supportDirectory,
-            QStringLiteral("--bypass-prefixes"), QStringLiteral("198.51.100.7/32,203.0.113.0/24"),
-            QStringLiteral("--app-routing-policy"), QString::fromLatin1(kDisabledPolicy),
+            QStringLiteral("--lib"),
+            env.libraryPath,
+            QStringLiteral("--config"),
+            configPath,
+            QStringLiteral("--dat-dir"),
+            env.supportDirectory,
+            QStringLiteral("--bypass-prefixes"),
+            QStringLiteral("198.51.100.7/32,203.0.113.0/24"),
+            QStringLiteral("--app-routing-policy"),
+            QString::fromLatin1(kDisabledPolicy),
         };
         if (killSwitch)
             expected.append(QStringLiteral("--kill-switch"));
@@ -182,8 +186,12 @@ TEST_F(HelperBridgeTest, FailedStartsReportTheirTextAndLeaveNothingBehind)
     };
     const std::vector<Case> cases = {
         // The ERROR line decides; the exit that follows finds the start already failed.
-        {QStringLiteral("out:INFO: x;out:ERROR:   dlopen failed: nope  ;exit:2"), QStringLiteral("Bad state: dlopen failed: nope"), {}},
-        {QStringLiteral("err:route warning;exit:2"), QStringLiteral("Bad state: Linux helper exited with code 2."), {false}},
+        {QStringLiteral("out:INFO: x;out:ERROR:   dlopen failed: nope  ;exit:2"),
+         QStringLiteral("Bad state: dlopen failed: nope"),
+         {}},
+        {QStringLiteral("err:route warning;exit:2"),
+         QStringLiteral("Bad state: Linux helper exited with code 2."),
+         {false}},
     };
     for (const Case &c : cases) {
         FakeHelperEnvironment env;
@@ -230,7 +238,8 @@ TEST_F(HelperBridgeTest, NoReadyWithinTheLimitGivesTheStandardErrorText)
         env.setScript(QStringLiteral("out:INFO: slow;sleep:20000"));
         auto service = makeService(env, setup);
         const QString error = errorOf(service->connect(testConfig()));
-        EXPECT_TRUE(error.startsWith(QStringLiteral("Bad state: Не удалось запустить Linux VPN helper: TimeoutException")))
+        EXPECT_TRUE(
+            error.startsWith(QStringLiteral("Bad state: Не удалось запустить Linux VPN helper: TimeoutException")))
             << error.toStdString();
         const auto session = env.sessionRuns().at(0);
         // Stopped with SIGTERM (which ends it before READY).
@@ -307,7 +316,8 @@ TEST_F(HelperBridgeTest, MissingPiecesFailWithTheirTexts)
     {
         QFile::remove(environment.libraryPath);
         auto service = makeService(environment);
-        EXPECT_EQ(errorOf(service->connect(testConfig())), QStringLiteral("Bad state: Не найден libXray.so для Linux helper."));
+        EXPECT_EQ(errorOf(service->connect(testConfig())),
+                  QStringLiteral("Bad state: Не найден libXray.so для Linux helper."));
         EXPECT_TRUE(environment.sessionRuns().empty());
     }
     {
@@ -316,22 +326,29 @@ TEST_F(HelperBridgeTest, MissingPiecesFailWithTheirTexts)
         QFile::remove(helper);
         auto service = makeService(env);
         EXPECT_EQ(errorOf(service->connect(testConfig())),
-                  QStringLiteral("Bad state: Не найден Linux VPN helper: ") + helper + QStringLiteral(". Пересоберите приложение."));
-        EXPECT_TRUE(log.contains(QStringLiteral("⚠️ Could not clean stale Tavin Linux network state: Bad state: Не найден Linux VPN helper: ")
-                                 + helper + QStringLiteral(". Пересоберите приложение.")));
+                  QStringLiteral("Bad state: Не найден Linux VPN helper: ") + helper
+                      + QStringLiteral(". Пересоберите приложение."));
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("⚠️ Could not clean stale Tavin Linux network state: Bad state: Не "
+                                        "найден Linux VPN helper: ")
+                         + helper + QStringLiteral(". Пересоберите приложение.")));
     }
 }
 
 TEST_F(HelperBridgeTest, AHelperThatCannotBeStartedFailsWithThePlatformError)
 {
-    QFile::setPermissions(environment.locations().bundledHelperPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(environment.locations().bundledHelperPath(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     auto service = makeService(environment);
     const QString error = errorOf(service->connect(testConfig()));
     EXPECT_TRUE(error.startsWith(QStringLiteral("ProcessException: "))) << error.toStdString();
     EXPECT_FALSE(service->running());
     EXPECT_FALSE(service->tempConfigPath().has_value());
-    EXPECT_TRUE(QDir(environment.tempDirectory).entryList(QDir::Files).isEmpty()) << "the configuration file is deleted";
-    EXPECT_FALSE(log.linesStartingWith(QStringLiteral("⚠️ Could not clean stale Tavin Linux network state: ProcessException")).isEmpty());
+    EXPECT_TRUE(QDir(environment.tempDirectory).entryList(QDir::Files).isEmpty())
+        << "the configuration file is deleted";
+    EXPECT_FALSE(log.linesStartingWith(
+                        QStringLiteral("⚠️ Could not clean stale Tavin Linux network state: ProcessException"))
+                     .isEmpty());
 }
 
 TEST_F(HelperBridgeTest, InstalledCopyIsUsedOnlyWhileIdenticalToThePackagedHelper)
@@ -339,7 +356,8 @@ TEST_F(HelperBridgeTest, InstalledCopyIsUsedOnlyWhileIdenticalToThePackagedHelpe
     const LinuxHelperLocations locations = environment.locations();
     const QString packaged = locations.bundledHelperPath();
     const QString installed = locations.installedHelperPath();
-    EXPECT_EQ(installed, environment.homeDirectory + QStringLiteral("/.local/share/com.kelbrouwer.tavin/tavin_vpn_vpn_helper"));
+    EXPECT_EQ(installed,
+              environment.homeDirectory + QStringLiteral("/.local/share/com.kelbrouwer.tavin/tavin_vpn_vpn_helper"));
     EXPECT_EQ(locations.resolveHelperPath(), packaged);
 
     QDir().mkpath(QFileInfo(installed).absolutePath());
@@ -363,7 +381,8 @@ TEST_F(HelperBridgeTest, InstalledCopyIsUsedOnlyWhileIdenticalToThePackagedHelpe
             env.unset("HOME");
         else
             env.set("HOME", home);
-        EXPECT_EQ(locations.installedHelperPath(), environment.supportDirectory + QStringLiteral("/tavin_vpn_vpn_helper"));
+        EXPECT_EQ(locations.installedHelperPath(),
+                  environment.supportDirectory + QStringLiteral("/tavin_vpn_vpn_helper"));
     }
     ScopedEnv env;
     env.set("TMPDIR", "");
@@ -414,12 +433,22 @@ TEST(LinuxHelperCommandsTest, CleanupCommandAndAllowList)
 
 TEST(LinuxHelperCommandsTest, RunArgumentsCarryEveryPartAndTheKillSwitchOnlyWhenOn)
 {
-    LinuxHelperRunOptions options{QStringLiteral("/lib/x.so"), QStringLiteral("/tmp/c.json"), QStringLiteral("/data"),
+    LinuxHelperRunOptions options{QStringLiteral("/lib/x.so"),
+                                  QStringLiteral("/tmp/c.json"),
+                                  QStringLiteral("/data"),
                                   {QStringLiteral("10.0.0.0/8"), QStringLiteral("1.2.3.4/32")},
-                                  QStringLiteral(R"({"enabled":false})"), false};
-    const QStringList expected = {"--lib", "/lib/x.so", "--config", "/tmp/c.json", "--dat-dir", "/data",
-                                  "--bypass-prefixes", "10.0.0.0/8,1.2.3.4/32",
-                                  "--app-routing-policy", R"({"enabled":false})"};
+                                  QStringLiteral(R"({"enabled":false})"),
+                                  false};
+    const QStringList expected = {"--lib",
+                                  "/lib/x.so",
+                                  "--config",
+                                  "/tmp/c.json",
+                                  "--dat-dir",
+                                  "/data",
+                                  "--bypass-prefixes",
+                                  "10.0.0.0/8,1.2.3.4/32",
+                                  "--app-routing-policy",
+                                  R"({"enabled":false})"};
     EXPECT_EQ(LinuxHelperCommands::runArguments(options), expected);
     options.killSwitch = true;
     options.bypassPrefixes.clear();
@@ -435,6 +464,8 @@ TEST(GeoDataTest, ComesFromTheResourcesWithoutAPackagedCopy)
     LinuxHelperLocations::Overrides overrides;
     overrides.executableDirectory = dir.path();
     LinuxHelperLocations(overrides).installGeoData(dir.path() + QStringLiteral("/data"));
-    EXPECT_TRUE(log.contains(QStringLiteral("📁 Copied geoip.dat to ") + dir.path() + QStringLiteral("/data/geoip.dat")));
-    EXPECT_TRUE(log.contains(QStringLiteral("📁 Copied geosite.dat to ") + dir.path() + QStringLiteral("/data/geosite.dat")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("📁 Copied geoip.dat to ") + dir.path() + QStringLiteral("/data/geoip.dat")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("📁 Copied geosite.dat to ") + dir.path() + QStringLiteral("/data/geosite.dat")));
 }

@@ -68,7 +68,8 @@ TEST_F(HelperPermissionTest, WithoutPromptingNothingIsInstalled)
 {
     auto p = permission();
     EXPECT_EQ(runSync(p.ensureHelperPermission(false)),
-              (HelperPermissionResult{false, QStringLiteral("Нужно подтвердить системное разрешение для Linux VPN helper.")}));
+              (HelperPermissionResult{false,
+                                      QStringLiteral("Нужно подтвердить системное разрешение для Linux VPN helper.")}));
     EXPECT_FALSE(p.granted());
     EXPECT_EQ(prompts(), 0);
     EXPECT_FALSE(QFileInfo::exists(installedPath()));
@@ -116,7 +117,8 @@ TEST_F(HelperPermissionTest, FailedPromptsGiveTheirTexts)
         QString message;
     };
     const std::vector<Case> cases = {
-        {"dismiss", QStringLiteral("Не удалось выдать CAP_NET_ADMIN: Error executing command as another user: Request dismissed")},
+        {"dismiss",
+         QStringLiteral("Не удалось выдать CAP_NET_ADMIN: Error executing command as another user: Request dismissed")},
         {"fail-silent", QStringLiteral("Не удалось выдать CAP_NET_ADMIN (pkexec завершился с ошибкой).")},
         {"noop", QStringLiteral("Команда выполнена, но права helper не применились. Проверьте файл VPN helper.")},
     };
@@ -132,17 +134,23 @@ TEST_F(HelperPermissionTest, OperationNotPermittedExplainsTheFileSystems)
 {
     environment.env.set("TAVIN_FAKE_PKEXEC_MODE", "not-permitted");
     const QString installed = installedPath();
-    const QString helperFs = run(QStringLiteral("stat"), {QStringLiteral("-f"), QStringLiteral("-c"), QStringLiteral("%T"), environment.homeDirectory});
-    const QString appFs = run(QStringLiteral("stat"), {QStringLiteral("-f"), QStringLiteral("-c"), QStringLiteral("%T"), environment.executableDirectory});
+    const QString helperFs =
+        run(QStringLiteral("stat"),
+            {QStringLiteral("-f"), QStringLiteral("-c"), QStringLiteral("%T"), environment.homeDirectory});
+    const QString appFs =
+        run(QStringLiteral("stat"),
+            {QStringLiteral("-f"), QStringLiteral("-c"), QStringLiteral("%T"), environment.executableDirectory});
     auto p = permission();
     const HelperPermissionResult answer = runSync(p.ensureHelperPermission(true));
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(answer.message,
               QStringLiteral("setcap вернул Operation not permitted.\nБинарник helper: ") + installed
-                  + QStringLiteral("\nФайловая система helper: ") + helperFs + QStringLiteral("\nФайловая система app: ") + appFs
-                  + QStringLiteral("\nТекущие capability: none\n\nОбычно это означает, что файл расположен на ФС без "
-                                   "поддержки capabilities (например, squashfs/noexec) или недоступен для изменения.\n"
-                                   "Перенесите бинарник на локальную ext4/xfs ФС и выполните:\n  sudo setcap cap_net_admin+ep \"")
+                  + QStringLiteral("\nФайловая система helper: ") + helperFs
+                  + QStringLiteral("\nФайловая система app: ") + appFs
+                  + QStringLiteral(
+                      "\nТекущие capability: none\n\nОбычно это означает, что файл расположен на ФС без "
+                      "поддержки capabilities (например, squashfs/noexec) или недоступен для изменения.\n"
+                      "Перенесите бинарник на локальную ext4/xfs ФС и выполните:\n  sudo setcap cap_net_admin+ep \"")
                   + installed + QStringLiteral("\"\n  getcap \"") + installed + QStringLiteral("\""));
 }
 
@@ -154,8 +162,9 @@ TEST_F(HelperPermissionTest, MissingPkexecStopsBeforeAnythingIsCreated)
     ASSERT_TRUE(QFile::link(QStringLiteral(TAVIN_TEST_TOOLS_DIR "/id"), tools + QStringLiteral("/id")));
     environment.env.set("PATH", (tools + QStringLiteral(":/usr/bin:/bin:/usr/sbin:/sbin")).toUtf8());
     auto p = permission();
-    EXPECT_EQ(runSync(p.ensureHelperPermission(true)),
-              (HelperPermissionResult{false, QStringLiteral("Не найден pkexec. Установите polkit и повторите попытку.")}));
+    EXPECT_EQ(
+        runSync(p.ensureHelperPermission(true)),
+        (HelperPermissionResult{false, QStringLiteral("Не найден pkexec. Установите polkit и повторите попытку.")}));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(installedPath()).absolutePath()));
 }
 
@@ -165,8 +174,10 @@ TEST_F(HelperPermissionTest, MissingPackagedHelperIsReportedThroughTheGuard)
     QFile::remove(packaged);
     auto p = permission();
     EXPECT_EQ(runSync(p.ensureHelperPermission(true)),
-              (HelperPermissionResult{false, QStringLiteral("Не удалось настроить права Linux VPN helper: Bad state: Не найден Linux VPN helper: ")
-                                           + packaged + QStringLiteral(". Пересоберите приложение.")}));
+              (HelperPermissionResult{
+                  false,
+                  QStringLiteral("Не удалось настроить права Linux VPN helper: Bad state: Не найден Linux VPN helper: ")
+                      + packaged + QStringLiteral(". Пересоберите приложение.")}));
 }
 
 TEST(TrustedToolPathTest, OnlyRootOwnedSystemFilesAreTrusted)
@@ -177,7 +188,8 @@ TEST(TrustedToolPathTest, OnlyRootOwnedSystemFilesAreTrusted)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     const QString fallback = QStringLiteral("/usr/sbin/setcap");
-    EXPECT_EQ(LinuxHelperPermission::trustedToolPath(QStringLiteral("/usr/bin/install\n"), fallback), QStringLiteral("/usr/bin/install"));
+    EXPECT_EQ(LinuxHelperPermission::trustedToolPath(QStringLiteral("/usr/bin/install\n"), fallback),
+              QStringLiteral("/usr/bin/install"));
     for (const QString &untrusted : {QString(), own, QStringLiteral("setcap"), QStringLiteral("/usr/bin/../tmp/setcap"),
                                      QStringLiteral("/usr/bin/no-such-tool"), QStringLiteral("/usr/local/bin/setcap")})
         EXPECT_EQ(LinuxHelperPermission::trustedToolPath(untrusted, fallback), fallback) << untrusted.toStdString();

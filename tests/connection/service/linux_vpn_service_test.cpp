@@ -172,8 +172,9 @@ TEST_F(VpnServiceTest, FailedStartsResetAndLaterRequestsStillRun)
         runSync(service->connect(testConfig()));
         ADD_FAILURE();
     } catch (const StateError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Не удалось выдать CAP_NET_ADMIN: Error executing command as another user: "
-                                                  "Request dismissed\n\nНедостаточно прав для создания TUN интерфейса."));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Не удалось выдать CAP_NET_ADMIN: Error executing command as another user: "
+                                 "Request dismissed\n\nНедостаточно прав для создания TUN интерфейса."));
     }
     environment.env.set("TAVIN_FAKE_UID", "0");
     runSync(service->connect(testConfig()));
@@ -205,7 +206,8 @@ namespace {
 Json configWithServer(int marker, const std::string &server = "vpn.example")
 {
     Json config = testConfig(marker);
-    config["outbounds"] = Json::array({{{"tag", "proxy"}, {"settings", {{"vnext", Json::array({{{"address", server}}})}}}}});
+    config["outbounds"] =
+        Json::array({{{"tag", "proxy"}, {"settings", {{"vnext", Json::array({{{"address", server}}})}}}}});
     return config;
 }
 

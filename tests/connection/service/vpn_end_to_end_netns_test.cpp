@@ -10,7 +10,6 @@
 #include "backend/xray_connection_service.h"
 #include "connection/catalog/route_connection_config.h"
 
-
 #include <gtest/gtest.h>
 
 #include <csignal>

@@ -77,7 +77,8 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content.toUtf8());
         file.close();
-        ASSERT_EQ(::mount(QFile::encodeName(file.fileName()).constData(), target, nullptr, MS_BIND, nullptr), 0) << target;
+        ASSERT_EQ(::mount(QFile::encodeName(file.fileName()).constData(), target, nullptr, MS_BIND, nullptr), 0)
+            << target;
     }
 
     static QStringList sortedText(QStringList list)
@@ -100,7 +101,8 @@ TEST_F(BypassPrefixesNetns, NoSelectionGivesTheServiceOwnAddresses)
     for (const QString &address : serviceAddresses())
         expected << address + "/32";
     EXPECT_EQ(prefixes, sortedText(expected));
-    EXPECT_TRUE(log.contains(QStringLiteral("🔍 Resolved %1 → 198.51.100.10/32 (bypass routes)").arg(serviceHostNames()[0])));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("🔍 Resolved %1 → 198.51.100.10/32 (bypass routes)").arg(serviceHostNames()[0])));
     EXPECT_TRUE(log.contains(QStringLiteral("🌐 Linux bypass routes prepared: %1 IPv4 routes").arg(expected.size())));
 }
 
@@ -116,13 +118,15 @@ TEST_F(BypassPrefixesNetns, CountriesIpRulesAndDomains)
     EXPECT_EQ(test::runSync(buildBypassPrefixes(rules)).size(), own);
 
     rules.countries = {"ru"};
-    rules.ipRules = {"192.168.1.7/24", "1.2.3.4/33", "1.2.3/24", "1.2.3.300", "2001:db8::/32", "77.88.0.0/13", "10.9.8.7"};
-    rules.domains = {"Full:Mixed.Example.TEST", "*.wild.example.test", "regexp:.*\\.example\\.test$", "bad name.test",
-                     "missing.example.test", "1.2.3.4", "v6only.example.test", "[2001:db8::1]"};
+    rules.ipRules = {"192.168.1.7/24", "1.2.3.4/33",   "1.2.3/24", "1.2.3.300",
+                     "2001:db8::/32",  "77.88.0.0/13", "10.9.8.7"};
+    rules.domains = {"Full:Mixed.Example.TEST", "*.wild.example.test",  "regexp:.*\\.example\\.test$",
+                     "bad name.test",           "missing.example.test", "1.2.3.4",
+                     "v6only.example.test",     "[2001:db8::1]"};
     const QStringList prefixes = test::runSync(buildBypassPrefixes(rules));
     EXPECT_EQ(prefixes.size(), own + 173 + 5);
-    for (const char *entry : {"192.168.1.0/24", "10.9.8.7/32", "198.51.100.50/32", "198.51.100.60/32", "1.2.3.4/32",
-                              "62.0.0.0/11"})
+    for (const char *entry :
+         {"192.168.1.0/24", "10.9.8.7/32", "198.51.100.50/32", "198.51.100.60/32", "1.2.3.4/32", "62.0.0.0/11"})
         EXPECT_TRUE(prefixes.contains(entry)) << entry;
     EXPECT_EQ(prefixes.count("77.88.0.0/13"), 1);
     EXPECT_EQ(prefixes, sortedText(prefixes));

@@ -20,16 +20,33 @@ TEST(SplitTunnelPolicy, RulePredicates)
         const char *rule;
         bool domain, ip;
     } cases[] = {
-        {"geosite:", false, false},       {"geosite:x", true, false},      {"regexp:", false, false},
-        {"regexp:(", true, false},        {"domain:example.com", true, false}, {"full:a.b", true, false},
-        {" example.com ", true, false},   {"localhost", false, false},     {"-a.example", false, false},
-        {"a-.example", false, false},     {"*.example", false, false},     {"*.a.example", true, false},
+        {"geosite:", false, false},
+        {"geosite:x", true, false},
+        {"regexp:", false, false},
+        {"regexp:(", true, false},
+        {"domain:example.com", true, false},
+        {"full:a.b", true, false},
+        {" example.com ", true, false},
+        {"localhost", false, false},
+        {"-a.example", false, false},
+        {"a-.example", false, false},
+        {"*.example", false, false},
+        {"*.a.example", true, false},
         {"Domain:example.com", false, false},
-        {"geoip:", false, false},         {"geoip:ru", false, true},       {"1.2.3.4", true, true},
-        {" 10.0.0.0/8 ", false, true},    {"1.2.3.4/33", false, false},    {"1.2.3.4/", false, false},
-        {"1.2.3.4.5", true, false},       {"1.2.3.256", true, false},     {"2001:db8::1", false, false},
-        {"0x1.2.3.4", true, false},      {"-1.2.3.4", false, false},      {"+1.2.3.4", false, false},
-        {"1.2.3.4/0x8", false, false},    {"1. 2.3.4", false, false},
+        {"geoip:", false, false},
+        {"geoip:ru", false, true},
+        {"1.2.3.4", true, true},
+        {" 10.0.0.0/8 ", false, true},
+        {"1.2.3.4/33", false, false},
+        {"1.2.3.4/", false, false},
+        {"1.2.3.4.5", true, false},
+        {"1.2.3.256", true, false},
+        {"2001:db8::1", false, false},
+        {"0x1.2.3.4", true, false},
+        {"-1.2.3.4", false, false},
+        {"+1.2.3.4", false, false},
+        {"1.2.3.4/0x8", false, false},
+        {"1. 2.3.4", false, false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(isValidDomainRule(c.rule), c.domain) << c.rule;
@@ -87,7 +104,8 @@ TEST(SplitTunnelPolicy, NormaliseValidateAndHelperJson)
     EXPECT_EQ(normal.apps, (QStringList{"Firefox", "telegram-desktop"}));
     EXPECT_EQ(normal.mode, AppBypassMode::vpnOnlySelected);
     EXPECT_NO_THROW(normal.validate(AppBypassPlatform::linux));
-    EXPECT_EQ(compactJson(policy.toHelperJson()), R"({"enabled":true,"mode":"vpnOnlySelected","apps":["Firefox","telegram-desktop"]})");
+    EXPECT_EQ(compactJson(policy.toHelperJson()),
+              R"({"enabled":true,"mode":"vpnOnlySelected","apps":["Firefox","telegram-desktop"]})");
 
     const auto failure = [](const SplitTunnelPolicy &p) {
         try {
@@ -111,7 +129,9 @@ TEST(SplitTunnelPolicy, NormaliseValidateAndHelperJson)
     } helper[] = {
         {AppBypassMode::vpnOnlySelected, {"bad app"}, R"({"enabled":false,"mode":"disabled","apps":[]})"},
         {AppBypassMode::disabled, {"curl"}, R"({"enabled":false,"mode":"disabled","apps":["curl"]})"},
-        {AppBypassMode::bypassSelected, {"curl", "CURL", "wget"}, R"({"enabled":true,"mode":"bypassSelected","apps":["curl","wget"]})"},
+        {AppBypassMode::bypassSelected,
+         {"curl", "CURL", "wget"},
+         R"({"enabled":true,"mode":"bypassSelected","apps":["curl","wget"]})"},
     };
     for (const auto &h : helper) {
         SplitTunnelPolicy p;

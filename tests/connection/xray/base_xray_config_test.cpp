@@ -45,10 +45,7 @@ QString goldenTemplate()
 
 } // namespace
 
-TEST(BaseXrayConfig, CompactJsonMatchesGolden)
-{
-    EXPECT_EQ(compactJson(baseXrayConfig()), goldenTemplate());
-}
+TEST(BaseXrayConfig, CompactJsonMatchesGolden) { EXPECT_EQ(compactJson(baseXrayConfig()), goldenTemplate()); }
 
 TEST(BaseXrayConfig, CopiesAreIndependent)
 {

@@ -21,23 +21,25 @@ QString formatErrorOf(const QString &link)
     return QStringLiteral("<no error>");
 }
 
-const QString kMux = QStringLiteral(R"("mux":{"enabled":false,"concurrency":50,"xudpConcurrency":128,"xudpProxyUDP443":"allow"})");
+const QString kMux =
+    QStringLiteral(R"("mux":{"enabled":false,"concurrency":50,"xudpConcurrency":128,"xudpProxyUDP443":"allow"})");
 
 } // namespace
 
 TEST(ShareLink, RealityLinkBecomesTheProxyOutbound)
 {
-    const QString link = QStringLiteral(
-        "  vless://1b2c3d4e-0000-4000-8000-00000000abcd@de1.example.net:8443"
-        "?type=tcp&security=reality&sni=www.example.com&fp=firefox&pbk=AbC-_dE&sid=0a1b&spx=%2Fstart&flow=xtls-rprx-vision"
-        "#Germany%20One  ");
+    const QString link = QStringLiteral("  vless://1b2c3d4e-0000-4000-8000-00000000abcd@de1.example.net:8443"
+                                        "?type=tcp&security=reality&sni=www.example.com&fp=firefox&pbk=AbC-_dE&sid="
+                                        "0a1b&spx=%2Fstart&flow=xtls-rprx-vision"
+                                        "#Germany%20One  ");
     const Json config = ShareLinkConfigBuilder().buildFromShareLink(link);
-    EXPECT_EQ(compactJson(config["outbounds"][0]),
-              QStringLiteral(R"({"protocol":"vless","tag":"proxy",)") + kMux
-                  + QStringLiteral(
-                      R"(,"settings":{"vnext":[{"address":"de1.example.net","port":8443,"users":[{"id":"1b2c3d4e-0000-4000-8000-00000000abcd","encryption":"none","level":8,"email":"","flow":"xtls-rprx-vision"}]}]},)"
-                      R"("streamSettings":{"network":"tcp","security":"reality","tcpSettings":{"header":{"type":"none"}},)"
-                      R"("realitySettings":{"show":false,"fingerprint":"firefox","serverName":"www.example.com","publicKey":"AbC-_dE","shortId":"0a1b","spiderX":"/start"}}})"));
+    EXPECT_EQ(
+        compactJson(config["outbounds"][0]),
+        QStringLiteral(R"({"protocol":"vless","tag":"proxy",)") + kMux
+            + QStringLiteral(
+                R"(,"settings":{"vnext":[{"address":"de1.example.net","port":8443,"users":[{"id":"1b2c3d4e-0000-4000-8000-00000000abcd","encryption":"none","level":8,"email":"","flow":"xtls-rprx-vision"}]}]},)"
+                R"("streamSettings":{"network":"tcp","security":"reality","tcpSettings":{"header":{"type":"none"}},)"
+                R"("realitySettings":{"show":false,"fingerprint":"firefox","serverName":"www.example.com","publicKey":"AbC-_dE","shortId":"0a1b","spiderX":"/start"}}})"));
     // The template's other outbounds stay behind it; DNS is hardened.
     ASSERT_EQ(config["outbounds"].size(), 3u);
     EXPECT_EQ(config["outbounds"][1]["tag"], "fragment");
@@ -60,13 +62,17 @@ TEST(ShareLink, TransportAndSecurityVariants)
         {"vless://u@h?type=ws&flow=xtls-rprx-vision&path=%2Fws&host=cdn.example&security=tls&sni=s.example",
          R"({"network":"ws","security":"tls","wsSettings":{"path":"/ws","headers":{"Host":"cdn.example"}},"tlsSettings":{"serverName":"s.example","fingerprint":"chrome"}})",
          ""},
-        {"vless://u@h?type=ws&host=", R"({"network":"ws","security":"none","wsSettings":{"path":"/","headers":{}}})", ""},
-        {"vless://u@h?type=grpc&path=p1", R"({"network":"grpc","security":"none","grpcSettings":{"serviceName":"p1","multiMode":false}})", ""},
+        {"vless://u@h?type=ws&host=", R"({"network":"ws","security":"none","wsSettings":{"path":"/","headers":{}}})",
+         ""},
+        {"vless://u@h?type=grpc&path=p1",
+         R"({"network":"grpc","security":"none","grpcSettings":{"serviceName":"p1","multiMode":false}})", ""},
         {"vless://u@h?type=grpc&serviceName=svc&path=p1",
          R"({"network":"grpc","security":"none","grpcSettings":{"serviceName":"svc","multiMode":false}})", ""},
-        {"vless://u@h?type=grpc", R"({"network":"grpc","security":"none","grpcSettings":{"serviceName":"","multiMode":false}})", ""},
+        {"vless://u@h?type=grpc",
+         R"({"network":"grpc","security":"none","grpcSettings":{"serviceName":"","multiMode":false}})", ""},
         {"vless://u@h?type=splithttp&host=x.example&extra=%7B%22a%22%3A1%7D",
-         R"({"network":"splithttp","security":"none","xhttpSettings":{"path":"/","mode":"auto","host":"x.example","extra":"{\"a\":1}"}})", ""},
+         R"({"network":"splithttp","security":"none","xhttpSettings":{"path":"/","mode":"auto","host":"x.example","extra":"{\"a\":1}"}})",
+         ""},
         {"vless://u@h?type=xhttp&mode=packet-up&path=%2Fx",
          R"({"network":"xhttp","security":"none","xhttpSettings":{"path":"/x","mode":"packet-up"}})", ""},
         {"vless://u@h?type=httpupgrade&host=up.example",
@@ -85,8 +91,8 @@ TEST(ShareLink, TransportAndSecurityVariants)
         const Json outbound = ShareLinkConfigBuilder::outboundFromShareLink(QString::fromUtf8(c.link));
         EXPECT_EQ(compactJson(outbound["streamSettings"]), QString::fromUtf8(c.stream));
         EXPECT_EQ(compactJson(outbound["settings"]["vnext"][0]["users"][0]),
-                  QStringLiteral(R"({"id":"u","encryption":"none","level":8,"email":"")") + QString::fromUtf8(c.userTail)
-                      + QStringLiteral("}"));
+                  QStringLiteral(R"({"id":"u","encryption":"none","level":8,"email":"")")
+                      + QString::fromUtf8(c.userTail) + QStringLiteral("}"));
         EXPECT_EQ(outbound["settings"]["vnext"][0]["port"], 443);
     }
 }
@@ -110,7 +116,9 @@ TEST(ShareLink, HostsPortsAndEscapes)
     EXPECT_EQ(params.value("flag"), "");
     EXPECT_EQ(params.value("c2"), "%zz");
 
-    EXPECT_EQ(ShareLinkConfigBuilder::outboundFromShareLink(QStringLiteral("vless://u@198.51.100.7:"))["settings"]["vnext"][0]["port"], 443);
+    EXPECT_EQ(ShareLinkConfigBuilder::outboundFromShareLink(
+                  QStringLiteral("vless://u@198.51.100.7:"))["settings"]["vnext"][0]["port"],
+              443);
 }
 
 TEST(ShareLink, RejectedLinksNeverQuoteTheLink)
@@ -137,7 +145,8 @@ TEST(ProxyEndpoint, NeedsTextAddressAndIntegerPort)
     EXPECT_FALSE(proxyEndpointOf(config).has_value());
 
     // A later qualifying proxy outbound is still found.
-    config["outbounds"].push_back(Json{{"tag", "proxy"}, {"settings", Json{{"vnext", Json::array({Json{{"address", " h "}, {"port", 1}}})}}}});
+    config["outbounds"].push_back(
+        Json{{"tag", "proxy"}, {"settings", Json{{"vnext", Json::array({Json{{"address", " h "}, {"port", 1}}})}}}});
     EXPECT_EQ(proxyEndpointOf(config), (ProxyEndpoint{QStringLiteral(" h "), 1}));
     EXPECT_FALSE(proxyEndpointOf(Json{{"outbounds", Json::object()}}).has_value());
 }

@@ -20,7 +20,6 @@ using tavin::test::ManualClock;
 
 namespace {
 
-
 bool canBind(int family, int type, int port)
 {
     const int fd = ::socket(family, type, 0);
@@ -86,16 +85,18 @@ TEST(TunAdaptation, TemplateGetsTunInboundRuleAndFourFreeDistinctPorts)
     QStringList rules;
     for (const Json &rule : config["routing"]["rules"])
         rules << compactJson(rule.contains("inboundTag") ? rule["inboundTag"] : rule.value("port", Json())) + "->"
-                     + fromStd(rule["outboundTag"].get<std::string>());
-    EXPECT_EQ(rules, (QStringList{R"("53"->outDns)", R"(["inDns"]->outDns)", R"(["dnsQuery"]->proxy)", R"(["api"]->api)",
-                                  R"(["tun"]->proxy)"}));
+                + fromStd(rule["outboundTag"].get<std::string>());
+    EXPECT_EQ(rules,
+              (QStringList{R"("53"->outDns)", R"(["inDns"]->outDns)", R"(["dnsQuery"]->proxy)", R"(["api"]->api)",
+                           R"(["tun"]->proxy)"}));
 
     const Json &inbounds = config["inbounds"];
     ASSERT_EQ(inbounds.size(), 5u);
-    EXPECT_EQ(compactJson(inbounds[4]),
-              R"({"tag":"tun","port":0,"protocol":"tun","settings":{"name":"vara1234","mtu":1500,"MTU":1500,"stack":"gvisor","Stack":"gvisor",)"
-              R"("autoRoute":false,"auto_route":false,"strictRoute":false,"strict_route":false,"address":["198.18.137.93/30","fd00:198:18:895c::1/126"],)"
-              R"("inet4_address":["198.18.137.93/30"],"inet6_address":["fd00:198:18:895c::1/126"]},"sniffing":{"enabled":true,"destOverride":["tls","http","quic"]}})");
+    EXPECT_EQ(
+        compactJson(inbounds[4]),
+        R"({"tag":"tun","port":0,"protocol":"tun","settings":{"name":"vara1234","mtu":1500,"MTU":1500,"stack":"gvisor","Stack":"gvisor",)"
+        R"("autoRoute":false,"auto_route":false,"strictRoute":false,"strict_route":false,"address":["198.18.137.93/30","fd00:198:18:895c::1/126"],)"
+        R"("inet4_address":["198.18.137.93/30"],"inet6_address":["fd00:198:18:895c::1/126"]},"sniffing":{"enabled":true,"destOverride":["tls","http","quic"]}})");
 
     QSet<int> ports;
     for (int i = 0; i < 4; ++i) {
@@ -123,12 +124,13 @@ TEST(TunAdaptation, TemplateGetsTunInboundRuleAndFourFreeDistinctPorts)
 
 TEST(TunAdaptation, ExistingTunInboundAndMissingSections)
 {
-    Json config = Json{{"inbounds", Json::array({Json{{"protocol", "tun"},
-                                                      {"tag", "mytun"},
-                                                      {"port", 7},
-                                                      {"settings", Json{{"mtu", 9000}, {"keep", "x"}}},
-                                                      {"sniffing", Json{{"enabled", false}}}},
-                                                 Json{{"tag", "other"}, {"port", 99}, {"protocol", "http"}}})}};
+    Json config = Json{{"inbounds",
+                        Json::array({Json{{"protocol", "tun"},
+                                          {"tag", "mytun"},
+                                          {"port", 7},
+                                          {"settings", Json{{"mtu", 9000}, {"keep", "x"}}},
+                                          {"sniffing", Json{{"enabled", false}}}},
+                                     Json{{"tag", "other"}, {"port", 99}, {"protocol", "http"}}})}};
     int next = 40000;
     TunAdaptationOptions options;
     options.portFinder = [&next](const QString &, bool) { return next++; };
@@ -141,7 +143,8 @@ TEST(TunAdaptation, ExistingTunInboundAndMissingSections)
     EXPECT_EQ(config["inbounds"][1]["port"], 99);
     EXPECT_EQ(config["inbounds"].size(), 2u);
     EXPECT_EQ(compactJson(config["outbounds"]), R"([{"protocol":"freedom","tag":"outDns"}])");
-    EXPECT_EQ(compactJson(config["routing"]), R"({"rules":[{"type":"field","inboundTag":["tun"],"outboundTag":"proxy"}]})");
+    EXPECT_EQ(compactJson(config["routing"]),
+              R"({"rules":[{"type":"field","inboundTag":["tun"],"outboundTag":"proxy"}]})");
 
     Json noInbounds = Json{{"inbounds", Json::object()}};
     EXPECT_FALSE(adaptConfigForTun(noInbounds).has_value());

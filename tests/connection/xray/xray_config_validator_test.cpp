@@ -64,31 +64,37 @@ TEST(XrayConfigValidator, Checks)
          "Xray config has too many outbounds: 65"},
         {"2049 rules", with([](Json &c) { c["routing"]["rules"] = Json(std::vector<Json>(2049, Json::object())); }),
          "Xray config has too many routing rules: 2049"},
-        {"2048 rules", with([](Json &c) { c["routing"]["rules"] = Json(std::vector<Json>(2048, Json::object())); }), "ok"},
-        {"no inbounds", with([](Json &c) { c["inbounds"] = Json::object(); }), "Xray config must contain inbounds list"},
+        {"2048 rules", with([](Json &c) { c["routing"]["rules"] = Json(std::vector<Json>(2048, Json::object())); }),
+         "ok"},
+        {"no inbounds", with([](Json &c) { c["inbounds"] = Json::object(); }),
+         "Xray config must contain inbounds list"},
         {"inbound not object", with([](Json &c) { c["inbounds"].push_back(1); }), "Xray inbound must be an object"},
         {"padded capital localhost", with([](Json &c) { c["inbounds"][0]["listen"] = "  LOCALHOST "; }), "ok"},
-        {"untagged public inbound names its protocol",
-         with([](Json &c) { c["inbounds"].push_back(Json{{"protocol", "http"}, {"listen", " 10.0.0.1 "}}); }),
+        {"untagged public inbound names its protocol", with([](Json &c) {
+             c["inbounds"].push_back(Json{{"protocol", "http"}, {"listen", " 10.0.0.1 "}});
+         }),
          R"(Inbound "http" listens on non-loopback address "10.0.0.1")"},
-        {"tun without listen", with([](Json &c) { c["inbounds"].push_back(Json{{"protocol", "tun"}}); }), "ok"},
+        {"tun without listen", with([](Json &c) {
+             c["inbounds"].push_back(Json{{"protocol", "tun"}});
+         }),
+         "ok"},
         {"api not an object", with([](Json &c) { c["api"] = "x"; }), "Xray api section must be an object"},
-        {"api without tag", with([](Json &c) { c["api"] = Json{{"tag", ""}}; }), "Xray api section must define a tag"},
+        {"api without tag", with([](Json &c) {
+             c["api"] = Json{{"tag", ""}};
+         }),
+         "Xray api section must define a tag"},
         {"no api", with([](Json &c) { c.erase("api"); }), "ok"},
-        {"api inbound without listen is given loopback first",
-         with([](Json &c) { c["inbounds"][2].erase("listen"); }), "ok"},
-        {"api inbound on another tag",
-         with([](Json &c) {
+        {"api inbound without listen is given loopback first", with([](Json &c) { c["inbounds"][2].erase("listen"); }),
+         "ok"},
+        {"api inbound on another tag", with([](Json &c) {
              c["api"]["tag"] = "stats";
              c["inbounds"].push_back(Json{{"tag", "stats"}, {"protocol", "tun"}, {"listen", "0.0.0.0"}});
          }),
          R"(Xray api inbound "stats" must be loopback-only)"},
         {"no outbounds", with([](Json &c) { c["outbounds"] = nullptr; }), "Xray config must contain outbounds list"},
-        {"vnext port 0, no servers",
-         with([](Json &c) { c["outbounds"][0]["settings"]["vnext"][0]["port"] = 0; }),
+        {"vnext port 0, no servers", with([](Json &c) { c["outbounds"][0]["settings"]["vnext"][0]["port"] = 0; }),
          "Xray config must contain proxy outbound endpoint"},
-        {"vnext port 0, valid servers entry with text port",
-         with([](Json &c) {
+        {"vnext port 0, valid servers entry with text port", with([](Json &c) {
              c["outbounds"][0]["settings"]["vnext"][0]["port"] = 0;
              c["outbounds"][0]["settings"]["servers"] = Json::array({Json{{"address", "h"}, {"port", "443"}}});
          }),

@@ -26,14 +26,16 @@ TEST(DnsHardening, TemplateGetsDnsRulesFirstAndIsIdempotent)
 {
     Json config = baseXrayConfig();
     hardenXrayDns(config);
-    EXPECT_EQ(ruleSummary(config), (QStringList{R"("53"->outDns)", R"(["inDns"]->outDns)", R"(["dnsQuery"]->proxy)",
-                                                R"(["api"]->api)"}));
+    EXPECT_EQ(ruleSummary(config),
+              (QStringList{R"("53"->outDns)", R"(["inDns"]->outDns)", R"(["dnsQuery"]->proxy)", R"(["api"]->api)"}));
     EXPECT_EQ(config["routing"]["domainStrategy"], "AsIs");
     EXPECT_EQ(compactJson(config["routing"]["rules"][0]),
               QStringLiteral(R"({"type":"field","ip":%1,"port":"53","outboundTag":"outDns"})")
                   .arg(compactJson(jsonTextArray(xrayDnsResolvers()))));
-    EXPECT_TRUE(compactJson(config["dns"]).startsWith(
-              QStringLiteral(R"({"tag":"dnsQuery","disableCache":true,"disableFallbackIfMatch":true,"queryStrategy":"UseIP","disableFallback":true,"servers":[)")));
+    EXPECT_TRUE(
+        compactJson(config["dns"])
+            .startsWith(QStringLiteral(
+                R"({"tag":"dnsQuery","disableCache":true,"disableFallbackIfMatch":true,"queryStrategy":"UseIP","disableFallback":true,"servers":[)")));
     EXPECT_EQ(config["dns"]["servers"][1], (Json{{"address", toStd(xrayDnsResolvers()[1])}, {"skipFallback", false}}));
     // Top-level order is kept: "dns" stays in its place.
     EXPECT_EQ(std::next(config.begin(), 4).key(), "dns");
@@ -49,21 +51,28 @@ TEST(DnsHardening, SparseAndForeignConfigurations)
     hardenXrayDns(bare);
     EXPECT_EQ(ruleSummary(bare), (QStringList{R"("53"->outDns)", R"(["inDns"]->outDns)", R"(["dnsQuery"]->proxy)"}));
     EXPECT_EQ(bare["routing"]["domainStrategy"], "IPIfNonMatch");
-    EXPECT_EQ(compactJson(bare["outbounds"]), R"([{"tag":"outDns","protocol":"freedom","settings":{"domainStrategy":"UseIP"}}])");
+    EXPECT_EQ(compactJson(bare["outbounds"]),
+              R"([{"tag":"outDns","protocol":"freedom","settings":{"domainStrategy":"UseIP"}}])");
     EXPECT_FALSE(bare.contains("inbounds"));
 
     Json config = Json{
-        {"dns", Json{{"hosts", Json{{"a.example", "192.0.2.1"}}}, {"clientIp", "x"}, {"servers", Json::array({"8.8.8.8"})}}},
-        {"inbounds", Json::array({Json{{"tag", "inDns"}, {"settings", Json{{"address", "9.9.9.9"}, {"port", 5353}, {"network", "udp"}}}}})},
-        {"outbounds", Json::array({Json{{"tag", "outDns"}, {"protocol", "blackhole"}, {"settings", "bad"}, {"extra", 1}}})},
-        {"routing", Json{{"rules", Json::array({
-                             Json{{"outboundTag", "outDns"}, {"ip", Json::array({"8.8.8.8"})}, {"port", 53}},
-                             Json{{"outboundTag", "outDns"}, {"ip", Json::array({"8.8.8.8"})}, {"port", 5353}},
-                             Json{{"outboundTag", "outDns"}, {"inboundTag", "inDns"}},
-                             Json{{"outboundTag", "proxy"}, {"inboundTag", Json::array({"x", "dnsQuery"})}},
-                             Json{{"outboundTag", "direct"}, {"domain", Json::array({"geosite:cn"})}},
-                         })},
-                         {"domainStrategy", nullptr}}},
+        {"dns",
+         Json{{"hosts", Json{{"a.example", "192.0.2.1"}}}, {"clientIp", "x"}, {"servers", Json::array({"8.8.8.8"})}}},
+        {"inbounds",
+         Json::array(
+             {Json{{"tag", "inDns"}, {"settings", Json{{"address", "9.9.9.9"}, {"port", 5353}, {"network", "udp"}}}}})},
+        {"outbounds",
+         Json::array({Json{{"tag", "outDns"}, {"protocol", "blackhole"}, {"settings", "bad"}, {"extra", 1}}})},
+        {"routing",
+         Json{{"rules",
+               Json::array({
+                   Json{{"outboundTag", "outDns"}, {"ip", Json::array({"8.8.8.8"})}, {"port", 53}},
+                   Json{{"outboundTag", "outDns"}, {"ip", Json::array({"8.8.8.8"})}, {"port", 5353}},
+                   Json{{"outboundTag", "outDns"}, {"inboundTag", "inDns"}},
+                   Json{{"outboundTag", "proxy"}, {"inboundTag", Json::array({"x", "dnsQuery"})}},
+                   Json{{"outboundTag", "direct"}, {"domain", Json::array({"geosite:cn"})}},
+               })},
+              {"domainStrategy", nullptr}}},
     };
     hardenXrayDns(config);
     EXPECT_EQ(config["dns"]["hosts"], (Json{{"a.example", "192.0.2.1"}}));
@@ -71,8 +80,10 @@ TEST(DnsHardening, SparseAndForeignConfigurations)
     EXPECT_EQ(std::prev(config["dns"].end()).key(), "hosts");
     EXPECT_EQ(compactJson(config["inbounds"][0]["settings"]),
               QStringLiteral(R"({"address":"%1","port":53,"network":"udp"})").arg(firstIpv4DnsResolver()));
-    EXPECT_EQ(compactJson(config["outbounds"]), R"([{"tag":"outDns","protocol":"freedom","settings":{"domainStrategy":"UseIP"},"extra":1}])");
-    EXPECT_EQ(ruleSummary(config), (QStringList{R"("53"->outDns)", R"(["inDns"]->outDns)", R"(["dnsQuery"]->proxy)",
-                                                "5353->outDns", "null->direct"}));
+    EXPECT_EQ(compactJson(config["outbounds"]),
+              R"([{"tag":"outDns","protocol":"freedom","settings":{"domainStrategy":"UseIP"},"extra":1}])");
+    EXPECT_EQ(ruleSummary(config),
+              (QStringList{R"("53"->outDns)", R"(["inDns"]->outDns)", R"(["dnsQuery"]->proxy)", "5353->outDns",
+                           "null->direct"}));
     EXPECT_EQ(config["routing"]["domainStrategy"], "IPIfNonMatch");
 }

@@ -64,7 +64,8 @@ TEST(AppIcons, TheProviderFindsCachedBytesByTheirEncodedId)
     ASSERT_TRUE(url.startsWith("image://appicon/ghost%2Fapp%3Fx%231?v=1&r=10&s=36")) << url.toStdString();
     AppIconImageProvider provider(&cache);
     QSize size;
-    const QImage image = provider.requestImage(url.mid(QStringLiteral("image://appicon/").size()), &size, QSize(72, 72));
+    const QImage image =
+        provider.requestImage(url.mid(QStringLiteral("image://appicon/").size()), &size, QSize(72, 72));
     EXPECT_EQ(size, QSize(72, 72));
     EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0);
     // A newer icon for the same id gets a new URL, so the view asks again.

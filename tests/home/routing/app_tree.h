@@ -95,8 +95,9 @@ inline AppDiscoveryRoots writeAppTree(const QString &prefix, int count)
             writeFile(pixmaps + id + QStringLiteral(".webp"), webp);
             icon = id;
         }
-        const QByteArray entry = "[Desktop Entry]\nType=Application\nName=Application " + id.toUtf8() + "\nExec=/usr/bin/"
-            + id.toUtf8() + " %U\n" + (icon.isEmpty() ? QByteArray() : "Icon=" + icon.toUtf8() + "\n");
+        const QByteArray entry = "[Desktop Entry]\nType=Application\nName=Application " + id.toUtf8()
+            + "\nExec=/usr/bin/" + id.toUtf8() + " %U\n"
+            + (icon.isEmpty() ? QByteArray() : "Icon=" + icon.toUtf8() + "\n");
         writeFile(entries + id + QStringLiteral(".desktop"), entry);
     }
     return AppDiscoveryRoots::standard(std::nullopt, prefix);

@@ -28,8 +28,8 @@ using namespace tavin::test;
 
 namespace {
 
-const char *const routingKeys[] = {"app_bypass_mode", "excluded_apps", "bypass_service_ids", "bypass_ip_rules",
-                                   "bypass_domains", "bypass_countries"};
+const char *const routingKeys[] = {"app_bypass_mode", "excluded_apps",  "bypass_service_ids",
+                                   "bypass_ip_rules", "bypass_domains", "bypass_countries"};
 
 class HomeRoutingTest : public ::testing::Test {
 protected:
@@ -77,8 +77,7 @@ public:
         auto h = hold;
         co_return co_await h->wait();
     }
-    std::shared_ptr<SharedResult<std::optional<QByteArray>>> hold =
-        SharedResult<std::optional<QByteArray>>::create();
+    std::shared_ptr<SharedResult<std::optional<QByteArray>>> hold = SharedResult<std::optional<QByteArray>>::create();
     int loads = 0;
 };
 
@@ -262,7 +261,8 @@ TEST_F(HomeRoutingTest, TheLockFollowsAFailedConnectAtEveryChange)
     QList<bool> shown;
     QObject::connect(&home->routingPanel(), &RoutingPanelState::viewChanged, home.get(),
                      [&] { shown << home->routingPanel().property("view").value<RoutingPanelView>().locked; });
-    stubs.engine.connectError = std::make_exception_ptr(StateError(QStringLiteral("Не найден libXray.so для Linux helper.")));
+    stubs.engine.connectError =
+        std::make_exception_ptr(StateError(QStringLiteral("Не найден libXray.so для Linux helper.")));
     session.backgroundHold = SharedResult<>::create();
     auto connecting = home->connect(false);
     ASSERT_FALSE(shown.isEmpty());
@@ -290,8 +290,8 @@ TEST(ExceptionsSheetCheck, RefusesHalfTheAddressSpaceOrMore)
     for (const char *rule : {"0.0.0.0/0", "128.0.0.0/1", "8.8.8.8/1", "0.0.0.0/01"}) {
         sheet.setIpRulesText(QStringLiteral("1.2.3.4\n") + QString::fromLatin1(rule));
         EXPECT_FALSE(sheet.checkRules()) << rule;
-        EXPECT_EQ(sheet.ipRulesError(), QString::fromLatin1(rule)
-                                            + " covers half of all addresses or more. Use a prefix of /2 or longer.");
+        EXPECT_EQ(sheet.ipRulesError(),
+                  QString::fromLatin1(rule) + " covers half of all addresses or more. Use a prefix of /2 or longer.");
     }
     // An edit clears the line; /2, a single address and rules of other kinds pass.
     sheet.setIpRulesText(QStringLiteral("64.0.0.0/2\n1.2.3.4\ngeoip:ru\n2001:db8::/1"));

@@ -41,7 +41,8 @@ int litPixels(const QImage &image)
 TEST(RoutingGlyphs, EachRendersFromTheInstalledFontAndNoneIsAnEmptyBox)
 {
     const QFont font(QStringLiteral("DejaVu Sans"));
-    ASSERT_TRUE(QFontInfo(font).family().contains(QStringLiteral("DejaVu"))) << "scripts/setup installs fonts-dejavu-core";
+    ASSERT_TRUE(QFontInfo(font).family().contains(QStringLiteral("DejaVu")))
+        << "scripts/setup installs fonts-dejavu-core";
     // U+0378 is unassigned: what a character without a glyph looks like.
     const QImage emptyBox = rendered(QString(QChar(0x0378)));
     const QFontMetrics metrics(font);

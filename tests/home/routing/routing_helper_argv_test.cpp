@@ -31,13 +31,13 @@ TEST(RoutingHelperArguments, TheNextConnectCarriesTheStoredChoices)
     HomeFakes stubs;
     ScriptedUiHost ui;
     StoreRoutingSettings routing(SettingsStore::instance());
-    DiscoveryAppCatalog apps(InstalledAppDiscovery(AppDiscoveryRoots::standard(std::nullopt, QStringLiteral("/nonexistent"))));
+    DiscoveryAppCatalog apps(
+        InstalledAppDiscovery(AppDiscoveryRoots::standard(std::nullopt, QStringLiteral("/nonexistent"))));
     HomePageState home(stubs.services(ui, routing, apps));
     runSync(home.routingPanel().setPerAppRoutingEnabled(true));
     runSync(home.routingPanel().setAppBypassMode(AppBypassMode::vpnOnlySelected));
     runSync(home.routingPanel().saveSelectedApps({" Foo ", "foo", "bad id", "org.example.Tool"}));
-    ui.answer(home_routes::exceptions,
-              RoutingExceptions{{}, {}, {"198.18.0.7"}, {"telegram"}}.toVariant());
+    ui.answer(home_routes::exceptions, RoutingExceptions{{}, {}, {"198.18.0.7"}, {"telegram"}}.toVariant());
     runSync(home.routingPanel().openExceptionsSheet());
 
     FakeHelperEnvironment environment;

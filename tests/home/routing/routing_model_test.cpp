@@ -101,8 +101,10 @@ TEST(RoutingModel, PerAppSummariesAndHintsFollowTheMode)
     EXPECT_EQ(perAppRoutingSummary(AppBypassMode::vpnOnlySelected, 3, ru()), "3 прилож. через VPN");
     EXPECT_EQ(perAppRoutingSummary(AppBypassMode::bypassSelected, 3, ru()), "3 прилож. вне VPN");
     EXPECT_EQ(perAppRoutingHint(AppBypassMode::vpnOnlySelected, en()), "Add apps that should work through VPN.");
-    EXPECT_EQ(perAppRoutingHint(AppBypassMode::bypassSelected, en()), "Add apps that should use the regular connection.");
-    EXPECT_EQ(perAppRoutingHint(AppBypassMode::disabled, en()), "Off. Selected apps stay saved and can be enabled later.");
+    EXPECT_EQ(perAppRoutingHint(AppBypassMode::bypassSelected, en()),
+              "Add apps that should use the regular connection.");
+    EXPECT_EQ(perAppRoutingHint(AppBypassMode::disabled, en()),
+              "Off. Selected apps stay saved and can be enabled later.");
 }
 
 TEST(RoutingModel, CounterPutsTheNumberWhereTheLanguageWantsIt)

@@ -374,7 +374,8 @@ TEST_P(RoutingLockWindow, FailedConnectUnlocksAndTheSheetRefusesAWideRule)
     show();
     home->routingPanel().toggleAppRoutingSection();
     home->routingPanel().toggleExceptionsSection();
-    stubs.engine.connectError = std::make_exception_ptr(StateError(QStringLiteral("Не найден libXray.so для Linux helper.")));
+    stubs.engine.connectError =
+        std::make_exception_ptr(StateError(QStringLiteral("Не найден libXray.so для Linux helper.")));
     runSync(home->connect(false));
     ASSERT_FALSE(home->connected());
     auto *choose = itemNamed(view->contentItem(), QStringLiteral("chooseApps"));
