@@ -165,7 +165,7 @@ TEST_P(AccountSectionsWindow, TrafficColoursAndAmounts)
     }
     // The unit as the plans sheet writes it in this language.
     EXPECT_EQ(find("trafficUsed")->findChild<QQuickItem *>("trafficStatValue")->property("text").toString(),
-              traffic_texts::gigabytes.current().replace(QLatin1String("{n}"), QLatin1String("3.0 / 5.0")));
+              traffic_texts::gigabytes.current().arg(QLatin1String("3.0 / 5.0")));
     const QQuickItem *bar = find("trafficBar");
     EXPECT_NEAR(find("trafficBarFill")->width() / bar->width(), 0.4, 0.01);
     if (language == "en") {

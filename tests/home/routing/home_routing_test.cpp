@@ -167,8 +167,9 @@ TEST_F(HomeRoutingTest, AFailedWriteShowsWhatIsStoredWithOneSnack)
     ui.answer(home_routes::exceptions, sampleExceptions().toVariant());
     runSync(home->routingPanel().openExceptionsSheet());
     ASSERT_TRUE(QDir().rmdir(path));
-    // Reading failed too: the previous lists stay.
-    EXPECT_EQ(home->routingPanel().routing().bypassCountries, QStringList{"ru"});
+    // A settings file that is no regular file reads as the defaults: the
+    // panel shows what the store reads, nothing of the refused writes.
+    EXPECT_TRUE(home->routingPanel().routing().bypassCountries.isEmpty());
     EXPECT_TRUE(home->routingPanel().routing().bypassDomains.isEmpty());
     // One snack for the repeated text (the home's repeat filter).
     EXPECT_EQ(snacks(), QStringList{"Could not save the settings. Try again."});

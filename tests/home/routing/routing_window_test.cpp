@@ -145,7 +145,7 @@ protected:
     // "Choose apps" opens the app selection screen; its content item.
     QQuickItem *openAppSelection()
     {
-        home->tapChooseApps();
+        home->routingPanel().tapChooseApps();
         if (!QTest::qWaitFor([&] { return host()->routeCount() == 1; }, 5000))
             return nullptr;
         return itemWith(view->contentItem(), "screen");
@@ -247,8 +247,8 @@ TEST_P(RoutingWindow, AnAssistiveToolReadsEveryRoutingScreen)
 {
     const QString language = QString::fromLatin1(GetParam());
     show();
-    home->toggleExceptionsSection();
-    home->toggleAppRoutingSection();
+    home->routingPanel().toggleExceptionsSection();
+    home->routingPanel().toggleAppRoutingSection();
     QTest::qWait(300);
     EXPECT_TRUE(test::accessibleTreeSound(view.get(), "routing panel " + language));
     runSync(home->connect(false));
@@ -259,7 +259,7 @@ TEST_P(RoutingWindow, AnAssistiveToolReadsEveryRoutingScreen)
     runSync(home->disconnect());
 
     QuickUiHost *quick = host();
-    home->tapConfigureExceptions();
+    home->routingPanel().tapConfigureExceptions();
     ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 3000));
     QTest::qWait(300);
     EXPECT_TRUE(test::accessibleTreeSound(itemWith(view->contentItem(), "sheet"), "exceptions " + language));

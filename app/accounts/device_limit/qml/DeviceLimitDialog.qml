@@ -79,11 +79,18 @@ Item {
                         Layout.fillWidth: true
                         Layout.topMargin: index === 0 ? 12 : 0
                         enabled: root.dialog && !root.dialog.busy
+                        // The row itself is the Tab stop (Space chooses it).
+                        focusPolicy: Qt.StrongFocus
                         leftPadding: ThemeSizes.space2xs
                         rightPadding: ThemeSizes.space2xs
                         topPadding: ThemeSizes.spaceXs
                         bottomPadding: ThemeSizes.spaceXs
                         onClicked: root.dialog.select(modelData.deviceId)
+
+                        FocusRing {
+                            control: row
+                            radius: ThemeSizes.radiusS
+                        }
 
                         contentItem: RowLayout {
                             spacing: ThemeSizes.spaceS
