@@ -78,4 +78,14 @@ QCoro::Task<bool> openUrlExternally(QString url)
 
 void setExternalLauncher(ExternalLauncher launcher) { launcherSlot() = std::move(launcher); }
 
+QString linkForLog(const QString &link)
+{
+    const QUrl url(link.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return QStringLiteral("<unreadable link>");
+    if (url.host().isEmpty())
+        return url.scheme() + u':';
+    return url.scheme() + QStringLiteral("://") + url.host();
+}
+
 } // namespace tavin

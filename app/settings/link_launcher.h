@@ -28,6 +28,10 @@ QCoro::Task<bool> openUriExternally(QUrl uri, QStringList allowedSchemes = defau
 // web links a host.
 bool isLaunchableLink(const QUrl &uri, const QStringList &allowedSchemes = defaultLinkSchemes());
 
+// A link as logs may show it: scheme and host only ("https://pay.example"),
+// never its path, query or fragment, which may carry tokens.
+QString linkForLog(const QString &link);
+
 // Replaces the final launch step (GIO's default handler) for tests of other
 // modules; the checks above still apply. An empty function restores GIO.
 using ExternalLauncher = std::function<bool(const QString &encodedUri)>;

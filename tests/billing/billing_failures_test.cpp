@@ -4,6 +4,7 @@
 #include "backend/payment_gateway_service.h"
 #include "backend/backend_error_localization.h"
 #include "settings/appearance_settings.h"
+#include "settings/link_launcher.h"
 #include "common/run_sync.h"
 
 #include <gtest/gtest.h>

@@ -22,14 +22,4 @@ QString billingFailureText(std::exception_ptr failure)
     return localizePaymentError(failure);
 }
 
-QString linkForLog(const QString &link)
-{
-    const QUrl url(link.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty())
-        return QStringLiteral("<unreadable link>");
-    if (url.host().isEmpty())
-        return url.scheme() + u':';
-    return url.scheme() + QStringLiteral("://") + url.host();
-}
-
 } // namespace tavin

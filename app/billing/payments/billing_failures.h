@@ -12,8 +12,4 @@ namespace tavin {
 // printed form of an exception or a raw gRPC text.
 QString billingFailureText(std::exception_ptr failure);
 
-// A payment link as logs may show it: scheme and host only ("https://pay.example"),
-// never its path, query or fragment.
-QString linkForLog(const QString &link);
-
 } // namespace tavin

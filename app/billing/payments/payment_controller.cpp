@@ -6,6 +6,7 @@
 #include "backend/payment_gateway_service.h"
 #include "core/json_readers.h"
 #include "core/logger.h"
+#include "settings/link_launcher.h"
 
 #include <QSet>
 

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/logger.h"
+#include "settings/link_launcher.h"
 
 #include <QCoroSignal>
 #include <QCryptographicHash>
@@ -79,13 +80,11 @@ bool isHttps(const QUrl &url)
     return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 
-// The address as the log may show it: a signed download link carries its
-// credentials in the query (and sometimes the path), so only scheme and host.
-QString addressForLog(const QUrl &url) { return url.scheme() + QStringLiteral("://") + url.host(); }
-
+// A signed download link carries its credentials in the query (and sometimes
+// the path): the log shows scheme and host only.
 TypedException httpError(const QString &message, const QUrl &url)
 {
-    return TypedException(QStringLiteral("HttpException"), message + QStringLiteral(" ") + addressForLog(url));
+    return TypedException(QStringLiteral("HttpException"), message + QStringLiteral(" ") + linkForLog(url.toString()));
 }
 
 // Removes a verified download that will not be installed, and its directory
