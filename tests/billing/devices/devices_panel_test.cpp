@@ -3,7 +3,7 @@
 // purchase through the payment sheet, a seat's cancellation and a device's
 // removal with their failures.
 #include "billing/billing_harness.h"
-#include "billing/device_answers.h"
+#include "billing/devices/device_answers.h"
 
 #include "billing/payments/billing_failures.h"
 #include "billing/devices/devices_panel_state.h"

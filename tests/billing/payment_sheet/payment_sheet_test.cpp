@@ -6,7 +6,7 @@
 #include "common/qt_printers.h"
 #include "common/sample_traffic_package.h"
 #include "common/scripted_ui_host.h"
-#include "billing/payment_sheet_peer.h"
+#include "billing/payment_sheet/payment_sheet_peer.h"
 
 #include "billing/payments/billing_failures.h"
 #include "billing/billing_routes.h"

@@ -2,7 +2,7 @@
 // (desktop entries and mimeapps.list in this process's own XDG directories,
 // scripts that record their argument) behind the sheet in a real window.
 // Each case runs in a process of its own: GIO reads the handlers once.
-#include "billing/payment_sheet_peer.h"
+#include "billing/payment_sheet/payment_sheet_peer.h"
 #include "common/log_capture.h"
 #include "common/qt_printers.h"
 #include "common/quick_window.h"

@@ -3,7 +3,7 @@
 // the locked Telegram Stars tile, the crypto notes; shots go to
 // build/artifacts/. Links reach a recording launcher here; the desktop's
 // own handlers are in payment_link_launch_test.cpp.
-#include "billing/payment_sheet_peer.h"
+#include "billing/payment_sheet/payment_sheet_peer.h"
 #include "common/accessibility_walk.h"
 #include "common/qt_printers.h"
 #include "common/quick_window.h"

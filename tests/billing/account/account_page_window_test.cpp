@@ -5,7 +5,7 @@
 // both arrival flags opening one payment sheet once, log-out leaving no route,
 // and the security sheet's status turning stale on its own at ten minutes.
 // Screenshots go to build/artifacts/.
-#include "billing/account_page_rig.h"
+#include "billing/account/account_page_rig.h"
 
 #include "billing/account/account_screen_state.h"
 #include "billing/billing_routes.h"

@@ -5,7 +5,7 @@
 // without funds, a held cancel and a refused removal. Shots go to
 // build/artifacts/devices_*.
 #include "billing/billing_harness.h"
-#include "billing/device_answers.h"
+#include "billing/devices/device_answers.h"
 
 #include "billing/account/account_screen_state.h"
 #include "billing/devices/devices_panel_state.h"

@@ -2,7 +2,7 @@
 // languages: the sheet opened from the keyboard takes the keys (Space and
 // Enter open nothing more), Tab and Shift+Tab stay inside it and never reach
 // the page behind, Escape closes it and the focus is back on "Top up".
-#include "billing/account_page_rig.h"
+#include "billing/account/account_page_rig.h"
 
 #include "billing/account/account_screen_state.h"
 #include "billing/billing_routes.h"
