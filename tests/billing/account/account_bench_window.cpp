@@ -13,7 +13,7 @@
 #include "core/async.h"
 #include "common/cpu_share.h"
 #include "common/quick_item_checks.h"
-#include "billing_bench_window.h"
+#include "billing/billing_bench_window.h"
 #include "core/screen_services.h"
 #include "ui/quick_ui_host.h"
 #include "ui/ui_routes.h"

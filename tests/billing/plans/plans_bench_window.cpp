@@ -10,7 +10,7 @@
 
 #include "core/async.h"
 #include "common/cpu_share.h"
-#include "billing_bench_window.h"
+#include "billing/billing_bench_window.h"
 #include "ui/quick_ui_host.h"
 
 #include <QElapsedTimer>
