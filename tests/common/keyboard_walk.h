@@ -75,8 +75,8 @@ inline bool reached(const AccessibleNode &node, const std::vector<QQuickItem *> 
 // node shown in the top route takes the focus, each stop shows its focus
 // ring, and the focus never leaves the top route. `walk`, when given, gets the
 // targets and the stops (their count: the screen's Tab stops).
-inline ::testing::AssertionResult keyboardReachable(QQuickWindow *window, const QuickUiHost &host,
-                                                    const QString &where, KeyboardWalk *walk = nullptr)
+inline ::testing::AssertionResult keyboardReachable(QQuickWindow *window, const QuickUiHost &host, const QString &where,
+                                                    KeyboardWalk *walk = nullptr)
 {
     KeyboardWalk found;
     for (const AccessibleNode &node : topRouteNodes(accessibleNodes(window), host)) {
@@ -98,7 +98,8 @@ inline ::testing::AssertionResult keyboardReachable(QQuickWindow *window, const 
             continue; // a stop that keeps the focus (Tab taken by the control)
         found.tabStops.push_back(focus);
         if (!inTopRoute(host, focus))
-            faults.push_back("Tab " + std::to_string(press + 1) + " left the top route: " + describe(focus).toStdString());
+            faults.push_back("Tab " + std::to_string(press + 1)
+                             + " left the top route: " + describe(focus).toStdString());
         if (!focusRingShown(focus))
             faults.push_back("no visible focus ring on " + detail::objectPath(focus).toStdString());
     }
@@ -146,8 +147,8 @@ inline ::testing::AssertionResult pressActionActs(QQuickItem *control, const std
                                              << actions->actionNames().count(press) << " times";
     actions->doAction(press);
     if (!QTest::qWaitFor(acted, limitMs))
-        return ::testing::AssertionFailure() << "Press on " << detail::objectPath(control).toStdString()
-                                             << " did not act";
+        return ::testing::AssertionFailure()
+            << "Press on " << detail::objectPath(control).toStdString() << " did not act";
     return ::testing::AssertionSuccess();
 }
 

@@ -39,10 +39,7 @@ protected:
     }
 
     QQuickItem *item(const QString &name) const { return find(name); }
-    int clicks(const QString &name) const
-    {
-        return view->rootObject()->property("clicks").toMap().value(name).toInt();
-    }
+    int clicks(const QString &name) const { return view->rootObject()->property("clicks").toMap().value(name).toInt(); }
     QString where(const char *what) const { return QStringLiteral("%1 (%2)").arg(what, language); }
 };
 
@@ -64,8 +61,7 @@ TEST_P(WalkWindow, SpaceEnterReturnAndPressActAsAClick)
         const QString control = QString::fromLatin1(name);
         for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Enter, Qt::Key_Return}) {
             const int before = clicks(control);
-            EXPECT_TRUE(
-                keyActsAsClick(view.get(), item(control), key, [&] { return clicks(control) == before + 1; }));
+            EXPECT_TRUE(keyActsAsClick(view.get(), item(control), key, [&] { return clicks(control) == before + 1; }));
         }
         const int before = clicks(control);
         EXPECT_TRUE(pressActionActs(item(control), [&] { return clicks(control) == before + 1; })) << name;
@@ -110,7 +106,8 @@ TEST_P(WalkWindow, TheWalksCatchTheirFaults)
     const auto reach = keyboardReachable(view.get(), *host, where("faults"));
     ASSERT_FALSE(reach);
     const std::string message = reach.message();
-    EXPECT_NE(message.find("not reached by Tab: Button 'Unreachable' at gate/unreachable"), std::string::npos) << message;
+    EXPECT_NE(message.find("not reached by Tab: Button 'Unreachable' at gate/unreachable"), std::string::npos)
+        << message;
     EXPECT_NE(message.find("no visible focus ring on gate/ringless"), std::string::npos) << message;
 
     // Faults no control of the set makes any longer, in nodes as a tool would read them.
