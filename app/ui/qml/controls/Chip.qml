@@ -38,6 +38,7 @@ AbstractButton {
         font.weight: chip.chosen ? Font.Bold : Font.Normal
         color: chip.chosen ? ThemePalette.onSeedSoft : ThemePalette.onSurfaceVariant
         opacity: chip.enabled ? 1 : 0.6
+        Component.onCompleted: TextDirection.follow(this)
     }
 
     background: Rectangle {

@@ -174,6 +174,7 @@ Popup {
                     color: ThemePalette.onSurface
                     horizontalAlignment: Text.AlignLeft
                     verticalAlignment: Text.AlignVCenter
+                    Component.onCompleted: TextDirection.follow(this)
                 }
             }
         }
