@@ -1,6 +1,7 @@
 #include "ui/accessible_states.h"
 
 #include "ui/quick_ui_host.h"
+#include "ui/ui_texts.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -147,6 +148,8 @@ public:
             return masked(m_item, text.size());
         if (t != QAccessible::Name || !text.isEmpty() || !m_item)
             return text;
+        if (role() == QAccessible::ScrollBar)
+            return ui_texts::scrollPosition.current();
         // Qt Quick clears a password field's name when a tool starts listening.
         return m_item->property("accessibleName").toString();
     }

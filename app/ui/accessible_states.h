@@ -17,7 +17,7 @@
 //   as a tap: its `activate()` (PressableFace), else toggle and click;
 // - under the top route of its window's QuickUiHost, reports invisible (not
 //   showing), not focusable, and offers and takes no action;
-// - as a label or picture, is not focusable.
+// - as a label or picture, is not focusable; as a scroll bar, is named.
 // ThemeRoot installs it, so every window of the application and of the
 // window tests has it.
 

@@ -34,16 +34,16 @@ struct AccessibleNode {
 
     QQuickItem *item() const { return qobject_cast<QQuickItem *>(object); }
 
-    // Something the user presses, types into or toggles: it needs a name of
-    // its own. A focusable node of another role (a text, a scroll bar) needs
-    // a name unless its role speaks for it.
+    // Something the user presses, types into or toggles, and a scroll bar:
+    // it needs a name of its own. A focusable node of another role needs a
+    // name unless its role speaks for it (a text, a picture).
     bool needsName() const
     {
         if (actionable())
             return true;
         switch (role) {
+        case QAccessible::ScrollBar: return true;
         case QAccessible::StaticText:
-        case QAccessible::ScrollBar:
         case QAccessible::Indicator:
         case QAccessible::Graphic: return false;
         default: return state.focusable;

@@ -81,6 +81,13 @@ TEST_P(WalkWindow, WhatASheetCoversIsNotShownAndTakesNoAction)
     EXPECT_TRUE(coveredNotShowing(nodes, *host, where("sheet over the gate")));
     EXPECT_EQ(nodeOf(nodes, "action"), nullptr);
     EXPECT_NE(nodeOf(nodes, "sheetApply"), nullptr);
+    // The scroll bar has a name in the language of the interface.
+    const AccessibleNode *scrollBar = nodeOf(nodes, "sheetScrollBar");
+    ASSERT_NE(scrollBar, nullptr);
+    EXPECT_EQ(scrollBar->role, QAccessible::ScrollBar);
+    EXPECT_EQ(scrollBar->name,
+              language == QLatin1String("ar") ? QStringLiteral("موضع التمرير") : QStringLiteral("Scroll position"));
+    EXPECT_TRUE(screenTreeSound(view.get(), *host, where("sheet")));
     EXPECT_TRUE(keyboardReachable(view.get(), *host, where("sheet")));
 
     // A screen reader's Press on a covered control does nothing.
