@@ -27,6 +27,6 @@ inline constexpr Tr4 topUpAccount{"Top up account", "Пополнить счёт
 inline constexpr Tr4 notEnoughFunds{"Not enough funds in the account.", "Недостаточно средств на счёте.",
                                     "账户余额不足。", "الرصيد في الحساب غير كافٍ."};
 // Asks to link Telegram: the referral card's title and button, the bonus offer's button.
-inline constexpr Tr4 linkTelegram{"Link Telegram", "Привязать Telegram", "绑定 Telegram", "ربط Telegram"};
+inline constexpr const Tr4 &linkTelegram = shared_texts::linkTelegram;
 
 } // namespace tavin::billing_texts

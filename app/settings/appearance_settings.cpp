@@ -21,7 +21,10 @@ void AppearanceSettings::publishLocale(std::optional<AppLanguage> locale)
 QCoro::Task<> AppearanceSettings::setLocale(std::optional<QString> code)
 {
     const std::optional<AppLanguage> locale = normalizeAppLanguage(code);
-    co_await SettingsStore::instance().saveLocale(locale ? std::optional(languageCodeOf(*locale)) : std::nullopt);
+    std::optional<QString> stored;
+    if (locale)
+        stored = languageCodeOf(*locale);
+    co_await SettingsStore::instance().saveLocale(std::move(stored));
     publishLocale(locale);
 }
 

@@ -6,6 +6,11 @@
 
 #include "settings/texts.h"
 
+#include <QString>
+
+#include <array>
+#include <utility>
+
 namespace tavin::shared_texts {
 
 // The connection's state, as the tray and the home screen's status line tell it.
@@ -48,8 +53,35 @@ inline constexpr Tr4 paymentServiceUnavailable{"Payment service is temporarily u
 // A failure that needs a subscription: the error tables' text for subscription_required.
 inline constexpr Tr4 chooseSubscriptionPlan{"Choose a subscription plan.", "Выберите тариф.", "请选择订阅套餐。",
                                             "اختر خطة اشتراك."};
+// Asks to link Telegram: the referral card's title and button, the bonus
+// offer's button, the name of the account security sheet's "Link".
+inline constexpr Tr4 linkTelegram{"Link Telegram", "Привязать Telegram", "绑定 Telegram", "ربط Telegram"};
 inline constexpr Tr4 couldNotUpdateDevices{"Could not update devices. Try again.",
                                            "Не получилось обновить устройства. Попробуйте ещё раз.",
                                            "无法更新设备。请重试。", "تعذر تحديث الأجهزة. حاول مرة أخرى."};
+
+// A device's platform as the account's device lists (the devices panel, the
+// device-limit dialog) name it: the backend's code ("windows", "ios") by the
+// name its maker gives it, the same in every language; an unknown code as
+// the backend gives it.
+inline QString platformName(const QString &platform)
+{
+    static constexpr std::array<std::pair<const char *, const char *>, 8> names{{
+        {"windows", "Windows"},
+        {"macos", "macOS"},
+        {"mac", "macOS"},
+        {"linux", "Linux"},
+        {"ios", "iOS"},
+        {"ipados", "iPadOS"},
+        {"android", "Android"},
+        {"chromeos", "ChromeOS"},
+    }};
+    const QString code = platform.trimmed();
+    for (const auto &[key, name] : names) {
+        if (code.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(name);
+    }
+    return code;
+}
 
 } // namespace tavin::shared_texts

@@ -2,6 +2,7 @@
 #include "settings/app_texts.h"
 #include "settings/appearance_settings.h"
 #include "settings/preferences_store.h"
+#include "settings/shared_texts.h"
 #include "settings/texts.h"
 
 #include "core/app_exception.h"
@@ -65,6 +66,15 @@ TEST(Localization, NormalizeAppLanguage)
                                                           {"russian", std::nullopt}};
     for (const auto &[tag, expected] : cases)
         EXPECT_EQ(normalizeAppLanguage(tag), expected) << tag.value_or("<none>").toStdString();
+}
+
+TEST(Localization, PlatformNamesAreTheMakersOnesAndAnUnknownCodeStaysAsGiven)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"windows", "Windows"}, {" IOS ", "iOS"}, {"macos", "macOS"},          {"android", "Android"},
+        {"linux", "Linux"},     {"", ""},         {"Toaster OS", "Toaster OS"}};
+    for (const auto &[code, name] : cases)
+        EXPECT_EQ(shared_texts::platformName(QString::fromUtf8(code)), QString::fromUtf8(name)) << code;
 }
 
 TEST(Localization, SupportedLocaleCanonicalLanguageAndDelegate)
@@ -165,6 +175,28 @@ TEST_F(LocaleTest, SetLocaleStoresTheCanonicalCodeBeforePublishing)
     EXPECT_EQ(appearance.locale(), AppLanguage::ar);
     ASSERT_TRUE(QDir().rmdir(path));
     QObject::disconnect(&appearance, &AppearanceSettings::localeChanged, &appearance, nullptr);
+}
+
+TEST_F(LocaleTest, SetLocaleFromHeapCodesStoresEachCanonicalCodeOrNone)
+{
+    // Codes made at run time (heap strings, as a settings file or the menu
+    // give them), each language in turn with one that names none between.
+    auto &appearance = AppearanceSettings::instance();
+    auto &prefs = PreferencesStore::instance();
+    const std::pair<std::string, L> cases[] = {{"ru_RU", AppLanguage::ru},      {"de_DE", std::nullopt},
+                                               {"zh-Hant-TW", AppLanguage::zh}, {"xx-unknown", std::nullopt},
+                                               {"ar_EG", AppLanguage::ar},      {"", std::nullopt},
+                                               {"EN-us", AppLanguage::en}};
+    for (int round = 0; round < 20; ++round) {
+        for (const auto &[tag, expected] : cases) {
+            const QString code = QString::fromStdString(tag + std::string(round % 2, ' '));
+            runSync(appearance.setLocale(code));
+            EXPECT_EQ(appearance.locale(), expected) << tag;
+            EXPECT_EQ(prefs.text("locale"), expected ? std::optional(languageCodeOf(*expected)) : std::nullopt) << tag;
+        }
+        runSync(appearance.setLocale(std::nullopt));
+        EXPECT_FALSE(prefs.contains("locale"));
+    }
 }
 
 TEST_F(LocaleTest, PreloadReadsOnlySupportedLanguages)

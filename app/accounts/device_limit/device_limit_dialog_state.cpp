@@ -3,8 +3,10 @@
 #include "accounts/session/session_controller.h"
 #include "accounts/accounts_routes.h"
 #include "accounts/device_limit/device_limit_texts.h"
+#include "settings/shared_texts.h"
 
 #include "core/async.h"
+#include "core/changed_value.h"
 #include "core/json_readers.h"
 #include "settings/appearance_settings.h"
 
@@ -35,7 +37,7 @@ QVariantList DeviceLimitDialogState::devices() const
         devices.append(QVariantMap{
             {QStringLiteral("deviceId"), row.id},
             {QStringLiteral("title"), row.name.isEmpty() ? device_limit_texts::dlUnknownDevice(l) : row.name},
-            {QStringLiteral("subtitle"), row.platform},
+            {QStringLiteral("subtitle"), shared_texts::platformName(row.platform)},
         });
     return devices;
 }
@@ -47,10 +49,8 @@ QString DeviceLimitDialogState::bodyText() const
 
 void DeviceLimitDialogState::select(const QString &deviceId)
 {
-    if (m_busy || m_selectedId == deviceId)
-        return;
-    m_selectedId = deviceId;
-    emit changed();
+    if (!m_busy)
+        setIfChanged(this, m_selectedId, deviceId, &DeviceLimitDialogState::changed);
 }
 
 void DeviceLimitDialogState::confirm() { spawnLogged(removeAndContinue(), QStringLiteral("Device limit resolution")); }

@@ -176,8 +176,7 @@ QCoro::Task<> RecoveryPhraseFlowState::exportRecoveryBackup()
     if (!self || !isShown())
         co_return;
     if (savedPath) {
-        m_savedBackupPath = savedPath;
-        emit savedBackupPathChanged();
+        setIfChanged(this, m_savedBackupPath, savedPath, &RecoveryPhraseFlowState::savedBackupPathChanged);
         setPhraseSaved(true);
         m_hooks.showMessage(rpSavedPath.current() + *savedPath, false);
     } else if (error) {

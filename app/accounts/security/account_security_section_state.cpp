@@ -99,8 +99,11 @@ QCoro::Task<bool> AccountSecuritySectionState::ensureFreshSession()
     if (controller.isFresh())
         co_return true;
     const QPointer<AccountSecuritySectionState> self(this);
-    const bool confirmed = m_services.showReauth ? co_await m_services.showReauth(controller.state())
-                                                 : co_await showReauthSheet(reauthServices(), controller.state());
+    bool confirmed = false;
+    if (m_services.showReauth)
+        confirmed = co_await m_services.showReauth(controller.state());
+    else
+        confirmed = co_await showReauthSheet(reauthServices(), controller.state());
     if (!self || !isShown())
         co_return false;
     if (!confirmed) {

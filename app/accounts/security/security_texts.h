@@ -36,6 +36,10 @@ inline constexpr Tr4 telegramUnlinkedSubtitle{
     "用于 Telegram 登录和 Telegram Stars 付款。", "يُستخدم لتسجيل الدخول عبر Telegram والدفع بـ Telegram Stars."};
 inline constexpr Tr4 linkedButton{"Linked", "Привязан", "已关联", "مرتبط"};
 inline constexpr Tr4 linkButton{"Link", "Привязать", "关联", "ربط"};
+// The accessible names of the buttons that say only "Link" and "Open" on screen.
+inline constexpr const Tr4 &linkTelegramName = shared_texts::linkTelegram;
+inline constexpr Tr4 openAccountSecurityName{"Open account security", "Открыть безопасность аккаунта", "打开账户安全",
+                                             "فتح أمان الحساب"};
 inline constexpr Tr4 emailAddSubtitle{"Add a recovery email for notifications and account recovery.",
                                       "Добавьте почту для уведомлений и восстановления аккаунта.",
                                       "添加一个邮箱，用于接收通知和恢复账户。",
@@ -139,6 +143,8 @@ class SecurityTexts : public QObject {
     Q_PROPERTY(QString telegramUnlinkedSubtitle READ telegramUnlinkedSubtitle NOTIFY languageChanged)
     Q_PROPERTY(QString linkedButton READ linkedButton NOTIFY languageChanged)
     Q_PROPERTY(QString linkButton READ linkButton NOTIFY languageChanged)
+    Q_PROPERTY(QString linkTelegramName READ linkTelegramName NOTIFY languageChanged)
+    Q_PROPERTY(QString openAccountSecurityName READ openAccountSecurityName NOTIFY languageChanged)
     Q_PROPERTY(QString emailTitle READ emailTitle NOTIFY languageChanged)
     Q_PROPERTY(QString emailAddSubtitle READ emailAddSubtitle NOTIFY languageChanged)
     Q_PROPERTY(QString loginTitle READ loginTitle NOTIFY languageChanged)
@@ -189,6 +195,8 @@ public:
     QString telegramUnlinkedSubtitle() const { return security_texts::telegramUnlinkedSubtitle.current(); }
     QString linkedButton() const { return security_texts::linkedButton.current(); }
     QString linkButton() const { return security_texts::linkButton.current(); }
+    QString linkTelegramName() const { return security_texts::linkTelegramName.current(); }
+    QString openAccountSecurityName() const { return security_texts::openAccountSecurityName.current(); }
     QString emailTitle() const { return security_texts::emailTitle.current(); }
     QString emailAddSubtitle() const { return security_texts::emailAddSubtitle.current(); }
     QString loginTitle() const { return security_texts::loginTitle.current(); }

@@ -117,65 +117,81 @@ QCoro::Task<> SessionController::refreshSession()
         co_await handleFullCheckFailure(generation, entry, failure);
 }
 
-QCoro::Task<> SessionController::fullCheckSteps(quint64 generation)
+QCoro::Task<SessionController::CheckFinding> SessionController::checkFinding(quint64 generation)
 {
     if (const auto snapshot = co_await refreshFromClientAppSnapshot(generation)) {
         if (!snapshot->ok)
-            co_return;
-        if (snapshot->hasActiveSubscription) {
-            markAuthorized();
-            co_return;
-        }
-        setNetworkError(std::nullopt);
-        setStatus(AuthGateStatus::noSubscription);
-        if (m_allPlans.isEmpty())
-            co_await reloadPlansForNoSubscription(generation);
-        co_return;
+            co_return CheckFinding{CheckFinding::stale};
+        co_return CheckFinding{snapshot->hasActiveSubscription ? CheckFinding::active : CheckFinding::noSubscription,
+                               true};
     }
 
-    const GetSelfInfoResponse selfInfo = co_await m_selfInfoLoader();
+    GetSelfInfoResponse selfInfo = co_await m_selfInfoLoader();
     if (generation != m_requestGeneration)
-        co_return;
-    const QString code = fromStd(selfInfo.error_code());
-    const QString message = fromStd(selfInfo.message());
-
+        co_return CheckFinding{CheckFinding::stale};
     if (!selfInfo.success()) {
-        if (co_await logoutIfDeviceRevoked(code, message))
-            co_return;
-        const auto merged = co_await applyAccountProfile(generation, selfInfo);
-        if (!merged.ok)
-            co_return;
-        if (merged.hasActiveSubscription) {
-            markAuthorized();
-            co_return;
-        }
-        if (!m_profile) {
-            clearAccountState();
-        } else {
-            setSubscriptionId(std::nullopt);
-            setSubscriptionExpiresAt(std::nullopt);
-        }
-        // The backend answered: no transient failure is left standing.
-        setNetworkError(std::nullopt);
-        setLastError(signInErrorText(code, message));
-        setStatus(AuthGateStatus::noSubscription);
-        if (m_allPlans.isEmpty())
-            co_await reloadPlansForNoSubscription(generation);
-        co_return;
+        const bool revoked =
+            co_await logoutIfDeviceRevoked(fromStd(selfInfo.error_code()), fromStd(selfInfo.message()));
+        if (revoked)
+            co_return CheckFinding{CheckFinding::stale};
+        co_return CheckFinding{CheckFinding::refused, false, std::move(selfInfo)};
     }
 
     const auto merged = co_await applyAccountProfile(generation, selfInfo);
     if (!merged.ok)
-        co_return;
-    if (selfInfoHasActiveSubscription(selfInfo, nowSeconds()) || merged.hasActiveSubscription) {
+        co_return CheckFinding{CheckFinding::stale};
+    const bool active = selfInfoHasActiveSubscription(selfInfo, nowSeconds()) || merged.hasActiveSubscription;
+    co_return CheckFinding{active ? CheckFinding::active : CheckFinding::noSubscription, false};
+}
+
+QCoro::Task<> SessionController::fullCheckSteps(quint64 generation)
+{
+    CheckFinding found = co_await checkFinding(generation);
+    switch (found.verdict) {
+    case CheckFinding::stale: co_return;
+    case CheckFinding::active:
+        // The snapshot carries the plans; the self info's path loads them when none are kept.
+        if (found.fromSnapshot) {
+            markAuthorized();
+            co_return;
+        }
         if (co_await loadPlansIfNoneStillCurrent(generation))
             markAuthorized();
         co_return;
+    case CheckFinding::noSubscription:
+        setNetworkError(std::nullopt);
+        setStatus(AuthGateStatus::noSubscription);
+        if (found.fromSnapshot) {
+            if (m_allPlans.isEmpty())
+                co_await reloadPlansForNoSubscription(generation);
+            co_return;
+        }
+        spawnLogged(m_deviceRegistration.registerDevice(), QStringLiteral("Device registration"));
+        co_await reloadPlansForNoSubscription(generation);
+        co_return;
+    case CheckFinding::refused: break;
     }
+
+    const GetSelfInfoResponse &selfInfo = found.refusal;
+    const auto merged = co_await applyAccountProfile(generation, selfInfo);
+    if (!merged.ok)
+        co_return;
+    if (merged.hasActiveSubscription) {
+        markAuthorized();
+        co_return;
+    }
+    if (!m_profile) {
+        clearAccountState();
+    } else {
+        setSubscriptionId(std::nullopt);
+        setSubscriptionExpiresAt(std::nullopt);
+    }
+    // The backend answered: no transient failure is left standing.
     setNetworkError(std::nullopt);
+    setLastError(signInErrorText(fromStd(selfInfo.error_code()), fromStd(selfInfo.message())));
     setStatus(AuthGateStatus::noSubscription);
-    spawnLogged(m_deviceRegistration.registerDevice(), QStringLiteral("Device registration"));
-    co_await reloadPlansForNoSubscription(generation);
+    if (m_allPlans.isEmpty())
+        co_await reloadPlansForNoSubscription(generation);
 }
 
 QCoro::Task<bool> SessionController::loadPlansIfNoneStillCurrent(quint64 generation)
@@ -239,61 +255,41 @@ QCoro::Task<> SessionController::refreshInBackground()
 
 QCoro::Task<> SessionController::backgroundCheckSteps(quint64 generation)
 {
-    if (const auto snapshot = co_await refreshFromClientAppSnapshot(generation)) {
-        if (!snapshot->ok)
-            co_return;
-        if (snapshot->hasActiveSubscription) {
-            if (co_await loadPlansIfNoneStillCurrent(generation))
-                setNetworkError(std::nullopt);
-            co_return;
-        }
+    CheckFinding found = co_await checkFinding(generation);
+    switch (found.verdict) {
+    case CheckFinding::stale: co_return;
+    case CheckFinding::active:
+        if (co_await loadPlansIfNoneStillCurrent(generation))
+            setNetworkError(std::nullopt);
+        co_return;
+    case CheckFinding::noSubscription:
         setNetworkError(std::nullopt);
         setStatus(AuthGateStatus::noSubscription);
         co_await reloadPlansForNoSubscription(generation);
         co_return;
+    case CheckFinding::refused: break;
     }
 
-    const GetSelfInfoResponse selfInfo = co_await m_selfInfoLoader();
-    if (generation != m_requestGeneration)
-        co_return;
-    const QString code = fromStd(selfInfo.error_code());
-    const QString message = fromStd(selfInfo.message());
-
-    if (!selfInfo.success()) {
-        if (co_await logoutIfDeviceRevoked(code, message))
-            co_return;
-        if (isForcedSignOutCode(code, message)) {
-            co_await logout();
-            co_return;
-        }
-        if (isSubscriptionMissingCode(code, message)) {
-            clearAccountState();
-            setNetworkError(std::nullopt);
-            setLastError(signInErrorText(code, message));
-            setStatus(AuthGateStatus::noSubscription);
-            co_await reloadPlansForNoSubscription(generation);
-            co_return;
-        }
-        QString text = message.trimmed();
-        if (text.isEmpty())
-            text = code.trimmed();
-        if (text.isEmpty())
-            text = QStringLiteral("background self-info check failed");
-        clearTransientError(text);
+    const QString code = fromStd(found.refusal.error_code());
+    const QString message = fromStd(found.refusal.message());
+    if (isForcedSignOutCode(code, message)) {
+        co_await logout();
         co_return;
     }
-
-    const auto merged = co_await applyAccountProfile(generation, selfInfo);
-    if (!merged.ok)
-        co_return;
-    if (selfInfoHasActiveSubscription(selfInfo, nowSeconds()) || merged.hasActiveSubscription) {
-        if (co_await loadPlansIfNoneStillCurrent(generation))
-            setNetworkError(std::nullopt);
+    if (isSubscriptionMissingCode(code, message)) {
+        clearAccountState();
+        setNetworkError(std::nullopt);
+        setLastError(signInErrorText(code, message));
+        setStatus(AuthGateStatus::noSubscription);
+        co_await reloadPlansForNoSubscription(generation);
         co_return;
     }
-    setNetworkError(std::nullopt);
-    setStatus(AuthGateStatus::noSubscription);
-    co_await reloadPlansForNoSubscription(generation);
+    QString text = message.trimmed();
+    if (text.isEmpty())
+        text = code.trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("background self-info check failed");
+    clearTransientError(text);
 }
 
 QCoro::Task<> SessionController::handleBackgroundFailure(std::exception_ptr failure)

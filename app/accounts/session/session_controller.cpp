@@ -11,6 +11,7 @@
 #include "backend/xray_connection_service.h"
 #include "connection/catalog/server_service.h"
 #include "core/changed_value.h"
+#include "core/logger.h"
 #include "settings/analytics_service.h"
 #include "settings/settings_store.h"
 
@@ -282,7 +283,7 @@ QCoro::Task<bool> SessionController::finishSignIn(quint64 generation, QString me
     if (!outcome.failure)
         co_return std::move(*outcome.value);
     const std::exception_ptr failure = outcome.failure;
-    // Only the preference writes can fail here; the sign-in is not complete.
+    // A failure after the answer (never the preference writes): the sign-in is not complete.
     if (generation == m_requestGeneration) {
         setLastError(localizeSignInError(failure));
         setStatus(AuthGateStatus::unauthenticated);
@@ -400,8 +401,16 @@ QCoro::Task<bool> SessionController::applySignInSuccess(QString method, QString 
     const QString label = displayIdentity(identity, response);
     m_identity = label;
     m_authMethod = method;
-    co_await m_identityStore.saveIdentity(label);
-    co_await m_identityStore.saveAuthMethod(method);
+    // The keyring holds the tokens: a label and method that cannot be stored
+    // (the settings path is a directory, a FIFO, …) cost only themselves, so
+    // the session stands and the user hears once that settings are not saved.
+    const Outcome<void> identitySaved = co_await outcomeOf(m_identityStore.saveIdentity(label));
+    const Outcome<void> methodSaved = co_await outcomeOf(m_identityStore.saveAuthMethod(method));
+    const std::exception_ptr notSaved = identitySaved.failure ? identitySaved.failure : methodSaved.failure;
+    if (notSaved) {
+        logLine(QStringLiteral("Signed in; the sign-in method and label were not saved: ") + textFormOf(notSaved));
+        emit settingsNotSaved();
+    }
     co_await refreshSession();
     co_return m_status == AuthGateStatus::authorized || m_status == AuthGateStatus::noSubscription;
 }

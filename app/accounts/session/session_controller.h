@@ -10,10 +10,17 @@
 // sign-in, restore or sign-out wins, and every check drops its result after
 // a wait once the generation has moved on.
 //
-// Files: session_controller.cpp (state, sign-in, sign-out, plans, devices,
-// the device limit, Telegram), session_checks.cpp (restore and the checks),
-// session_controller_billing.cpp (purchases from the balance, auto renewal
-// and auto top-up, extra seats, the channel bonus, referral information).
+// One class in six files, all in this folder; each section below names the
+// file that defines it:
+//   session_controller.cpp          state and notifiers, sign-in, sign-out,
+//                                   plans and devices, the device limit, Telegram
+//   session_checks.cpp              restore, the full and background checks,
+//                                   the merge of the snapshot and profile answers
+//   session_reauth.cpp              re-authentication
+//   session_controller_sso.cpp      Apple and Google
+//   session_controller_billing.cpp  purchases from the balance, auto renewal and
+//                                   auto top-up, extra seats, the channel bonus,
+//                                   referral information
 
 #include "accounts/session/auth_repository.h"
 #include "accounts/session_billing/billing_hooks.h"
@@ -101,7 +108,7 @@ public:
     static SessionController &instance();
     explicit SessionController(SessionControllerServices services, QObject *parent = nullptr);
 
-    // ---- Observable state ----
+    // ---- Observable state (setters and notifiers: session_controller.cpp) ----
     AuthGateStatus status() const { return m_status; }
     const QList<SubscriptionPlan> &offeredPlans() const { return m_offeredPlans; }
     const QList<SubscriptionPlan> &allPlans() const { return m_allPlans; }
@@ -134,7 +141,7 @@ public:
     // The billing core plugs in once at start-up.
     void setBillingHooks(BillingHooks hooks) { m_billing = std::move(hooks); }
 
-    // ---- Checks ----
+    // ---- Checks (session_checks.cpp) ----
     // Start-up: reads the identity and method, loads the stored tokens and
     // checks them. Failures of those reads reach the caller.
     QCoro::Task<> restoreSession();
@@ -143,6 +150,8 @@ public:
     // The periodic and resume check; from authorized it never shows
     // checkingSubscription. Never raises.
     QCoro::Task<> refreshInBackground();
+
+    // ---- Sign-out, plans and devices (session_controller.cpp) ----
     // Never raises; the stored session is deleted after the status turned
     // unauthenticated.
     QCoro::Task<> logout();
@@ -152,7 +161,7 @@ public:
     QCoro::Task<DeviceLimit> loadAccountDevices();
     QCoro::Task<usermanager::RemoveAccountDeviceResponse> removeAccountDevice(QString deviceId);
 
-    // ---- Sign-in ----
+    // ---- Sign-in (session_controller.cpp) ----
     // The runner of every Authenticate sign-in and registration. Never raises.
     QCoro::Task<bool> authenticate(QString method, QString identity, usermanager::AuthenticateRequest request);
     QCoro::Task<bool> signInWithEmailCode(QString code, QString email);
@@ -181,8 +190,6 @@ public:
     QCoro::Task<bool> reauthenticateWithEmailCode(QString code, QString email);
     QCoro::Task<bool> reauthenticateWithLoginPassword(QString login, QString password);
     QCoro::Task<bool> reauthenticateWithSeedPhrase(QString phrase);
-    // Awaits the platform's credential first (none: false).
-    QCoro::Task<bool> reauthenticateWithApple();
     // Leaves cancelledByUser alone; texts from the Telegram sign-in table.
     QCoro::Task<bool> reauthenticateWithTelegram(TelegramAuthChallenge challenge);
 
@@ -195,24 +202,26 @@ public:
     QCoro::Task<bool> authenticateWithApple(QString method);
     QCoro::Task<bool> signInWithApple();
     QCoro::Task<bool> registerWithApple();
+    // Re-authentication with Apple: awaits the platform's credential first (none: false).
+    QCoro::Task<bool> reauthenticateWithApple();
     QCoro::Task<std::optional<GoogleAccount>> requestGoogleAccount();
     // A Google account is never exchanged for a session: false in every case.
     QCoro::Task<bool> signInWithGoogle();
 
-    // ---- Device limit ----
+    // ---- Device limit (session_controller.cpp) ----
     bool capturePendingDeviceLimit(const QString &method, const QString &identity, AuthGateStatus fallbackStatus,
                                    bool isReauthentication, const usermanager::AuthenticateResponse &response);
     // Never raises; a failed call keeps the pending record.
     QCoro::Task<bool> resolveDeviceLimit(QString removeDeviceId);
 
-    // ---- Telegram ----
+    // ---- Telegram (session_controller.cpp) ----
     QCoro::Task<TelegramAuthChallenge> createTelegramChallenge();
     QCoro::Task<TelegramAuthChallenge> pollTelegramChallenge(TelegramAuthChallenge challenge);
     QCoro::Task<TelegramAuthChallenge> cancelTelegramChallenge(TelegramAuthChallenge challenge);
     // Never raises.
     QCoro::Task<bool> signInWithTelegram(TelegramAuthChallenge challenge);
 
-    // ---- Steps shared with billing ----
+    // ---- Steps shared with billing (session_checks.cpp; clearTransientError: session_controller.cpp) ----
     QCoro::Task<std::optional<AccountRefreshResult>> refreshFromClientAppSnapshot(quint64 generation);
     AccountRefreshResult applyClientAppSnapshot(const GetClientAppSnapshotResponse &snapshot);
     QCoro::Task<AccountRefreshResult> applyAccountProfile(quint64 generation,
@@ -270,6 +279,9 @@ signals:
     void serversChanged();
     void networkErrorChanged();
     void lastErrorChanged();
+    // A sign-in kept its session, but its method and label could not be
+    // stored in the settings; once per sign-in.
+    void settingsNotSaved();
 
 private:
     // Setters notify on change; lists and messages on every assignment.
@@ -289,17 +301,13 @@ private:
     void setServers(QList<Json> servers);
     void setNetworkError(std::optional<QString> text);
     void setLastError(std::optional<QString> text);
-    // A platform sign-in that gave no account: cancelled, or logged with its text kept.
-    void noteSsoFailure(const QString &provider, std::exception_ptr failure, bool cancelled);
 
+    // Sign-in and sign-out steps (session_controller.cpp).
     std::int64_t nowSeconds() const;
     BackendApi::KeepTokens whileGeneration(quint64 generation);
     void resetPayments();
     void markAuthorized();
-    void updateIdentityFromProfile(const usermanager::GetMeResponse &profile);
-    void applySelfInfoSubscription(const usermanager::GetSelfInfoResponse &selfInfo);
     QCoro::Task<> reloadPlansForNoSubscription(quint64 generation);
-    QCoro::Task<bool> logoutIfDeviceRevoked(QString errorCode, QString message);
     QCoro::Task<> awaitSignOutCleanup();
     QCoro::Task<> signOutCleanup(std::shared_ptr<SharedResult<>> previous);
     QCoro::Task<> finishSignOutCleanup(std::shared_ptr<SharedResult<>> cleanup,
@@ -307,17 +315,24 @@ private:
     // Pending record cleared, label and method stored, then the full check;
     // true when it ended authorized or without a subscription.
     QCoro::Task<bool> applySignInSuccess(QString method, QString identity, usermanager::AuthenticateResponse response);
-    // All plans loaded when there are none; false once the generation moved on.
-    QCoro::Task<bool> loadPlansIfNoneStillCurrent(quint64 generation);
     QCoro::Task<bool> finishSignIn(quint64 generation, QString method, QString identity,
                                    usermanager::AuthenticateResponse response);
-    // The common end of a re-authentication: the answer (or failure) of the
+    // The common end of a re-authentication (session_reauth.cpp): the answer (or failure) of the
     // call noted at `generation` with the status seen before it.
     QCoro::Task<bool> finishReauthentication(quint64 generation, AuthGateStatus noted, QString method, QString identity,
                                              Outcome<usermanager::AuthenticateResponse> outcome,
                                              QString (*failureText)(std::exception_ptr));
 
-    // Billing steps.
+    // A platform sign-in that gave no account: cancelled, or logged with its
+    // text kept (session_controller_sso.cpp).
+    void noteSsoFailure(const QString &provider, std::exception_ptr failure, bool cancelled);
+    // The platform's answer to `request`; none after a cancellation or a failure (noted).
+    template <typename Answer>
+    QCoro::Task<std::optional<Answer>> requestSsoAnswer(const QString provider,
+                                                        std::function<QCoro::Task<Answer>()> request,
+                                                        bool (*isCancelled)(std::exception_ptr));
+
+    // Billing steps (session_controller_billing.cpp).
     // Signed out: sign-out and the built "unauthorized" answer; else the call
     // with its failures turned as the purchases from the balance turn them.
     template <typename Response>
@@ -328,7 +343,22 @@ private:
     // the self info; failures end in the transient error.
     QCoro::Task<> quietAccountRefresh();
 
-    // The full check's steps and failure table.
+    // The checks' steps and failure tables (session_checks.cpp).
+    // What the snapshot, else the self info, says before either check acts:
+    // stale (the generation moved on, or a revoked device signed out), an
+    // active subscription, none, or a self info that refused (kept).
+    struct CheckFinding {
+        enum Verdict { stale, active, noSubscription, refused } verdict = stale;
+        bool fromSnapshot = false;
+        usermanager::GetSelfInfoResponse refusal = {};
+    };
+    // The first steps the full and the background check share.
+    QCoro::Task<CheckFinding> checkFinding(quint64 generation);
+    void updateIdentityFromProfile(const usermanager::GetMeResponse &profile);
+    void applySelfInfoSubscription(const usermanager::GetSelfInfoResponse &selfInfo);
+    QCoro::Task<bool> logoutIfDeviceRevoked(QString errorCode, QString message);
+    // All plans loaded when there are none; false once the generation moved on.
+    QCoro::Task<bool> loadPlansIfNoneStillCurrent(quint64 generation);
     AuthGateStatus fullCheckEntryStatus() const;
     QCoro::Task<> fullCheckSteps(quint64 generation);
     QCoro::Task<> handleFullCheckFailure(quint64 generation, AuthGateStatus entryStatus, std::exception_ptr failure);

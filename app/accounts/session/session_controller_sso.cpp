@@ -28,17 +28,27 @@ void SessionController::noteSsoFailure(const QString &provider, std::exception_p
     setLastError(localizeSignInError(failure));
 }
 
-QCoro::Task<std::optional<AppleSignInCredential>> SessionController::requestAppleCredential()
+template <typename Answer>
+QCoro::Task<std::optional<Answer>> SessionController::requestSsoAnswer(const QString provider,
+                                                                       std::function<QCoro::Task<Answer>()> request,
+                                                                       bool (*isCancelled)(std::exception_ptr))
 {
     setLastError(std::nullopt);
     m_cancelledByUser = false;
-    auto apple = m_appleSignIn;
-    auto outcome = co_await outcomeOf(apple->fetchCredential());
+    auto outcome = co_await outcomeOf(request());
     if (!outcome.failure)
         co_return std::move(*outcome.value);
     const std::exception_ptr failure = outcome.failure;
-    noteSsoFailure(QStringLiteral("Apple"), failure, isAppleSignInCancelled(failure));
+    noteSsoFailure(provider, failure, isCancelled(failure));
     co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<AppleSignInCredential>> SessionController::requestAppleCredential()
+{
+    std::function<QCoro::Task<AppleSignInCredential>()> request = [apple = m_appleSignIn] {
+        return apple->fetchCredential();
+    };
+    return requestSsoAnswer(QStringLiteral("Apple"), std::move(request), &isAppleSignInCancelled);
 }
 
 namespace {
@@ -84,15 +94,8 @@ QCoro::Task<bool> SessionController::registerWithApple()
 
 QCoro::Task<std::optional<GoogleAccount>> SessionController::requestGoogleAccount()
 {
-    setLastError(std::nullopt);
-    m_cancelledByUser = false;
-    auto google = m_googleSignIn;
-    auto outcome = co_await outcomeOf(google->signIn());
-    if (!outcome.failure)
-        co_return std::move(*outcome.value);
-    const std::exception_ptr failure = outcome.failure;
-    noteSsoFailure(QStringLiteral("Google"), failure, isGoogleSignInCancelled(failure));
-    co_return std::nullopt;
+    std::function<QCoro::Task<GoogleAccount>()> request = [google = m_googleSignIn] { return google->signIn(); };
+    return requestSsoAnswer(QStringLiteral("Google"), std::move(request), &isGoogleSignInCancelled);
 }
 
 QCoro::Task<bool> SessionController::signInWithGoogle()

@@ -1,12 +1,14 @@
 #include "accounts/sign_in/auth_gate_state.h"
 
 #include "accounts/session/session_controller.h"
+#include "accounts/sign_in/sign_in_texts.h"
 
 #include "backend/client_version_policy.h"
 #include "core/async.h"
 #include "core/changed_value.h"
 #include "core/logger.h"
 #include "core/screen_services.h"
+#include "settings/preferences_store.h"
 #include "settings/secure_storage.h"
 #include "ui/ui_host.h"
 
@@ -58,6 +60,12 @@ void AuthGateState::start()
         updateView();
         closeRoutesOnSignOut();
         onStatusChanged();
+    });
+    m_settingsConnection = connect(m_services.session, &SessionController::settingsNotSaved, this, [this] {
+        if (ui())
+            ui()->showSnack(
+                sign_in_texts::signedInSettingsNotSaved.current().arg(PreferencesStore::instance().filePath()),
+                SnackOptions::seconds(8, true));
     });
     updateView();
     spawnLogged(startUp(), QStringLiteral("Authentication gate start-up"));
@@ -199,6 +207,7 @@ void AuthGateState::dispose()
     m_disposed = true;
     stopTimers();
     disconnect(m_statusConnection);
+    disconnect(m_settingsConnection);
     disconnect(m_lifecycleConnection);
     m_form->dispose();
 }

@@ -97,6 +97,7 @@ private:
     std::unique_ptr<QTimer> m_resumeDebounce;
     std::unique_ptr<QTimer> m_sessionCheckTimer;
     QMetaObject::Connection m_statusConnection;
+    QMetaObject::Connection m_settingsConnection;
     QMetaObject::Connection m_lifecycleConnection;
     View m_view = View::Progress;
     bool m_restoreFailed = false;

@@ -230,11 +230,10 @@ QCoro::Task<> SignInFormState::probeAppleAvailability()
     const QPointer<SignInFormState> self(this);
     SessionController &controller = session();
     const bool available = co_await controller.isAppleSignInAvailable();
-    if (!self || !self->isShown() || available == m_appleAvailable)
+    if (!self || !self->isShown())
         co_return;
-    m_appleAvailable = available;
-    emit appleAvailableChanged();
-    emit policyViewChanged();
+    if (setIfChanged(this, m_appleAvailable, available, &SignInFormState::appleAvailableChanged))
+        emit policyViewChanged();
 }
 
 QCoro::Task<> SignInFormState::probeGoogleAvailability()
@@ -242,11 +241,10 @@ QCoro::Task<> SignInFormState::probeGoogleAvailability()
     const QPointer<SignInFormState> self(this);
     SessionController &controller = session();
     const bool available = co_await controller.isGoogleSignInAvailable();
-    if (!self || !self->isShown() || available == m_googleAvailable)
+    if (!self || !self->isShown())
         co_return;
-    m_googleAvailable = available;
-    emit googleAvailableChanged();
-    emit policyViewChanged();
+    if (setIfChanged(this, m_googleAvailable, available, &SignInFormState::googleAvailableChanged))
+        emit policyViewChanged();
 }
 
 // ---- Flow and method ----
@@ -335,7 +333,8 @@ QCoro::Task<> SignInFormState::sendEmailCode(bool forRegistration)
 {
     const QPointer<SignInFormState> self(this);
     const auto shown = [&self] { return self && self->isShown(); };
-    if (!(co_await checkVersionGate(QStringLiteral("email_otp_auth_v1"))) || !shown())
+    const bool allowed = co_await checkVersionGate(QStringLiteral("email_otp_auth_v1"));
+    if (!allowed || !shown())
         co_return;
     if (const int left = resendSecondsLeft(); left >= 1) {
         showMessage(resendAvailableInText(currentAppLocalizations(), left), true);
@@ -395,7 +394,8 @@ QCoro::Task<> SignInFormState::submit()
 QCoro::Task<std::optional<QString>> SignInFormState::allowedRecoveryPhrase()
 {
     const QPointer<SignInFormState> self(this);
-    if (!(co_await checkVersionGate(QStringLiteral("seed_phrase_auth_v1"))) || !self || !self->isShown())
+    const bool allowed = co_await checkVersionGate(QStringLiteral("seed_phrase_auth_v1"));
+    if (!allowed || !self || !self->isShown())
         co_return std::nullopt;
     const QString phrase = collectRecoveryPhrase();
     if (!checkRecoveryPhrase(phrase))
@@ -496,7 +496,8 @@ QCoro::Task<> SignInFormState::onSsoPressed(SsoButton button)
     case SsoButton::apple: capability = QStringLiteral("apple_sso_auth_v1"); break;
     case SsoButton::google: capability = QStringLiteral("google_sso_auth_v1"); break;
     }
-    if (!(co_await checkVersionGate(capability)) || !shown())
+    const bool allowed = co_await checkVersionGate(capability);
+    if (!allowed || !shown())
         co_return;
     setBusy(true);
     SessionController &controller = session();

@@ -15,6 +15,7 @@
 #include "core/screen_services.h"
 #include "settings/appearance_settings.h"
 #include "settings/backend_error_texts.h"
+#include "settings/shared_texts.h"
 #include "settings/screen_hooks.h"
 #include "ui/ui_host.h"
 
@@ -169,10 +170,11 @@ QVariantList DevicesPanelState::devices() const
     QVariantList rows;
     if (const DeviceLimitState *state = limitState()) {
         for (const usermanager::AccountDeviceInfo &device : state->devices())
-            rows << QVariantMap{{QStringLiteral("deviceId"), QString::fromStdString(device.device_id())},
-                                {QStringLiteral("name"), QString::fromStdString(device.device_name()).trimmed()},
-                                {QStringLiteral("platform"), QString::fromStdString(device.platform()).trimmed()},
-                                {QStringLiteral("current"), device.current()}};
+            rows << QVariantMap{
+                {QStringLiteral("deviceId"), QString::fromStdString(device.device_id())},
+                {QStringLiteral("name"), QString::fromStdString(device.device_name()).trimmed()},
+                {QStringLiteral("platform"), shared_texts::platformName(QString::fromStdString(device.platform()))},
+                {QStringLiteral("current"), device.current()}};
     }
     return rows;
 }

@@ -35,8 +35,11 @@ LinuxHelperPermission::LinuxHelperPermission(LinuxHelperLocations locations, std
 
 QCoro::Task<HelperPermissionResult> LinuxHelperPermission::ensureHelperPermission(bool allowPrompt)
 {
-    if (m_granted && co_await helperHasNetAdmin())
-        co_return HelperPermissionResult{true, {}};
+    if (m_granted) {
+        const bool stillGranted = co_await helperHasNetAdmin();
+        if (stillGranted)
+            co_return HelperPermissionResult{true, {}};
+    }
     m_granted = false;
     const ProcessResult id = co_await ProcessRunner::tool(u"id"_s, u"-u"_s);
     if (id.standardOutput.trimmed() == QLatin1String("0")) {

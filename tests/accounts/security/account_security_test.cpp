@@ -191,6 +191,28 @@ TEST(AccountSecuritySection, ConfirmedReauthenticationOpensTheWindowAndTheAction
     EXPECT_EQ(rig.reauthShown, 2) << "10:00 after the confirmation asks again";
 }
 
+TEST(AccountSecuritySection, AReauthenticationAnsweredAfterTheSectionClosedConfirmsAndShowsNothing)
+{
+    for (const bool confirmed : {true, false}) {
+        SCOPED_TRACE(confirmed);
+        SecurityRig rig;
+        const auto answer = SharedResult<bool>::create();
+        AccountSecuritySectionServices services{&rig.controller, &rig.h.controller, &rig.ui};
+        services.showReauth = [answer](AccountSecurityState) { return awaitResult(answer); };
+        AccountSecuritySectionState section(std::move(services));
+        section.attach(RouteHandle(99, SharedResult<RouteResult>::create()));
+        section.setEmail("a@b.com");
+
+        auto action = section.requestEmailCode();
+        section.dispose();
+        answer->complete(confirmed);
+        runSync(std::move(action));
+        EXPECT_FALSE(rig.controller.isFresh()) << "a closed section confirms nothing";
+        EXPECT_EQ(rig.snackTexts(), QStringList());
+        EXPECT_EQ(securityCalls(rig), 0u);
+    }
+}
+
 TEST(AccountSecuritySection, AFreshSessionRefusalClearsTheConfirmation)
 {
     SecurityRig rig;

@@ -182,6 +182,35 @@ TEST(Reauthentication, ASignOutDuringTheHeldAnswerStoresNothingInTheKeyring)
     clearSessionEntries(*privateKeyring());
 }
 
+TEST(Reauthentication, ARefusalOrAFailureAnsweredAfterASignOutLeavesTheSessionSignedOut)
+{
+    usermanager::AuthenticateResponse refused;
+    refused.set_success(false);
+    refused.set_error_code("invalid_credentials");
+    const std::vector<std::pair<const char *, std::function<ScriptedAnswer()>>> answers = {
+        {"refused", [&] { return ScriptedAnswer::reply(refused); }},
+        {"failed", [] { return ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"); }},
+    };
+    for (const auto &[name, answer] : answers) {
+        SCOPED_TRACE(name);
+        SecurityRig rig;
+        rig.h.signInToAuthorized();
+        auto hold = std::make_shared<Hold>();
+        rig.h.server.enqueue(paths::authenticate, answer().heldBy(hold));
+        auto reauth = rig.h.controller.reauthenticateWithLoginPassword("bob", "pass-word-1");
+        ASSERT_TRUE(runSync(eventually([&] { return rig.h.calls(paths::authenticate) == 1; })));
+        runSync(rig.h.controller.logout());
+        ASSERT_EQ(rig.h.controller.status(), AuthGateStatus::unauthenticated);
+        rig.h.statuses.clear();
+
+        hold->release();
+        EXPECT_FALSE(runSync(std::move(reauth)));
+        EXPECT_EQ(rig.h.controller.status(), AuthGateStatus::unauthenticated);
+        EXPECT_EQ(rig.h.statuses, std::vector<AuthGateStatus>()) << "the signed-in status is never put back";
+        EXPECT_TRUE(rig.h.controller.isSignedOut());
+    }
+}
+
 TEST(Reauthentication, AFailureThatArrivesAfterTheGenerationMovedStillNamesItsError)
 {
     SecurityRig rig;

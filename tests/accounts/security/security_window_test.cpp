@@ -2,12 +2,14 @@
 // window under Xvfb with the real host, in en, ru, zh and ar; screenshots go
 // to build/artifacts/.
 #include "accounts/security/security_test_rig.h"
+#include "accounts/password_checks.h"
 #include "common/accessibility_walk.h"
 #include "common/quick_item_checks.h"
 #include "common/language_window.h"
 #include "common/shown_texts.h"
 
 #include "accounts/accounts_routes.h"
+#include "accounts/recovery/recovery_phrase_flow_state.h"
 #include "accounts/security/security_texts.h"
 #include "settings/appearance_settings.h"
 #include "settings/settings_store.h"
@@ -183,6 +185,38 @@ TEST_P(SecurityWindow, TheReauthenticationDialogByMethod)
     EXPECT_TRUE(accessibleTreeSound(find("reauthSheet"), "reauth seed phrase " + language));
     click(QStringLiteral("security_reauth_cancel_button"));
     EXPECT_FALSE(runSync(std::move(dialog)));
+}
+
+// A password typed into the security sheet, the re-authentication dialog and
+// the backup password dialog reads in no accessible text.
+TEST_P(SecurityWindow, ThePasswordsTypedRevealNothingToAssistiveTools)
+{
+    AccountSecurityState state;
+    state.passwordConfigured = true;
+    state.login = QString("neo");
+    SecurityRig rig(state);
+    rig.h.signInToAuthorized();
+    {
+        auto sheet = showAccountSecuritySheet(*host, rig.h.controller, rig.controller, {});
+        ASSERT_TRUE(runSync(eventually([&] { return find("security_password_field") != nullptr; })));
+        EXPECT_TRUE(typedPasswordStaysHidden(view.get(), find("security_password_field"), "S3cret-pass!"));
+        click(QStringLiteral("security_close_button"));
+        EXPECT_TRUE(runSync(eventually([&] { return sheet.isReady(); })));
+    }
+    {
+        auto dialog = showReauthSheet(ReauthSheetServices{&rig.h.controller, host}, state);
+        ASSERT_TRUE(runSync(eventually([&] { return find("security_reauth_password_field") != nullptr; })));
+        EXPECT_TRUE(typedPasswordStaysHidden(view.get(), find("security_reauth_password_field"), "Reauth-Pa55"));
+        click(QStringLiteral("security_reauth_cancel_button"));
+        EXPECT_FALSE(runSync(std::move(dialog)));
+    }
+    {
+        auto password = askBackupPassword(host, false);
+        ASSERT_TRUE(runSync(eventually([&] { return find("backupPasswordField") != nullptr; })));
+        EXPECT_TRUE(typedPasswordStaysHidden(view.get(), find("backupPasswordField"), "Backup-Pa55word"));
+        click(QStringLiteral("backupPasswordCancel"));
+        EXPECT_EQ(runSync(std::move(password)), std::nullopt);
+    }
 }
 
 TEST_P(SecurityWindow, ALiveLanguageSwitchMatchesAFreshStart)

@@ -8,8 +8,12 @@
 #include "accounts/sign_in/auth_gate_state.h"
 #include "accounts/sign_in/sign_in_texts.h"
 #include "backend/client_version_policy.h"
+#include "settings/preferences_store.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,6 +44,36 @@ TEST(AuthGateState, LaunchWithoutSessionShowsSignInAndStopsTheVpnTwiceWhateverTh
         EXPECT_TRUE(rig.policy.lastForce);
         EXPECT_EQ(rig.checks(), 0u);
     }
+}
+
+TEST(AuthGateState, ASignInWhoseSettingsCannotBeSavedKeepsItsSessionAndSaysSoOnce)
+{
+    // The settings file of the harness's per-process folder becomes a directory.
+    ASSERT_TRUE(qEnvironmentVariableIsSet("TAVIN_HARNESS_INNER")) << "only in the harness's own folders";
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString path = PreferencesStore::defaultFilePath();
+    ASSERT_TRUE(!config.isEmpty() && path.startsWith(config + QLatin1Char('/'))) << path.toStdString();
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+    const auto restore = qScopeGuard([&] { QDir(path).removeRecursively(); });
+
+    auto store = signedOutStore();
+    GateRig rig(store);
+    rig.start();
+    ASSERT_TRUE(waitUntil([&] { return rig.gate->view() == View::SignIn; }, 5000));
+    rig.h.server.enqueue(paths::authenticate,
+                         ScriptedAnswer::reply(signedInAnswer("access-kept", "refresh-kept", "42")));
+
+    EXPECT_TRUE(runSync(rig.h.controller.signInWithLoginPassword("neo", "pass-word-1")));
+    drainEvents();
+    EXPECT_EQ(rig.h.controller.status(), AuthGateStatus::authorized);
+    EXPECT_EQ(rig.gate->view(), View::Main);
+    EXPECT_EQ(rig.h.controller.lastError(), std::nullopt);
+    EXPECT_EQ(store->values.value(QStringLiteral("grpc_access_token")), QString("access-kept"));
+    EXPECT_EQ(store->values.value(QStringLiteral("grpc_refresh_token")), QString("refresh-kept"));
+    ASSERT_EQ(rig.ui.snacks.size(), 1u);
+    EXPECT_EQ(rig.ui.snacks.front().text, sign_in_texts::signedInSettingsNotSaved.current().arg(path));
+    EXPECT_TRUE(QFileInfo(path).isDir()) << "never written over";
 }
 
 TEST(AuthGateState, SignedInChecksInTheBackgroundOnlyWhileAuthorizedAndKeepsTheMainPage)

@@ -397,7 +397,7 @@ TEST(DeviceLimitDialog, OffersTheOtherDevicesAndOnePressResolvesTheSignIn)
     ASSERT_EQ(devices.size(), 2);
     EXPECT_EQ(devices[0].toMap().value("deviceId"), QString("d-laptop"));
     EXPECT_EQ(devices[0].toMap().value("title"), QString("Old laptop"));
-    EXPECT_EQ(devices[0].toMap().value("subtitle"), QString("linux"));
+    EXPECT_EQ(devices[0].toMap().value("subtitle"), QString("Linux")) << "the platform by its name";
     EXPECT_EQ(devices[1].toMap().value("title"), device_limit_texts::dlUnknownDevice.current());
     EXPECT_EQ(devices[1].toMap().value("subtitle"), QString());
     EXPECT_FALSE(dialog->canConfirm());

@@ -8,7 +8,10 @@
 #include "accounts/sign_in/sign_in_texts.h"
 #include "settings/appearance_settings.h"
 #include "core/screen_services.h"
+#include "accounts/accounts_routes.h"
+#include "accounts/password_checks.h"
 #include "common/accessibility_walk.h"
+#include "common/focus_checks.h"
 #include "common/deferred_ui_host.h"
 #include "ui/quick_ui_host.h"
 
@@ -604,6 +607,163 @@ TEST_F(GateWindow, PolicyWithoutMethodsShowsTheNoteInsteadOfTheChips)
     EXPECT_FALSE(find("methodChips")->isVisible());
     EXPECT_FALSE(find("telegram_sign_in_button")->isVisible());
     save(QStringLiteral("sign_in_no_methods_en"));
+}
+
+// The focus stays with the sign-in screen when the focused control goes
+// busy or the route it opened closes, so the next Tab goes on from there.
+class GateFocusWindow : public GateWindow {
+protected:
+    void openSignIn()
+    {
+        registerAccountsRoutes();
+        open(QStringLiteral("en"));
+        ASSERT_TRUE(waitUntil([&] { return gate->view() == View::SignIn && find("emailField"); }, 5000));
+        QTest::qWait(450);
+        view->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
+        ASSERT_NE(host, nullptr);
+        QAccessible::setActive(true);
+    }
+
+    // Focused on a control of the sign-in screen that Tab stops at.
+    ::testing::AssertionResult focusOnAScreenControl() const
+    {
+        QQuickItem *focused = focusedItem(view.get());
+        QQuickItem *screen = find("signInScreen");
+        if (!focused || !screen || !screen->isAncestorOf(focused))
+            return ::testing::AssertionFailure() << "focus on " << describe(focused).toStdString();
+        if (!focused->activeFocusOnTab() || !focused->isEnabled() || !focused->isVisible())
+            return ::testing::AssertionFailure()
+                << "focus on " << describe(focused).toStdString() << ", which is no Tab stop";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Space on `closer` closes the route on top; the form is idle again after it.
+    void closeFromTheKeyboard(QQuickItem *closer)
+    {
+        ASSERT_NE(closer, nullptr);
+        keyFocus(closer);
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 0; }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return !gate->form().busy(); }, 3000));
+        QTest::qWait(100);
+    }
+
+    // An item of the routes over the screen (made in the host's layer, not under the root object).
+    QQuickItem *inRoute(const char *name) const { return findItem(view->contentItem(), QString::fromLatin1(name)); }
+
+    static bool within(QQuickItem *focused, QQuickItem *item)
+    {
+        return focused && item && (focused == item || item->isAncestorOf(focused));
+    }
+
+    QuickUiHost *host = nullptr;
+};
+
+TEST_F(GateFocusWindow, ABusyGetCodeKeepsTheFocusSoTabGoesOnToTheCodeField)
+{
+    ASSERT_NO_FATAL_FAILURE(openSignIn());
+    type(QStringLiteral("emailField"), QStringLiteral("neo@example.org"));
+    auto hold = std::make_shared<Hold>();
+    usermanager::RequestEmailCodeResponse sent;
+    sent.set_success(true);
+    harness->server.enqueue(paths::requestEmailCode, ScriptedAnswer::reply(sent).heldBy(hold));
+    QQuickItem *codeButton = find("emailCodeButton");
+    reveal(codeButton);
+    keyFocus(codeButton);
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return !codeButton->isEnabled(); }, 3000));
+    QTest::qWait(50);
+    QQuickItem *focused = focusedItem(view.get());
+    EXPECT_TRUE(focused && find("signInScreen")->isAncestorOf(focused)) << describe(focused).toStdString();
+
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    EXPECT_TRUE(within(focusedItem(view.get()), find("emailCodeField")))
+        << "the next Tab reached " << describe(focusedItem(view.get())).toStdString();
+    hold->release();
+    ASSERT_TRUE(waitUntil([&] { return gate->form().codeSent(); }, 5000));
+}
+
+TEST_F(GateFocusWindow, CancelInTheDeviceLimitDialogGivesTheFocusBackToTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(openSignIn());
+    gate->form().selectMethod(Method::LoginPassword);
+    ASSERT_TRUE(waitUntil([&] { return find("passwordField") != nullptr; }, 3000));
+    type(QStringLiteral("loginField"), QStringLiteral("neo"));
+    type(QStringLiteral("passwordField"), QStringLiteral("pass-word-1"));
+    usermanager::AuthenticateResponse refused;
+    refused.set_error_code("device_limit_exceeded");
+    refused.set_device_limit_ticket("ticket-1");
+    auto *limit = refused.mutable_device_limit_state();
+    limit->set_effective_limit(1);
+    auto *laptop = limit->add_devices();
+    laptop->set_device_id("d-laptop");
+    laptop->set_device_name("Work laptop");
+    laptop->set_platform("windows");
+    harness->server.enqueue(paths::authenticate, ScriptedAnswer::reply(refused));
+
+    QQuickItem *submit = find("auth_submit_button");
+    reveal(submit);
+    keyFocus(submit);
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 1 && inRoute("deviceLimitCancel"); }, 5000))
+        << "routes " << host->routeCount() << ", busy " << gate->form().busy() << ", message "
+        << gate->form().property("message").toString().toStdString() << ", calls "
+        << harness->calls(paths::authenticate) + harness->calls(paths::createChallenge);
+    QTest::qWait(300);
+    // A titled dialog node, the platform by its name.
+    QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(inRoute("deviceLimitDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    EXPECT_EQ(dialog->text(QAccessible::Name), device_limit_texts::dlTitle.current());
+    EXPECT_TRUE(shownTexts(inRoute("deviceLimitDialog")).join(QLatin1Char('\n')).contains(QStringLiteral("=Windows")));
+
+    ASSERT_NO_FATAL_FAILURE(closeFromTheKeyboard(inRoute("deviceLimitCancel")));
+    EXPECT_TRUE(focusOnAScreenControl());
+}
+
+TEST_F(GateFocusWindow, ClosingTheTelegramPageGivesTheFocusBackToTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(openSignIn());
+    QQuickItem *telegram = find("telegram_sign_in_button");
+    ASSERT_NE(telegram, nullptr);
+    reveal(telegram);
+    keyFocus(telegram);
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 1 && inRoute("telegramSheetCloseButton"); }, 5000))
+        << "routes " << host->routeCount() << ", busy " << gate->form().busy() << ", message "
+        << gate->form().property("message").toString().toStdString() << ", calls "
+        << harness->calls(paths::authenticate) + harness->calls(paths::createChallenge);
+    QTest::qWait(300);
+    QQuickItem *close = inRoute("telegramSheetCloseButton");
+    QAccessibleInterface *closeNode = QAccessible::queryAccessibleInterface(close);
+    ASSERT_NE(closeNode, nullptr);
+    EXPECT_FALSE(closeNode->text(QAccessible::Name).isEmpty()) << "the close button has a name";
+
+    ASSERT_NO_FATAL_FAILURE(closeFromTheKeyboard(close));
+    EXPECT_TRUE(focusOnAScreenControl());
+}
+
+// The password typed into the sign-in and registration fields reads in no
+// accessible text (the field keeps its name).
+TEST_F(GateFocusWindow, ThePasswordsTypedIntoTheFormRevealNothingToAssistiveTools)
+{
+    ASSERT_NO_FATAL_FAILURE(openSignIn());
+    gate->form().selectMethod(Method::LoginPassword);
+    ASSERT_TRUE(waitUntil([&] { return find("passwordField") != nullptr; }, 3000));
+    reveal(find("passwordField"));
+    EXPECT_TRUE(typedPasswordStaysHidden(view.get(), find("passwordField"), QStringLiteral("Pa55word-sign")));
+    EXPECT_FALSE(accessibleTextsOf(find("passwordField")).join(QString()).isEmpty()) << "its name stays";
+
+    gate->form().selectFlow(Flow::Registration);
+    ASSERT_TRUE(waitUntil([&] { return find("confirmPasswordField") != nullptr; }, 3000));
+    for (const char *field : {"passwordField", "confirmPasswordField"}) {
+        reveal(find(QString::fromLatin1(field)));
+        EXPECT_TRUE(
+            typedPasswordStaysHidden(view.get(), find(QString::fromLatin1(field)), QStringLiteral("S3cret-register")))
+            << field;
+    }
 }
 
 } // namespace

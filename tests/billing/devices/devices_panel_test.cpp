@@ -187,7 +187,7 @@ TEST_F(DevicesPanelTest, SeatRowsAndDeviceRows)
     const QVariantList devices = panel->devices();
     ASSERT_EQ(devices.size(), 2);
     EXPECT_EQ(devices[0].toMap(),
-              (QVariantMap{{"deviceId", "d-1"}, {"name", "Laptop"}, {"platform", "linux"}, {"current", true}}));
+              (QVariantMap{{"deviceId", "d-1"}, {"name", "Laptop"}, {"platform", "Linux"}, {"current", true}}));
     EXPECT_EQ(devices[1].toMap(),
               (QVariantMap{{"deviceId", "d-2"}, {"name", ""}, {"platform", ""}, {"current", false}}));
 

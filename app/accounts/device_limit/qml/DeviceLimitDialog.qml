@@ -16,6 +16,11 @@ Item {
     property QtObject route: null
     property DeviceLimitDialogState dialog: null
 
+    // A dialog node, titled, around the rows and buttons.
+    Accessible.role: Accessible.Dialog
+    Accessible.name: SignInTexts.dlTitle
+    Accessible.description: dialog ? dialog.bodyText : ""
+
     implicitHeight: column.implicitHeight + 48
 
     ColumnLayout {

@@ -15,6 +15,8 @@ SectionCard {
     property string subtitle
     property string glyph
     property string actionText
+    // The button's accessible name, when its text alone does not say what it acts on.
+    property string actionName: actionText
     property bool actionEnabled: true
     property bool actionBusy: false
     default property alias content: extra.data
@@ -72,6 +74,7 @@ SectionCard {
                 kind: "tonal"
                 small: true
                 text: row.actionText
+                Accessible.name: row.actionName
                 enabled: row.actionEnabled
                 busy: row.actionBusy
                 onClicked: row.actionClicked()

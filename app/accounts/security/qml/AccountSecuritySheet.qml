@@ -103,6 +103,7 @@ Item {
                 glyph: "telegram"
                 subtitle: linked ? SecurityTexts.telegramLinkedSubtitle : SecurityTexts.telegramUnlinkedSubtitle
                 actionText: linked ? SecurityTexts.linkedButton : SecurityTexts.linkButton
+                actionName: linked ? SecurityTexts.linkedButton : SecurityTexts.linkTelegramName
                 actionEnabled: root.section !== null && !root.section.linkingTelegram
                 actionBusy: root.section !== null && root.section.linkingTelegram
                 onActionClicked: root.section.linkTelegramAction()

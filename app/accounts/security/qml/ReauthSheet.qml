@@ -181,92 +181,17 @@ Item {
                     onAccepted: root.sheet.confirmAction()
                 }
 
-                ColumnLayout {
+                ReauthSeedPhrase {
                     Layout.fillWidth: true
                     visible: root.method === "seedPhrase"
-                    spacing: ThemeSizes.spaceS
-
-                    TextArea {
-                        id: seedArea
-                        objectName: "security_reauth_seed_field"
-                        property string value: root.sheet ? root.sheet.recoveryPhrase : ""
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: Math.max(96, implicitHeight)
-                        placeholderText: SecurityTexts.seedField
-                        wrapMode: TextEdit.Wrap
-                        font.pixelSize: ThemeSizes.typeBodyL
-                        color: ThemePalette.onSurface
-                        background: FieldFrame { field: seedArea }
-                        Accessible.name: SecurityTexts.seedField
-                        Component.onCompleted: text = value
-                        onValueChanged: if (text !== value) text = value
-                        onTextChanged: if (activeFocus && root.sheet) root.sheet.recoveryPhrase = text
-                    }
-                    Label {
-                        Layout.fillWidth: true
-                        text: SecurityTexts.seedHint
-                        font.pixelSize: ThemeSizes.typeBodyS
-                        wrapMode: Text.Wrap
-                        color: ThemePalette.onSurfaceVariant
-                        horizontalAlignment: Text.AlignLeft
-                    }
-                    Flow {
-                        Layout.fillWidth: true
-                        spacing: ThemeSizes.spaceS
-                        ActionButton {
-                            objectName: "security_reauth_seed_import_button"
-                            kind: "outlined"
-                            small: true
-                            glyph: "key"
-                            text: SecurityTexts.importFile
-                            enabled: root.sheet !== null && !root.sheet.busy && !root.sheet.importing
-                            busy: root.sheet !== null && root.sheet.importing
-                            onClicked: root.sheet.importRecoveryBackupAction()
-                        }
-                        ActionButton {
-                            objectName: "security_reauth_seed_paste_button"
-                            kind: "outlined"
-                            small: true
-                            text: SecurityTexts.pastePhrase
-                            enabled: root.sheet !== null && !root.sheet.busy && !root.sheet.importing
-                            onClicked: root.sheet.pasteRecoveryPhrase()
-                        }
-                    }
+                    sheet: root.sheet
                 }
 
                 // The error box.
-                Rectangle {
-                    objectName: "security_reauth_error"
+                ReauthErrorBox {
                     Layout.fillWidth: true
                     visible: root.sheet !== null && root.sheet.errorText !== ""
-                    implicitHeight: errorRow.implicitHeight + 24
-                    radius: ThemeSizes.radiusL
-                    color: ThemePalette.errorContainer
-                    RowLayout {
-                        id: errorRow
-                        x: 12
-                        y: 12
-                        width: parent.width - 24
-                        spacing: ThemeSizes.spaceM
-                        SymbolIcon {
-                            Layout.alignment: Qt.AlignTop
-                            implicitWidth: 20
-                            implicitHeight: 20
-                            size: 20
-                            name: "warning"
-                            color: ThemePalette.onErrorContainer
-                        }
-                        PlainLabel {
-                            objectName: "security_reauth_error_text"
-                            Layout.fillWidth: true
-                            text: root.sheet ? root.sheet.errorText : ""
-                            font.pixelSize: ThemeSizes.typeBody
-                            font.weight: Font.Bold
-                            wrapMode: Text.Wrap
-                            color: ThemePalette.onErrorContainer
-                            horizontalAlignment: Text.AlignLeft
-                        }
-                    }
+                    sheet: root.sheet
                 }
             }
         }

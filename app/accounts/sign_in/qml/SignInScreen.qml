@@ -90,57 +90,9 @@ Item {
                 onChosen: function (code) { screen.form.chooseLanguage(code) }
             }
 
-            // Header.
-            ColumnLayout {
+            SignInHeader {
                 Layout.fillWidth: true
-                spacing: ThemeSizes.spaceS
-
-                Rectangle {
-                    objectName: "signInMascotTile"
-                    Layout.alignment: Qt.AlignHCenter
-                    implicitWidth: 88
-                    implicitHeight: 88
-                    radius: 26
-                    color: ThemeSizes.veilXs
-                    border.color: ThemeSizes.veilM
-
-                    BirdMascot {
-                        objectName: "signInMascot"
-                        anchors.centerIn: parent
-                        width: 68
-                        height: 68
-                        size: 68
-                        visualState: "idle"
-                        running: !screen.form.testBinding
-                    }
-                }
-
-                Label {
-                    objectName: "signInTitle"
-                    Layout.alignment: Qt.AlignHCenter
-                    text: SignInTexts.title
-                    font.pixelSize: ThemeSizes.typeDisplay
-                    font.weight: Font.Bold
-                    color: ThemePalette.onSurface
-                }
-
-                Label {
-                    Layout.fillWidth: true
-                    text: SignInTexts.tagline
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    font.pixelSize: ThemeSizes.typeBody
-                    color: ThemePalette.onSurfaceVariant
-                }
-
-                Flow {
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.maximumWidth: column.width
-                    spacing: ThemeSizes.spaceS
-
-                    SignInFeatureChip { glyph: "shield"; text: SignInTexts.privateAccess }
-                    SignInFeatureChip { glyph: "timer"; text: SignInTexts.oneMinuteSetup }
-                }
+                testBinding: screen.form.testBinding
             }
 
             // The card.
@@ -195,72 +147,10 @@ Item {
                     }
 
                     // Sign in with Telegram, Apple, Google.
-                    ColumnLayout {
-                        id: providers
+                    SignInProviders {
                         Layout.fillWidth: true
-                        spacing: ThemeSizes.spaceM
-                        visible: screen.form.telegramVisible || screen.form.appleVisible
-                                 || screen.form.googleVisible
-
-                        SignInProviderButton {
-                            objectName: "telegram_sign_in_button"
-                            Layout.fillWidth: true
-                            visible: screen.form.telegramVisible
-                            enabled: !screen.form.busy
-                            title: screen.registering ? SignInTexts.telegramRegister : SignInTexts.telegramSignIn
-                            subtitle: SignInTexts.telegramSubtitle
-                            backgroundColor: ThemePalette.telegramBrand
-                            iconTileColor: ThemeSizes.veil2xl
-                            onClicked: screen.form.telegramPressed()
-
-                            SymbolIcon { anchors.centerIn: parent; width: 24; height: 24; name: "telegram"; color: "white" }
-                        }
-
-                        SignInProviderButton {
-                            objectName: "apple_sign_in_button"
-                            Layout.fillWidth: true
-                            visible: screen.form.appleVisible
-                            enabled: !screen.form.busy
-                            title: screen.registering ? SignInTexts.appleRegister : SignInTexts.appleSignIn
-                            subtitle: SignInTexts.appleSubtitle
-                            backgroundColor: ThemePalette.appleBrand
-                            iconTileColor: ThemeSizes.veilXl
-                            onClicked: screen.form.applePressed()
-
-                            SymbolIcon { anchors.centerIn: parent; width: 24; height: 24; name: "apple"; color: "white" }
-                        }
-
-                        SignInProviderButton {
-                            id: googleButton
-                            objectName: "google_sign_in_button"
-                            Layout.fillWidth: true
-                            visible: screen.form.googleVisible
-                            enabled: !screen.form.busy
-                            title: screen.registering ? SignInTexts.googleRegister : SignInTexts.googleSignIn
-                            subtitle: SignInTexts.googleSubtitle
-                            backgroundColor: "white"
-                            disabledColor: ThemeSizes.veil2xl
-                            iconTileColor: ThemePalette.lightIconTile
-                            titleColor: ThemePalette.onLightSurface
-                            subtitleColor: ThemePalette.onLightSurfaceVariant
-                            onClicked: screen.form.googlePressed()
-
-                            GoogleMark { anchors.centerIn: parent; size: 24; disabled: !googleButton.enabled }
-                        }
-
-                        RowLayout {
-                            Layout.fillWidth: true
-                            Layout.topMargin: ThemeSizes.space3xs
-                            spacing: ThemeSizes.spaceL
-
-                            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ThemeSizes.veilL }
-                            Label {
-                                text: SignInTexts.orDivider
-                                font.pixelSize: ThemeSizes.typeBodyS
-                                color: ThemePalette.onSurfaceVariant
-                            }
-                            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ThemeSizes.veilL }
-                        }
+                        form: screen.form
+                        registering: screen.registering
                     }
 
                     // Method chips, or the note when the policy allows none.

@@ -37,8 +37,11 @@ Rectangle {
                 objectName: "telegramSheetCloseButton"
                 Layout.preferredWidth: 48
                 Layout.preferredHeight: 48
+                readonly property string label: page.sheet && page.sheet.fullScreenDialog ? SignInTexts.close
+                                                                                           : SignInTexts.back
                 ToolTip.visible: hovered
-                ToolTip.text: page.sheet && page.sheet.fullScreenDialog ? SignInTexts.close : SignInTexts.back
+                ToolTip.text: label
+                Accessible.name: label
                 onClicked: if (page.route) page.route.dismiss()
 
                 SymbolIcon {
@@ -126,89 +129,9 @@ Rectangle {
                         }
                     }
 
-                    // The status badge.
-                    Rectangle {
-                        objectName: "telegramStatusBadge"
-                        Layout.alignment: Qt.AlignLeft
-                        Layout.maximumWidth: parent.width
-                        implicitWidth: badgeLabel.implicitWidth + 24
-                        implicitHeight: badgeLabel.implicitHeight + 10
-                        radius: height / 2
-                        // Expired and cancelled take the error line's colours; the rest stay neutral.
-                        color: page.sheet && page.sheet.badgeIsError ? ThemePalette.errorContainer : ThemePalette.surfaceContainerHigh
-                        border.width: page.sheet && page.sheet.badgeIsError ? 0 : 1
-                        border.color: ThemePalette.outline
-
-                        PlainLabel {
-                            id: badgeLabel
-                            objectName: "telegramStatusBadgeText"
-                            anchors.centerIn: parent
-                            width: Math.min(implicitWidth, parent.Layout.maximumWidth - 24)
-                            text: page.sheet ? page.sheet.badgeText : ""
-                            font.pixelSize: ThemeSizes.typeBodyS
-                            font.weight: Font.Bold
-                            elide: Text.ElideRight
-                            color: page.sheet && page.sheet.badgeIsError ? ThemePalette.onErrorContainer : ThemePalette.onSurface
-                        }
-                    }
-
-                    GridLayout {
+                    TelegramChallengeFacts {
                         Layout.fillWidth: true
-                        columns: 2
-                        columnSpacing: ThemeSizes.spaceL
-                        rowSpacing: ThemeSizes.spaceS
-
-                        Label {
-                            Layout.preferredWidth: 110
-                            text: SignInTexts.tgBot
-                            color: ThemePalette.onSurfaceVariant
-                            font.pixelSize: ThemeSizes.typeBody
-                            horizontalAlignment: Text.AlignLeft
-                        }
-                        PlainLabel {
-                            objectName: "telegramBotValue"
-                            Layout.fillWidth: true
-                            text: page.sheet ? page.sheet.botText : ""
-                            color: ThemePalette.onSurface
-                            font.pixelSize: ThemeSizes.typeBody
-                            font.weight: Font.Bold
-                            elide: Text.ElideRight
-                            horizontalAlignment: Text.AlignLeft
-                        }
-                        Label {
-                            Layout.preferredWidth: 110
-                            text: SignInTexts.tgExpires
-                            color: ThemePalette.onSurfaceVariant
-                            font.pixelSize: ThemeSizes.typeBody
-                            horizontalAlignment: Text.AlignLeft
-                        }
-                        PlainLabel {
-                            objectName: "telegramExpiryValue"
-                            Layout.fillWidth: true
-                            text: page.sheet ? page.sheet.expiryText : ""
-                            color: ThemePalette.onSurface
-                            font.pixelSize: ThemeSizes.typeBody
-                            font.weight: Font.Bold
-                            horizontalAlignment: Text.AlignLeft
-                        }
-                        Label {
-                            Layout.preferredWidth: 110
-                            visible: page.sheet && page.sheet.confirmedName !== ""
-                            text: SignInTexts.tgConfirmedRow
-                            color: ThemePalette.onSurfaceVariant
-                            font.pixelSize: ThemeSizes.typeBody
-                            horizontalAlignment: Text.AlignLeft
-                        }
-                        PlainLabel {
-                            Layout.fillWidth: true
-                            visible: page.sheet && page.sheet.confirmedName !== ""
-                            text: page.sheet ? page.sheet.confirmedName : ""
-                            color: ThemePalette.onSurface
-                            font.pixelSize: ThemeSizes.typeBody
-                            font.weight: Font.Bold
-                            elide: Text.ElideRight
-                            horizontalAlignment: Text.AlignLeft
-                        }
+                        sheet: page.sheet
                     }
 
                     // The large button.
@@ -231,70 +154,9 @@ Rectangle {
                         onClicked: page.sheet.openTelegramAction()
                     }
 
-                    // The free-proxy card.
-                    Rectangle {
+                    TelegramProxyCard {
                         Layout.fillWidth: true
-                        implicitHeight: proxyColumn.implicitHeight + 28
-                        radius: ThemeSizes.radiusL
-                        color: ThemePalette.surfaceContainerHigh
-
-                        ColumnLayout {
-                            id: proxyColumn
-                            x: 14
-                            y: 14
-                            width: parent.width - 28
-                            spacing: ThemeSizes.spaceXs
-
-                            Label {
-                                Layout.fillWidth: true
-                                text: SignInTexts.tgProxyHeading
-                                font.pixelSize: ThemeSizes.typeBodyL
-                                font.weight: Font.DemiBold
-                                wrapMode: Text.Wrap
-                                color: ThemePalette.onSurface
-                                horizontalAlignment: Text.AlignLeft
-                            }
-                            Label {
-                                Layout.fillWidth: true
-                                text: SignInTexts.tgProxyExplain
-                                font.pixelSize: ThemeSizes.typeBodyS
-                                wrapMode: Text.Wrap
-                                color: ThemePalette.onSurfaceVariant
-                                horizontalAlignment: Text.AlignLeft
-                            }
-                            Repeater {
-                                model: [SignInTexts.tgProxyStep1, SignInTexts.tgProxyStep2, SignInTexts.tgProxyStep3]
-
-                                PlainLabel {
-                                    required property int index
-                                    required property string modelData
-                                    Layout.fillWidth: true
-                                    text: (index + 1) + ". " + modelData
-                                    font.pixelSize: ThemeSizes.typeBodyS
-                                    wrapMode: Text.Wrap
-                                    color: ThemePalette.onSurface
-                                    horizontalAlignment: Text.AlignLeft
-                                }
-                            }
-                            ActionButton {
-                                id: proxyButton
-                                objectName: "telegramFreeProxyButton"
-                                Layout.fillWidth: true
-                                Layout.topMargin: ThemeSizes.space2xs
-                                implicitHeight: 56
-                                topInset: 6
-                                bottomInset: 6
-                                kind: "outlined"
-                                pill: true
-                                small: true
-                                cornerRadius: (height - topInset - bottomInset) / 2
-                                enabled: page.sheet && !page.sheet.freeProxyBusy
-                                busy: page.sheet && page.sheet.freeProxyBusy
-                                glyphSize: 18
-                                text: SignInTexts.tgProxyButton
-                                onClicked: page.sheet.openFreeProxyAction()
-                            }
-                        }
+                        sheet: page.sheet
                     }
 
                     RowLayout {
@@ -343,54 +205,8 @@ Rectangle {
                     error: true
                 }
 
-                FlowCard {
-                    objectName: "telegram_auth_widget"
+                TelegramHowItWorks {
                     Layout.fillWidth: true
-                    spacing: ThemeSizes.spaceM
-
-                    Label {
-                        Layout.fillWidth: true
-                        text: SignInTexts.tgHowItWorks
-                        font.pixelSize: ThemeSizes.typeTitleS
-                        font.weight: Font.DemiBold
-                        color: ThemePalette.onSurface
-                        horizontalAlignment: Text.AlignLeft
-                    }
-                    Repeater {
-                        model: [SignInTexts.tgStep1, SignInTexts.tgStep2, SignInTexts.tgStep3, SignInTexts.tgStep4]
-
-                        RowLayout {
-                            id: stepRow
-                            required property int index
-                            required property string modelData
-                            Layout.fillWidth: true
-                            spacing: ThemeSizes.spaceM
-
-                            Rectangle {
-                                Layout.alignment: Qt.AlignTop
-                                implicitWidth: 24
-                                implicitHeight: 24
-                                radius: ThemeSizes.radiusL
-                                color: ThemePalette.primaryContainer
-
-                                PlainLabel {
-                                    anchors.centerIn: parent
-                                    text: stepRow.index + 1
-                                    font.pixelSize: ThemeSizes.typeCaption
-                                    font.weight: Font.Bold
-                                    color: ThemePalette.onPrimaryContainer
-                                }
-                            }
-                            PlainLabel {
-                                Layout.fillWidth: true
-                                text: stepRow.modelData
-                                font.pixelSize: ThemeSizes.typeBody
-                                wrapMode: Text.Wrap
-                                color: ThemePalette.onSurface
-                                horizontalAlignment: Text.AlignLeft
-                            }
-                        }
-                    }
                 }
             }
         }

@@ -6,6 +6,7 @@ import QtQuick.Layouts
 import Tavin.Settings
 import Tavin.Ui
 import Tavin.Billing
+import Tavin.Accounts
 
 ColumnLayout {
     id: card
@@ -38,6 +39,7 @@ ColumnLayout {
             kind: "tonal"
             small: true
             text: BillingTexts.openSecurity
+            Accessible.name: SecurityTexts.openAccountSecurityName
             onClicked: card.open()
         }
     }
