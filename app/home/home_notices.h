@@ -24,8 +24,8 @@ namespace tavin {
 
 class HomeNotices : public QObject {
 public:
-    HomeNotices(UiHost *ui, const Clock &clock, const HomeTimings &timings,
-                std::function<QCoro::Task<>()> tapFeedback, QObject *parent = nullptr);
+    HomeNotices(UiHost *ui, const Clock &clock, const HomeTimings &timings, std::function<QCoro::Task<>()> tapFeedback,
+                QObject *parent = nullptr);
 
     // The home's snack bar; `tapFeedback`: a tap's feedback comes with it.
     void showSnack(const QString &text, bool tapFeedback = false);

@@ -102,18 +102,21 @@ ColumnLayout {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: ThemeSizes.spaceS
+                    // By count: a tap publishes a new list, and the tiles (the
+                    // focused one among them) stay.
                     Repeater {
-                        model: panel.view.regions || []
+                        model: (panel.view.regions || []).length
                         RegionOptionTile {
-                            required property var modelData
-                            objectName: "homeRegion_" + modelData.code
+                            required property int index
+                            readonly property var region: (panel.view.regions || [])[index] || ({})
+                            objectName: "homeRegion_" + region.code
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
-                            code: modelData.code
-                            label: modelData.label
-                            selected: modelData.selected
+                            code: region.code || ""
+                            label: region.label || ""
+                            selected: region.selected === true
                             enabled: !panel.locked
-                            onTapped: panel.routing.tapDirectRegion(modelData.code)
+                            onTapped: panel.routing.tapDirectRegion(region.code)
                         }
                     }
                 }
