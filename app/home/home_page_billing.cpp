@@ -16,7 +16,6 @@
 
 #include "accounts/security/account_security_controller.h"
 #include "core/async.h"
-#include "core/logger.h"
 #include "ui/ui_host.h"
 #include "ui/ui_routes.h"
 

@@ -17,7 +17,6 @@
 #include "ui/ui_host.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
