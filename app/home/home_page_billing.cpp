@@ -5,6 +5,8 @@
 
 #include "home/home_page_state.h"
 
+#include "home/home_notices.h"
+
 #include "home/home_billing_hooks.h"
 
 #include "billing/payment_sheet/payment_sheet.h"
@@ -14,15 +16,12 @@
 
 #include "accounts/security/account_security_controller.h"
 #include "core/async.h"
-#include "core/logger.h"
 #include "ui/ui_host.h"
 #include "ui/ui_routes.h"
 
 #include <QPointer>
 
 namespace tavin {
-
-namespace st = subscription_texts;
 
 namespace {
 
@@ -73,7 +72,7 @@ PlanPurchaseScreen homePurchaseScreen(QPointer<HomePageState> self, UiHost *ui, 
     screen.shown = [self] { return !self.isNull(); };
     screen.tapFeedback = [tap] { spawnLogged(tap(), QStringLiteral("Tap feedback")); };
     screen.rewardSnack = std::chrono::seconds(3);
-    screen.balanceFailureText = [](std::exception_ptr) { return st::balancePaymentFailed.current(); };
+    screen.balanceFailureText = [](std::exception_ptr) { return subscription_texts::balancePaymentFailed.current(); };
     screen.logTag = QStringLiteral("HomePage");
     return screen;
 }
@@ -148,7 +147,8 @@ QCoro::Task<> HomePageState::openPaymentForPlan(SubscriptionPlan plan)
     PlanPaymentSteps steps;
     steps.shown = [self] { return !self.isNull(); };
     steps.allowed = [self] {
-        return self->checkFeatureAllowed(QStringLiteral("payment_v1"), st::versionNoLongerSupported.current(), true);
+        return self->m_notices->featureAllowed(QStringLiteral("payment_v1"),
+                                               subscription_texts::versionNoLongerSupported.current(), true);
     };
     steps.prepare = [self] { return self->refreshPaymentData(); };
     steps.sheet = [self, billing, plan] {
@@ -204,7 +204,8 @@ QCoro::Task<bool> HomePageState::payPlanFromBalance(SubscriptionPlan plan)
 QCoro::Task<> HomePageState::showTelegramRequiredNotice()
 {
     spawnLogged(m_services.seams.tapFeedback(), QStringLiteral("Tap feedback"));
-    m_services.ui->showSnack(st::telegramFirst.current(), SnackOptions{std::chrono::seconds(3), false, false});
+    m_services.ui->showSnack(subscription_texts::telegramFirst.current(),
+                             SnackOptions{std::chrono::seconds(3), false, false});
     co_return;
 }
 

@@ -2,6 +2,7 @@
 // latency sweeps, the selected location's probe and the picker sheet.
 #include "home/home_page_state.h"
 
+#include "home/connect_cycle_tools.h"
 #include "home/home_layout_texts.h"
 #include "home/home_routes.h"
 #include "home/location_labels.h"
@@ -91,7 +92,7 @@ QCoro::Task<> HomePageState::reloadLocationsShown()
     co_await loadLocations(true);
     // A failure against a backend that is down comes at once: the card still shows the work.
     if (self)
-        co_await waitMinimumDuration(stopwatch, m_services.timings.minimumReload);
+        co_await waitAtLeast(stopwatch, m_services.timings.minimumReload);
     if (self)
         setLocationsReloading(false);
 }

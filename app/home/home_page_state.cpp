@@ -2,14 +2,14 @@
 
 #include "settings/appearance_settings.h"
 
+#include "home/connect_cycle_tools.h"
 #include "home/connect_errors.h"
-#include "home/home_routes.h"
+#include "home/home_notices.h"
 #include "home/home_texts.h"
 #include "home/location_labels.h"
 #include "settings/backend_error_texts.h"
 
 #include "accounts/security/account_security_controller.h"
-#include "backend/client_version_policy.h"
 #include "connection/xray/share_link_config_builder.h"
 #include "core/async.h"
 #include "core/changed_value.h"
@@ -38,42 +38,15 @@ void logTagged(const QString &line, std::exception_ptr error = nullptr)
 
 const AppLocalizations &lang() { return currentAppLocalizations(); }
 
-// Sets a flag through its setter and clears it on every way out of a
-// coroutine, unless its owner is gone.
-template <typename Owner>
-class FlagGuard {
-public:
-    FlagGuard(Owner *owner, void (Owner::*set)(bool)) : m_owner(owner), m_set(set) { (owner->*set)(true); }
-    // Clears the flag now; the guard then leaves it alone.
-    void release()
-    {
-        if (m_owner)
-            (m_owner.data()->*m_set)(false);
-        m_owner.clear();
-    }
-    ~FlagGuard() { release(); }
-
-private:
-    QPointer<Owner> m_owner;
-    void (Owner::*m_set)(bool);
-};
-
 } // namespace
-
-HomeSeams HomeSeams::defaults()
-{
-    HomeSeams seams;
-    seams.tapFeedback = [] { return tavin::tapFeedback(); };
-    seams.localeTag = [] { return lang().localeName(); };
-    return seams;
-}
 
 HomePageState::HomePageState(HomeServices services, QObject *parent)
     : QObject(parent),
       m_services(std::move(services)),
       m_routeConfigs(m_services.routeConfigCache ? m_services.routeConfigCache : new RouteConfigCache(nullptr, this)),
       m_autoReconnect(new AutoReconnectScheduler(m_services.reconnectTimers, this)),
-      m_snackFilter(std::make_unique<SnackRepeatFilter>(*m_services.clock, m_services.timings.repeatWindow))
+      m_notices(
+          new HomeNotices(m_services.ui, *m_services.clock, m_services.timings, m_services.seams.tapFeedback, this))
 {
     m_sessionTimer.setInterval(m_services.timings.sessionTick);
     QObject::connect(&m_sessionTimer, &QTimer::timeout, this, [this] {
@@ -244,7 +217,7 @@ QCoro::Task<bool> HomePageState::checkConnectAllowed(bool silent)
 {
     QPointer<HomePageState> self(this);
     const QString feature = QStringLiteral("vpn_connection_v1");
-    const bool allowed = co_await checkFeatureAllowed(feature, versionNoLongerSupportedText.in(lang()), !silent);
+    const bool allowed = co_await m_notices->featureAllowed(feature, versionNoLongerSupportedText.in(lang()), !silent);
     if (!self || !allowed)
         co_return false;
     co_return co_await ensureSession(silent);
@@ -256,7 +229,7 @@ QCoro::Task<bool> HomePageState::checkSelectedLocation(bool silent)
     if (!m_selectedLocation) {
         co_await m_services.seams.tapFeedback();
         if (self)
-            plainSnack(home_texts::locationsLoading.in(lang()));
+            m_notices->plainSnack(home_texts::locationsLoading.in(lang()));
         co_return false;
     }
     // A location out of traffic may have been topped up since the list was loaded.
@@ -319,7 +292,7 @@ QCoro::Task<bool> HomePageState::checkHelperPermission(bool silent)
     if (!granted.message.isEmpty() && !silent) {
         co_await m_services.seams.tapFeedback();
         if (self)
-            plainSnack(granted.message);
+            m_notices->plainSnack(granted.message);
     }
     co_return false;
 }
@@ -381,7 +354,7 @@ QCoro::Task<> HomePageState::connectSucceeded(ServerEntry location, Json config,
     if (const auto endpoint = proxyEndpointOf(config))
         startHealthMonitor(endpoint->host, endpoint->port);
     startTrafficStats();
-    co_await waitMinimumDuration(stopwatch, m_services.timings.minimumConnecting);
+    co_await waitAtLeast(stopwatch, m_services.timings.minimumConnecting);
     if (!self)
         co_return;
     setConnected(true);
@@ -400,7 +373,7 @@ QCoro::Task<> HomePageState::connectFailed(std::exception_ptr failure, QElapsedT
     QPointer<HomePageState> self(this);
     logTagged(QStringLiteral("VPN connect failed"), failure);
     logError(QStringLiteral("⚠️ VPN connect failed: "), failure);
-    co_await waitMinimumDuration(stopwatch, m_services.timings.minimumConnecting);
+    co_await waitAtLeast(stopwatch, m_services.timings.minimumConnecting);
     if (!self)
         co_return;
     stopSessionTimer();
@@ -467,23 +440,6 @@ QCoro::Task<bool> HomePageState::ensureSession(bool silent)
     co_return self && session->status() == AuthGateStatus::authorized;
 }
 
-QCoro::Task<bool> HomePageState::checkFeatureAllowed(QString feature, QString fallback, bool showMessage)
-{
-    QPointer<HomePageState> self(this);
-    ClientVersionPolicy &policy = clientVersionPolicy();
-    const bool allowed = co_await policy.isFeatureAllowed(feature);
-    if (allowed)
-        co_return true;
-    if (showMessage && self) {
-        QString text = clientVersionPolicy().userMessage();
-        if (text.isEmpty())
-            text = fallback;
-        if (!text.isEmpty())
-            showSnack(text, true);
-    }
-    co_return false;
-}
-
 QCoro::Task<Json> HomePageState::routeConnectionConfigFor(ServerEntry entry)
 {
     // One request per location at a time: the latency probe and a connect share it.
@@ -501,26 +457,11 @@ QCoro::Task<Json> HomePageState::routeConnectionConfigFor(ServerEntry entry)
 
 QCoro::Task<> HomePageState::rememberLastSuccessfulServer(ServerEntry entry)
 {
-    DiagnosticServerCandidate candidate;
-    candidate.id = QString::number(entry.id);
-    candidate.code = entry.code;
-    candidate.region = entry.name;
-    candidate.country = entry.code;
-    candidate.displayLabel = entry.displayLabel.isEmpty() ? entry.name : entry.displayLabel;
-    candidate.lastConnectedAt = m_services.clock->now().toUTC();
-    candidate.diagnosticCapable = false;
+    const DiagnosticServerCandidate candidate = diagnosticCandidateOf(entry, m_services.clock->now());
     Outcome<void> saved = co_await outcomeOf(m_services.settings->saveLastSuccessfulDiagnosticServer(candidate));
     if (saved.failure)
         logTagged(QStringLiteral("⚠️ Failed to persist last successful diagnostic server metadata: "),
                   saved.failure);
-}
-
-QCoro::Task<> HomePageState::waitMinimumDuration(const QElapsedTimer &stopwatch, std::chrono::milliseconds minimum)
-{
-    // A coarse timer may fire a little early: wait again for the rest.
-    for (qint64 remaining = minimum.count() - stopwatch.elapsed(); remaining > 0;
-         remaining = minimum.count() - stopwatch.elapsed())
-        co_await delay(std::chrono::milliseconds(remaining));
 }
 
 QCoro::Task<> HomePageState::disconnect()
@@ -539,7 +480,7 @@ QCoro::Task<> HomePageState::disconnect()
     const auto minimum = m_services.timings.minimumDisconnecting;
     Outcome<void> stopped = co_await outcomeOf(engine->disconnect(true));
     if (self)
-        co_await waitMinimumDuration(stopwatch, minimum);
+        co_await waitAtLeast(stopwatch, minimum);
     if (self) {
         stopSessionTimer();
         stopTrafficStats();
@@ -629,12 +570,7 @@ void HomePageState::onCoreCrashed()
     setConnecting(false);
     setDisconnecting(false);
     spawnLogged(scheduleAutoReconnect(QStringLiteral("xray-crash")), QStringLiteral("Auto reconnect"));
-    const QDateTime now = m_services.clock->now();
-    if (m_lastCrashNoticeAt && m_lastCrashNoticeAt->msecsTo(now) < m_services.timings.repeatWindow.count())
-        return;
-    m_lastCrashNoticeAt = now;
-    m_services.ui->showSnack(home_texts::crashNotice.in(lang()),
-                             SnackOptions{m_services.timings.crashNoticeDuration, true, true});
+    m_notices->showCrashNotice();
 }
 
 void HomePageState::onSessionChanged()
@@ -732,7 +668,7 @@ void HomePageState::startHealthMonitor(const QString &host, int port)
         host, port,
         [self] {
             if (self)
-                spawnLogged(self->showConnectionDroppedNotice(), QStringLiteral("Connection dropped notice"));
+                spawnLogged(self->m_notices->showConnectionDropped(), QStringLiteral("Connection dropped notice"));
         },
         [self](bool unstable) {
             if (self)
@@ -746,52 +682,11 @@ void HomePageState::stopHealthMonitor()
     setConnectionUnstable(false);
 }
 
-QCoro::Task<> HomePageState::showConnectionDroppedNotice()
-{
-    QPointer<HomePageState> self(this);
-    co_await m_services.seams.tapFeedback();
-    if (!self)
-        co_return;
-    const QString text = home_texts::connectionDropped.in(lang());
-    UiHost *ui = m_services.ui;
-    ui->hideBanner();
-    ui->showBanner(BannerSpec{BannerStyle::warning, QStringLiteral("warning"), text, true, home_texts::ok.in(lang())});
-    const QDateTime now = m_services.clock->now();
-    if (m_unstableDialogOpen
-        || (m_lastUnstableDialogAt
-            && m_lastUnstableDialogAt->msecsTo(now) < m_services.timings.unstableDialogWindow.count()))
-        co_return;
-    m_unstableDialogOpen = true;
-    m_lastUnstableDialogAt = now;
-    const QVariantMap properties{{QStringLiteral("icon"), QStringLiteral("warning")},
-                                 {QStringLiteral("title"), home_texts::connectionUnstable.in(lang())},
-                                 {QStringLiteral("text"), text},
-                                 {QStringLiteral("confirmLabel"), home_texts::ok.in(lang())}};
-    const QString route = home_routes::unstable;
-    co_await ui->openAndWait(route, properties, RouteOptions::dialog());
-    if (self)
-        m_unstableDialogOpen = false;
-}
-
 QCoro::Task<> HomePageState::showVpnConflictDialog(QString details)
 {
-    if (m_conflictDialogOpen)
-        co_return;
     QPointer<HomePageState> self(this);
-    m_conflictDialogOpen = true;
-    const QString text = home_texts::conflictClose.in(lang()) + QStringLiteral("\n\n")
-        + home_texts::conflictRestoreHint.in(lang()) + QStringLiteral("\n\n") + details;
-    const QVariantMap properties{{QStringLiteral("title"), home_texts::conflictTitle.in(lang())},
-                                 {QStringLiteral("text"), text},
-                                 {QStringLiteral("cancelLabel"), home_texts::ok.in(lang())},
-                                 {QStringLiteral("confirmLabel"), home_texts::restore.in(lang())}};
-    UiHost *ui = m_services.ui;
-    const QString route = home_routes::conflict;
-    const RouteResult result = co_await ui->openAndWait(route, properties, RouteOptions::dialog());
-    if (!self)
-        co_return;
-    m_conflictDialogOpen = false;
-    if (result && result->toBool())
+    const bool restore = co_await m_notices->askToRestoreAfterConflict(std::move(details));
+    if (self && restore)
         co_await repairNetworkState();
 }
 
@@ -881,18 +776,6 @@ QCoro::Task<> HomePageState::reapplyRoutingSettings()
     co_await connect(true);
 }
 
-void HomePageState::showSnack(const QString &text, bool tapFeedback)
-{
-    if (!m_snackFilter->admit(text))
-        return;
-    if (tapFeedback)
-        spawnLogged(m_services.seams.tapFeedback(), QStringLiteral("Tap feedback"));
-    m_services.ui->showSnack(text, SnackOptions{std::chrono::seconds(4), false, true});
-}
-
-void HomePageState::plainSnack(const QString &text, bool error, std::chrono::milliseconds duration)
-{
-    m_services.ui->showSnack(text, SnackOptions{duration, error, true});
-}
+void HomePageState::showSnack(const QString &text, bool tapFeedback) { m_notices->showSnack(text, tapFeedback); }
 
 } // namespace tavin

@@ -16,9 +16,7 @@
 #include "connection/health/auto_reconnect_scheduler.h"
 #include "ui/ui_host.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -35,7 +33,7 @@
 namespace tavin {
 
 class AccountSecurityController;
-class SnackRepeatFilter;
+class HomeNotices;
 
 class HomePageState : public QObject {
     Q_OBJECT
@@ -223,13 +221,11 @@ private:
     std::function<void()> m_closePlansSheet;
     // The account screen ("account"), at the top-up or not.
     RouteHandle openAccountScreen(bool openTopUp);
-    QCoro::Task<bool> checkFeatureAllowed(QString feature, QString fallback, bool showMessage);
     QCoro::Task<> rememberLastSuccessfulServer(ServerEntry entry);
-    QCoro::Task<> waitMinimumDuration(const QElapsedTimer &stopwatch, std::chrono::milliseconds minimum);
     QCoro::Task<> loadAutoReconnectSetting();
     QCoro::Task<> scheduleAutoReconnect(QString reason);
+    // The conflict dialog, then the repair when the user asks for it.
     QCoro::Task<> showVpnConflictDialog(QString details);
-    QCoro::Task<> showConnectionDroppedNotice();
     QCoro::Task<> stopEngineAfterLimit();
     void cancelAutoReconnect();
     void startTrafficStats();
@@ -246,8 +242,6 @@ private:
     void onSessionChanged();
     void onAutoReconnectSettingChanged(bool value);
     bool isStopRequested() const;
-    void plainSnack(const QString &text, bool error = false,
-                    std::chrono::milliseconds duration = std::chrono::seconds(4));
     void idle(const QString &status);
     void idle(const Tr4 &status);
 
@@ -269,7 +263,8 @@ private:
     // The process's (services.routeConfigCache) or the screen's own.
     RouteConfigCache *m_routeConfigs;
     AutoReconnectScheduler *m_autoReconnect;
-    std::unique_ptr<SnackRepeatFilter> m_snackFilter;
+    // Snack bars and dialogs.
+    HomeNotices *m_notices;
     QTimer m_sessionTimer;
     // Between startSessionTimer and stopSessionTimer; the timer itself runs only while shown.
     bool m_sessionTiming = false;
@@ -299,10 +294,6 @@ private:
 
     bool m_plansPromptShown = false;
     bool m_sessionCheckRunning = false;
-    std::optional<QDateTime> m_lastCrashNoticeAt;
-    std::optional<QDateTime> m_lastUnstableDialogAt;
-    bool m_unstableDialogOpen = false;
-    bool m_conflictDialogOpen = false;
     AccountSecurityController *m_accountSecurity = nullptr;
 };
 

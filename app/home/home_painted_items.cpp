@@ -67,20 +67,14 @@ void ConnectButtonHalo::setDisconnecting(bool v) { setFlag(m_flags.disconnecting
 
 void ConnectButtonHalo::setGlow(qreal v)
 {
-    if (qFuzzyCompare(m_glow, v))
-        return;
-    m_glow = v;
-    emit glowChanged();
-    applyClock();
+    if (setIfChanged(this, m_glow, v, &ConnectButtonHalo::glowChanged))
+        applyClock();
 }
 
 void ConnectButtonHalo::setDiscScale(qreal v)
 {
-    if (qFuzzyCompare(m_discScale, v))
-        return;
-    m_discScale = v;
-    emit discScaleChanged();
-    applyClock();
+    if (setIfChanged(this, m_discScale, v, &ConnectButtonHalo::discScaleChanged))
+        applyClock();
 }
 
 void ConnectButtonHalo::setRunning(bool v)

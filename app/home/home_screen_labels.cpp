@@ -11,8 +11,6 @@
 
 namespace tavin {
 
-namespace t = home_layout_texts;
-
 HomeLook homeLookOf(bool connected, bool showConnecting, bool disconnecting)
 {
     if (disconnecting)
@@ -32,7 +30,7 @@ QString homeStatusLabel(HomeLook look, bool hasSelection, const AppLocalizations
     case HomeLook::connected: return home_texts::connected.in(l);
     case HomeLook::idle: break;
     }
-    return hasSelection ? t::tapToConnect.in(l) : t::statusChooseLocation.in(l);
+    return hasSelection ? home_layout_texts::tapToConnect.in(l) : home_layout_texts::statusChooseLocation.in(l);
 }
 
 namespace {
@@ -55,10 +53,12 @@ StatusLineLook statusLineLook(HomeLook look, const AppLocalizations &l)
     case HomeLook::connecting:
         return {home_texts::connecting.in(l), withAlpha(0xF59E0B, 0.2), QColor(0xFDE68A), QStringLiteral("autorenew")};
     case HomeLook::connected:
-        return {t::lineProtected.in(l), withAlpha(0x22C55E, 0.2), QColor(0xBBF7D0), QStringLiteral("shield")};
+        return {home_layout_texts::lineProtected.in(l), withAlpha(0x22C55E, 0.2), QColor(0xBBF7D0),
+                QStringLiteral("shield")};
     case HomeLook::idle: break;
     }
-    return {t::lineNotConnected.in(l), withAlpha(0xFFFFFF, 0.1), withAlpha(0xFFFFFF, 0.7), QStringLiteral("info")};
+    return {home_layout_texts::lineNotConnected.in(l), withAlpha(0xFFFFFF, 0.1), withAlpha(0xFFFFFF, 0.7),
+            QStringLiteral("info")};
 }
 
 TrafficBadgeLook trafficBadgeLook(bool hasData, qint64 balanceBytes, bool summaryExceeded, bool locationExceeded,
@@ -68,9 +68,9 @@ TrafficBadgeLook trafficBadgeLook(bool hasData, qint64 balanceBytes, bool summar
         return {};
     constexpr qint64 gib = 1073741824;
     if (locationExceeded || summaryExceeded || balanceBytes < 1)
-        return {true, t::trafficEnded.in(l), QColor(0xEF4444)};
+        return {true, home_layout_texts::trafficEnded.in(l), QColor(0xEF4444)};
     if (balanceBytes <= gib)
-        return {true, t::lowGb.in(l), QColor(0xF59E0B)};
+        return {true, home_layout_texts::lowGb.in(l), QColor(0xF59E0B)};
     return {true, formatGigabytes(balanceBytes) + QStringLiteral(" GB"), QColor(0x22C55E)};
 }
 
@@ -89,13 +89,14 @@ QString formatMbps(std::optional<double> rate, const AppLocalizations &l)
         return QStringLiteral("...");
     const double r = std::max(0.0, *rate);
     if (r < 0.001)
-        return t::zeroKbps.in(l);
+        return home_layout_texts::zeroKbps.in(l);
     if (r >= 10)
-        return QString::number(std::round(r), 'f', 0) + t::mbps.in(l);
+        return QString::number(std::round(r), 'f', 0) + home_layout_texts::mbps.in(l);
     if (r >= 1)
-        return QString::number(r, 'f', 1) + t::mbps.in(l);
+        return QString::number(r, 'f', 1) + home_layout_texts::mbps.in(l);
     const double k = r * 1000;
-    return (k >= 10 ? QString::number(std::round(k), 'f', 0) : QString::number(k, 'f', 1)) + t::kbps.in(l);
+    return (k >= 10 ? QString::number(std::round(k), 'f', 0) : QString::number(k, 'f', 1))
+        + home_layout_texts::kbps.in(l);
 }
 
 QColor speedMeterPingColor(std::optional<int> latencyMs)

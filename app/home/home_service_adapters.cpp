@@ -8,6 +8,7 @@
 #include "connection/health/connection_health_monitor.h"
 #include "connection/health/traffic_statistics_service.h"
 #include "connection/service/linux_vpn_service.h"
+#include "core/changed_value.h"
 #include "settings/settings_store.h"
 #include "ui/ui_host.h"
 #include "home/route_config_cache.h"
@@ -71,13 +72,34 @@ private:
     ServerService &m_servers;
 };
 
+SubscriptionTerms subscriptionTermsOf(const SessionController &session)
+{
+    SubscriptionTerms terms;
+    terms.subscriptionId = session.subscriptionId();
+    terms.expiresAt = session.subscriptionExpiresAt();
+    if (const auto &profile = session.profile()) {
+        terms.planId = QString::fromStdString(profile->plan_id());
+        terms.planMode = QString::fromStdString(profile->plan_mode());
+    }
+    terms.includedTrafficBytes = session.trafficQuota().includedTrafficBytes;
+    terms.totalTrafficBytes = session.trafficQuota().totalBytes;
+    return terms;
+}
+
 class ControllerSession : public HomeSession {
 public:
-    explicit ControllerSession(SessionController &session) : m_session(session)
+    explicit ControllerSession(SessionController &session) : m_session(session), m_terms(subscriptionTermsOf(session))
     {
         QObject::connect(&session, &SessionController::statusChanged, this, &HomeSession::statusChanged);
         QObject::connect(&DeviceRegistrationService::instance(), &DeviceRegistrationService::deepLinks, this,
                          &HomeSession::deepLink);
+        for (auto changed :
+             {&SessionController::subscriptionIdChanged, &SessionController::subscriptionExpiresAtChanged,
+              &SessionController::profileChanged, &SessionController::trafficQuotaChanged})
+            QObject::connect(&session, changed, this, [this] {
+                if (replaceIfChanged(m_terms, subscriptionTermsOf(m_session)))
+                    emit subscriptionChanged();
+            });
     }
     const SessionController *controller() const override { return &m_session; }
     AuthGateStatus status() const override { return m_session.status(); }
@@ -86,6 +108,7 @@ public:
 
 private:
     SessionController &m_session;
+    SubscriptionTerms m_terms;
 };
 
 class StoreSettings : public HomeSettings {

@@ -75,6 +75,21 @@ public:
     }
 };
 
+// What the account's subscription is, as the last session check reported it:
+// a purchase, renewal, bonus claim, plan or 5G package change gives other
+// terms; the traffic used of a package does not.
+struct SubscriptionTerms {
+    std::optional<QString> subscriptionId;
+    std::optional<qint64> expiresAt;
+    QString planId;
+    QString planMode;
+    // The 5G traffic: the plan's included bytes and all bytes granted (packages, top-ups).
+    qint64 includedTrafficBytes = 0;
+    qint64 totalTrafficBytes = 0;
+
+    bool operator==(const SubscriptionTerms &) const = default;
+};
+
 class HomeSession : public QObject {
     Q_OBJECT
 public:
@@ -87,6 +102,8 @@ public:
 
 signals:
     void statusChanged();
+    // The subscription's terms changed (route configurations fetched under the old ones are stale).
+    void subscriptionChanged();
     // An incoming link (notifications, URL handlers); nothing sends one on this platform.
     void deepLink(const QString &link);
 };

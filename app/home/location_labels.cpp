@@ -29,16 +29,15 @@ bool isUnavailableLocation(const ServerEntry &entry) { return !entry.connectable
 
 QString serverDisplayName(const ServerEntry &entry, const AppLocalizations &l)
 {
-    namespace t = home_layout_texts;
     const QString code = entry.code.trimmed().toUpper();
     if (code == QLatin1String("DE"))
-        return t::germany.in(l);
+        return home_layout_texts::germany.in(l);
     if (code == QLatin1String("GB") || code == QLatin1String("UK"))
-        return t::unitedKingdom.in(l);
+        return home_layout_texts::unitedKingdom.in(l);
     if (code == QLatin1String("FR"))
-        return t::france.in(l);
+        return home_layout_texts::france.in(l);
     if (code == QLatin1String("RU"))
-        return t::russia.in(l);
+        return home_layout_texts::russia.in(l);
     const QString name = entry.name.trimmed();
     return name.isEmpty() ? entry.code : name;
 }
@@ -94,6 +93,19 @@ QVariantMap locationViewOf(const ServerEntry &entry, const AppLocalizations &l)
             {QStringLiteral("pingColor"), ping.color},
             {QStringLiteral("latencyMs"), entry.latencyMs ? QVariant(*entry.latencyMs) : QVariant::fromValue(nullptr)},
             {QStringLiteral("overQuota"), entry.quotaLimitExceeded}};
+}
+
+DiagnosticServerCandidate diagnosticCandidateOf(const ServerEntry &entry, const QDateTime &at)
+{
+    DiagnosticServerCandidate candidate;
+    candidate.id = QString::number(entry.id);
+    candidate.code = entry.code;
+    candidate.region = entry.name;
+    candidate.country = entry.code;
+    candidate.displayLabel = entry.displayLabel.isEmpty() ? entry.name : entry.displayLabel;
+    candidate.lastConnectedAt = at.toUTC();
+    candidate.diagnosticCapable = false;
+    return candidate;
 }
 
 } // namespace tavin

@@ -5,8 +5,10 @@
 
 #include "connection/catalog/server_entry.h"
 #include "settings/app_localizations.h"
+#include "settings/diagnostic_server_candidate.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -40,5 +42,8 @@ QList<BadgeLook> locationModeChips(const ServerEntry &entry, const AppLocalizati
 // What QML shows of one location: id, code, title, subtitle, chips
 // [{text, color}], pingText, pingColor, latencyMs (null until measured), overQuota.
 QVariantMap locationViewOf(const ServerEntry &entry, const AppLocalizations &l);
+
+// The location as the diagnostics remember the last one connected to `at`.
+DiagnosticServerCandidate diagnosticCandidateOf(const ServerEntry &entry, const QDateTime &at);
 
 } // namespace tavin

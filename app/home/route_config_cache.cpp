@@ -21,6 +21,7 @@ RouteConfigCache::RouteConfigCache(HomeSession *session, QObject *parent) : QObj
         if (session->status() == AuthGateStatus::unauthenticated)
             clear();
     });
+    QObject::connect(session, &HomeSession::subscriptionChanged, this, &RouteConfigCache::clear);
 }
 
 QCoro::Task<Json> RouteConfigCache::configFor(qint64 id, std::function<QCoro::Task<Json>()> fetch)

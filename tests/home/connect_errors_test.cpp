@@ -54,8 +54,6 @@ TEST(ConnectErrors, StatusTexts)
 // wherever they name a local fault that a retry cannot mend.
 TEST(ConnectErrors, EngineFailureTexts)
 {
-    namespace vt = vpn_service_texts;
-    namespace bt = helper_bridge_texts;
     const QString generic = QStringLiteral("Could not connect. Try again.");
     const QString timeoutText =
         textFormOf(std::make_exception_ptr(TimeoutException(QStringLiteral("Future not completed after 10000 ms"))));
@@ -64,13 +62,18 @@ TEST(ConnectErrors, EngineFailureTexts)
         QString shown; // empty: the message itself
     };
     const Case cases[] = {
-        {QString::fromUtf8(bt::coreLibraryMissing), {}},
-        {QString::fromUtf8(vt::helperExitedWithCode) + QStringLiteral("2."), {}},
-        {QString::fromUtf8(vt::helperExitedWithCode) + QStringLiteral("-9."), {}},
-        {QString::fromUtf8(bt::helperMissing).arg(QStringLiteral("/opt/tavin/tavin_vpn_vpn_helper")), {}},
-        {QString::fromUtf8(bt::permissionConfirmationNeeded) + QString::fromUtf8(vt::tunPermissionMissing), {}},
-        {QString::fromUtf8(bt::capabilityGrantFailedSilently) + QString::fromUtf8(vt::tunPermissionMissing), {}},
-        {QString::fromUtf8(vt::helperStartFailed) + timeoutText, {}},
+        {QString::fromUtf8(helper_bridge_texts::coreLibraryMissing), {}},
+        {QString::fromUtf8(vpn_service_texts::helperExitedWithCode) + QStringLiteral("2."), {}},
+        {QString::fromUtf8(vpn_service_texts::helperExitedWithCode) + QStringLiteral("-9."), {}},
+        {QString::fromUtf8(helper_bridge_texts::helperMissing).arg(QStringLiteral("/opt/tavin/tavin_vpn_vpn_helper")),
+         {}},
+        {QString::fromUtf8(helper_bridge_texts::permissionConfirmationNeeded)
+             + QString::fromUtf8(vpn_service_texts::tunPermissionMissing),
+         {}},
+        {QString::fromUtf8(helper_bridge_texts::capabilityGrantFailedSilently)
+             + QString::fromUtf8(vpn_service_texts::tunPermissionMissing),
+         {}},
+        {QString::fromUtf8(vpn_service_texts::helperStartFailed) + timeoutText, {}},
         // The helper's ERROR lines about the core library and its own rights.
         {QStringLiteral("dlopen failed: libXray.so: cannot open shared object file"), {}},
         {QStringLiteral("required symbols not found in libXray"), {}},
@@ -79,7 +82,7 @@ TEST(ConnectErrors, EngineFailureTexts)
         {QStringLiteral("invalid app routing policy: mode"), {}},
         // Nothing the user can act on: the generic text.
         {QStringLiteral("stdio is not connected"), generic},
-        {QString::fromUtf8(vt::permissionCheckFailed) + QStringLiteral("Exception: boom"), generic},
+        {QString::fromUtf8(vpn_service_texts::permissionCheckFailed) + QStringLiteral("Exception: boom"), generic},
         {QStringLiteral("No free local port for the proxy"), generic},
     };
     for (const Case &c : cases) {

@@ -8,7 +8,6 @@
 #include "billing/billing_routes.h"
 #include "billing/plans/subscription_plans_sheet.h"
 
-#include "backend/client_version_policy.h"
 #include "core/app_exception.h"
 #include "settings/appearance_settings.h"
 #include "settings/payment_texts.h"
@@ -16,6 +15,7 @@
 
 #include "home_fakes.h"
 #include "billing/channel_bonus_answers.h"
+#include "common/fake_version_policy.h"
 #include "common/qt_printers.h"
 #include "common/run_sync.h"
 #include "common/scripted_ui_host.h"
@@ -38,18 +38,6 @@ SubscriptionPlan plan(QString id, std::int64_t price)
     p.durationDays = 30;
     return p;
 }
-
-class GatePolicy : public ClientVersionPolicy {
-public:
-    QCoro::Task<> refresh(bool) override { co_return; }
-    QCoro::Task<bool> isFeatureAllowed(QString feature) override
-    {
-        co_return feature != QLatin1String("payment_v1") || paymentAllowed;
-    }
-    bool isFeatureDisabled(const QString &) const override { return false; }
-    QString userMessage() const override { return {}; }
-    bool paymentAllowed = true;
-};
 
 class FakeBilling : public HomeBilling {
 public:
@@ -143,7 +131,7 @@ protected:
 
     HomeFakes fakes;
     FakeBilling billing;
-    GatePolicy policy;
+    FakeVersionPolicy policy;
     ScriptedUiHost ui;
 };
 
@@ -177,7 +165,7 @@ TEST_F(HomeBillingTest, NoSubscriptionOpensThePlansOnceAndAPickOpensThePayment)
     EXPECT_EQ(billing.methodLoads, 1);
 
     // A refused gate: its message, no payment sheet.
-    policy.paymentAllowed = false;
+    policy.disabled = {QStringLiteral("payment_v1")};
     runSync(state->openPaymentForPlan(plan("sub-month", 299)));
     EXPECT_EQ(billing.paymentSheets.size(), 1u);
     EXPECT_EQ(ui.snackTexts().last(), "This version is no longer supported. Update Tavin VPN to continue.");

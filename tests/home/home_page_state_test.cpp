@@ -4,8 +4,6 @@
 #include "home/connect_errors.h"
 #include "home/main_page_state.h"
 
-#include "backend/client_version_policy.h"
-
 #include "connection/catalog/route_connection_config.h"
 #include "connection/health/reconnect_timer.h"
 #include "connection/health/traffic_statistics_service.h"
@@ -16,6 +14,7 @@
 #include "settings/shared_texts.h"
 
 #include "home_fakes.h"
+#include "common/fake_version_policy.h"
 #include "common/run_sync.h"
 #include "common/scripted_ui_host.h"
 #include "common/wait_until.h"
@@ -36,25 +35,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The version policy as the backend would switch a feature off.
-class FakePolicy : public ClientVersionPolicy {
-public:
-    QCoro::Task<> refresh(bool) override { co_return; }
-    QCoro::Task<bool> isFeatureAllowed(QString feature) override
-    {
-        co_return allowed &&feature == QLatin1String("vpn_connection_v1");
-    }
-    bool isFeatureDisabled(const QString &) const override { return !allowed; }
-    QString userMessage() const override { return message; }
-    bool allowed = true;
-    QString message;
-};
-
-class HomePageStateTest : public ::testing::Test {
+class HomePageStateTest : public ::testing::Test, public HomeFakes {
 public:
     std::unique_ptr<HomePageState> make()
     {
-        HomeServices services = fakeServices(engine, routes, servers, session, settings, monitors, &ui, &clock);
+        HomeServices services = HomeFakes::services(&ui);
         setClientVersionPolicy(&policy);
         services.seams.billing.openPlansSheet = [this]() -> QCoro::Task<> {
             ++plansOpened;
@@ -79,15 +64,8 @@ public:
 
     ~HomePageStateTest() override { setClientVersionPolicy(nullptr); }
 
-    FakePolicy policy;
-    FakeEngine engine;
-    FakeRouteConfigs routes;
-    FakeServers servers;
-    FakeSession session;
-    FakeSettings settings;
-    FakeMonitors monitors;
+    FakeVersionPolicy policy;
     test::ScriptedUiHost ui;
-    ManualClock clock;
     int plansOpened = 0;
     // Keeps the plans sheet open until completed.
     std::shared_ptr<SharedResult<>> plansHold;

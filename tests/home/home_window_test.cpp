@@ -11,7 +11,9 @@
 
 #include "home_fakes.h"
 #include "common/accessibility_walk.h"
+#include "common/keyboard_walk.h"
 #include "common/quick_item_checks.h"
+#include "common/run_sync.h"
 #include "common/shown_texts.h"
 #include "common/quick_window.h"
 
@@ -26,6 +28,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
@@ -167,6 +171,8 @@ protected:
             {"connecting", {"Connecting...", "Подключение...", "正在连接...", "جارٍ الاتصال..."}},
             {"france", {"France", "Франция", "法国", "فرنسا"}},
             {"choose", {"Choose location", "Выберите локацию", "选择位置", "اختر الموقع"}},
+            {"panelTitle", {"Choose location", "Выбрать локацию", "选择位置", "اختيار الموقع"}},
+            {"pickerTitle", {"Choose location", "Выбрать локацию", "选择服务器", "اختيار الخادم"}},
         };
         const int index = QStringList{"en", "ru", "zh", "ar"}.indexOf(language);
         return texts.value(QString::fromLatin1(key)).value(index);
@@ -345,6 +351,84 @@ TEST_P(HomeWindow, AnAssistiveToolReadsTheHomeAndThePicker)
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 1; }, 2000));
     QTest::qWait(300);
     EXPECT_TRUE(test::accessibleTreeSound(find("locationPickerList"), "location picker " + language));
+}
+
+// Keyboard only: every control a mouse can use on the home and in its
+// location picker is a Tab stop with its focus ring, in reading order
+// (mirrored in Arabic), and Space, Enter and Return act as its click does:
+// the circle connects and disconnects, the card opens the picker, a row picks
+// its location. The Tab stops of each screen are printed for the record.
+TEST_P(HomeWindow, KeyboardAloneReachesAndPressesEveryControl)
+{
+    makeState();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->locations().value(2).latencyKnown; }, 3000));
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    const bool arabic = language == QLatin1String("ar");
+    test::KeyboardWalk walk;
+    EXPECT_TRUE(test::keyboardReachable(view.get(), *host, "home " + language, &walk));
+    EXPECT_TRUE(test::screenTreeSound(view.get(), *host, "home " + language));
+    std::cout << "Tab stops on the home (" << language.toStdString() << "): " << walk.tabStops.size() << "\n";
+    // The title row's buttons first, from the reading start; the circle before the card.
+    const auto stopAt = [&](const char *name) {
+        const auto at = std::find(walk.tabStops.begin(), walk.tabStops.end(), find(name));
+        return at == walk.tabStops.end() ? -1 : int(at - walk.tabStops.begin());
+    };
+    ASSERT_GE(walk.tabStops.size(), 4u);
+    EXPECT_EQ(stopAt("homeSettingsButton"), 0);
+    EXPECT_EQ(stopAt("homeProfileButton"), 1);
+    EXPECT_EQ(stopAt("connectButton"), 2);
+    EXPECT_EQ(stopAt("locationCard"), 3);
+    const qreal settingsX = centreOf("homeSettingsButton").x();
+    const qreal profileX = centreOf("homeProfileButton").x();
+    EXPECT_TRUE(arabic ? settingsX > profileX : settingsX < profileX);
+
+    QQuickItem *circle = find("connectButton");
+    test::keyFocus(circle);
+    shoot(QStringLiteral("focus_connect"));
+    EXPECT_TRUE(test::keyActsAsClick(view.get(), circle, Qt::Key_Space,
+                                     [&] { return state->connected() && !state->connecting(); }));
+    EXPECT_TRUE(test::keyActsAsClick(view.get(), circle, Qt::Key_Enter,
+                                     [&] { return !state->connected() && !state->connecting(); }));
+    EXPECT_TRUE(test::keyActsAsClick(view.get(), circle, Qt::Key_Return,
+                                     [&] { return state->connected() && !state->connecting(); }));
+    test::runSync(state->disconnect());
+
+    ASSERT_TRUE(test::keyActsAsClick(view.get(), find("locationCard"), Qt::Key_Return,
+                                     [&] { return host->routeCount() == 1; }));
+    QTest::qWait(300);
+    test::KeyboardWalk picker;
+    EXPECT_TRUE(test::keyboardReachable(view.get(), *host, "location picker " + language, &picker));
+    EXPECT_TRUE(test::screenTreeSound(view.get(), *host, "location picker " + language));
+    std::cout << "Tab stops in the location picker (" << language.toStdString() << "): " << picker.tabStops.size()
+              << "\n";
+    QQuickItem *france = nullptr;
+    for (QQuickItem *row : find("locationPickerList")->property("contentItem").value<QQuickItem *>()->childItems()) {
+        if (row->property("view").toMap().value("id").toLongLong() == 3)
+            france = row;
+    }
+    ASSERT_NE(france, nullptr);
+    test::keyFocus(france);
+    shoot(QStringLiteral("focus_location_row"));
+    EXPECT_TRUE(test::keyActsAsClick(view.get(), france, Qt::Key_Space, [&] { return host->routeCount() == 0; }));
+    ASSERT_TRUE(state->selectedLocation());
+    EXPECT_EQ(state->selectedLocation()->id, 3);
+}
+
+// The location panel's heading and the picker's are headings, the status
+// label a prompt: in Russian "Выбрать локацию" above "Выберите локацию".
+TEST_P(HomeWindow, TheHeadingsAndTheStatusLabelReadApart)
+{
+    fakes.servers.lists = {{}};
+    makeState();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->locationsLoading(); }, 2000));
+    EXPECT_EQ(labelText("homeStatusLabel"), expected("choose"));
+    EXPECT_EQ(labelText("locationPanelTitle"), expected("panelTitle"));
+    fakes.servers.lists = {sampleLocations()};
+    test::runSync(state->loadLocations());
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("locationCard").toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 1; }, 2000));
+    EXPECT_EQ(labelText("locationPickerTitle"), expected("pickerTitle"));
 }
 
 // Switching the language with the home and its picker built reads as starting

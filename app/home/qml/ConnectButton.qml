@@ -1,6 +1,7 @@
 // The round connect control: the painted disc with its glow and pulse rings,
-// the mascot inside, the disconnecting icon, and the tap. Assistive tools
-// see a button named for what a tap does.
+// the mascot inside, the disconnecting icon, and the disc as the button: a
+// Tab stop with a round ring, pressed by a tap on the disc, Space, Enter or
+// Return, named for what it does.
 import QtQuick
 import QtQuick.Controls
 import Tavin.Ui
@@ -8,7 +9,6 @@ import Tavin.Home
 
 Item {
     id: control
-    objectName: "connectButton"
 
     property bool connected: false
     property bool connecting: false
@@ -22,9 +22,6 @@ Item {
 
     implicitWidth: 264
     implicitHeight: 264
-    Accessible.role: Accessible.Button
-    Accessible.name: connected || connecting ? HomeTexts.disconnectButton : HomeTexts.connectAction
-    Accessible.onPressAction: if (enabled) tapped()
 
     ConnectButtonHalo {
         id: halo
@@ -81,23 +78,6 @@ Item {
         }
     }
 
-    // Taps count on the disc only.
-    MouseArea {
-        id: tap
-        anchors.centerIn: parent
-        width: 160
-        height: 160
-        cursorShape: control.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onClicked: function (mouse) {
-            const dx = mouse.x - width / 2
-            const dy = mouse.y - height / 2
-            if (dx * dx + dy * dy <= 80 * 80) {
-                ripple.restart()
-                control.tapped()
-            }
-        }
-    }
-
     Rectangle {
         id: rippleCircle
         anchors.centerIn: parent
@@ -113,5 +93,32 @@ Item {
         id: ripple
         NumberAnimation { target: rippleCircle; property: "opacity"; from: 0.22; to: 0; duration: 420 }
         NumberAnimation { target: rippleCircle; property: "scale"; from: 0.6; to: 1; duration: 420; easing.type: Easing.OutCubic }
+    }
+
+    PressableFace {
+        id: disc
+        objectName: "connectButton"
+        anchors.centerIn: parent
+        // The ring a little outside the disc (160 across).
+        width: 172
+        height: 172
+        ringRadius: width / 2
+        text: control.connected || control.connecting ? HomeTexts.disconnectButton : HomeTexts.connectAction
+        // A tap counts on the disc only, not on the corners of its square.
+        containmentMask: QtObject {
+            function contains(point: point): bool {
+                const dx = point.x - disc.width / 2
+                const dy = point.y - disc.height / 2
+                return dx * dx + dy * dy <= 80 * 80
+            }
+        }
+        onClicked: {
+            ripple.restart()
+            control.tapped()
+        }
+
+        HoverHandler {
+            cursorShape: disc.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+        }
     }
 }

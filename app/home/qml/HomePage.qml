@@ -109,20 +109,21 @@ Rectangle {
                             color: "white"
                             elide: Text.ElideRight
                         }
-                        RoundButton {
+                        IconButton {
                             objectName: "homeSettingsButton"
-                            flat: true
-                            Accessible.name: HomeTexts.settings
-                            icon.width: 0
+                            glyph: "tune"
+                            glyphSize: 22
+                            color: "white"
+                            tooltip: HomeTexts.settings
                             onClicked: page.home.openSettings()
-                            SymbolIcon { anchors.centerIn: parent; name: "tune"; size: 22; color: "white" }
                         }
-                        RoundButton {
+                        IconButton {
                             objectName: "homeProfileButton"
-                            flat: true
-                            Accessible.name: HomeTexts.profile
+                            glyph: "person"
+                            glyphSize: 22
+                            color: "white"
+                            tooltip: HomeTexts.profile
                             onClicked: page.home.openAccount()
-                            SymbolIcon { anchors.centerIn: parent; name: "person"; size: 22; color: "white" }
                         }
                     }
 
@@ -289,6 +290,7 @@ Rectangle {
                 RowLayout {
                     Layout.fillWidth: true
                     Label {
+                        objectName: "locationPanelTitle"
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
                         text: HomeTexts.panelTitle

@@ -87,26 +87,27 @@ Item {
         }
     }
 
-    Rectangle {
+    // Opens the picker, unless connected: a button named by the chosen location.
+    PressableFace {
         id: locationCard
         objectName: "locationCard"
         visible: !card.loading && !card.empty && card.view !== null
         width: parent.width
         implicitHeight: Math.max(54, info.implicitHeight) + 32
-        radius: ThemeSizes.radius4xl
-        color: tap.pressed ? ThemeSizes.veilXs : ThemeSizes.veil2xs
-        border.color: ThemeSizes.veilXs
-        // Opens the picker: a button named by the chosen location.
-        Accessible.role: Accessible.Button
-        Accessible.name: card.view ? card.view.title : ""
-        Accessible.onPressAction: if (tap.enabled) card.home.chooseLocation()
+        ringRadius: ThemeSizes.radius4xl
+        enabled: card.home !== null && !card.home.connected
+        text: card.view ? card.view.title : ""
+        onClicked: card.home.chooseLocation()
 
-        MouseArea {
-            id: tap
+        HoverHandler {
+            cursorShape: locationCard.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+        }
+
+        Rectangle {
             anchors.fill: parent
-            enabled: card.home && !card.home.connected
-            cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-            onClicked: card.home.chooseLocation()
+            radius: ThemeSizes.radius4xl
+            color: locationCard.down ? ThemeSizes.veilXs : ThemeSizes.veil2xs
+            border.color: ThemeSizes.veilXs
         }
 
         RowLayout {

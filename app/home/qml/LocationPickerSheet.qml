@@ -32,6 +32,7 @@ Item {
         anchors.topMargin: ThemeSizes.space2xs
         spacing: ThemeSizes.spaceXs
         Label {
+            objectName: "locationPickerTitle"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
             text: HomeTexts.pickerTitle
@@ -61,13 +62,15 @@ Item {
         clip: true
         spacing: ThemeSizes.spaceM
         boundsBehavior: Flickable.StopAtBounds
-        model: sheet.views
+        // By count: a latency that arrives publishes new rows, and the rows
+        // (the focused one among them) stay.
+        model: sheet.views.length
         delegate: LocationRow {
-            required property var modelData
+            required property int index
             width: ListView.view.width
-            view: modelData
-            selected: modelData.id === sheet.selectedId
-            onTapped: sheet.route.close(modelData.id)
+            view: sheet.views[index] || ({})
+            selected: view.id !== undefined && view.id === sheet.selectedId
+            onTapped: sheet.route.close(view.id)
         }
     }
 }

@@ -1,11 +1,12 @@
-// One row of the location picker.
+// One row of the location picker, a choice named by its location: a Tab
+// stop that picks it on a tap, Space, Enter or Return.
 import QtQuick
 import Tavin.Settings
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tavin.Ui
 
-Rectangle {
+PressableFace {
     id: row
 
     // What HomePageState.locationViews holds for one location.
@@ -13,24 +14,24 @@ Rectangle {
     property bool selected: false
     signal tapped()
 
-    // One choice of the picker's list, named by its location.
-    Accessible.role: Accessible.RadioButton
-    Accessible.name: view ? view.title : ""
-    Accessible.checkable: true
-    Accessible.checked: selected
-    Accessible.onPressAction: if (enabled) tapped()
-
+    // A radio button, checked while it is the selection (accessible_states.h).
+    readonly property int accessibleRole: Accessible.RadioButton
+    readonly property bool accessibleChecked: selected
+    text: view ? view.title : ""
+    ringRadius: ThemeSizes.radius3xl
     implicitHeight: Math.max(48, texts.implicitHeight) + 24
-    radius: ThemeSizes.radius3xl
-    color: selected ? Qt.rgba(0.13, 0.77, 0.37, 0.12) : (tap.pressed ? ThemeSizes.veilXs : ThemeSizes.veil3xs)
-    border.color: selected ? Qt.rgba(0.13, 0.77, 0.37, 0.6) : ThemeSizes.veil2xs
-    border.width: selected ? 1.5 : 1
+    onClicked: row.tapped()
 
-    MouseArea {
-        id: tap
-        anchors.fill: parent
+    HoverHandler {
         cursorShape: Qt.PointingHandCursor
-        onClicked: row.tapped()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: ThemeSizes.radius3xl
+        color: row.selected ? Qt.rgba(0.13, 0.77, 0.37, 0.12) : (row.down ? ThemeSizes.veilXs : ThemeSizes.veil3xs)
+        border.color: row.selected ? Qt.rgba(0.13, 0.77, 0.37, 0.6) : ThemeSizes.veil2xs
+        border.width: row.selected ? 1.5 : 1
     }
 
     RowLayout {

@@ -22,11 +22,29 @@
 
 namespace tavin {
 
-namespace rt = routing_texts;
-
 namespace {
 
 const AppLocalizations &lang() { return currentAppLocalizations(); }
+
+AppRoutingMode appRoutingModeOf(AppBypassMode mode)
+{
+    switch (mode) {
+    case AppBypassMode::bypassSelected: return AppRoutingMode::EverythingExcept;
+    case AppBypassMode::vpnOnlySelected: return AppRoutingMode::OnlySelected;
+    case AppBypassMode::disabled: break;
+    }
+    return AppRoutingMode::Off;
+}
+
+AppBypassMode appBypassModeOf(AppRoutingMode mode)
+{
+    switch (mode) {
+    case AppRoutingMode::EverythingExcept: return AppBypassMode::bypassSelected;
+    case AppRoutingMode::OnlySelected: return AppBypassMode::vpnOnlySelected;
+    case AppRoutingMode::Off: break;
+    }
+    return AppBypassMode::disabled;
+}
 
 QStringList knownServiceIds(const QStringList &stored)
 {
@@ -166,32 +184,32 @@ RoutingPanelView RoutingPanelState::view() const
 
     RoutingPanelView view;
     view.locked = locked;
-    view.panelTitle = rt::panelTitle.in(l);
-    view.panelSubtitle = rt::panelSubtitle.in(l);
+    view.panelTitle = routing_texts::panelTitle.in(l);
+    view.panelSubtitle = routing_texts::panelSubtitle.in(l);
     view.panelGlyph = QStringLiteral("⇄");
-    view.exceptionsTitle = rt::openDirectly.in(l);
+    view.exceptionsTitle = routing_texts::openDirectly.in(l);
     view.exceptionsSummary = exceptionsSummary();
     view.exceptionsExpanded = m_routing.exceptionsSectionExpanded;
     view.exceptionsGlyph = QStringLiteral("⚑");
-    view.regionCardTitle = rt::openDirectly.in(l);
+    view.regionCardTitle = routing_texts::openDirectly.in(l);
     view.regionLine = directRegionLine(m_routing.bypassCountries, l);
     view.regionsActive = !m_routing.bypassCountries.isEmpty();
     view.regions = regions;
-    view.configureText = locked ? rt::afterDisconnecting.in(l) : rt::configure.in(l);
-    view.appRoutingTitle = rt::vpnByApp.in(l);
+    view.configureText = locked ? routing_texts::afterDisconnecting.in(l) : routing_texts::configure.in(l);
+    view.appRoutingTitle = routing_texts::vpnByApp.in(l);
     view.appRoutingSummary = perAppRoutingSummary();
     view.appRoutingExpanded = m_routing.appRoutingSectionExpanded;
     view.appRoutingGlyph = perAppGlyph();
-    view.perAppTitle = rt::perAppRouting.in(l);
-    view.perAppLine = isAppRoutingEnabled() ? rt::perAppOn.in(l) : rt::perAppOff.in(l);
+    view.perAppTitle = routing_texts::perAppRouting.in(l);
+    view.perAppLine = isAppRoutingEnabled() ? routing_texts::perAppOn.in(l) : routing_texts::perAppOff.in(l);
     view.perAppEnabled = isAppRoutingEnabled();
-    view.mode = int(m_routing.appBypassMode);
-    view.everythingExcept = rt::everythingExceptSelected.in(l);
-    view.onlySelected = rt::onlySelected.in(l);
+    view.mode = appRoutingModeOf(m_routing.appBypassMode);
+    view.everythingExcept = routing_texts::everythingExceptSelected.in(l);
+    view.onlySelected = routing_texts::onlySelected.in(l);
     view.hint = m_routing.excludedApps.isEmpty() ? perAppRoutingHint() : QString();
     view.selectedApps = selected;
     view.installedAppsLoading = m_routing.installedAppsLoading;
-    view.chooseAppsText = rt::chooseApps.in(l);
+    view.chooseAppsText = routing_texts::chooseApps.in(l);
     view.chooseAppsEnabled = !locked && isAppRoutingEnabled();
     return view;
 }
@@ -220,11 +238,9 @@ void RoutingPanelState::tapPerAppRouting(bool on)
 {
     spawnLogged(setPerAppRoutingEnabled(on), QStringLiteral("Switching per-app routing"));
 }
-void RoutingPanelState::tapAppBypassMode(int mode)
+void RoutingPanelState::tapAppBypassMode(AppRoutingMode mode)
 {
-    if (mode < int(AppBypassMode::disabled) || mode > int(AppBypassMode::vpnOnlySelected))
-        return;
-    spawnLogged(setAppBypassMode(AppBypassMode(mode)), QStringLiteral("Choosing the app routing mode"));
+    spawnLogged(setAppBypassMode(appBypassModeOf(mode)), QStringLiteral("Choosing the app routing mode"));
 }
 void RoutingPanelState::tapRemoveSelectedApp(const QString &id)
 {
@@ -235,7 +251,7 @@ void RoutingPanelState::tapChooseApps() { spawnLogged(chooseApps(), QStringLiter
 void RoutingPanelState::saveFailed(std::exception_ptr failure)
 {
     logError(QStringLiteral("⚠️ Could not save routing settings: "), failure);
-    m_hooks.showError(rt::saveFailed.in(lang()));
+    m_hooks.showError(routing_texts::saveFailed.in(lang()));
 }
 
 // --- loading at start ---
@@ -397,7 +413,7 @@ QCoro::Task<> RoutingPanelState::setPerAppRoutingEnabled(bool on)
     if (!m_services.settings)
         co_return;
     if (locked()) {
-        m_hooks.showError(rt::disconnectToChangeApps.in(lang()));
+        m_hooks.showError(routing_texts::disconnectToChangeApps.in(lang()));
         co_return;
     }
     const AppBypassMode current = m_routing.appBypassMode;
@@ -461,7 +477,7 @@ QCoro::Task<> RoutingPanelState::chooseApps()
     if (locked() || !m_services.apps || !m_services.settings)
         co_return;
     if (!isAppRoutingEnabled()) {
-        m_hooks.showError(QString::fromUtf8(rt::helperNeeded));
+        m_hooks.showError(QString::fromUtf8(routing_texts::helperNeeded));
         co_return;
     }
     QPointer<RoutingPanelState> self(this);
@@ -470,11 +486,11 @@ QCoro::Task<> RoutingPanelState::chooseApps()
         co_return;
     if (first.failure) {
         logError(QStringLiteral("⚠️ Could not load the first page of apps: "), first.failure);
-        m_hooks.showError(rt::appListFailed.in(lang()));
+        m_hooks.showError(routing_texts::appListFailed.in(lang()));
         co_return;
     }
     if (first.value->items.isEmpty()) {
-        m_hooks.showError(rt::noAppsFound.in(lang()));
+        m_hooks.showError(routing_texts::noAppsFound.in(lang()));
         co_return;
     }
 
@@ -511,7 +527,7 @@ QCoro::Task<> RoutingPanelState::saveSelectedApps(QStringList ids)
         // Normalising has dropped every invalid id; the check stays as the last word.
         normalized.validate(AppBypassPlatform::linux);
     } catch (const FormatException &) {
-        m_hooks.showError(rt::invalidAppId.in(lang()));
+        m_hooks.showError(routing_texts::invalidAppId.in(lang()));
         co_return;
     }
     co_await storeAppRouting(normalized.apps, mode, true);

@@ -76,7 +76,7 @@ public:
     Q_INVOKABLE void tapDirectRegion(const QString &code);
     Q_INVOKABLE void tapConfigureExceptions();
     Q_INVOKABLE void tapPerAppRouting(bool on);
-    Q_INVOKABLE void tapAppBypassMode(int mode);
+    Q_INVOKABLE void tapAppBypassMode(tavin::app_routing_mode::AppRoutingMode mode);
     Q_INVOKABLE void tapRemoveSelectedApp(const QString &id);
     Q_INVOKABLE void tapChooseApps();
 

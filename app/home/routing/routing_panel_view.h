@@ -13,6 +13,17 @@
 
 namespace tavin {
 
+namespace app_routing_mode {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(AppRoutingMode)
+// The panel's app routing choice, the stored AppBypassMode as QML reads it
+// (by capitalised names: AppRoutingMode.OnlySelected).
+enum class AppRoutingMode { Off, EverythingExcept, OnlySelected };
+Q_ENUM_NS(AppRoutingMode)
+} // namespace app_routing_mode
+
+using app_routing_mode::AppRoutingMode;
+
 struct RoutingPanelView {
     Q_GADGET
     QML_VALUE_TYPE(routingPanelView)
@@ -39,8 +50,7 @@ struct RoutingPanelView {
     Q_PROPERTY(QString perAppTitle MEMBER perAppTitle)
     Q_PROPERTY(QString perAppLine MEMBER perAppLine)
     Q_PROPERTY(bool perAppEnabled MEMBER perAppEnabled)
-    // The AppBypassMode as a number (1: everything except, 2: only selected).
-    Q_PROPERTY(int mode MEMBER mode)
+    Q_PROPERTY(tavin::app_routing_mode::AppRoutingMode mode MEMBER mode)
     Q_PROPERTY(QString everythingExcept MEMBER everythingExcept)
     Q_PROPERTY(QString onlySelected MEMBER onlySelected)
     // Shown only while no app is selected.
@@ -71,7 +81,7 @@ public:
     QString perAppTitle;
     QString perAppLine;
     bool perAppEnabled = false;
-    int mode = 0;
+    AppRoutingMode mode = AppRoutingMode::Off;
     QString everythingExcept;
     QString onlySelected;
     QString hint;

@@ -13,8 +13,8 @@
 #include "accounts/accounts_routes.h"
 #include "accounts/session/session_rules.h"
 
-#include "backend/client_version_policy.h"
 #include "settings/payment_texts.h"
+#include "common/fake_version_policy.h"
 #include "common/qt_printers.h"
 #include "common/scripted_ui_host.h"
 #include "common/stepping_monotonic_clock.h"
@@ -32,21 +32,6 @@ using namespace std::chrono_literals;
 using namespace usermanager;
 
 namespace {
-
-class GatePolicy : public ClientVersionPolicy {
-public:
-    QCoro::Task<> refresh(bool) override { co_return; }
-    QCoro::Task<bool> isFeatureAllowed(QString feature) override
-    {
-        asked << feature;
-        co_return allowed;
-    }
-    bool isFeatureDisabled(const QString &) const override { return !allowed; }
-    QString userMessage() const override { return message; }
-    bool allowed = true;
-    QString message;
-    QStringList asked;
-};
 
 ListSubscriptionsResponse twoPlans()
 {
@@ -91,7 +76,7 @@ protected:
     }
 
     BillingHarness h;
-    GatePolicy policy;
+    FakeVersionPolicy policy;
     ScriptedUiHost ui;
     std::vector<std::chrono::milliseconds> pauses;
     std::shared_ptr<SharedResult<bool>> pauseDone = SharedResult<bool>::create();

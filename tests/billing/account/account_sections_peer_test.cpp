@@ -7,7 +7,7 @@
 
 #include "billing/account/account_screen_state.h"
 
-#include "backend/client_version_policy.h"
+#include "common/fake_version_policy.h"
 #include "common/qt_printers.h"
 #include "common/sample_traffic_package.h"
 #include "common/scripted_ui_host.h"
@@ -19,25 +19,6 @@ using namespace std::chrono_literals;
 using namespace usermanager;
 
 namespace {
-
-// A policy whose answer and switched-off features the test sets.
-class SwitchPolicy : public ClientVersionPolicy {
-public:
-    QCoro::Task<> refresh(bool) override { co_return; }
-    QCoro::Task<bool> isFeatureAllowed(QString feature) override
-    {
-        asked << feature;
-        if (const auto held = gate)
-            co_await held->wait();
-        co_return !disabled.contains(feature);
-    }
-    bool isFeatureDisabled(const QString &feature) const override { return disabled.contains(feature); }
-    QString userMessage() const override { return {}; }
-    QStringList disabled;
-    QStringList asked;
-    // Set: the answer waits for it.
-    std::shared_ptr<SharedResult<bool>> gate;
-};
 
 // How often `signal` of `object` is emitted from now on.
 template <typename Object, typename Signal>
@@ -69,7 +50,7 @@ protected:
     }
 
     BillingHarness h;
-    SwitchPolicy policy;
+    FakeVersionPolicy policy;
     ScriptedUiHost ui;
     std::vector<PaymentSheet> sheets;
 };
@@ -233,7 +214,7 @@ TEST_F(AccountSectionsTest, ASecondApplyDuringAHeldAnswerSendsNothing)
 {
     auto screen = makeScreen();
     screen->setPromoCodeInput("SPRING");
-    policy.gate = SharedResult<bool>::create();
+    policy.hold = SharedResult<>::create();
     auto hold = std::make_shared<Hold>();
     paymentgateway::ApplyPromoCodeResponse bonus;
     bonus.set_amount_rub("99.5");
@@ -241,7 +222,7 @@ TEST_F(AccountSectionsTest, ASecondApplyDuringAHeldAnswerSendsNothing)
     auto first = screen->applyPromoCode();
     // While the version gate's answer is held, and then the backend's.
     screen->applyPromo();
-    policy.gate->complete(true);
+    policy.hold->complete();
     ASSERT_TRUE(waitUntil([&] { return callsTo(h.server(), kPromo) == 1; }));
     EXPECT_TRUE(screen->promoBusy());
     EXPECT_EQ(screen->promoMessage(), "");

@@ -17,6 +17,7 @@
 #include "home/home_fakes.h"
 #include "common/accessibility_walk.h"
 #include "common/control_checks.h"
+#include "common/keyboard_walk.h"
 #include "common/quick_window.h"
 #include "common/shown_texts.h"
 #include "common/run_sync.h"
@@ -32,6 +33,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
@@ -364,6 +367,107 @@ TEST_P(RoutingWindow, ALiveLanguageSwitchReadsAsAFreshStart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RoutingWindow, ::testing::Values("en", "ar", "ru"));
+
+class RoutingKeyboardWindow : public RoutingWindow {
+protected:
+    // Walks the top route, prints its Tab stops for the record and answers
+    // whether every control was reached with its ring.
+    ::testing::AssertionResult walk(const char *screen)
+    {
+        const QString where = QStringLiteral("%1 %2").arg(QString::fromLatin1(screen), QString::fromLatin1(GetParam()));
+        KeyboardWalk found;
+        const auto reached = keyboardReachable(view.get(), *host(), where, &found);
+        std::cout << "Tab stops in the " << where.toStdString() << ": " << found.tabStops.size() << "\n";
+        EXPECT_TRUE(screenTreeSound(view.get(), *host(), where));
+        return reached;
+    }
+    void shoot(const QString &what, QQuickItem *focused)
+    {
+        keyFocus(focused);
+        shot(what);
+    }
+};
+
+// Keyboard only: the panel's region tiles, the Exceptions sheet's service and
+// region tiles and the app selection's rows are Tab stops with their focus
+// rings and toggle on Space, Enter and Return as a tap does; the section
+// headers tell whether they are expanded.
+TEST_P(RoutingKeyboardWindow, KeyboardAloneReachesAndTogglesEveryTile)
+{
+    show();
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    RoutingPanelState &panel = home->routingPanel();
+    auto *header = itemNamed(itemNamed(view->contentItem(), "exceptionsSection"), "routingSectionHeader");
+    ASSERT_NE(header, nullptr);
+    const QString collapsed = QAccessible::queryAccessibleInterface(header)->text(QAccessible::Description);
+    EXPECT_TRUE(keyActsAsClick(view.get(), header, Qt::Key_Return, [&] { return panel.view().exceptionsExpanded; }));
+    EXPECT_NE(QAccessible::queryAccessibleInterface(header)->text(QAccessible::Description), collapsed);
+    // Expanding the lower section from the keyboard scrolls its revealed body into view, header kept.
+    auto *appHeader = itemNamed(itemNamed(view->contentItem(), "appRoutingSection"), "routingSectionHeader");
+    ASSERT_NE(appHeader, nullptr);
+    EXPECT_TRUE(keyActsAsClick(view.get(), appHeader, Qt::Key_Space, [&] { return panel.view().appRoutingExpanded; }));
+    QQuickItem *flick = itemNamed(view->contentItem(), "panelFlick");
+    ASSERT_NE(flick, nullptr);
+    QQuickItem *lastOfBody = itemNamed(view->contentItem(), "chooseApps");
+    ASSERT_NE(lastOfBody, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return insideViewport(lastOfBody, flick); }, 2000));
+    EXPECT_TRUE(insideViewport(appHeader, flick));
+    QTest::qWait(300);
+    EXPECT_TRUE(walk("routing panel"));
+    auto *homeRegion = itemNamed(view->contentItem(), "homeRegion_ru");
+    const auto bypassesRussia = [&] { return panel.routing().bypassCountries.contains("ru"); };
+    const bool before = bypassesRussia();
+    ASSERT_NE(homeRegion, nullptr);
+    EXPECT_TRUE(keyActsAsClick(view.get(), homeRegion, Qt::Key_Space, [&] { return bypassesRussia() != before; }));
+    // The tile keeps the focus across the new list it published.
+    EXPECT_TRUE(homeRegion->hasActiveFocus());
+    EXPECT_TRUE(keyActsAsClick(view.get(), homeRegion, Qt::Key_Enter, [&] { return bypassesRussia() == before; }));
+
+    QuickUiHost *quick = host();
+    panel.tapConfigureExceptions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 3000));
+    QTest::qWait(300);
+    EXPECT_TRUE(walk("exceptions sheet"));
+    for (const char *name : {"service_telegram", "sheetRegion_ru"}) {
+        QQuickItem *tile = itemNamed(view->contentItem(), QString::fromLatin1(name));
+        ASSERT_NE(tile, nullptr) << name;
+        const bool chosen = tile->property("selected").toBool();
+        EXPECT_TRUE(keyActsAsClick(view.get(), tile, Qt::Key_Space, [&] {
+            return tile->property("selected").toBool() != chosen;
+        })) << name;
+        EXPECT_TRUE(tile->hasActiveFocus()) << name;
+        EXPECT_TRUE(keyActsAsClick(view.get(), tile, Qt::Key_Return, [&] {
+            return tile->property("selected").toBool() == chosen;
+        })) << name;
+    }
+    shoot("focus_tile", itemNamed(view->contentItem(), "service_telegram"));
+    quick->pop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
+
+    // The list narrowed by a search, so one round of Tab covers it.
+    QQuickItem *screenItem = openAppSelection();
+    ASSERT_NE(screenItem, nullptr);
+    auto *screen = screenItem->property("screen").value<AppSelectionScreenState *>();
+    screen->onQueryChanged(QStringLiteral("Alfa"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->searching() && screen->loadedApps().size() <= 3; }, 5000));
+    QTest::qWait(300);
+    EXPECT_TRUE(walk("app selection"));
+    QQuickItem *row = nullptr;
+    for (QQuickItem *item :
+         itemNamed(screenItem, "appList")->property("contentItem").value<QQuickItem *>()->childItems()) {
+        if (item->isVisible() && item->property("appId").toString() == QLatin1String("alfabank"))
+            row = item;
+    }
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(keyActsAsClick(view.get(), row, Qt::Key_Space, [&] { return screen->isSelected("alfabank"); }));
+    EXPECT_TRUE(keyActsAsClick(view.get(), row, Qt::Key_Enter, [&] { return !screen->isSelected("alfabank"); }));
+    shoot("focus_app_row", row);
+    quick->pop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RoutingKeyboardWindow, ::testing::Values("en", "ru", "zh", "ar"));
 
 class RoutingLockWindow : public RoutingWindow {};
 

@@ -127,7 +127,10 @@ Item {
                 onContentYChanged: checkEnd()
                 onContentHeightChanged: checkEnd()
 
-                delegate: ItemDelegate {
+                // The row is the choice, named by its app: a Tab stop that
+                // ticks it on a tap, Space, Enter or Return; the box inside
+                // only shows it (accessible_states.h keeps the role and the state).
+                delegate: PressableFace {
                     id: row
                     required property string appId
                     required property string name
@@ -138,16 +141,31 @@ Item {
                     required property color glyphColor
                     width: ListView.view.width
                     implicitHeight: 58
-                    padding: 0
-                    // The row is the choice, named by its app; the box inside
-                    // only shows it (accessible_states.h keeps the role).
+                    ringRadius: ThemeSizes.radiusM
                     readonly property int accessibleRole: Accessible.CheckBox
-                    Accessible.name: name
-                    Accessible.checkable: true
-                    Accessible.checked: ticked
+                    readonly property bool accessibleChecked: ticked
+                    text: name
+                    // A pooled row is only culled, and a row still being made has
+                    // no app yet: hidden, Tab and assistive tools skip them.
+                    property bool pooled: false
+                    ListView.onPooled: pooled = true
+                    ListView.onReused: pooled = false
+                    visible: !pooled && appId !== ""
                     onClicked: (row.ListView.view as AppList).screen.toggleSelection(appId)
 
-                    contentItem: RowLayout {
+                    Rectangle {
+                        anchors.fill: parent
+                        color: row.down ? ThemeSizes.veil2xs : "transparent"
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            width: parent.width
+                            height: 1
+                            color: ThemeSizes.veil2xs
+                        }
+                    }
+
+                    RowLayout {
+                        anchors.fill: parent
                         spacing: ThemeSizes.spaceL
                         AppIconView {
                             Layout.leftMargin: ThemeSizes.space2xs
@@ -189,16 +207,6 @@ Item {
                                 checked = Qt.binding(function () { return row.ticked })
                                 (row.ListView.view as AppList).screen.toggleSelection(row.appId)
                             }
-                        }
-                    }
-                    background: ControlFace {
-                        radius: 0
-                        color: row.down ? ThemeSizes.veil2xs : "transparent"
-                        Rectangle {
-                            anchors.bottom: parent.bottom
-                            width: parent.width
-                            height: 1
-                            color: ThemeSizes.veil2xs
                         }
                     }
                 }

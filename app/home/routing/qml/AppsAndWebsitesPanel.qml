@@ -14,10 +14,10 @@ ColumnLayout {
     id: panel
 
     property RoutingPanelState routing: null
-    readonly property routingPanelView r: routing ? routing.view : blank
+    readonly property routingPanelView view: routing ? routing.view : blank
     // Shown while no panel state is set: everything empty.
     property routingPanelView blank
-    readonly property bool locked: r.locked === true
+    readonly property bool locked: view.locked === true
 
     spacing: ThemeSizes.spaceL
 
@@ -30,7 +30,7 @@ ColumnLayout {
             implicitHeight: 38
             radius: 11
             color: ThemeSizes.veilXs
-            GlyphText { anchors.centerIn: parent; size: 20; glyph: panel.r.panelGlyph || ""; color: ThemePalette.onSurface }
+            GlyphText { anchors.centerIn: parent; size: 20; glyph: panel.view.panelGlyph || ""; color: ThemePalette.onSurface }
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -38,7 +38,7 @@ ColumnLayout {
             PlainLabel {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
-                text: panel.r.panelTitle || ""
+                text: panel.view.panelTitle || ""
                 font.pixelSize: ThemeSizes.typeTitle
                 font.weight: Font.Bold
                 color: ThemePalette.onSurface
@@ -47,7 +47,7 @@ ColumnLayout {
             PlainLabel {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
-                text: panel.r.panelSubtitle || ""
+                text: panel.view.panelSubtitle || ""
                 font.pixelSize: ThemeSizes.typeBodyS
                 color: ThemePalette.onSurfaceVariant
                 wrapMode: Text.Wrap
@@ -58,10 +58,10 @@ ColumnLayout {
     RoutingSectionCard {
         objectName: "exceptionsSection"
         Layout.fillWidth: true
-        glyph: panel.r.exceptionsGlyph || ""
-        title: panel.r.exceptionsTitle || ""
-        subtitle: panel.r.exceptionsSummary || ""
-        expanded: panel.r.exceptionsExpanded === true
+        glyph: panel.view.exceptionsGlyph || ""
+        title: panel.view.exceptionsTitle || ""
+        subtitle: panel.view.exceptionsSummary || ""
+        expanded: panel.view.exceptionsExpanded === true
         onToggled: panel.routing.toggleExceptionsSection()
 
         // The direct-region card.
@@ -71,7 +71,7 @@ ColumnLayout {
             radius: ThemeSizes.radiusXl
             color: "transparent"
             border.width: 1
-            border.color: panel.r.regionsActive ? Qt.rgba(0xF5 / 255, 0x9E / 255, 0x0B / 255, 0.55) : ThemeSizes.veilXs
+            border.color: panel.view.regionsActive ? Qt.rgba(0xF5 / 255, 0x9E / 255, 0x0B / 255, 0.55) : ThemeSizes.veilXs
 
             ColumnLayout {
                 id: regionColumn
@@ -84,7 +84,7 @@ ColumnLayout {
                 PlainLabel {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
-                    text: panel.r.regionCardTitle || ""
+                    text: panel.view.regionCardTitle || ""
                     font.pixelSize: ThemeSizes.typeBody
                     font.weight: Font.DemiBold
                     color: ThemePalette.onSurface
@@ -94,7 +94,7 @@ ColumnLayout {
                     objectName: "regionLine"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
-                    text: panel.r.regionLine || ""
+                    text: panel.view.regionLine || ""
                     font.pixelSize: ThemeSizes.typeCaption
                     color: ThemePalette.onSurfaceVariant
                     wrapMode: Text.Wrap
@@ -102,18 +102,21 @@ ColumnLayout {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: ThemeSizes.spaceS
+                    // By count: a tap publishes a new list, and the tiles (the
+                    // focused one among them) stay.
                     Repeater {
-                        model: panel.r.regions || []
+                        model: (panel.view.regions || []).length
                         RegionOptionTile {
-                            required property var modelData
-                            objectName: "homeRegion_" + modelData.code
+                            required property int index
+                            readonly property var region: (panel.view.regions || [])[index] || ({})
+                            objectName: "homeRegion_" + region.code
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
-                            code: modelData.code
-                            label: modelData.label
-                            selected: modelData.selected
+                            code: region.code || ""
+                            label: region.label || ""
+                            selected: region.selected === true
                             enabled: !panel.locked
-                            onTapped: panel.routing.tapDirectRegion(modelData.code)
+                            onTapped: panel.routing.tapDirectRegion(region.code)
                         }
                     }
                 }
@@ -128,7 +131,7 @@ ColumnLayout {
             implicitHeight: Math.max(44, contentItem.implicitHeight + 20)
             topInset: 6
             bottomInset: 6
-            text: panel.r.configureText || ""
+            text: panel.view.configureText || ""
             maximumLineCount: 4
             fontSize: ThemeSizes.typeBody
             fontWeight: Font.DemiBold
@@ -139,10 +142,10 @@ ColumnLayout {
     RoutingSectionCard {
         objectName: "appRoutingSection"
         Layout.fillWidth: true
-        glyph: panel.r.appRoutingGlyph || ""
-        title: panel.r.appRoutingTitle || ""
-        subtitle: panel.r.appRoutingSummary || ""
-        expanded: panel.r.appRoutingExpanded === true
+        glyph: panel.view.appRoutingGlyph || ""
+        title: panel.view.appRoutingTitle || ""
+        subtitle: panel.view.appRoutingSummary || ""
+        expanded: panel.view.appRoutingExpanded === true
         onToggled: panel.routing.toggleAppRoutingSection()
 
         // The per-app switch card.
@@ -156,7 +159,7 @@ ColumnLayout {
             MouseArea {
                 anchors.fill: parent
                 enabled: !panel.locked
-                onClicked: panel.routing.tapPerAppRouting(!(panel.r.perAppEnabled === true))
+                onClicked: panel.routing.tapPerAppRouting(!(panel.view.perAppEnabled === true))
             }
 
             RowLayout {
@@ -169,8 +172,8 @@ ColumnLayout {
 
                 GlyphText {
                     size: 22
-                    glyph: panel.r.perAppEnabled ? "◉" : "○"
-                    color: panel.r.perAppEnabled ? ThemePalette.seed : ThemePalette.onSurfaceVariant
+                    glyph: panel.view.perAppEnabled ? "◉" : "○"
+                    color: panel.view.perAppEnabled ? ThemePalette.seed : ThemePalette.onSurfaceVariant
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
@@ -178,7 +181,7 @@ ColumnLayout {
                     PlainLabel {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
-                        text: panel.r.perAppTitle || ""
+                        text: panel.view.perAppTitle || ""
                         font.pixelSize: ThemeSizes.typeBody
                         font.weight: Font.DemiBold
                         color: ThemePalette.onSurface
@@ -187,7 +190,7 @@ ColumnLayout {
                     PlainLabel {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignLeft
-                        text: panel.r.perAppLine || ""
+                        text: panel.view.perAppLine || ""
                         font.pixelSize: ThemeSizes.typeCaption
                         color: ThemePalette.onSurfaceVariant
                         wrapMode: Text.Wrap
@@ -195,13 +198,13 @@ ColumnLayout {
                 }
                 ToggleSwitch {
                     objectName: "perAppSwitch"
-                    text: panel.r.perAppTitle || ""
-                    checked: panel.r.perAppEnabled === true
+                    text: panel.view.perAppTitle || ""
+                    checked: panel.view.perAppEnabled === true
                     enabled: !panel.locked
                     // The state decides; the switch only shows it.
                     onToggled: {
                         const wanted = checked
-                        checked = Qt.binding(function () { return panel.r.perAppEnabled === true })
+                        checked = Qt.binding(function () { return panel.view.perAppEnabled === true })
                         panel.routing.tapPerAppRouting(wanted)
                     }
                 }
@@ -210,14 +213,15 @@ ColumnLayout {
 
         RowLayout {
             Layout.fillWidth: true
-            visible: panel.r.perAppEnabled === true
+            visible: panel.view.perAppEnabled === true
             spacing: ThemeSizes.spaceS
             Repeater {
-                model: [{ mode: 1, text: panel.r.everythingExcept || "" }, { mode: 2, text: panel.r.onlySelected || "" }]
+                model: [{ mode: AppRoutingMode.EverythingExcept, name: "everythingExcept", text: panel.view.everythingExcept || "" },
+                        { mode: AppRoutingMode.OnlySelected, name: "onlySelected", text: panel.view.onlySelected || "" }]
                 Chip {
                     required property var modelData
-                    objectName: "modeChip_" + modelData.mode
-                    chosen: panel.r.mode === modelData.mode
+                    objectName: "modeChip_" + modelData.name
+                    chosen: panel.view.mode === modelData.mode
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     enabled: !panel.locked
@@ -231,7 +235,7 @@ ColumnLayout {
 
         Rectangle {
             Layout.fillWidth: true
-            visible: (panel.r.hint || "") !== ""
+            visible: (panel.view.hint || "") !== ""
             implicitHeight: hintLabel.implicitHeight + 20
             radius: ThemeSizes.radiusL
             color: ThemeSizes.veil2xs
@@ -242,7 +246,7 @@ ColumnLayout {
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.margins: ThemeSizes.spaceL
                 horizontalAlignment: Text.AlignLeft
-                text: panel.r.hint || ""
+                text: panel.view.hint || ""
                 font.pixelSize: ThemeSizes.typeCaption
                 color: ThemePalette.onSurfaceVariant
                 wrapMode: Text.Wrap
@@ -250,7 +254,7 @@ ColumnLayout {
         }
 
         Repeater {
-            model: panel.r.selectedApps || []
+            model: panel.view.selectedApps || []
             SelectedAppTile {
                 required property var modelData
                 Layout.fillWidth: true
@@ -261,7 +265,7 @@ ColumnLayout {
 
         ProgressBar {
             Layout.fillWidth: true
-            visible: panel.r.installedAppsLoading === true
+            visible: panel.view.installedAppsLoading === true
             indeterminate: true
             implicitHeight: 3
         }
@@ -270,11 +274,11 @@ ColumnLayout {
             id: chooseButton
             objectName: "chooseApps"
             Layout.fillWidth: true
-            enabled: panel.r.chooseAppsEnabled === true
+            enabled: panel.view.chooseAppsEnabled === true
             implicitHeight: 44
             topInset: 6
             bottomInset: 6
-            text: panel.r.chooseAppsText || ""
+            text: panel.view.chooseAppsText || ""
             fontSize: ThemeSizes.typeBody
             fontWeight: Font.DemiBold
             onClicked: panel.routing.tapChooseApps()

@@ -136,20 +136,23 @@ Item {
                         columns: 2
                         columnSpacing: ThemeSizes.spaceS
                         rowSpacing: ThemeSizes.spaceS
+                        // By count: a toggle publishes new lists, and the tiles
+                        // (the focused one among them) stay.
                         Repeater {
-                            model: root.sheet ? root.sheet.serviceTiles : []
+                            model: root.sheet ? root.sheet.serviceTiles.length : 0
                             QuickServiceTile {
-                                required property var modelData
-                                objectName: "service_" + modelData.id
+                                required property int index
+                                readonly property var service: (root.sheet ? root.sheet.serviceTiles[index] : null) || ({})
+                                objectName: "service_" + service.id
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
                                 Layout.fillHeight: true
-                                name: modelData.name
-                                description: modelData.description
-                                glyph: modelData.glyph
-                                accent: modelData.color
-                                selected: modelData.selected
-                                onTapped: root.sheet.toggleService(modelData.id)
+                                name: service.name || ""
+                                description: service.description || ""
+                                glyph: service.glyph || ""
+                                accent: service.color || ThemePalette.seed
+                                selected: service.selected === true
+                                onTapped: root.sheet.toggleService(service.id)
                             }
                         }
                     }
@@ -161,16 +164,17 @@ Item {
                 Layout.fillWidth: true
                 spacing: ThemeSizes.spaceS
                 Repeater {
-                    model: root.sheet ? root.sheet.regionTiles : []
+                    model: root.sheet ? root.sheet.regionTiles.length : 0
                     RegionOptionTile {
-                        required property var modelData
-                        objectName: "sheetRegion_" + modelData.code
+                        required property int index
+                        readonly property var region: (root.sheet ? root.sheet.regionTiles[index] : null) || ({})
+                        objectName: "sheetRegion_" + region.code
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        code: modelData.code
-                        label: modelData.label
-                        selected: modelData.selected
-                        onTapped: root.sheet.toggleRegion(modelData.code)
+                        code: region.code || ""
+                        label: region.label || ""
+                        selected: region.selected === true
+                        onTapped: root.sheet.toggleRegion(region.code)
                     }
                 }
             }

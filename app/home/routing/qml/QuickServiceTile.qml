@@ -1,12 +1,13 @@
 // One quick-service preset: its glyph in the accent colour, the name and the
 // description; chosen tiles are tinted and outlined in the accent and ticked.
+// A Tab stop that toggles on a tap, Space, Enter or Return.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tavin.Settings
 import Tavin.Ui
 
-Rectangle {
+PressableFace {
     id: tile
 
     property string name
@@ -16,23 +17,22 @@ Rectangle {
     property bool selected: false
     signal tapped()
 
-    Accessible.role: Accessible.CheckBox
-    Accessible.name: name
+    // A check box, checked while chosen (accessible_states.h); the state decides.
+    readonly property int accessibleRole: Accessible.CheckBox
+    readonly property bool accessibleChecked: selected
+    text: name
     Accessible.description: description
-    Accessible.checkable: true
-    Accessible.checked: selected
-    Accessible.onToggleAction: if (enabled) tapped()
-    Accessible.onPressAction: if (enabled) tapped()
-
+    ringRadius: ThemeSizes.radiusXl
     implicitHeight: Math.max(column.implicitHeight + 24, 96)
-    radius: ThemeSizes.radiusXl
-    color: selected ? Qt.rgba(accent.r, accent.g, accent.b, 0.16) : ThemePalette.surfaceContainerHigh
-    border.color: selected ? accent : "transparent"
-    border.width: selected ? 1.5 : 0
+    onClicked: tile.tapped()
 
-    MouseArea {
+    Rectangle {
         anchors.fill: parent
-        onClicked: tile.tapped()
+        radius: ThemeSizes.radiusXl
+        color: tile.selected ? Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.16)
+                             : ThemePalette.surfaceContainerHigh
+        border.color: tile.selected ? tile.accent : "transparent"
+        border.width: tile.selected ? 1.5 : 0
     }
 
     ColumnLayout {

@@ -1,12 +1,13 @@
 // One bypass region: its flag, its label (bolder when chosen) and a check
-// mark that fades in when chosen. Disabled tiles ignore taps, dimmed.
+// mark that fades in when chosen; a Tab stop that toggles on a tap, Space,
+// Enter or Return. Disabled tiles ignore taps and keys, dimmed.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tavin.Settings
 import Tavin.Ui
 
-Rectangle {
+PressableFace {
     id: tile
 
     property string code
@@ -14,24 +15,21 @@ Rectangle {
     property bool selected: false
     signal tapped()
 
-    Accessible.role: Accessible.CheckBox
-    Accessible.name: label
-    Accessible.checkable: true
-    Accessible.checked: selected
-    Accessible.onToggleAction: if (enabled) tapped()
-    Accessible.onPressAction: if (enabled) tapped()
-
+    // A check box, checked while chosen (accessible_states.h); the state decides.
+    readonly property int accessibleRole: Accessible.CheckBox
+    readonly property bool accessibleChecked: selected
+    text: label
+    ringRadius: ThemeSizes.radiusXl
     implicitHeight: column.implicitHeight + 20
-    radius: ThemeSizes.radiusXl
-    color: selected ? Qt.rgba(0xF5 / 255, 0x9E / 255, 0x0B / 255, 0.14) : ThemePalette.surfaceContainerHigh
-    border.color: selected ? Qt.rgba(0xF5 / 255, 0x9E / 255, 0x0B / 255, 0.7) : "transparent"
-    border.width: 1
     opacity: enabled ? 1 : 0.5
+    onClicked: tile.tapped()
 
-    MouseArea {
+    Rectangle {
         anchors.fill: parent
-        enabled: tile.enabled
-        onClicked: tile.tapped()
+        radius: ThemeSizes.radiusXl
+        color: tile.selected ? Qt.rgba(0xF5 / 255, 0x9E / 255, 0x0B / 255, 0.14) : ThemePalette.surfaceContainerHigh
+        border.color: tile.selected ? Qt.rgba(0xF5 / 255, 0x9E / 255, 0x0B / 255, 0.7) : "transparent"
+        border.width: 1
     }
 
     ColumnLayout {

@@ -1,11 +1,13 @@
 // A collapsible section of the Apps and websites panel: an icon tile, the
 // title above a two-line subtitle and a turning arrow; a tap on the header
-// runs `toggled`. The body grows open (220 ms) and fades in (160 ms).
+// runs `toggled`. The body grows open (220 ms) and fades in (160 ms); once
+// open after a toggle, the page scrolls it into view.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tavin.Settings
 import Tavin.Ui
+import Tavin.Home
 
 SectionCard {
     id: card
@@ -20,6 +22,26 @@ SectionCard {
     property real openFactor: expanded ? 1 : 0
     Behavior on openFactor {
         NumberAnimation { duration: 220; easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1.0, 1, 1] }
+    }
+    // A toggle from the header asked for the revealed body to be shown.
+    property bool revealPending: false
+    onOpenFactorChanged: if (revealPending && openFactor === 1) reveal()
+    onExpandedChanged: if (!expanded) revealPending = false
+
+    // Scrolls the nearest Flickable around the card so that its end shows,
+    // its header kept in view.
+    function reveal() {
+        revealPending = false
+        for (let p = card.parent; p; p = p.parent) {
+            if (p instanceof Flickable) {
+                const top = card.mapToItem(p.contentItem, 0, 0).y
+                const bottom = top + card.height
+                const viewEnd = p.contentY + p.height
+                if (bottom > viewEnd)
+                    p.contentY = Math.max(0, Math.min(top, bottom - p.height, p.contentHeight - p.height))
+                return
+            }
+        }
     }
 
     radius: ThemeSizes.radius3xl
@@ -39,9 +61,14 @@ SectionCard {
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: card.title
+        // Qt 6.4 gives QML no expanded state: the description says it.
+        Accessible.description: card.expanded ? RoutingTexts.sectionExpanded : RoutingTexts.sectionCollapsed
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
-        onClicked: card.toggled()
+        onClicked: {
+            card.revealPending = !card.expanded
+            card.toggled()
+        }
 
         // The ring a little outside the header, in the card's margin.
         leftInset: -8
