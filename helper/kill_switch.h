@@ -1,5 +1,9 @@
 #pragma once
 
+// The kill switch: one iptables-restore --noflush transaction per address
+// family. Its TUN rule lets through packets that carry the ICMP bypass mark,
+// which mangle re-routes to the uplink after the chain saw the TUN device.
+
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,5 +1,9 @@
 #pragma once
 
+// Routes of a session: the split default routes over the TUN device, bypass
+// and endpoint routes and the ICMP bypass, all applied through one
+// `ip -force -batch -`.
+
 #include <string>
 #include <string_view>
 #include <vector>

@@ -34,6 +34,8 @@ namespace tavin {
 //                               refresh, the answers that end a session
 //   client_device_identity.cpp  the device identity sent with sign-ins
 //   user_manager_calls.cpp      the UserManager calls (free ones in user_manager_calls.h)
+// A session generation, moved by clearSession and by a stored sign-in, keeps a
+// late refresh or keychain read from reviving or overwriting the session.
 class BackendApi {
 public:
     // The process-wide instance, for the build's endpoint and secure storage.

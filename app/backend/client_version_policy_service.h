@@ -4,6 +4,13 @@
 // live, published as a snapshot. Fails open: while no decision is known and
 // the backend cannot be reached the build counts as supported; once gated it
 // stays gated while the backend is unreachable.
+//
+// Refreshes share one flight; every successful fetch publishes and emits
+// policyChanged, even unchanged. A call the backend refused for the version
+// forces a refresh and, unless the backend already gates, publishes a
+// synthesised updateRequired or blocked snapshot before the call returns.
+// installProcessWide() runs first at start-up, before the window and any
+// session restore.
 
 #include "backend/client_version_policy.h"
 #include "core/clock.h"

@@ -20,8 +20,6 @@
 
 namespace tavin {
 
-namespace ft = frame_texts;
-
 namespace {
 
 const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
@@ -32,14 +30,16 @@ const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
 DesktopTrayLabels trayLabelsFor(const AppLocalizations &l, bool connected, const std::optional<QString> &location)
 {
     DesktopTrayLabels labels;
-    labels.status = ft::trayStatusPrefix.in(l) + (connected ? ft::trayConnected : ft::trayDisconnected).in(l);
-    labels.location = ft::trayLocationPrefix.in(l) + (location ? *location : ft::trayNoLocation.in(l));
-    labels.showWindow = ft::trayShowWindow.in(l);
-    labels.connect = ft::trayConnect.in(l);
-    labels.disconnect = ft::trayDisconnect.in(l);
-    labels.reconnect = ft::trayReconnect.in(l);
-    labels.settings = ft::traySettings.in(l);
-    labels.exit = ft::trayExit.in(l);
+    labels.status = frame_texts::trayStatusPrefix.in(l)
+        + (connected ? frame_texts::trayConnected : frame_texts::trayDisconnected).in(l);
+    labels.location =
+        frame_texts::trayLocationPrefix.in(l) + (location ? *location : frame_texts::trayNoLocation.in(l));
+    labels.showWindow = frame_texts::trayShowWindow.in(l);
+    labels.connect = frame_texts::trayConnect.in(l);
+    labels.disconnect = frame_texts::trayDisconnect.in(l);
+    labels.reconnect = frame_texts::trayReconnect.in(l);
+    labels.settings = frame_texts::traySettings.in(l);
+    labels.exit = frame_texts::trayExit.in(l);
     return labels;
 }
 

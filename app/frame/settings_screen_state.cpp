@@ -6,12 +6,11 @@
 #include "core/screen_services.h"
 #include "settings/appearance_settings.h"
 #include "settings/frame_texts.h"
+#include "settings/settings_save_failure.h"
 #include "settings/settings_store.h"
 #include "ui/ui_routes.h"
 
 namespace tavin {
-
-namespace ft = frame_texts;
 
 namespace {
 
@@ -31,10 +30,8 @@ class StoreSettingsScreenStore : public SettingsScreenStore {
 public:
     QCoro::Task<bool> readAutoStart() override { return store().readAutoStart(); }
     QCoro::Task<> saveAutoStart(bool on) override { return store().saveAutoStart(on); }
-    QCoro::Task<bool> readAutoReconnect() override { return store().readAutoReconnect(); }
-    QCoro::Task<> saveAutoReconnect(bool on) override { return store().saveAutoReconnect(on); }
-    QCoro::Task<bool> readKillSwitch() override { return store().readKillSwitch(); }
-    QCoro::Task<> saveKillSwitch(bool on) override { return store().saveKillSwitch(on); }
+    QCoro::Task<bool> readSwitch(const SettingsSwitch &row) override { return store().readSwitch(row); }
+    QCoro::Task<> saveSwitch(const SettingsSwitch &row, bool on) override { return store().saveSwitch(row, on); }
     QCoro::Task<std::optional<QString>> readLocale() override { return store().readLocale(); }
 
 private:
@@ -52,7 +49,7 @@ public:
 
 } // namespace
 
-SettingsScreenServices processSettingsScreenServices(UiHost *ui)
+SettingsScreenServices SettingsScreenServices::process(UiHost *ui)
 {
     static StoreSettingsScreenStore store;
     static AppearanceLanguage language;
@@ -69,18 +66,41 @@ SettingsScreenState::SettingsScreenState(QObject *parent)
 {
 }
 
+SettingsSwitchState::SettingsSwitchState(const SettingsSwitch &row, SettingsScreenState *screen)
+    : QObject(screen), m_row(row), m_screen(screen)
+{
+}
+
+QString SettingsSwitchState::title() const { return m_row.title.current(); }
+
+QString SettingsSwitchState::subtitle() const { return (m_checked ? m_row.on : m_row.off).current(); }
+
+void SettingsSwitchState::toggle(bool on) { m_screen->toggleSwitch(m_row, on); }
+
+void SettingsSwitchState::setChecked(bool on) { setIfChanged(this, m_checked, on, &SettingsSwitchState::changed); }
+
 SettingsScreenState::SettingsScreenState(SettingsScreenServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services))
 {
+    for (const SettingsSwitch *row : settings_switches::all)
+        m_switches.append(new SettingsSwitchState(*row, this));
     // Texts follow the application language while the screen is shown.
     connect(&AppearanceSettings::instance(), &AppearanceSettings::localeChanged, this, [this]() {
         emit textsChanged();
         emit autostartChanged();
-        emit autoRecoveryChanged();
-        emit leakProtectionChanged();
+        for (SettingsSwitchState *view : std::as_const(m_switches))
+            emit view->changed();
         emit languageChanged();
         onDependenciesChanged();
     });
+}
+
+SettingsSwitchState *SettingsScreenState::switchState(const SettingsSwitch &row) const
+{
+    for (SettingsSwitchState *view : m_switches)
+        if (&view->row() == &row)
+            return view;
+    return nullptr;
 }
 
 SettingsScreenState::~SettingsScreenState() { m_disposed = true; }
@@ -102,8 +122,11 @@ QCoro::Task<> SettingsScreenState::loadSettings()
     SettingsScreenStore *store = m_services.store;
     auto autostart = m_autostart;
     bool storedAutoStart = co_await store->readAutoStart();
-    const bool autoReconnect = co_await store->readAutoReconnect();
-    const bool killSwitch = co_await store->readKillSwitch();
+    std::vector<bool> stored;
+    for (const SettingsSwitch *row : settings_switches::all) {
+        const bool value = co_await store->readSwitch(*row);
+        stored.push_back(value);
+    }
     const std::optional<QString> locale = co_await store->readLocale();
 
     std::optional<QString> autostartError;
@@ -124,8 +147,8 @@ QCoro::Task<> SettingsScreenState::loadSettings()
     if (!self || m_disposed)
         co_return;
     setAutostart(storedAutoStart, m_autostartBusy, autostartError);
-    setAutoRecovery(autoReconnect);
-    setLeakProtection(killSwitch);
+    for (qsizetype i = 0; i < m_switches.size(); ++i)
+        m_switches[i]->setChecked(stored[size_t(i)]);
     setChosenLocale(normalizeAppLanguage(locale));
 }
 
@@ -143,7 +166,7 @@ QCoro::Task<> SettingsScreenState::changeLanguageTask(QString code)
         logError(QStringLiteral("⚠️ Could not save the language: "), saved.failure);
         if (generation == m_languageGeneration)
             setChosenLocale(m_services.language->current());
-        showSaveFailed();
+        showSaveFailed(saved.failure);
     }
 }
 
@@ -171,56 +194,36 @@ QCoro::Task<> SettingsScreenState::toggleAutostartTask(bool enabled)
         co_return;
     }
     setAutostart(result.enabled, false, result.error);
-    const Tr4 &text = enabled ? ft::autostartEnableFailed : ft::autostartDisableFailed;
+    const Tr4 &text = enabled ? frame_texts::autostartEnableFailed : frame_texts::autostartDisableFailed;
     if (m_services.ui)
         m_services.ui->showSnack(text.in(l()), SnackOptions::seconds(4));
 }
 
-QCoro::Task<> SettingsScreenState::toggleAutoReconnectTask(bool enabled)
+QCoro::Task<> SettingsScreenState::toggleSwitchTask(const SettingsSwitch &row, bool enabled)
 {
-    setAutoRecovery(enabled);
-    return saveSwitch(enabled, ++m_autoRecoveryGeneration, false);
-}
-
-QCoro::Task<> SettingsScreenState::toggleKillSwitchTask(bool enabled)
-{
-    setLeakProtection(enabled);
-    return saveSwitch(enabled, ++m_leakGeneration, true);
-}
-
-QCoro::Task<> SettingsScreenState::saveSwitch(bool enabled, quint64 generation, bool leak)
-{
+    SettingsSwitchState *view = switchState(row);
+    if (!view)
+        co_return;
     QPointer<SettingsScreenState> self(this);
+    view->setChecked(enabled);
+    const quint64 generation = ++view->m_generation;
     SettingsScreenStore *store = m_services.store;
-    // Chosen outside the co_await: g++ 12 miscompiles a conditional there.
-    const auto write = [store, leak, enabled] {
-        return leak ? store->saveKillSwitch(enabled) : store->saveAutoReconnect(enabled);
-    };
-    const Outcome<void> saved = co_await outcomeOf(write());
+    const Outcome<void> saved = co_await outcomeOf(store->saveSwitch(row, enabled));
     if (!saved.failure)
         co_return;
-    logError(leak ? QStringLiteral("⚠️ Could not save leak protection: ")
-                  : QStringLiteral("⚠️ Could not save auto-recovery: "),
+    logError(QStringLiteral("⚠️ Could not save %1: ").arg(QString::fromUtf8(row.title.en).toLower()),
              saved.failure);
     // The switch shows what is stored, never a protection that is not on.
     bool stored = !enabled;
     try {
-        if (leak)
-            stored = co_await store->readKillSwitch();
-        else
-            stored = co_await store->readAutoReconnect();
+        stored = co_await store->readSwitch(row);
     } catch (...) {
     }
     if (!self || m_disposed)
         co_return;
-    const quint64 latest = leak ? m_leakGeneration : m_autoRecoveryGeneration;
-    if (generation == latest) {
-        if (leak)
-            setLeakProtection(stored);
-        else
-            setAutoRecovery(stored);
-    }
-    showSaveFailed();
+    if (generation == view->m_generation)
+        view->setChecked(stored);
+    showSaveFailed(saved.failure);
 }
 
 QCoro::Task<> SettingsScreenState::openAccount(bool openTopUp, bool openAccountSecurity)
@@ -239,10 +242,11 @@ void SettingsScreenState::onDependenciesChanged()
         emit languageChanged();
 }
 
-void SettingsScreenState::showSaveFailed()
+void SettingsScreenState::showSaveFailed(const std::exception_ptr &failure)
 {
+    // At once, over whatever shows (the start-up's reset notice among them).
     if (m_services.ui)
-        m_services.ui->showSnack(ft::settingsSaveFailed.in(l()), SnackOptions::seconds(4));
+        m_services.ui->showSnack(settingsSaveFailedText(failure, l()), SnackOptions::seconds(6, true, true));
 }
 
 void SettingsScreenState::setAutostart(bool enabled, bool busy, std::optional<QString> error)
@@ -255,16 +259,6 @@ void SettingsScreenState::setAutostart(bool enabled, bool busy, std::optional<QS
     emit autostartChanged();
 }
 
-void SettingsScreenState::setAutoRecovery(bool on)
-{
-    setIfChanged(this, m_autoRecovery, on, &SettingsScreenState::autoRecoveryChanged);
-}
-
-void SettingsScreenState::setLeakProtection(bool on)
-{
-    setIfChanged(this, m_leakProtection, on, &SettingsScreenState::leakProtectionChanged);
-}
-
 void SettingsScreenState::setChosenLocale(std::optional<AppLanguage> locale)
 {
     setIfChanged(this, m_chosenLocale, locale, &SettingsScreenState::languageChanged);
@@ -273,32 +267,22 @@ void SettingsScreenState::setChosenLocale(std::optional<AppLanguage> locale)
 QString SettingsScreenState::autostartSubtitle() const
 {
     if (m_autostartBusy)
-        return ft::autostartChecking.in(l());
+        return frame_texts::autostartChecking.in(l());
     if (m_autostartError)
-        return ft::autostartNeedsRepair.in(l());
-    return (m_autostartEnabled ? ft::autostartOn : ft::autostartOff).in(l());
-}
-
-QString SettingsScreenState::autoRecoverySubtitle() const
-{
-    return (m_autoRecovery ? ft::autoRecoveryOn : ft::autoRecoveryOff).in(l());
-}
-
-QString SettingsScreenState::leakProtectionSubtitle() const
-{
-    return (m_leakProtection ? ft::leakProtectionOn : ft::leakProtectionOff).in(l());
+        return frame_texts::autostartNeedsRepair.in(l());
+    return (m_autostartEnabled ? frame_texts::autostartOn : frame_texts::autostartOff).in(l());
 }
 
 QString SettingsScreenState::languageName() const
 {
-    return m_chosenLocale ? ownLanguageName(*m_chosenLocale) : ft::languageSystemOption.in(l());
+    return m_chosenLocale ? ownLanguageName(*m_chosenLocale) : frame_texts::languageSystemOption.in(l());
 }
 
 QString SettingsScreenState::languageSubtitle() const
 {
     if (!m_chosenLocale)
-        return ft::languageSystemSubtitle.in(l());
-    return ft::languageChosenPrefix.in(l()) + ownLanguageName(*m_chosenLocale);
+        return frame_texts::languageSystemSubtitle.in(l());
+    return frame_texts::languageChosenPrefix.in(l()) + ownLanguageName(*m_chosenLocale);
 }
 
 QVariantList SettingsScreenState::languageOptions() const
@@ -307,7 +291,7 @@ QVariantList SettingsScreenState::languageOptions() const
     auto add = [&](const QString &code, const QString &name) {
         options << QVariantMap{{QStringLiteral("code"), code}, {QStringLiteral("name"), name}};
     };
-    add(QString(), ft::languageSystemOption.in(l()));
+    add(QString(), frame_texts::languageSystemOption.in(l()));
     for (AppLanguage language : {AppLanguage::en, AppLanguage::ru, AppLanguage::zh, AppLanguage::ar})
         add(languageCodeOf(language), ownLanguageName(language));
     return options;

@@ -1,8 +1,8 @@
 #pragma once
 
 // The settings screen's state (route "settings"): language, start at login,
-// auto-recovery and leak protection, and the account entries of the devices
-// panel. The devices panel, the support section and the report actions are
+// one switch per row of settings_switches (settings/settings_store.h), and
+// the account entries of the devices panel. The devices panel, the support section and the report actions are
 // their areas' own states (DevicesPanelState, SupportSectionState,
 // SupportReportsState); the screen hands the support section its language.
 // Its UI effects go through the UiHost; its texts follow the application
@@ -10,12 +10,14 @@
 
 #include "frame/autostart_service.h"
 #include "settings/app_localizations.h"
+#include "settings/settings_switches.h"
 #include "ui/ui_host.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmllist.h>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
@@ -32,10 +34,8 @@ public:
     virtual ~SettingsScreenStore() = default;
     virtual QCoro::Task<bool> readAutoStart() = 0;
     virtual QCoro::Task<> saveAutoStart(bool on) = 0;
-    virtual QCoro::Task<bool> readAutoReconnect() = 0;
-    virtual QCoro::Task<> saveAutoReconnect(bool on) = 0;
-    virtual QCoro::Task<bool> readKillSwitch() = 0;
-    virtual QCoro::Task<> saveKillSwitch(bool on) = 0;
+    virtual QCoro::Task<bool> readSwitch(const SettingsSwitch &row) = 0;
+    virtual QCoro::Task<> saveSwitch(const SettingsSwitch &row, bool on) = 0;
     virtual QCoro::Task<std::optional<QString>> readLocale() = 0;
 };
 
@@ -51,7 +51,7 @@ public:
 
 // What the screen uses. QML makes the screen with its default constructor,
 // which takes these from ScreenServices<SettingsScreenServices>
-// (core/screen_services.h): the frame provides processSettingsScreenServices.
+// (core/screen_services.h): the frame provides SettingsScreenServices::process.
 // The store and the language outlive the screen.
 struct SettingsScreenServices {
     UiHost *ui = nullptr;
@@ -59,11 +59,51 @@ struct SettingsScreenServices {
     SettingsScreenLanguage *language = nullptr;
     // The start-at-login entry, made when the screen starts.
     std::function<std::shared_ptr<AutostartService>()> makeAutostart;
+
+    // The process's stores and language over the window's host, and the
+    // running application's autostart entry.
+    static SettingsScreenServices process(UiHost *ui);
 };
 
-// The process's stores and language over the window's host, and the running
-// application's autostart entry.
-SettingsScreenServices processSettingsScreenServices(UiHost *ui);
+class SettingsScreenState;
+
+// One switch of the screen, a row of settings_switches: what is stored, its
+// texts in the current language, its change.
+class SettingsSwitchState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the settings screen")
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(QString iconName READ iconName CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+    Q_PROPERTY(bool checked READ checked NOTIFY changed)
+
+public:
+    SettingsSwitchState(const SettingsSwitch &row, SettingsScreenState *screen);
+
+    const SettingsSwitch &row() const { return m_row; }
+    QString name() const { return QString::fromLatin1(m_row.name); }
+    QString iconName() const { return QString::fromLatin1(m_row.icon); }
+    QString title() const;
+    QString subtitle() const;
+    bool checked() const { return m_checked; }
+
+    Q_INVOKABLE void toggle(bool on);
+
+signals:
+    void changed();
+
+private:
+    friend class SettingsScreenState;
+    void setChecked(bool on);
+
+    const SettingsSwitch &m_row;
+    SettingsScreenState *m_screen;
+    bool m_checked = false;
+    // Counts the changes, so a failed one returns the switch only when no later one followed.
+    quint64 m_generation = 0;
+};
 
 class SettingsScreenState : public QObject {
     Q_OBJECT
@@ -72,10 +112,8 @@ class SettingsScreenState : public QObject {
     Q_PROPERTY(bool autostartBusy READ autostartBusy NOTIFY autostartChanged)
     Q_PROPERTY(bool autostartNeedsRepair READ autostartNeedsRepair NOTIFY autostartChanged)
     Q_PROPERTY(QString autostartSubtitle READ autostartSubtitle NOTIFY autostartChanged)
-    Q_PROPERTY(bool autoRecovery READ autoRecovery NOTIFY autoRecoveryChanged)
-    Q_PROPERTY(QString autoRecoverySubtitle READ autoRecoverySubtitle NOTIFY autoRecoveryChanged)
-    Q_PROPERTY(bool leakProtection READ leakProtection NOTIFY leakProtectionChanged)
-    Q_PROPERTY(QString leakProtectionSubtitle READ leakProtectionSubtitle NOTIFY leakProtectionChanged)
+    // One per row of settings_switches, in their order.
+    Q_PROPERTY(QQmlListProperty<tavin::SettingsSwitchState> switches READ switchList CONSTANT)
     // "" (follow the system), "en", "ru", "zh" or "ar".
     Q_PROPERTY(QString languageCode READ languageCode NOTIFY languageChanged)
     Q_PROPERTY(QString languageName READ languageName NOTIFY languageChanged)
@@ -106,14 +144,12 @@ public:
     {
         spawnLogged(toggleAutostartTask(enabled), QStringLiteral("Auto start change"));
     }
-    Q_INVOKABLE void toggleAutoReconnect(bool enabled)
+    void toggleSwitch(const SettingsSwitch &row, bool enabled)
     {
-        spawnLogged(toggleAutoReconnectTask(enabled), QStringLiteral("Auto-recovery change"));
+        spawnLogged(toggleSwitchTask(row, enabled), QStringLiteral("Switch change"));
     }
-    Q_INVOKABLE void toggleKillSwitch(bool enabled)
-    {
-        spawnLogged(toggleKillSwitchTask(enabled), QStringLiteral("Leak protection change"));
-    }
+    void toggleAutoReconnect(bool enabled) { toggleSwitch(settings_switches::autoReconnect, enabled); }
+    void toggleKillSwitch(bool enabled) { toggleSwitch(settings_switches::killSwitch, enabled); }
     Q_INVOKABLE void openBalanceTopUp() { spawnLogged(openAccount(true, false), QStringLiteral("Open top-up")); }
     Q_INVOKABLE void openAccountSecurity()
     {
@@ -124,8 +160,9 @@ public:
 
     QCoro::Task<> changeLanguageTask(QString code);
     QCoro::Task<> toggleAutostartTask(bool enabled);
-    QCoro::Task<> toggleAutoReconnectTask(bool enabled);
-    QCoro::Task<> toggleKillSwitchTask(bool enabled);
+    // Shows the new value at once and stores it; on failure the switch
+    // returns to the stored value (never showing a protection that is not on).
+    QCoro::Task<> toggleSwitchTask(const SettingsSwitch &row, bool enabled);
     QCoro::Task<> openAccount(bool openTopUp, bool openAccountSecurity);
 
     Q_INVOKABLE QString effectiveLanguageCode() const;
@@ -136,10 +173,12 @@ public:
     bool autostartNeedsRepair() const { return m_autostartError.has_value(); }
     const std::optional<QString> &autostartError() const { return m_autostartError; }
     QString autostartSubtitle() const;
-    bool autoRecovery() const { return m_autoRecovery; }
-    QString autoRecoverySubtitle() const;
-    bool leakProtection() const { return m_leakProtection; }
-    QString leakProtectionSubtitle() const;
+    const QList<SettingsSwitchState *> &switches() const { return m_switches; }
+    QQmlListProperty<SettingsSwitchState> switchList()
+    {
+        return QQmlListProperty<SettingsSwitchState>(this, &m_switches);
+    }
+    SettingsSwitchState *switchState(const SettingsSwitch &row) const;
     std::optional<AppLanguage> chosenLocale() const { return m_chosenLocale; }
     QString languageCode() const { return m_chosenLocale ? languageCodeOf(*m_chosenLocale) : QString(); }
     QString languageName() const;
@@ -149,8 +188,6 @@ public:
 
 signals:
     void autostartChanged();
-    void autoRecoveryChanged();
-    void leakProtectionChanged();
     void languageChanged();
     void textsChanged();
 
@@ -158,12 +195,9 @@ private:
     const AppLocalizations &l() const { return currentAppLocalizations(); }
     bool shown() const { return !m_disposed; }
     void setAutostart(bool enabled, bool busy, std::optional<QString> error);
-    void setAutoRecovery(bool on);
-    void setLeakProtection(bool on);
     void setChosenLocale(std::optional<AppLanguage> locale);
-    void showSaveFailed();
-    // Writes a switch; on failure the switch returns to the stored value.
-    QCoro::Task<> saveSwitch(bool enabled, quint64 generation, bool leak);
+    // Says at once why the change was not saved (settings/settings_save_failure.h).
+    void showSaveFailed(const std::exception_ptr &failure);
 
     SettingsScreenServices m_services;
     std::shared_ptr<AutostartService> m_autostart;
@@ -173,11 +207,8 @@ private:
     bool m_autostartEnabled = false;
     bool m_autostartBusy = false;
     std::optional<QString> m_autostartError;
-    bool m_autoRecovery = false;
-    bool m_leakProtection = false;
+    QList<SettingsSwitchState *> m_switches;
     std::optional<AppLanguage> m_chosenLocale;
-    quint64 m_autoRecoveryGeneration = 0;
-    quint64 m_leakGeneration = 0;
     quint64 m_languageGeneration = 0;
 };
 

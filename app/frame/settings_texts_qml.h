@@ -22,8 +22,6 @@ class SettingsTexts : public TextsFace {
     Q_PROPERTY(QString appSubtitle READ appSubtitle NOTIFY languageChanged)
     Q_PROPERTY(QString language READ language NOTIFY languageChanged)
     Q_PROPERTY(QString autostart READ autostart NOTIFY languageChanged)
-    Q_PROPERTY(QString autoRecovery READ autoRecovery NOTIFY languageChanged)
-    Q_PROPERTY(QString leakProtection READ leakProtection NOTIFY languageChanged)
     Q_PROPERTY(QString supportContactsSubtitle READ supportContactsSubtitle NOTIFY languageChanged)
     Q_PROPERTY(QString reportTitle READ reportTitle NOTIFY languageChanged)
     Q_PROPERTY(QString reportSubtitle READ reportSubtitle NOTIFY languageChanged)
@@ -41,8 +39,6 @@ public:
     QString appSubtitle() const { return frame_texts::appSectionSubtitle.in(l()); }
     QString language() const { return frame_texts::languageTitle.in(l()); }
     QString autostart() const { return frame_texts::autostartTitle.in(l()); }
-    QString autoRecovery() const { return frame_texts::autoRecoveryTitle.in(l()); }
-    QString leakProtection() const { return frame_texts::leakProtectionTitle.in(l()); }
     QString supportContactsSubtitle() const { return frame_texts::supportContactsSubtitle.in(l()); }
     QString reportTitle() const { return frame_texts::supportTitle.in(l()); }
     QString reportSubtitle() const { return frame_texts::reportSectionSubtitle.in(l()); }

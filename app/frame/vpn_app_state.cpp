@@ -45,37 +45,6 @@ struct VpnAppState::ScreenServiceProviders {
     ScopedScreenServices<SupportReportsServices> supportReports;
 };
 
-namespace {
-
-// The version gate over the process's policy service and session, and the
-// process's diagnostics report (without progress or cancellation).
-ClientVersionGateServices processVersionGateServices(UiHost *ui)
-{
-    ClientVersionGateServices s;
-    s.policy = &ClientVersionPolicyService::instance();
-    s.signedIn = [] { return SessionController::instance().isSignedIn(); };
-    // The required screen may stand before the authentication gate ever ran
-    // (a restart with the policy cached): the stored session is read here then.
-    s.knowSession = []() -> QCoro::Task<> {
-        SessionController &session = SessionController::instance();
-        if (session.status() == AuthGateStatus::loading)
-            co_await session.restoreSession();
-    };
-    s.logout = [] { return SessionController::instance().logout(); };
-    s.platform = linuxSelfUpdatePlatform();
-    s.sendReport = []() -> QCoro::Task<> {
-        DebugReportService *reports = DebugReportService::processWide();
-        if (!reports)
-            throw StateError(QStringLiteral("No diagnostics report service"));
-        co_await reports->sendReport();
-    };
-    s.ui = ui;
-    s.lifecycle = AppLifecycleSource::application();
-    return s;
-}
-
-} // namespace
-
 QCoro::Task<> onWindowReady(WindowManager &windows, std::chrono::milliseconds topPulse)
 {
     logLine(QStringLiteral("🪟 Window ready, showing..."));
@@ -509,9 +478,9 @@ void VpnAppState::provideScreenServices()
     m_screenServices.reset();
     m_screenServices.reset(new ScreenServiceProviders{
         ScopedScreenServices<AuthGateServices>([ui] { return AuthGateServices::process(ui); }),
-        ScopedScreenServices<HomeServices>([ui, icons] { return processHomeServices(ui, icons); }),
-        ScopedScreenServices<SettingsScreenServices>([ui] { return processSettingsScreenServices(ui); }),
-        ScopedScreenServices<ClientVersionGateServices>([ui] { return processVersionGateServices(ui); }),
+        ScopedScreenServices<HomeServices>([ui, icons] { return HomeServices::process(ui, icons); }),
+        ScopedScreenServices<SettingsScreenServices>([ui] { return SettingsScreenServices::process(ui); }),
+        ScopedScreenServices<ClientVersionGateServices>([ui] { return ClientVersionGateServices::process(ui); }),
         ScopedScreenServices<SupportChatServices>([] { return SupportChatServices{}; }),
         ScopedScreenServices<AccountScreenServices>([ui] { return AccountScreenServices::process(ui); }),
         ScopedScreenServices<DevicesPanelServices>([ui] { return DevicesPanelServices::process(ui); }),

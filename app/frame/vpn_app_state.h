@@ -4,6 +4,15 @@
 // fixed policy, show and focus), and builds the application shell (dark
 // theme, language, navigator) around the client version gate and the
 // authentication gate. Lives for the whole process.
+//
+// Only the shell, the version gate and the auth gate are compiled for the
+// first frame: Main.qml names the signed-in page by its address in a Loader,
+// and once the session controller reports a session the page is compiled in
+// the background and kept, so the hand-off does not compile it (signed out,
+// nothing of it is). malloc_trim hands start-up's free heap pages back once
+// that compile ends, or 3 s after the first frame. Quitting from the tray
+// stops the VPN within 5 s, disposes the tray, lets the window close and ends
+// the application.
 
 #include "settings/appearance_settings.h"
 #include "frame/desktop_tray_controller.h"

@@ -180,7 +180,7 @@ std::unique_ptr<HomeSettings> homeSettingsOver(SettingsStore &store) { return st
 
 std::unique_ptr<HomeMonitors> processHomeMonitors() { return std::make_unique<ProcessMonitors>(); }
 
-HomeServices processHomeServices(UiHost *ui, AppIconCache *appIcons)
+HomeServices HomeServices::process(UiHost *ui, AppIconCache *appIcons)
 {
     // One set for the process; each home screen borrows it.
     static const auto engine = homeEngineOver(LinuxVpnService::instance());

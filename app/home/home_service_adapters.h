@@ -1,6 +1,8 @@
 #pragma once
 
-// The home screen's interfaces over the process-wide services.
+// The home screen's interfaces over the process-wide services: the adapters
+// behind HomeServices::process (defined here), the frame's factory for
+// ScreenServices<HomeServices>.
 
 #include "home/home_services.h"
 
@@ -13,11 +15,6 @@ class RouteConnectionConfigService;
 class ServerService;
 class SessionController;
 class SettingsStore;
-
-// The process's services behind HomeServices, with the window's host and the
-// icon cache the window's "appicon" provider reads; the frame's factory for
-// ScreenServices<HomeServices>.
-HomeServices processHomeServices(UiHost *ui, AppIconCache *appIcons);
 
 // The adapters one by one, over given services (peer tests build a home over their own).
 std::unique_ptr<HomeEngine> homeEngineOver(LinuxVpnService &vpn);

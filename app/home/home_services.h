@@ -165,7 +165,7 @@ struct HomeTimings {
 
 // QML makes the home's states with their default constructors, which take
 // these from ScreenServices<HomeServices> (core/screen_services.h): the
-// frame provides processHomeServices over the window's host.
+// frame provides HomeServices::process over the window's host.
 struct HomeServices {
     HomeEngine *engine = nullptr;
     HomeRouteConfigs *routeConfigs = nullptr;
@@ -192,6 +192,10 @@ struct HomeServices {
     // The plans and payment sheets' side of the session (none: the plans
     // prompt goes to seams.billing.openPlansSheet).
     HomeBilling *billing = nullptr;
+
+    // The process's services (home_service_adapters.h), with the window's
+    // host and the icon cache the window's "appicon" provider reads.
+    static HomeServices process(UiHost *ui, AppIconCache *appIcons);
 };
 
 } // namespace tavin

@@ -42,21 +42,21 @@ inline constexpr Tr4 autostartNeedsRepair{
 inline constexpr Tr4 autostartOn{"The app will open after system login", "Приложение откроется после входа в систему",
                                  "系统登录后将自动打开应用", "سيفتح التطبيق بعد تسجيل الدخول إلى النظام"};
 inline constexpr Tr4 autostartOff{"Start manually only", "Только ручной запуск", "仅手动启动", "التشغيل يدويًا فقط"};
-inline constexpr Tr4 autoRecoveryTitle{"Auto-recovery", "Автовосстановление", "自动恢复", "الاستعادة التلقائية"};
-inline constexpr Tr4 autoRecoveryOn{"Tavin will restore protection if the connection drops",
-                                    "Tavin восстановит защиту, если соединение прервётся",
-                                    "连接中断时 Tavin 会自动恢复保护", "سيستعيد Tavin الحماية إذا انقطع الاتصال"};
-inline constexpr Tr4 autoRecoveryOff{"Reconnect manually", "Переподключение вручную", "手动重新连接",
-                                     "إعادة الاتصال يدويًا"};
-inline constexpr Tr4 leakProtectionTitle{"Leak protection", "Защита от утечек", "防泄漏保护", "الحماية من التسرب"};
-inline constexpr Tr4 leakProtectionOn{"If connection drops, Tavin limits traffic until protection is restored",
-                                      "Если соединение прервётся, Tavin ограничит трафик до восстановления защиты",
-                                      "连接中断时，Tavin 会限制流量，直到保护恢复",
-                                      "إذا انقطع الاتصال، يقيّد Tavin حركة البيانات حتى تعود الحماية"};
-inline constexpr Tr4 leakProtectionOff{"If connection drops, Tavin will restore internet without blocking it",
-                                       "Если соединение прервётся, Tavin вернёт интернет без блокировки",
-                                       "连接中断时，Tavin 会恢复网络而不拦截流量",
-                                       "إذا انقطع الاتصال، سيعيد Tavin الإنترنت دون حظره"};
+inline constexpr Tr4 autoReconnectTitle{"Auto-recovery", "Автовосстановление", "自动恢复", "الاستعادة التلقائية"};
+inline constexpr Tr4 autoReconnectOn{"Tavin will restore protection if the connection drops",
+                                     "Tavin восстановит защиту, если соединение прервётся",
+                                     "连接中断时 Tavin 会自动恢复保护", "سيستعيد Tavin الحماية إذا انقطع الاتصال"};
+inline constexpr Tr4 autoReconnectOff{"Reconnect manually", "Переподключение вручную", "手动重新连接",
+                                      "إعادة الاتصال يدويًا"};
+inline constexpr Tr4 killSwitchTitle{"Leak protection", "Защита от утечек", "防泄漏保护", "الحماية من التسرب"};
+inline constexpr Tr4 killSwitchOn{"If connection drops, Tavin limits traffic until protection is restored",
+                                  "Если соединение прервётся, Tavin ограничит трафик до восстановления защиты",
+                                  "连接中断时，Tavin 会限制流量，直到保护恢复",
+                                  "إذا انقطع الاتصال، يقيّد Tavin حركة البيانات حتى تعود الحماية"};
+inline constexpr Tr4 killSwitchOff{"If connection drops, Tavin will restore internet without blocking it",
+                                   "Если соединение прервётся, Tavin вернёт интернет без блокировки",
+                                   "连接中断时，Tavin 会恢复网络而不拦截流量",
+                                   "إذا انقطع الاتصال، سيعيد Tavin الإنترنت دون حظره"};
 inline constexpr const Tr4 &supportTitle = shared_texts::support;
 inline constexpr Tr4 supportContactsSubtitle{"In-app support, Telegram bot, FAQ, and working hours",
                                              "Чат поддержки, Telegram-бот, частые вопросы и часы работы",
@@ -81,7 +81,6 @@ inline constexpr Tr4 autostartEnableFailed{"Could not enable auto start. Try aga
 inline constexpr Tr4 autostartDisableFailed{
     "Could not disable auto start. Try again.", "Не удалось отключить автозапуск. Попробуйте ещё раз.",
     "无法关闭自动启动，请重试。", "تعذر إيقاف التشغيل التلقائي. حاول مرة أخرى."};
-inline constexpr const Tr4 &settingsSaveFailed = shared_texts::saveSettingsFailed;
 
 // Start-up over a settings file that cannot be read; %1 is a file path.
 inline constexpr Tr4 settingsResetKept{

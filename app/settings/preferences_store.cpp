@@ -146,6 +146,14 @@ KeptFile keepAside(const QByteArray &target)
 
 } // namespace
 
+SettingsFileUnusable::SettingsFileUnusable(QString path, QString problem, bool notRegular)
+    : AppException(QStringLiteral("Could not write the settings file %1 (%2)").arg(path, problem)),
+      m_path(std::move(path)),
+      m_problem(std::move(problem)),
+      m_notRegular(notRegular)
+{
+}
+
 PreferencesStore &PreferencesStore::instance()
 {
     static PreferencesStore store(defaultFilePath());
@@ -175,6 +183,7 @@ PreferencesStore::Loaded PreferencesStore::load()
     default:
         loaded.state = FileState::unusable;
         loaded.problem = read.problem(kMaxBytes);
+        loaded.notRegular = read.status == BoundedRead::Status::notRegular;
         return loaded;
     }
     if (m_cachedBytes && *m_cachedBytes == read.bytes) {
@@ -237,7 +246,7 @@ void PreferencesStore::update(const QString &key, const std::optional<QVariant> 
     if (!value && loaded.state != FileState::ok)
         return;
     if (loaded.state == FileState::unusable)
-        throw AppException(QStringLiteral("Could not write the settings file %1 (%2)").arg(m_path, loaded.problem));
+        throw SettingsFileUnusable(m_path, loaded.problem, loaded.notRegular);
     QVariantMap next = loaded.values;
     if (value)
         next.insert(key, *value);

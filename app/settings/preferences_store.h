@@ -12,6 +12,8 @@
 // replaces the file atomically, so a write either changes it and succeeds or
 // fails and changes nothing.
 
+#include "core/app_exception.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -19,6 +21,23 @@
 #include <optional>
 
 namespace tavin {
+
+// A write refused because the file at the settings path cannot be replaced
+// (not a regular file) or read: trying again does not help until it is
+// removed or mended. Printed "Could not write the settings file <path> (<problem>)".
+class SettingsFileUnusable : public AppException {
+public:
+    SettingsFileUnusable(QString path, QString problem, bool notRegular);
+    const QString &path() const { return m_path; }
+    const QString &problem() const { return m_problem; }
+    // A FIFO, directory, device or socket stands at the path.
+    bool notRegular() const { return m_notRegular; }
+
+private:
+    QString m_path;
+    QString m_problem;
+    bool m_notRegular;
+};
 
 class PreferencesStore {
 public:
@@ -61,7 +80,8 @@ public:
     // logged once and left as it is. A writer keeps a malformed or oversized
     // file as "<file>.broken" (an existing one is never replaced: ".broken.1",
     // … then) and writes a fresh file; a file that is not a regular one fails
-    // every writer. Any other failure throws AppException and changes nothing.
+    // every writer (SettingsFileUnusable). Any other failure throws
+    // AppException and changes nothing.
     void setText(const QString &key, const QString &value);
     void setBoolean(const QString &key, bool value);
     void setTextList(const QString &key, const QStringList &value);
@@ -73,6 +93,7 @@ private:
         FileState state = FileState::missing;
         QVariantMap values;
         QString problem;
+        bool notRegular = false;
     };
 
     Loaded load();

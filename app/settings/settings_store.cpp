@@ -1,14 +1,12 @@
 #include "settings/settings_store.h"
 
-#include "core/changed_value.h"
 #include "settings/normalize_rule_list.h"
 #include "settings/preferences_store.h"
+#include "settings/settings_switches.h"
 
 #include <QSet>
 
 namespace tavin {
-
-namespace keys = settings_keys;
 
 namespace {
 
@@ -37,14 +35,18 @@ SettingsStore &SettingsStore::instance()
     return *store;
 }
 
-void SettingsStore::publishAutoReconnect(bool value)
-{
-    setIfChanged(this, m_autoReconnect, value, &SettingsStore::autoReconnectChanged);
-}
+bool SettingsStore::autoReconnect() const { return published(settings_switches::autoReconnect); }
 
-void SettingsStore::publishKillSwitch(bool value)
+bool SettingsStore::killSwitch() const { return published(settings_switches::killSwitch); }
+
+bool SettingsStore::published(const SettingsSwitch &row) const { return m_published.value(row.key, false); }
+
+void SettingsStore::publish(const SettingsSwitch &row, bool value)
 {
-    setIfChanged(this, m_killSwitch, value, &SettingsStore::killSwitchChanged);
+    if (!row.published || published(row) == value)
+        return;
+    m_published.insert(row.key, value);
+    emit(this->*row.published)(value);
 }
 
 std::optional<QString> SettingsStore::readOptionalText(const char *name) { return prefs().text(key(name)); }
@@ -61,102 +63,102 @@ QStringList SettingsStore::readList(const char *name) { return prefs().textList(
 
 QCoro::Task<QString> SettingsStore::readThemeMode()
 {
-    prefs().text(key(keys::themeMode));
+    prefs().text(key(settings_keys::themeMode));
     co_return QStringLiteral("dark");
 }
 
-QCoro::Task<std::optional<QString>> SettingsStore::readLocale() { co_return readOptionalText(keys::locale); }
+QCoro::Task<std::optional<QString>> SettingsStore::readLocale() { co_return readOptionalText(settings_keys::locale); }
 
 QCoro::Task<> SettingsStore::saveLocale(std::optional<QString> code)
 {
-    saveOptionalText(keys::locale, code);
+    saveOptionalText(settings_keys::locale, code);
     co_return;
 }
 
-QCoro::Task<bool> SettingsStore::readAutoStart() { co_return prefs().boolean(key(keys::autoStart)).value_or(false); }
+QCoro::Task<bool> SettingsStore::readAutoStart()
+{
+    co_return prefs().boolean(key(settings_keys::autoStart)).value_or(false);
+}
 
 QCoro::Task<> SettingsStore::saveAutoStart(bool enabled)
 {
-    prefs().setBoolean(key(keys::autoStart), enabled);
+    prefs().setBoolean(key(settings_keys::autoStart), enabled);
     co_return;
 }
 
-QCoro::Task<bool> SettingsStore::readAutoReconnect()
+QCoro::Task<bool> SettingsStore::readSwitch(const SettingsSwitch &row)
 {
-    const bool value = prefs().boolean(key(keys::autoReconnect)).value_or(false);
-    publishAutoReconnect(value);
+    const bool value = prefs().boolean(key(row.key)).value_or(row.defaultValue);
+    publish(row, value);
     co_return value;
 }
+
+QCoro::Task<> SettingsStore::saveSwitch(const SettingsSwitch &row, bool enabled)
+{
+    prefs().setBoolean(key(row.key), enabled);
+    publish(row, enabled);
+    co_return;
+}
+
+QCoro::Task<bool> SettingsStore::readAutoReconnect() { return readSwitch(settings_switches::autoReconnect); }
 
 QCoro::Task<> SettingsStore::saveAutoReconnect(bool enabled)
 {
-    prefs().setBoolean(key(keys::autoReconnect), enabled);
-    publishAutoReconnect(enabled);
-    co_return;
+    return saveSwitch(settings_switches::autoReconnect, enabled);
 }
 
-QCoro::Task<bool> SettingsStore::readKillSwitch()
-{
-    const bool value = prefs().boolean(key(keys::killSwitch)).value_or(false);
-    publishKillSwitch(value);
-    co_return value;
-}
+QCoro::Task<bool> SettingsStore::readKillSwitch() { return readSwitch(settings_switches::killSwitch); }
 
-QCoro::Task<> SettingsStore::saveKillSwitch(bool enabled)
-{
-    prefs().setBoolean(key(keys::killSwitch), enabled);
-    publishKillSwitch(enabled);
-    co_return;
-}
+QCoro::Task<> SettingsStore::saveKillSwitch(bool enabled) { return saveSwitch(settings_switches::killSwitch, enabled); }
 
 QCoro::Task<QString> SettingsStore::readAppBypassMode()
 {
-    co_return prefs().text(key(keys::appBypassMode)).value_or(QStringLiteral("disabled"));
+    co_return prefs().text(key(settings_keys::appBypassMode)).value_or(QStringLiteral("disabled"));
 }
 
 QCoro::Task<> SettingsStore::saveAppBypassMode(QString mode)
 {
     static const QStringList modes{QStringLiteral("disabled"), QStringLiteral("bypassSelected"),
                                    QStringLiteral("vpnOnlySelected")};
-    prefs().setText(key(keys::appBypassMode), modes.contains(mode) ? mode : QStringLiteral("disabled"));
+    prefs().setText(key(settings_keys::appBypassMode), modes.contains(mode) ? mode : QStringLiteral("disabled"));
     co_return;
 }
 
-QCoro::Task<QStringList> SettingsStore::readExcludedApps() { co_return readList(keys::excludedApps); }
+QCoro::Task<QStringList> SettingsStore::readExcludedApps() { co_return readList(settings_keys::excludedApps); }
 
 QCoro::Task<> SettingsStore::saveExcludedApps(QStringList ids)
 {
-    prefs().setTextList(key(keys::excludedApps), normalizeRuleList(ids));
+    prefs().setTextList(key(settings_keys::excludedApps), normalizeRuleList(ids));
     co_return;
 }
 
-QCoro::Task<QStringList> SettingsStore::readBypassServiceIds() { co_return readList(keys::bypassServiceIds); }
+QCoro::Task<QStringList> SettingsStore::readBypassServiceIds() { co_return readList(settings_keys::bypassServiceIds); }
 
 QCoro::Task<> SettingsStore::saveBypassServiceIds(QStringList ids)
 {
-    prefs().setTextList(key(keys::bypassServiceIds), normalizeRuleList(ids));
+    prefs().setTextList(key(settings_keys::bypassServiceIds), normalizeRuleList(ids));
     co_return;
 }
 
-QCoro::Task<QStringList> SettingsStore::readBypassIpRules() { co_return readList(keys::bypassIpRules); }
+QCoro::Task<QStringList> SettingsStore::readBypassIpRules() { co_return readList(settings_keys::bypassIpRules); }
 
 QCoro::Task<> SettingsStore::saveBypassIpRules(QStringList rules)
 {
-    prefs().setTextList(key(keys::bypassIpRules), normalizeRuleList(rules));
+    prefs().setTextList(key(settings_keys::bypassIpRules), normalizeRuleList(rules));
     co_return;
 }
 
-QCoro::Task<QStringList> SettingsStore::readBypassDomains() { co_return readList(keys::bypassDomains); }
+QCoro::Task<QStringList> SettingsStore::readBypassDomains() { co_return readList(settings_keys::bypassDomains); }
 
 QCoro::Task<> SettingsStore::saveBypassDomains(QStringList domains)
 {
-    prefs().setTextList(key(keys::bypassDomains), normalizeRuleList(domains));
+    prefs().setTextList(key(settings_keys::bypassDomains), normalizeRuleList(domains));
     co_return;
 }
 
 QCoro::Task<QStringList> SettingsStore::readBypassCountries()
 {
-    const auto stored = prefs().text(key(keys::bypassCountries));
+    const auto stored = prefs().text(key(settings_keys::bypassCountries));
     if (!stored || stored->isEmpty())
         co_return QStringList();
     QStringList parts;
@@ -167,13 +169,13 @@ QCoro::Task<QStringList> SettingsStore::readBypassCountries()
 
 QCoro::Task<> SettingsStore::saveBypassCountries(QStringList codes)
 {
-    prefs().setText(key(keys::bypassCountries), orderedSet(codes).join(QLatin1Char(',')));
+    prefs().setText(key(settings_keys::bypassCountries), orderedSet(codes).join(QLatin1Char(',')));
     co_return;
 }
 
 QCoro::Task<std::optional<DiagnosticServerCandidate>> SettingsStore::readLastSuccessfulDiagnosticServer()
 {
-    const QString name = key(keys::lastSuccessfulDiagnosticServer);
+    const QString name = key(settings_keys::lastSuccessfulDiagnosticServer);
     const auto stored = prefs().text(name);
     if (!stored || stored->isEmpty())
         co_return std::nullopt;
@@ -192,26 +194,29 @@ QCoro::Task<std::optional<DiagnosticServerCandidate>> SettingsStore::readLastSuc
 
 QCoro::Task<> SettingsStore::saveLastSuccessfulDiagnosticServer(DiagnosticServerCandidate candidate)
 {
-    prefs().setText(key(keys::lastSuccessfulDiagnosticServer), compactJson(candidate.toJson()));
+    prefs().setText(key(settings_keys::lastSuccessfulDiagnosticServer), compactJson(candidate.toJson()));
     co_return;
 }
 
-QCoro::Task<std::optional<QString>> SettingsStore::readAuthMethod() { co_return readOptionalText(keys::authMethod); }
+QCoro::Task<std::optional<QString>> SettingsStore::readAuthMethod()
+{
+    co_return readOptionalText(settings_keys::authMethod);
+}
 
 QCoro::Task<> SettingsStore::saveAuthMethod(std::optional<QString> method)
 {
-    saveOptionalText(keys::authMethod, method);
+    saveOptionalText(settings_keys::authMethod, method);
     co_return;
 }
 
 QCoro::Task<std::optional<QString>> SettingsStore::readAuthIdentity()
 {
-    co_return readOptionalText(keys::authIdentity);
+    co_return readOptionalText(settings_keys::authIdentity);
 }
 
 QCoro::Task<> SettingsStore::saveAuthIdentity(std::optional<QString> identity)
 {
-    saveOptionalText(keys::authIdentity, identity);
+    saveOptionalText(settings_keys::authIdentity, identity);
     co_return;
 }
 

@@ -5,9 +5,14 @@
 // the key's default when it is missing; writers of optional texts remove the
 // key for an empty value. autoReconnect and killSwitch follow every read and
 // write and notify only on change.
+//
+// The boolean preferences the settings screen shows are rows of
+// settings_switches (settings/settings_switches.h): readSwitch and
+// saveSwitch take the row.
 
 #include "settings/diagnostic_server_candidate.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -35,6 +40,9 @@ inline constexpr char authMethod[] = "auth_method";
 inline constexpr char authIdentity[] = "auth_identity";
 } // namespace settings_keys
 
+// A switch of the settings screen (settings/settings_switches.h).
+struct SettingsSwitch;
+
 class SettingsStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool autoReconnect READ autoReconnect NOTIFY autoReconnectChanged)
@@ -43,8 +51,8 @@ class SettingsStore : public QObject {
 public:
     static SettingsStore &instance();
 
-    bool autoReconnect() const { return m_autoReconnect; }
-    bool killSwitch() const { return m_killSwitch; }
+    bool autoReconnect() const;
+    bool killSwitch() const;
 
     // Always "dark"; the stored text is never looked at beyond being read.
     QCoro::Task<QString> readThemeMode();
@@ -54,6 +62,10 @@ public:
 
     QCoro::Task<bool> readAutoStart();
     QCoro::Task<> saveAutoStart(bool enabled);
+
+    // A switch's value (its default when missing); published when it has an observable.
+    QCoro::Task<bool> readSwitch(const SettingsSwitch &row);
+    QCoro::Task<> saveSwitch(const SettingsSwitch &row, bool enabled);
 
     QCoro::Task<bool> readAutoReconnect();
     QCoro::Task<> saveAutoReconnect(bool enabled);
@@ -95,14 +107,14 @@ signals:
 
 private:
     SettingsStore() = default;
-    void publishAutoReconnect(bool value);
-    void publishKillSwitch(bool value);
+    // The observable values: false until the first read or write.
+    bool published(const SettingsSwitch &row) const;
+    void publish(const SettingsSwitch &row, bool value);
     std::optional<QString> readOptionalText(const char *key);
     void saveOptionalText(const char *key, const std::optional<QString> &value);
     QStringList readList(const char *key);
 
-    bool m_autoReconnect = false;
-    bool m_killSwitch = false;
+    QHash<QByteArray, bool> m_published;
 };
 
 // Keeps the first occurrence of each element, in order.

@@ -3,7 +3,7 @@
 // What a screen's state class may ask of the UI: open routes (pages, bottom
 // sheets, dialogs) by name and await their result, show snack bars and the
 // banner, and ask whether its own route is on top. QtCore only, so state
-// classes are tested without a window (tests/support/scripted_ui_host.h).
+// classes are tested without a window (tests/common/scripted_ui_host.h).
 
 #include "core/async.h"
 #include "core/clock.h"

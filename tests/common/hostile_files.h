@@ -3,7 +3,8 @@
 // Files a user or another program can put where the application reads one,
 // and the checks every reader of them must pass: it returns (refused or
 // within its bound) without stalling the event loop or growing the process
-// by much, and leaves the file system exactly as it was.
+// by much, and leaves the file system exactly as it was. Every case lives in
+// the test's own folder: none links to or names a system file or device.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -64,7 +66,15 @@ inline std::vector<HostileFile> hostileFiles(const QByteArray &validText)
              QFile::link(path + QStringLiteral(".fifo"), path);
          },
          K::notRegular},
-        {"a link to /dev/zero", [](const QString &path) { QFile::link(QStringLiteral("/dev/zero"), path); },
+        // The test's own node of the zero device: a reader or writer that follows the
+        // link and goes wrong damages the test's folder, never the machine's /dev/zero.
+        {"a link to a zero device",
+         [fifo](const QString &path) {
+             const QString node = path + QStringLiteral(".zero");
+             if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0600, makedev(1, 5)) != 0)
+                 fifo(node); // No right to make device nodes (not root): still not a regular file.
+             QFile::link(node, path);
+         },
          K::notRegular},
         {"a sparse 1 GB file",
          [](const QString &path) {

@@ -12,6 +12,8 @@
 #include "support/report/support_reports_state.h"
 
 #include <functional>
+#include <map>
+#include <string>
 
 namespace tavin::test {
 
@@ -51,10 +53,15 @@ public:
             autoStart = on;
         co_return;
     }
-    QCoro::Task<bool> readAutoReconnect() override { co_return autoReconnect; }
-    QCoro::Task<> saveAutoReconnect(bool on) override { return saveSwitch(autoReconnect, on); }
-    QCoro::Task<bool> readKillSwitch() override { co_return killSwitch; }
-    QCoro::Task<> saveKillSwitch(bool on) override { return saveSwitch(killSwitch, on); }
+    QCoro::Task<bool> readSwitch(const SettingsSwitch &row) override { co_return valueOf(row); }
+    QCoro::Task<> saveSwitch(const SettingsSwitch &row, bool on) override
+    {
+        if (failSwitchWrites)
+            throw AppException(QStringLiteral("read-only preferences"));
+        if (keepWrites)
+            valueOf(row) = on;
+        co_return;
+    }
     QCoro::Task<std::optional<QString>> readLocale() override
     {
         if (language == Language::shown)
@@ -88,14 +95,15 @@ public:
     }
 
 private:
-    QCoro::Task<> saveSwitch(bool &value, bool on)
+    bool &valueOf(const SettingsSwitch &row)
     {
-        if (failSwitchWrites)
-            throw AppException(QStringLiteral("read-only preferences"));
-        if (keepWrites)
-            value = on;
-        co_return;
+        if (&row == &settings_switches::autoReconnect)
+            return autoReconnect;
+        if (&row == &settings_switches::killSwitch)
+            return killSwitch;
+        return m_otherSwitches.try_emplace(row.key, row.defaultValue).first->second;
     }
+    std::map<std::string, bool> m_otherSwitches;
 };
 
 inline SettingsScreenServices settingsServicesOver(UiHost *ui, MemorySettingsStores &stores)

@@ -19,9 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace tavin {
 namespace {
 
+using settings_switches::autoReconnect;
+using settings_switches::killSwitch;
 using test::runSync;
 using test::ScriptedUiHost;
 
@@ -97,8 +101,8 @@ TEST_F(SettingsScreenStateTest, LoadTakesTheEntryAsTheTruthAndWritesItBack)
     EXPECT_TRUE(state->autostartEnabled());
     EXPECT_TRUE(stores->autoStart);
     EXPECT_EQ(stores->autoStartWrites, 1);
-    EXPECT_TRUE(state->autoRecovery());
-    EXPECT_FALSE(state->leakProtection());
+    EXPECT_TRUE(state->switchState(autoReconnect)->checked());
+    EXPECT_FALSE(state->switchState(killSwitch)->checked());
     EXPECT_EQ(state->languageCode(), "ru");
     EXPECT_EQ(state->autostartSubtitle(), "The app will open after system login");
     EXPECT_EQ(state->languageSubtitle(), "App language: Русский");
@@ -111,7 +115,7 @@ TEST_F(SettingsScreenStateTest, LoadTakesTheEntryAsTheTruthAndWritesItBack)
     auto again = started(autostart);
     EXPECT_FALSE(again->autostartEnabled());
     EXPECT_FALSE(again->autostartNeedsRepair());
-    EXPECT_TRUE(again->autoRecovery());
+    EXPECT_TRUE(again->switchState(autoReconnect)->checked());
 }
 
 TEST_F(SettingsScreenStateTest, AnUnwritableAutostartDirectoryShowsRepairAndOneSnack)
@@ -165,26 +169,36 @@ TEST_F(SettingsScreenStateTest, TwoQuickTapsRunOneChangeAndBusyEndsOnEveryPath)
     EXPECT_TRUE(host.snacks.empty());
 }
 
+// Every switch of the screen: it moves at once, a failed write puts it back
+// where the store is (with one snack), a good one keeps it and its subtitle.
 TEST_F(SettingsScreenStateTest, AFailedSwitchWriteReturnsTheControlToTheStoredValue)
 {
     auto state = started(realAutostart());
-    stores->failSwitchWrites = true;
+    ASSERT_EQ(state->switches().size(), qsizetype(std::size(settings_switches::all)));
+    for (const SettingsSwitch *row : settings_switches::all) {
+        SCOPED_TRACE(row->name);
+        SettingsSwitchState *view = state->switchState(*row);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->name(), QString::fromLatin1(row->name));
+        const bool before = view->checked();
+        host.snacks.clear();
 
-    runSync(state->toggleKillSwitchTask(true));
-    EXPECT_FALSE(state->leakProtection());
-    EXPECT_EQ(state->leakProtectionSubtitle(), "If connection drops, Tavin will restore internet without blocking it");
-    runSync(state->toggleAutoReconnectTask(true));
-    EXPECT_FALSE(state->autoRecovery());
-    EXPECT_EQ(host.snackTexts(),
-              (QStringList{"Could not save the settings. Try again.", "Could not save the settings. Try again."}));
+        stores->failSwitchWrites = true;
+        runSync(state->toggleSwitchTask(*row, !before));
+        EXPECT_EQ(view->checked(), before);
+        EXPECT_EQ(view->subtitle(), (before ? row->on : row->off).current());
+        EXPECT_EQ(host.snackTexts(), QStringList{"Could not save the settings. Try again."});
 
-    stores->failSwitchWrites = false;
-    runSync(state->toggleKillSwitchTask(true));
-    EXPECT_TRUE(state->leakProtection());
+        stores->failSwitchWrites = false;
+        runSync(state->toggleSwitchTask(*row, !before));
+        EXPECT_EQ(view->checked(), !before);
+        EXPECT_EQ(view->subtitle(), (before ? row->off : row->on).current());
+        EXPECT_EQ(host.snacks.size(), 1u);
+    }
     EXPECT_TRUE(stores->killSwitch);
-    EXPECT_EQ(state->leakProtectionSubtitle(),
+    EXPECT_TRUE(stores->autoReconnect);
+    EXPECT_EQ(state->switchState(killSwitch)->subtitle(),
               "If connection drops, Tavin limits traffic until protection is restored");
-    EXPECT_EQ(host.snacks.size(), 2u);
 }
 
 TEST_F(SettingsScreenStateTest, ASettingsFileOfRandomBytesIsKeptAsideAndTheChangeIsSavedWithoutASnack)
@@ -203,22 +217,67 @@ TEST_F(SettingsScreenStateTest, ASettingsFileOfRandomBytesIsKeptAsideAndTheChang
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(damaged);
     }
-    SettingsScreenServices services = processSettingsScreenServices(&host);
+    SettingsScreenServices services = SettingsScreenServices::process(&host);
     auto autostart = realAutostart();
     services.makeAutostart = [autostart] { return autostart; };
     SettingsScreenState state(services);
     state.start();
     settle();
 
-    runSync(state.toggleKillSwitchTask(true));
-    EXPECT_TRUE(state.leakProtection());
+    runSync(state.toggleSwitchTask(killSwitch, true));
+    EXPECT_TRUE(state.switchState(killSwitch)->checked());
     EXPECT_TRUE(host.snacks.empty()) << host.snackTexts().join('|').toStdString();
     QFile kept(broken);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), damaged);
     EXPECT_EQ(PreferencesStore(path).boolean(QStringLiteral("kill_switch")), true);
-    runSync(state.toggleKillSwitchTask(false));
+    runSync(state.toggleSwitchTask(killSwitch, false));
     QFile::remove(broken);
+}
+
+// A settings path that is not a regular file: trying again cannot help, so a
+// change says where and why, at once (over the start-up's 10 s reset notice),
+// and the switch and the language stay as stored.
+TEST_F(SettingsScreenStateTest, AChangeOverASettingsPathThatIsNotAFileSaysWhereAndWhyAtOnce)
+{
+    TAVIN_REQUIRE_HARNESS();
+    const QString path = PreferencesStore::defaultFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString told = QStringLiteral("Could not save the settings: %1 is not a regular file. Changes are not "
+                                        "saved until it is removed.")
+                             .arg(path);
+    const std::vector<std::pair<const char *, std::function<void()>>> cases{
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        {"a directory", [&] { ASSERT_TRUE(QDir().mkdir(path)); }},
+    };
+    for (const auto &[name, make] : cases) {
+        SCOPED_TRACE(name);
+        QFile::remove(path);
+        make();
+        host.snacks.clear();
+        SettingsScreenServices services = SettingsScreenServices::process(&host);
+        services.makeAutostart = [autostart = realAutostart()] { return autostart; };
+        SettingsScreenState state(services);
+        state.start();
+        settle();
+        host.showSnack(QStringLiteral("reset notice"), SnackOptions::seconds(10, true));
+
+        runSync(state.toggleSwitchTask(killSwitch, true));
+        EXPECT_FALSE(state.switchState(killSwitch)->checked());
+        ASSERT_EQ(host.snacks.size(), 2u);
+        EXPECT_EQ(host.snacks[1].text, told);
+        EXPECT_TRUE(host.snacks[1].options.replaceCurrent) << "not queued behind the reset notice";
+        EXPECT_TRUE(host.snacks[1].options.error);
+
+        AppearanceSettings::instance().publishLocale(AppLanguage::en);
+        runSync(state.changeLanguageTask(QStringLiteral("ru")));
+        EXPECT_EQ(state.languageCode(), "en");
+        ASSERT_EQ(host.snacks.size(), 3u);
+        EXPECT_EQ(host.snacks[2].text, told);
+        EXPECT_TRUE(host.snacks[2].options.replaceCurrent);
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+    }
 }
 
 TEST_F(SettingsScreenStateTest, LanguageChoiceSwitchesTheScreenAndAFailedWriteReverts)

@@ -108,7 +108,8 @@ protected:
         auto *state = screen ? screen->property("state").value<SettingsScreenState *>() : nullptr;
         if (screenOut)
             *screenOut = screen;
-        if (!state || !QTest::qWaitFor([&] { return state->autoRecovery(); }, 3000))
+        if (!state
+            || !QTest::qWaitFor([&] { return state->switchState(settings_switches::autoReconnect)->checked(); }, 3000))
             return nullptr;
         if (look == Look::busy)
             state->toggleAutostart(false);
@@ -150,7 +151,8 @@ TEST_P(SettingsWindow, ALiveLanguageSwitchReadsAsAFreshStart)
         EXPECT_NE(state, nullptr);
         if (!state)
             return QStringList();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return state->autoRecovery(); }, 3000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return state->switchState(settings_switches::autoReconnect)->checked(); }, 3000));
         QTest::qWait(300);
         if (switchLive) {
             // As the language menu does: the screen's choice, then the application's language.
@@ -199,7 +201,8 @@ TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
         EXPECT_LT(backX, 100) << name.toStdString();
 
     // The switches sit at the end of their rows, the accent on when on.
-    auto *leak = screen->findChild<QQuickItem *>(QStringLiteral("leakProtectionSwitch"));
+    // A row of the switches' Repeater: an item child, not a QObject child, of the screen.
+    QQuickItem *leak = test::findItem(screen, QStringLiteral("killSwitch"));
     ASSERT_NE(leak, nullptr);
     const qreal leakX = leak->mapToScene(QPointF(leak->width() / 2, 0)).x();
     if (code == "ar")
@@ -266,7 +269,7 @@ TEST_P(SettingsWindow, TabShowsTheFocusRingOnEachControlInTurn)
     QQuickItem *screen = host->contentOf(route);
     ASSERT_NE(screen, nullptr);
     auto *state = screen->property("state").value<SettingsScreenState *>();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->autoRecovery(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->switchState(settings_switches::autoReconnect)->checked(); }, 3000));
     QTest::qWait(700);
 
     QStringList visited;
@@ -286,10 +289,11 @@ TEST_P(SettingsWindow, TabShowsTheFocusRingOnEachControlInTurn)
         test::expectFocusRingShown(shot, focused, where);
     }
     // The report buttons are disabled here (no report target), so Tab passes them by.
-    for (const char *control :
-         {"settingsBackButton", "languageDropdown", "autostartSwitch", "autoRecoverySwitch", "leakProtectionSwitch"})
-        EXPECT_TRUE(visited.contains(QString::fromLatin1(control)))
-            << control << " in " << visited.join(',').toStdString();
+    QStringList controls{"settingsBackButton", "languageDropdown", "autostartSwitch"};
+    for (const SettingsSwitch *row : settings_switches::all)
+        controls << QString::fromLatin1(row->name);
+    for (const QString &control : controls)
+        EXPECT_TRUE(visited.contains(control)) << control.toStdString() << " in " << visited.join(',').toStdString();
 }
 
 // An assistive tool reads every control of the screen by a name in the
@@ -309,13 +313,13 @@ TEST_P(SettingsWindow, AnAssistiveToolReadsEveryControlByName)
     const test::AccessibleNode *back = test::nodeOf(nodes, "settingsBackButton");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->name, shared_texts::back.current());
-    for (const char *toggle : {"autoRecoverySwitch", "leakProtectionSwitch"}) {
-        const test::AccessibleNode *node = test::nodeOf(nodes, QString::fromLatin1(toggle));
-        ASSERT_NE(node, nullptr) << toggle;
+    for (const SettingsSwitch *row : settings_switches::all) {
+        const test::AccessibleNode *node = test::nodeOf(nodes, QString::fromLatin1(row->name));
+        ASSERT_NE(node, nullptr) << row->name;
         EXPECT_EQ(node->role, QAccessible::CheckBox) << node->describe();
-        EXPECT_FALSE(node->name.isEmpty()) << toggle;
+        EXPECT_EQ(node->name, row->title.current()) << row->name;
     }
-    EXPECT_TRUE(test::nodeOf(nodes, "autoRecoverySwitch")->state.checked);
+    EXPECT_TRUE(test::nodeOf(nodes, "autoReconnect")->state.checked);
     EXPECT_EQ(test::nodeOf(nodes, "autostartSwitch") == nullptr, look == Look::busy);
     for (const char *button : {"reportBugButton", "sendReportButton"})
         EXPECT_TRUE(test::reportsDisabled(nodes, QString::fromLatin1(button)));

@@ -90,7 +90,7 @@ protected:
     QuickUiHost *host = nullptr;
     AppIconCache icons;
     // The states the main page makes get the process's services over this window's host.
-    ScopedScreenServices<HomeServices> services{[this] { return processHomeServices(host, &icons); }};
+    ScopedScreenServices<HomeServices> services{[this] { return HomeServices::process(host, &icons); }};
 };
 
 TEST_F(MainPageWindow, ShowsTheHomeAtTheTopCentredWithinItsWidthLimit)

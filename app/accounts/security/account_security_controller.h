@@ -23,6 +23,12 @@ struct AccountSecurityServices {
     const Clock *clock = &Clock::system();
 };
 
+// Freshness runs on the MonotonicClock (the wall clock plays no part): every
+// change raises FreshSessionRequiredException before it sends anything when
+// the confirmation is older than 10 minutes. A refusal reads the account
+// security texts, never the backend's own message; one that asks for a fresh
+// session carries the code "fresh_session_required".
+//
 // The account security state of one screen (the account screen and the home
 // page each own one, so a confirmation counts only where it was made) and the
 // four account changes, each of which needs a fresh confirmation.

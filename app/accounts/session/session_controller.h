@@ -16,11 +16,17 @@
 //                                   plans and devices, the device limit, Telegram
 //   session_checks.cpp              restore, the full and background checks,
 //                                   the merge of the snapshot and profile answers
-//   session_reauth.cpp              re-authentication
+//   session_reauth.cpp              re-authentication: notes the generation
+//                                   without moving it, so an answer after a
+//                                   sign-out or another sign-in stores no token
 //   session_controller_sso.cpp      Apple and Google
 //   session_controller_billing.cpp  purchases from the balance, auto renewal and
 //                                   auto top-up, extra seats, the channel bonus,
 //                                   referral information
+//
+// Sign-ins hand BackendApi a keep-tokens check (the request generation is
+// unchanged), so an overtaken answer never stores its tokens; a sign-out's
+// keyring and preference deletes are one SharedResult the next sign-in awaits.
 
 #include "accounts/session/auth_repository.h"
 #include "accounts/session_billing/billing_hooks.h"

@@ -7,6 +7,11 @@
 // checked in the background (periodically and shortly after the application
 // comes back to the foreground) and stops the VPN when the session ends.
 //
+// Signed in with or without a subscription is one view (Main), so the page
+// stays. A change to unauthenticated after a session was seen (loading does
+// not count, so a failed sign-in keeps its sheet) closes every route above
+// the gate (UiHost::clearToRoot), also under the test binding.
+//
 // The AuthGate item creates its own state over the services the composition
 // root provides (ScreenServices<AuthGateServices>), so a gate built anew
 // starts anew. The sign-in form is its child (`form`), so the fields survive

@@ -13,6 +13,7 @@
 #include "settings/appearance_settings.h"
 #include "settings/backend_error_texts.h"
 #include "settings/screen_hooks.h"
+#include "settings/settings_save_failure.h"
 #include "settings/shared_texts.h"
 #include "ui/ui_host.h"
 
@@ -293,9 +294,11 @@ QCoro::Task<> SignInFormState::saveLanguage(QString code)
     if (!saved.failure)
         co_return;
     logError(QStringLiteral("⚠️ Could not save the language: "), saved.failure);
-    // The language stays as it was; the screen says why, as other failed writes do.
-    if (self)
-        self->showMessage(shared_texts::saveSettingsFailed.current(), true);
+    // The language stays as it was; the screen says at once why (over the
+    // start-up's reset notice too), as the settings screen does.
+    if (self && self->isShown() && self->m_ui)
+        self->m_ui->showSnack(settingsSaveFailedText(saved.failure, currentAppLocalizations()),
+                              SnackOptions::seconds(6, true, true));
 }
 
 // ---- The e-mail code ----

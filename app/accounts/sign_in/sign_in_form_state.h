@@ -5,6 +5,12 @@
 // keeps the fields while the gate shows its progress view, so a failed
 // attempt comes back as typed. The gate makes it over its own services and
 // starts and disposes it with itself; the recovery-phrase flow is its child.
+//
+// QML writes the fields on `textEdited`; a change made here comes back through
+// a field's `value` property, never a `text:` binding. `submit` is one path
+// for both flows and the three methods: any failure inside ends with `busy`
+// false and the generic message (after the device-limit dialog when one is
+// pending).
 
 #include "accounts/device_limit/pending_device_limit.h"
 #include "accounts/recovery/recovery_phrase_flow_state.h"

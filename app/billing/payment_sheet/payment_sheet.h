@@ -4,6 +4,13 @@
 // takes money (the home's plan pick, the account screen's top-up and plans,
 // the traffic section's packages, the devices panel's extra seat) fills a
 // PaymentSheet and awaits showPaymentSheet.
+//
+// The sheet follows the controller's flow only after its own submit and
+// shows only the link its own deposit returned; a deposit that ends without a
+// result returns to the form, and a second submit while one runs is ignored.
+// Links leave through the launcher: https, or tg to invoice/resolve; a
+// Telegram Stars invoice opens once, after the window's next frame, in its
+// native form first and then as the web link.
 
 #include "accounts/session_billing/subscription_plan.h"
 #include "backend/traffic_package.h"

@@ -13,6 +13,10 @@ namespace tavin {
 // The Linux side of application discovery: reads the desktop entries of the
 // entry directories in order and finds each one's icon file. Icon bytes are
 // read only on request (readIcon), so a page reads just its own icons.
+// Directory links are never followed; a linked entry or icon counts only when
+// its canonical target is a regular file inside its root's tree (the flatpak
+// installation for the export roots). Every file goes through
+// BoundedFileReader (entries up to 1 MiB, icons up to 1 MiB).
 class LinuxAppScanner {
 public:
     struct ScannedApp {

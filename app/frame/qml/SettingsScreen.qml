@@ -1,5 +1,7 @@
-// Route "settings": language, start at login, auto-recovery and leak
-// protection, the devices panel, support contacts and the report actions.
+// Route "settings": language, start at login, the stored switches
+// (auto-recovery, leak protection), the devices panel, support contacts and
+// the report actions.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -131,32 +133,26 @@ Rectangle {
                         }
                     }
 
-                    SettingsRow {
-                        objectName: "autoRecoveryRow"
-                        iconName: "autorenew"
-                        title: SettingsTexts.autoRecovery
-                        subtitle: settings.autoRecoverySubtitle
+                    // One row per stored switch (settings_switches), the last without a divider.
+                    Repeater {
+                        model: settings.switches
 
-                        ToggleSwitch {
-                            objectName: "autoRecoverySwitch"
-                            text: SettingsTexts.autoRecovery
-                            checked: settings.autoRecovery
-                            onToggled: settings.toggleAutoReconnect(checked)
-                        }
-                    }
+                        SettingsRow {
+                            id: switchRow
+                            required property SettingsSwitchState modelData
+                            required property int index
+                            objectName: modelData.name + "Row"
+                            iconName: modelData.iconName
+                            title: modelData.title
+                            subtitle: modelData.subtitle
+                            showDivider: index < settings.switches.length - 1
 
-                    SettingsRow {
-                        objectName: "leakProtectionRow"
-                        iconName: "shield"
-                        title: SettingsTexts.leakProtection
-                        subtitle: settings.leakProtectionSubtitle
-                        showDivider: false
-
-                        ToggleSwitch {
-                            objectName: "leakProtectionSwitch"
-                            text: SettingsTexts.leakProtection
-                            checked: settings.leakProtection
-                            onToggled: settings.toggleKillSwitch(checked)
+                            ToggleSwitch {
+                                objectName: switchRow.modelData.name
+                                text: switchRow.modelData.title
+                                checked: switchRow.modelData.checked
+                                onToggled: switchRow.modelData.toggle(checked)
+                            }
                         }
                     }
                 }

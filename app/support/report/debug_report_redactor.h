@@ -4,7 +4,10 @@
 // "<redacted>", every text loses what looks like a secret, an address, a VPN
 // link, a Telegram id, a payment payload or a seed phrase. The upload request
 // is built from the scrubbed report and refused when its JSON text still
-// matches any pattern.
+// matches any pattern ("diagnostics.payload_sensitive_data"); a value that
+// already reads "<redacted>" is left alone, so the re-scan passes the
+// report's own keys. Patterns run on well-formed UTF-16 (a lone surrogate
+// becomes U+FFFD: PCRE2 matches nothing in invalid text) in linear forms.
 
 #include "core/json_readers.h"
 

@@ -7,13 +7,40 @@
 #include "settings/app_localizations.h"
 #include "settings/appearance_settings.h"
 #include "settings/link_launcher.h"
+#include "accounts/session/session_controller.h"
 #include "accounts/sign_in/auth_gate_services.h"
+#include "support/report/debug_report_service.h"
 #include "support/support_texts.h"
 #include "ui/ui_host.h"
 
 #include <QQmlEngine>
 
 namespace tavin {
+
+ClientVersionGateServices ClientVersionGateServices::process(UiHost *ui)
+{
+    ClientVersionGateServices s;
+    s.policy = &ClientVersionPolicyService::instance();
+    s.signedIn = [] { return SessionController::instance().isSignedIn(); };
+    // The required screen may stand before the authentication gate ever ran
+    // (a restart with the policy cached): the stored session is read here then.
+    s.knowSession = []() -> QCoro::Task<> {
+        SessionController &session = SessionController::instance();
+        if (session.status() == AuthGateStatus::loading)
+            co_await session.restoreSession();
+    };
+    s.logout = [] { return SessionController::instance().logout(); };
+    s.platform = linuxSelfUpdatePlatform();
+    s.sendReport = []() -> QCoro::Task<> {
+        DebugReportService *reports = DebugReportService::processWide();
+        if (!reports)
+            throw StateError(QStringLiteral("No diagnostics report service"));
+        co_await reports->sendReport();
+    };
+    s.ui = ui;
+    s.lifecycle = AppLifecycleSource::application();
+    return s;
+}
 
 namespace {
 

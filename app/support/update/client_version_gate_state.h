@@ -44,6 +44,10 @@ struct ClientVersionGateServices {
     UiHost *ui = nullptr;
     // Resumed: Qt::ApplicationActive.
     AppLifecycleSource *lifecycle = nullptr;
+
+    // The process's policy service, session and diagnostics report (without
+    // progress or cancellation) over the window's host.
+    static ClientVersionGateServices process(UiHost *ui);
 };
 
 // The gate's texts for a snapshot: the response's own, trimmed, else the mode's.

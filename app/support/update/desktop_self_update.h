@@ -5,6 +5,13 @@
 // directory, hashed as it arrives, and handed to an installer only once its
 // digest equals the manifest's. Anything that is not a usable manifest sends
 // the caller to the browser instead.
+//
+// Every fetch follows only https redirects; failures name the address by
+// scheme and host only (a signed link carries credentials in its query). The
+// installer plan is checked before the download, so an artifact this platform
+// cannot install is never fetched. An AppImage is made 0700 and started;
+// packages and archives go to /usr/bin/xdg-open only when it is root-owned and
+// not writable by group or others.
 
 #include "core/app_exception.h"
 
