@@ -29,7 +29,6 @@
 namespace tavin {
 namespace {
 
-namespace st = subscription_texts;
 using namespace std::chrono_literals;
 
 paymentgateway::GetMyAccountResponse refusedAccount()
@@ -107,12 +106,12 @@ TEST_P(AccountPageWindow, TheBalanceReloadsOnAPullPastTheTop)
 {
     openPage();
     ASSERT_TRUE(test::waitUntil([&] { return find("paymentErrorNotice")->isVisible(); }));
-    EXPECT_EQ(textOf("balanceAmount"), st::noValue.current());
+    EXPECT_EQ(textOf("balanceAmount"), subscription_texts::noValue.current());
     EXPECT_FALSE(textOf("paymentErrorText").isEmpty());
     EXPECT_TRUE(find("subscriptionBuyBadge")->isVisible());
-    EXPECT_EQ(rowValue("securityTelegramRow"), st::notLinked.current());
-    EXPECT_EQ(rowValue("securityEmailRow"), st::notAdded.current());
-    EXPECT_EQ(rowValue("securityLoginRow"), st::notSetUp.current());
+    EXPECT_EQ(rowValue("securityTelegramRow"), subscription_texts::notLinked.current());
+    EXPECT_EQ(rowValue("securityEmailRow"), subscription_texts::notAdded.current());
+    EXPECT_EQ(rowValue("securityLoginRow"), subscription_texts::notSetUp.current());
     shot(shotName("no_balance"));
 
     h.paymentsAnswerAccount("1234.50");
@@ -250,7 +249,9 @@ TEST_P(AccountPageWindow, TheBadgeGlowCrossesThePillOverItsWholeHeight)
 TEST_P(AccountPageWindow, TheTextsFollowALiveLanguageSwitch)
 {
     h.paymentsAnswerAccount("1234.50");
-    const auto loaded = [&] { return find("balanceCard") && textOf("balanceAmount") != st::noValue.current(); };
+    const auto loaded = [&] {
+        return find("balanceCard") && textOf("balanceAmount") != subscription_texts::noValue.current();
+    };
     test::runSync(AppearanceSettings::instance().setLocale(QString(language == "en" ? "ru" : "en")));
     openPage();
     ASSERT_TRUE(test::waitUntil(loaded));
