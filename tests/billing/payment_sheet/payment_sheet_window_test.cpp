@@ -125,28 +125,56 @@ TEST_P(PaymentWindow, EveryStepOfACardTopUp)
     EXPECT_NE(find("telegram_stars_link_prompt_button"), nullptr);
     shotOf("methods");
 
-    // The locked tile's button stands beside its texts from 430 wide, in every
-    // language (on the reading direction's trailing side), below them under 430.
+    // The locked tile's button stands beside its texts only while each of
+    // them stays on one line there (on the reading direction's trailing
+    // side); else below them across the width, the texts at full width.
     {
         QQuickItem *tile = find("payment_method_telegram_stars_locked");
         QQuickItem *button = find("telegram_stars_link_prompt_button");
+        const auto lines = [&](const char *text) {
+            QQuickItem *label = nullptr;
+            for (QQuickItem *item : tile->findChildren<QQuickItem *>())
+                if (item->property("text").toString() == QString::fromUtf8(text))
+                    label = item;
+            return label ? label->property("lineCount").toInt() : -1;
+        };
+        const QByteArray title = payment_sheet_texts::telegramStars.current().toUtf8();
+        const QByteArray note = payment_sheet_texts::telegramMustBeLinked.current().toUtf8();
         const qreal shownWidth = tile->width();
-        for (const qreal width : {shownWidth, 430.0, 429.0}) {
+        bool besideAtShownWidth = false;
+        for (const qreal width : {600.0, shownWidth, 500.0, 430.0, 360.0}) {
             SCOPED_TRACE(width);
             tile->setWidth(width);
             QCoreApplication::processEvents();
-            const bool beside = width >= 430;
-            EXPECT_EQ(tile->property("wide").toBool(), beside);
+            const bool beside = tile->property("buttonBeside").toBool();
+            if (width == shownWidth)
+                besideAtShownWidth = beside;
             EXPECT_EQ(button->y() < 48, beside);
             if (beside) {
-                // At the trailing edge, clear of the icon and the texts' start.
+                EXPECT_EQ(lines(title), 1);
+                EXPECT_EQ(lines(note), 1);
+                // At the trailing edge, clear of the icon.
                 const qreal left = button->x(), right = tile->width() - (button->x() + button->width());
                 EXPECT_LT(language == "ar" ? left : right, 13.0);
-                EXPECT_GT(language == "ar" ? right : left, 60.0 + 100.0) << button->property("implicitWidth").toReal();
+                EXPECT_GT(language == "ar" ? right : left, 60.0);
+            } else {
+                EXPECT_NEAR(button->width(), width - 24, 0.5);
+                EXPECT_LE(lines(title) + lines(note), 3);
             }
         }
+        // At the sheet's width the English texts fit beside the button; the
+        // Russian note would wrap beside its longer button, so it goes below.
+        if (language == "en")
+            EXPECT_TRUE(besideAtShownWidth);
+        if (language == "ru")
+            EXPECT_FALSE(besideAtShownWidth);
         tile->setWidth(shownWidth);
+        QCoreApplication::processEvents();
+        shot(QStringLiteral("payment_stars_locked_%1").arg(language));
+        tile->setWidth(430);
+        QCoreApplication::processEvents();
         shot(QStringLiteral("payment_stars_locked_430_%1").arg(language));
+        tile->setWidth(shownWidth);
     }
 
     click("payment_method_card");
