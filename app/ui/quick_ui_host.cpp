@@ -31,6 +31,13 @@ int kindNumber(RouteKind kind)
     return 0;
 }
 
+// The live hosts, for of(): the windows' accessible items ask theirs.
+std::vector<QuickUiHost *> &liveHosts()
+{
+    static std::vector<QuickUiHost *> hosts;
+    return hosts;
+}
+
 } // namespace
 
 void registerRoute(const QString &name, const QUrl &component) { routeRegistry().insert(name, component); }
@@ -72,10 +79,12 @@ QuickUiHost::QuickUiHost(QObject *parent) : QObject(parent)
 {
     m_snackTimer.setSingleShot(true);
     connect(&m_snackTimer, &QTimer::timeout, this, &QuickUiHost::hideSnack);
+    liveHosts().push_back(this);
 }
 
 QuickUiHost::~QuickUiHost()
 {
+    std::erase(liveHosts(), this);
     // Teardown: every open route counts as dismissed.
     auto routes = std::move(m_routes);
     m_routes.clear();
@@ -285,6 +294,32 @@ quint64 QuickUiHost::routeIdOf(const QQuickItem *item) const
             return route.id;
     }
     return 0;
+}
+
+bool QuickUiHost::covers(const QQuickItem *item) const
+{
+    if (m_routes.empty() || !item || !m_layer)
+        return false;
+    const QQuickItem *top = topFrame();
+    const QQuickItem *root = m_layer->parentItem();
+    for (const QQuickItem *at = item; at; at = at->parentItem()) {
+        if (at == top)
+            return false;
+        if (at->parentItem() == m_layer)
+            return true; // another route's frame
+        if (at->parentItem() == root)
+            return at != m_layer && at->z() < m_layer->z();
+    }
+    return false; // outside the host's tree (a popup in the window overlay)
+}
+
+const QuickUiHost *QuickUiHost::of(const QQuickWindow *window)
+{
+    for (const QuickUiHost *host : liveHosts()) {
+        if (window && host->m_layer && host->m_layer->window() == window)
+            return host;
+    }
+    return nullptr;
 }
 
 QQuickItem *QuickUiHost::topFrame() const { return m_routes.empty() ? nullptr : m_routes.back().frame.data(); }

@@ -111,6 +111,11 @@ public:
     quint64 routeIdOf(const QQuickItem *item) const;
     // The keyboard focus of the window's routes.
     const RouteFocus &focus() const { return m_focus; }
+    // `item` lies under the top route: in a route below it, or in the root
+    // stack while a route is open (not the snack bar above the routes).
+    bool covers(const QQuickItem *item) const;
+    // The host whose route layer lies in `window`, or null.
+    static const QuickUiHost *of(const QQuickWindow *window);
 
     QQuickItem *snackBar() const { return m_snackBar; }
     void setSnackBar(QQuickItem *bar);

@@ -2,7 +2,8 @@
 
 // The accessibility tree of a window as an assistive tool reads it, in
 // process: QAccessible interfaces from the window (or an item) down, and the
-// checks every screen's walk test makes on it.
+// checks every screen's walk test makes on it. keyboard_walk.h walks the same
+// nodes with the keyboard.
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -11,6 +12,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
+#include <QStringList>
+
+#include "ui/quick_ui_host.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +29,21 @@ struct AccessibleNode {
     // The object names of the node's object and its named ancestors, for messages.
     QString path;
     QObject *object = nullptr;
+    // The actions an assistive tool can invoke ("Press", "Toggle", ...).
+    QStringList actions;
 
-    // Something the user presses, types into or toggles: it needs a name of
-    // its own. A focusable node of another role (a text, a scroll bar) needs
-    // a name unless its role speaks for it.
+    QQuickItem *item() const { return qobject_cast<QQuickItem *>(object); }
+
+    // Something the user presses, types into or toggles, and a scroll bar:
+    // it needs a name of its own. A focusable node of another role needs a
+    // name unless its role speaks for it (a text, a picture).
     bool needsName() const
     {
         if (actionable())
             return true;
         switch (role) {
+        case QAccessible::ScrollBar: return true;
         case QAccessible::StaticText:
-        case QAccessible::ScrollBar:
         case QAccessible::Indicator:
         case QAccessible::Graphic: return false;
         default: return state.focusable;
@@ -91,8 +99,9 @@ inline void collectNodes(QAccessibleInterface *node, std::vector<AccessibleNode>
 {
     if (!node || !node->isValid() || node->state().invisible)
         return;
-    out.push_back(
-        {node->text(QAccessible::Name), node->role(), node->state(), objectPath(node->object()), node->object()});
+    QAccessibleActionInterface *actions = node->actionInterface();
+    out.push_back({node->text(QAccessible::Name), node->role(), node->state(), objectPath(node->object()),
+                   node->object(), actions ? actions->actionNames() : QStringList()});
     for (int i = 0; i < node->childCount(); ++i)
         collectNodes(node->child(i), out);
 }
@@ -109,6 +118,17 @@ inline void collectItems(QQuickItem *item, std::vector<AccessibleNode> &out)
     }
     for (QQuickItem *child : item->childItems())
         collectItems(child, out);
+}
+
+// Success, or one failure that lists every fault found on `where`.
+inline ::testing::AssertionResult verdict(const QString &where, const std::vector<std::string> &faults)
+{
+    if (faults.empty())
+        return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << where.toStdString() << ":";
+    for (const std::string &fault : faults)
+        failure << "\n  " << fault;
+    return failure;
 }
 
 } // namespace detail
@@ -137,16 +157,47 @@ inline const AccessibleNode *nodeOf(const std::vector<AccessibleNode> &nodes, co
     return nullptr;
 }
 
-// What every screen must hold: no actionable or focusable node without a name,
-// and no two actionable nodes of one role with the same name (a repeated
-// action names the row it acts on; a chip and a button that read alike are
-// told apart by their roles). `where` names the screen in the messages.
+// A character that reads as a picture, not a word: arrows, chevrons, crosses
+// and check marks, geometric shapes, and the symbol fonts' private-use glyphs.
+inline bool isGlyph(char32_t c)
+{
+    return (c >= 0x2190 && c <= 0x21FF) // arrows: ← →
+        || c == 0x2039 || c == 0x203A // ‹ ›
+        || (c >= 0x2300 && c <= 0x23FF) // technical: ⏻ ⌫
+        || (c >= 0x25A0 && c <= 0x25FF) // shapes: ▶ ◀ ▾
+        || (c >= 0x2700 && c <= 0x27BF) // dingbats: ✕ ✓ ❯
+        || (c >= 0x27F0 && c <= 0x27FF) // long arrows: ⟵
+        || (c >= 0x2900 && c <= 0x297F) // more arrows
+        || (c >= 0x2B00 && c <= 0x2BFF) // arrows and symbols: ⬅
+        || (c >= 0xE000 && c <= 0xF8FF) // private use: symbol fonts
+        || (c >= 0xF0000 && c <= 0x10FFFF) // supplementary private use
+        || (c >= 0x1F300 && c <= 0x1FAFF); // pictographs
+}
+
+inline bool hasGlyph(const QString &name)
+{
+    for (const char32_t c : name.toUcs4()) {
+        if (isGlyph(c))
+            return true;
+    }
+    return false;
+}
+
+// What every screen must hold: no actionable or focusable node without a name
+// or with a glyph in it ("← Back" reads "left arrow Back"); no two actionable
+// nodes of one role with the same name (a repeated action names the row it
+// acts on; a chip and a button that read alike are told apart by their
+// roles); a button offers "Press" exactly once and every actionable node at
+// most once; no label is focusable. `where` names the screen in the messages.
 inline ::testing::AssertionResult accessibleTreeSound(const std::vector<AccessibleNode> &nodes, const QString &where)
 {
     std::vector<std::string> faults;
     QHash<std::pair<int, QString>, const AccessibleNode *> byName;
     int actionable = 0;
+    const QString press = QAccessibleActionInterface::pressAction();
     for (const AccessibleNode &node : nodes) {
+        if (node.role == QAccessible::StaticText && node.state.focusable)
+            faults.push_back("focusable label: " + node.describe());
         if (!node.needsName())
             continue;
         ++actionable;
@@ -154,8 +205,15 @@ inline ::testing::AssertionResult accessibleTreeSound(const std::vector<Accessib
             faults.push_back("no name: " + node.describe());
             continue;
         }
+        if (hasGlyph(node.name))
+            faults.push_back("glyph in name: " + node.describe());
         if (!node.actionable())
             continue;
+        const qsizetype presses = node.actions.count(press);
+        if (presses > 1)
+            faults.push_back("Press offered " + std::to_string(presses) + " times: " + node.describe());
+        else if (presses == 0 && node.role == QAccessible::Button && !node.state.disabled)
+            faults.push_back("no Press: " + node.describe());
         const std::pair<int, QString> key{int(node.role), node.name};
         if (const AccessibleNode *first = byName.value(key))
             faults.push_back("same name: " + first->describe() + " and " + node.describe());
@@ -164,17 +222,53 @@ inline ::testing::AssertionResult accessibleTreeSound(const std::vector<Accessib
     }
     if (actionable == 0)
         faults.push_back("no actionable node at all");
-    if (faults.empty())
-        return ::testing::AssertionSuccess();
-    auto failure = ::testing::AssertionFailure() << where.toStdString() << ":";
-    for (const std::string &fault : faults)
-        failure << "\n  " << fault;
-    return failure;
+    return detail::verdict(where, faults);
 }
 
 inline ::testing::AssertionResult accessibleTreeSound(QObject *object, const QString &where)
 {
     return accessibleTreeSound(accessibleNodes(object), where);
+}
+
+// Nothing the top route of `host` covers is shown to an assistive tool: every
+// shown node lies in the top route or above the routes (the snack bar).
+inline ::testing::AssertionResult coveredNotShowing(const std::vector<AccessibleNode> &nodes, const QuickUiHost &host,
+                                                    const QString &where)
+{
+    std::vector<std::string> faults;
+    for (const AccessibleNode &node : nodes) {
+        if (host.covers(node.item()))
+            faults.push_back("covered but showing: " + node.describe());
+    }
+    return detail::verdict(where, faults);
+}
+
+// `item` lies in the top route of `host` (with none open: anywhere in the window).
+inline bool inTopRoute(const QuickUiHost &host, const QQuickItem *item)
+{
+    if (!item || host.covers(item))
+        return false;
+    return host.routeCount() == 0 || host.routeIdOf(item) != 0;
+}
+
+inline std::vector<AccessibleNode> topRouteNodes(const std::vector<AccessibleNode> &nodes, const QuickUiHost &host)
+{
+    std::vector<AccessibleNode> top;
+    for (const AccessibleNode &node : nodes) {
+        if (inTopRoute(host, node.item()))
+            top.push_back(node);
+    }
+    return top;
+}
+
+// The shown nodes of the window with `accessibleTreeSound` and, with a
+// route open, `coveredNotShowing`: the whole check of one screen.
+inline ::testing::AssertionResult screenTreeSound(QQuickWindow *window, const QuickUiHost &host, const QString &where)
+{
+    const std::vector<AccessibleNode> nodes = accessibleNodes(window);
+    if (auto covered = coveredNotShowing(nodes, host, where); !covered)
+        return covered;
+    return accessibleTreeSound(topRouteNodes(nodes, host), where);
 }
 
 // The node of `objectName` is shown and reports `disabled` as given.

@@ -2,6 +2,7 @@
 // tree, in process): names, roles and the disabled, busy and checked states,
 // and the walk's own checks on a window with the mistakes they must catch.
 #include "common/accessibility_walk.h"
+#include "ui/accessible_states.h"
 
 #include <QQmlEngine>
 #include <QQuickView>
@@ -99,6 +100,122 @@ TEST_F(AccessibleControls, TheWalkNamesEveryUnnamedAndRepeatedAction)
          {"no name: Button '' at unnamed", "same name: Button 'Buy' at buyA and Button 'Buy' at buyB",
           "no name: CheckBox '' at untitled", "no name: EditableText '' at nameless"})
         EXPECT_NE(message.find(fault), std::string::npos) << fault << "\n" << message;
+}
+
+// What the accessibility events carry to the platform's bridge (the AT-SPI
+// bus): the texts of the text events.
+QStringList *sentTexts = nullptr;
+
+void recordTextEvents(QAccessibleEvent *event)
+{
+    if (!sentTexts)
+        return;
+    switch (event->type()) {
+    case QAccessible::TextInserted:
+        *sentTexts << static_cast<QAccessibleTextInsertEvent *>(event)->textInserted();
+        break;
+    case QAccessible::TextRemoved: *sentTexts << static_cast<QAccessibleTextRemoveEvent *>(event)->textRemoved(); break;
+    case QAccessible::TextUpdated:
+        *sentTexts << static_cast<QAccessibleTextUpdateEvent *>(event)->textInserted()
+                   << static_cast<QAccessibleTextUpdateEvent *>(event)->textRemoved();
+        break;
+    case QAccessible::ValueChanged:
+        *sentTexts << static_cast<QAccessibleValueChangeEvent *>(event)->value().toString();
+        break;
+    default: break;
+    }
+}
+
+// A password typed into a field: its accessible text, value and the text
+// events give only the mask, one character per typed one, and the field
+// keeps its name and reads as a password field.
+TEST_F(AccessibleControls, APasswordFieldGivesNoneOfItsText)
+{
+    QStringList sent;
+    sentTexts = &sent;
+    QAccessible::installUpdateHandler(recordTextEvents);
+    installAccessibleStates(nullptr); // the masking goes on top of the recorder
+    QAccessible::setActive(true);
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    auto *field = view->rootObject()->findChild<QQuickItem *>("password");
+    field->forceActiveFocus(Qt::TabFocusReason);
+    const QString password = QStringLiteral("K3y Zq7!xj"); // none of the placeholder's letters
+    for (const QChar c : password)
+        QTest::sendKeyEvent(QTest::Click, view.get(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClick(view.get(), Qt::Key_Backspace);
+    ASSERT_EQ(field->property("text").toString(), password.chopped(1));
+    // The events the field sends while a tool listens, through the installed
+    // handler as Qt calls it then (the test's display has no accessibility
+    // bus: Qt sends no event here).
+    {
+        const QAccessible::UpdateHandler installed = QAccessible::installUpdateHandler(nullptr);
+        QAccessible::installUpdateHandler(installed);
+        ASSERT_NE(installed, recordTextEvents);
+        QAccessibleTextInsertEvent inserted(field, 3, password.mid(3, 4));
+        installed(&inserted);
+        QAccessibleTextRemoveEvent removed(field, 8, password.mid(8));
+        installed(&removed);
+        QAccessibleTextUpdateEvent updated(field, 0, password.left(2), password.left(3));
+        installed(&updated);
+        QAccessibleValueChangeEvent value(field, password);
+        installed(&value);
+    }
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(node, nullptr);
+    QAccessibleTextInterface *text = node->textInterface();
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->characterCount(), 9);
+    QStringList read{text->text(0, text->characterCount()), node->text(QAccessible::Value),
+                     node->text(QAccessible::Description)};
+    for (const auto boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+                                QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+        for (int offset : {0, 4, 5, 8}) {
+            int start = 0;
+            int end = 0;
+            read << text->textAtOffset(offset, boundary, &start, &end)
+                 << text->textBeforeOffset(offset, boundary, &start, &end)
+                 << text->textAfterOffset(offset, boundary, &start, &end);
+        }
+    }
+    read << sent;
+    QAccessible::installUpdateHandler(nullptr);
+    sentTexts = nullptr;
+    const QString mask = field->property("passwordCharacter").toString();
+    ASSERT_EQ(mask.size(), 1);
+    EXPECT_EQ(sent, QStringList({QString(4, mask[0]), QString(2, mask[0]), QString(3, mask[0]), QString(2, mask[0])}));
+    EXPECT_EQ(text->text(0, 9), QString(9, mask[0]));
+    for (const QString &seen : read) {
+        for (const QChar c : password) {
+            if (c != QLatin1Char(' ') || seen.contains(QLatin1Char(' ')))
+                EXPECT_FALSE(seen.contains(c))
+                    << "'" << seen.toStdString() << "' has '" << QString(c).toStdString() << "'";
+        }
+    }
+    EXPECT_EQ(node->text(QAccessible::Name), QStringLiteral("Password"));
+    EXPECT_TRUE(node->state().passwordEdit);
+    EXPECT_EQ(node->role(), QAccessible::EditableText);
+
+    // Shown in clear (a "show password" button), the field reads as typed.
+    field->setProperty("echoMode", 0);
+    EXPECT_EQ(node->textInterface()->text(0, 9), password.chopped(1));
+}
+
+// A chosen chip reads checked from the first look (a tool that starts
+// listening once the chip exists), a chip not chosen unchecked, and the
+// state follows the choice.
+TEST_F(AccessibleControls, AChipIsCheckedExactlyWhileChosen)
+{
+    QAccessible::setActive(false);
+    QAccessible::setActive(true);
+    auto *chip = view->rootObject()->findChild<QQuickItem *>("month");
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(chip);
+    EXPECT_TRUE(node->state().checkable);
+    EXPECT_TRUE(node->state().checked);
+    chip->setProperty("chosen", false);
+    EXPECT_FALSE(node->state().checked);
+    chip->setProperty("chosen", true);
+    EXPECT_TRUE(node->state().checked);
 }
 
 } // namespace

@@ -185,8 +185,12 @@ TEST_F(FocusWindow, AnOpenMenuOfTheTopRouteTakesItsKeys)
     keyFocus(button);
     QTest::keyClick(view.get(), Qt::Key_Space);
     ASSERT_TRUE(waitUntil([&] { return item("languageMenuEntry1") != nullptr; }, 2000));
+    // The menu focuses its current row ("a"); Tab and Down move inside it.
+    ASSERT_TRUE(waitUntil([&] { return focusedItem(view.get()) == item("languageMenuEntry0"); }, 2000));
     QTest::keyClick(view.get(), Qt::Key_Tab);
-    QTest::keyClick(view.get(), Qt::Key_Tab);
+    EXPECT_EQ(focusedItem(view.get()), item("languageMenuEntry1"));
+    QTest::keyClick(view.get(), Qt::Key_Up);
+    QTest::keyClick(view.get(), Qt::Key_Down);
     EXPECT_EQ(focusedItem(view.get()), item("languageMenuEntry1"));
     QTest::keyClick(view.get(), Qt::Key_Return);
     EXPECT_EQ(host->contentOf(sheet)->property("chosen").toString(), "b");

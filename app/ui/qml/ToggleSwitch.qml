@@ -16,6 +16,17 @@ Switch {
     Accessible.name: text
     Accessible.checkable: true
     Accessible.checked: checked
+    // Space turns a Switch over; Enter and Return do the same here.
+    Keys.onReturnPressed: activate()
+    Keys.onEnterPressed: activate()
+
+    function activate() {
+        if (!enabled)
+            return
+        toggle()
+        toggled()
+        clicked()
+    }
 
     indicator: Rectangle {
         x: control.leftPadding + (control.availableWidth - width) / 2

@@ -18,8 +18,9 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
-    // Kept over the button role Qt gives it (accessible_states.h).
+    // Role and checked state kept over the button's own (accessible_states.h).
     readonly property int accessibleRole: Accessible.RadioButton
+    readonly property bool accessibleChecked: selected
     Accessible.role: Accessible.RadioButton
     Accessible.name: label
     Accessible.checked: selected

@@ -118,6 +118,7 @@ AbstractButton {
             visible: false
             text: face.text
             font: label.font
+            Component.onCompleted: TextDirection.follow(this)
         }
 
         Row {
@@ -163,6 +164,7 @@ AbstractButton {
                 wrapMode: face.maximumLineCount > 1 ? Text.Wrap : Text.NoWrap
                 maximumLineCount: face.maximumLineCount
                 horizontalAlignment: Text.AlignHCenter
+                Component.onCompleted: TextDirection.follow(this)
             }
         }
     }

@@ -17,8 +17,10 @@ AbstractButton {
     implicitHeight: Math.max(40, implicitContentHeight + 16)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
-    // One choice of several: kept over the button role (accessible_states.h).
+    // One choice of several, checked exactly while chosen: the role and the
+    // state kept over the button's own (accessible_states.h).
     readonly property int accessibleRole: Accessible.RadioButton
+    readonly property bool accessibleChecked: chosen
     Accessible.role: Accessible.RadioButton
     Accessible.name: text
     Accessible.checkable: true
@@ -36,6 +38,7 @@ AbstractButton {
         font.weight: chip.chosen ? Font.Bold : Font.Normal
         color: chip.chosen ? ThemePalette.onSeedSoft : ThemePalette.onSurfaceVariant
         opacity: chip.enabled ? 1 : 0.6
+        Component.onCompleted: TextDirection.follow(this)
     }
 
     background: Rectangle {

@@ -13,6 +13,7 @@ ToolTip {
         textFormat: Text.PlainText
         font.pixelSize: ThemeSizes.typeCaption
         color: ThemePalette.inverseOnSurface
+        Component.onCompleted: TextDirection.follow(this)
     }
     background: Rectangle {
         radius: ThemeSizes.radiusXs

@@ -1,6 +1,11 @@
 // The list of languages both language selectors open: an opaque box of
-// painted rows, a check mark before the current one. A choice closes it
-// and then reports the code; Escape or a press outside closes it too.
+// painted rows, a check mark before the current one. It behaves as a menu:
+// opening focuses the current row, Up and Down (Home, End) move, Space, Enter
+// and Return pick, Escape closes the menu only (not the route under it), and
+// the focus goes back to the opener (the menu's parent) with its ring when
+// the keyboard opened it. The rows are checkable menu items, the current one
+// checked. A choice closes it and then reports the code; a press outside
+// closes it too.
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
@@ -28,6 +33,42 @@ Popup {
     enter: Transition {}
     exit: Transition {}
     implicitWidth: Math.max(180, implicitContentWidth + leftPadding + rightPadding)
+
+    // Opened from the keyboard: the rows and then the opener show their rings.
+    property bool byKeyboard: false
+    // The opener: any control (its `visualFocus` tells a keyboard opening).
+    readonly property var opener: parent
+    onAboutToShow: byKeyboard = opener !== null && opener.visualFocus === true
+    onOpened: {
+        const list = rows()
+        const current = list.find(row => row.current) || list[0]
+        if (current)
+            current.forceActiveFocus(byKeyboard ? Qt.TabFocusReason : Qt.PopupFocusReason)
+    }
+    onClosed: {
+        if (opener && opener.visible && opener.enabled)
+            opener.forceActiveFocus(byKeyboard ? Qt.TabFocusReason : Qt.PopupFocusReason)
+    }
+
+    function rows() {
+        const list = []
+        const children = contentItem ? contentItem.children : []
+        for (let i = 0; i < children.length; ++i) {
+            if (children[i].objectName.startsWith("languageMenuEntry"))
+                list.push(children[i])
+        }
+        return list
+    }
+
+    // Moves the focus from `row` by `step` rows, round at both ends.
+    function move(row, step) {
+        const list = rows()
+        if (list.length === 0)
+            return
+        const at = list.indexOf(row)
+        const next = step === Infinity ? list.length - 1 : step === -Infinity ? 0 : (at + step + list.length) % list.length
+        list[next].forceActiveFocus(Qt.TabFocusReason)
+    }
 
     background: Rectangle {
         radius: ThemeSizes.radiusS
@@ -74,10 +115,27 @@ Popup {
         implicitWidth: implicitContentWidth + 24
         hoverEnabled: true
         focusPolicy: Qt.StrongFocus
+        // A menu item, checked while current: kept over the button's own (accessible_states.h).
+        readonly property int accessibleRole: Accessible.MenuItem
+        readonly property bool accessibleChecked: current
         Accessible.role: Accessible.MenuItem
+        Accessible.name: text
+        Accessible.checkable: true
         Accessible.checked: current
         Keys.onReturnPressed: entry.clicked()
         Keys.onEnterPressed: entry.clicked()
+        Keys.onUpPressed: menu.move(entry, -1)
+        Keys.onDownPressed: menu.move(entry, 1)
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Home || event.key === Qt.Key_End) {
+                menu.move(entry, event.key === Qt.Key_Home ? -Infinity : Infinity)
+                event.accepted = true
+            }
+        }
+        // Escape is the menu's: the window's Escape shortcut (which closes
+        // the route under it) never sees it.
+        Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
+        Keys.onEscapePressed: menu.close()
 
         background: Rectangle {
             radius: ThemeSizes.radiusXs
@@ -116,6 +174,7 @@ Popup {
                     color: ThemePalette.onSurface
                     horizontalAlignment: Text.AlignLeft
                     verticalAlignment: Text.AlignVCenter
+                    Component.onCompleted: TextDirection.follow(this)
                 }
             }
         }

@@ -3,7 +3,10 @@
 // that comes from outside (a server, a peer, the user) is shown with this.
 import QtQuick
 import QtQuick.Controls
+import Tavin.Ui
 
 Label {
     textFormat: Text.PlainText
+    // Arabic reads right to left whatever its first letter (text_direction.h).
+    Component.onCompleted: TextDirection.follow(this)
 }
