@@ -45,7 +45,7 @@ struct Plural4 {
         : en{texts_detail::given(en_.one), texts_detail::given(en_.other)},
           ru{texts_detail::given(ru_.one), texts_detail::given(ru_.few), texts_detail::given(ru_.many)},
           zh(texts_detail::given(zh_)),
-          ar{texts_detail::given(ar_.zero), texts_detail::given(ar_.one), texts_detail::given(ar_.two),
+          ar{texts_detail::given(ar_.zero), texts_detail::given(ar_.one),  texts_detail::given(ar_.two),
              texts_detail::given(ar_.few),  texts_detail::given(ar_.many), texts_detail::given(ar_.other)}
     {
     }

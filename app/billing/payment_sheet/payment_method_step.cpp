@@ -31,14 +31,15 @@ void PaymentSheetState::addMethodStep(PaymentSheetView &view, const AppLocalizat
 {
     if (m_sheet.cardEnabled)
         view.methods << methodTile(QStringLiteral("payment_method_card"), payment_sheet_texts::bankCard.in(l),
-                                   QString(payment_sheet_texts::cardBrands), QStringLiteral("card"), QStringLiteral("card"),
-                                   payment_methods::card);
+                                   QString(payment_sheet_texts::cardBrands), QStringLiteral("card"),
+                                   QStringLiteral("card"), payment_methods::card);
     if (canPayFromBalance()) {
         const bool seat = kind() == Kind::seat;
-        view.methods << methodTile(QStringLiteral("subscription_pay_balance"),
-                                   (seat ? payment_sheet_texts::payFromBalance : payment_sheet_texts::fromBalance).in(l),
-                                   (seat ? payment_sheet_texts::useBalanceNow : payment_sheet_texts::useBalance).in(l), QStringLiteral("balance"),
-                                   QStringLiteral("wallet"), payment_methods::balance);
+        view.methods << methodTile(
+            QStringLiteral("subscription_pay_balance"),
+            (seat ? payment_sheet_texts::payFromBalance : payment_sheet_texts::fromBalance).in(l),
+            (seat ? payment_sheet_texts::useBalanceNow : payment_sheet_texts::useBalance).in(l),
+            QStringLiteral("balance"), QStringLiteral("wallet"), payment_methods::balance);
     }
     if (!m_cryptoCurrencies.isEmpty())
         view.methods << methodTile(QStringLiteral("payment_method_crypto"), payment_sheet_texts::cryptocurrency.in(l),
@@ -49,9 +50,9 @@ void PaymentSheetState::addMethodStep(PaymentSheetView &view, const AppLocalizat
     if (!starsAvailable())
         view.methods << methodNote(payment_sheet_texts::starsUnavailable.in(l));
     else if (m_sheet.telegramAvailable)
-        view.methods << methodTile(QStringLiteral("payment_method_telegram_stars"), payment_sheet_texts::telegramStars.in(l),
-                                   payment_sheet_texts::starsSubtitle.in(l), QStringLiteral("stars"), QStringLiteral("star"),
-                                   payment_methods::stars);
+        view.methods << methodTile(QStringLiteral("payment_method_telegram_stars"),
+                                   payment_sheet_texts::telegramStars.in(l), payment_sheet_texts::starsSubtitle.in(l),
+                                   QStringLiteral("stars"), QStringLiteral("star"), payment_methods::stars);
     else
         view.methods << QVariantMap{{QStringLiteral("entry"), QStringLiteral("locked")},
                                     {QStringLiteral("id"), QStringLiteral("payment_method_telegram_stars_locked")}};
