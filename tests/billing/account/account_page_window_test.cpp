@@ -18,6 +18,7 @@
 #include "settings/theme_palette.h"
 #include "ui/ui_routes.h"
 
+#include "common/keyboard_walk.h"
 #include "common/language_window.h"
 #include "common/shown_texts.h"
 #include "common/stepping_monotonic_clock.h"
@@ -264,6 +265,20 @@ TEST_P(AccountPageWindow, TheTextsFollowALiveLanguageSwitch)
     openPage();
     ASSERT_TRUE(test::waitUntil(loaded));
     EXPECT_EQ(switched, test::shownTexts(find("accountPage")));
+}
+
+// Every control of the page is a Tab stop with its ring; Space on "Top up"
+// opens the payment sheet as a click does.
+TEST_P(AccountPageWindow, EveryControlOfThePageIsATabStop)
+{
+    openPage();
+    test::drainEvents();
+    EXPECT_TRUE(test::screenTreeSound(view.get(), *host, "account page " + language));
+    EXPECT_TRUE(test::keyboardReachable(view.get(), *host, "account page " + language));
+    EXPECT_TRUE(test::keyActsAsClick(view.get(), find("accountTopUpButton"), Qt::Key_Space,
+                                     [&] { return host->routeCount() == 2; }));
+    host->clearToRoot();
+    test::drainEvents();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AccountPageWindow, ::testing::Values("en", "ru", "zh", "ar"));

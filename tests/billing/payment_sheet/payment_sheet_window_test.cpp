@@ -5,6 +5,7 @@
 // own handlers are in payment_link_launch_test.cpp.
 #include "billing/payment_sheet/payment_sheet_peer.h"
 #include "common/accessibility_walk.h"
+#include "common/keyboard_walk.h"
 #include "common/qt_printers.h"
 #include "common/quick_window.h"
 #include "common/sample_traffic_package.h"
@@ -317,6 +318,7 @@ TEST_P(PaymentWindow, AnAssistiveToolReadsEachStep)
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(paneShown("method"));
     EXPECT_TRUE(accessibleTreeSound(view.get(), "payment methods " + language));
+    EXPECT_TRUE(keyboardReachable(view.get(), *host, "payment methods " + language));
 
     click("payment_method_card");
     ASSERT_TRUE(paneShown("form"));
@@ -330,6 +332,8 @@ TEST_P(PaymentWindow, AnAssistiveToolReadsEachStep)
     EXPECT_EQ(amount->role, QAccessible::EditableText);
     EXPECT_FALSE(amount->name.isEmpty());
     EXPECT_TRUE(reportsDisabled(nodes, "paymentSubmit"));
+    EXPECT_TRUE(keyboardReachable(view.get(), *host, "payment form " + language));
+    click("paymentAmountField");
 
     auto hold = std::make_shared<Hold>();
     peer.server.enqueue(kFiat, deposit("https://pay.example/i/42").heldBy(hold));
@@ -342,6 +346,37 @@ TEST_P(PaymentWindow, AnAssistiveToolReadsEachStep)
     ASSERT_TRUE(paneShown("success"));
     EXPECT_TRUE(accessibleTreeSound(view.get(), "payment link " + language));
     closeWith("paymentDone");
+}
+
+// The amount and currency chips read checked exactly while chosen, from the
+// start; Space on another chooses it and the focus stays on it.
+TEST_P(PaymentWindow, TheChipsReportTheChoiceFromTheStart)
+{
+    PaymentSheetState *sheet = open({});
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(paneShown("method"));
+    click("payment_method_crypto");
+    ASSERT_TRUE(paneShown("form"));
+    const auto checkedChips = [&](const QString &prefix) {
+        QStringList checked;
+        for (const AccessibleNode &node : accessibleNodes(view.get())) {
+            if (node.object && node.object->objectName().startsWith(prefix) && node.state.checked)
+                checked << node.object->objectName();
+        }
+        return checked;
+    };
+    EXPECT_EQ(checkedChips("amountPreset"), QStringList{"amountPreset500"});
+    EXPECT_EQ(checkedChips("cryptoCurrency"), QStringList{"cryptoCurrencyBTC"});
+
+    QQuickItem *chip300 = find("amountPreset300");
+    ASSERT_TRUE(keyActsAsClick(view.get(), chip300, Qt::Key_Space, [&] { return sheet->amountField() == "300"; }));
+    ASSERT_TRUE(waitUntil([&] { return checkedChips("amountPreset") == QStringList{"amountPreset300"}; }, 2000));
+    EXPECT_EQ(view->activeFocusItem(), chip300);
+    QQuickItem *eth = find("cryptoCurrencyETH");
+    ASSERT_TRUE(keyActsAsClick(view.get(), eth, Qt::Key_Space, [&] { return sheet->cryptoCurrency() == "ETH"; }));
+    ASSERT_TRUE(waitUntil([&] { return checkedChips("cryptoCurrency") == QStringList{"cryptoCurrencyETH"}; }, 2000));
+    EXPECT_EQ(view->activeFocusItem(), eth);
+    closeWith("paymentSheetClose");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PaymentWindow, ::testing::Values("en", "ru", "zh", "ar"));

@@ -1,5 +1,6 @@
 // The payment sheet's form: back to the methods, the amount (typed, a preset
 // chip, or fixed), the crypto currency, the Stars notice and the submit button.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
@@ -18,6 +19,8 @@ PaymentStepPane {
         kind: "text"
         small: true
         text: BillingTexts.sheetBack
+        // The arrow is drawn, not read.
+        Accessible.name: BillingTexts.back
         onClicked: step.sheet.back()
     }
 
@@ -79,13 +82,16 @@ PaymentStepPane {
         visible: !step.sheet.view.fixedAmount
         width: parent.width
         spacing: ThemeSizes.spaceS
+        // By position, so a choice that changes the view keeps the chips
+        // (and the keyboard focus on the one just chosen).
         Repeater {
-            model: step.sheet.view.presets
+            model: step.sheet.view.presets.length
             delegate: AmountPresetChip {
-                required property var modelData
-                amount: modelData.amount
-                text: modelData.label
-                selected: modelData.selected
+                required property int index
+                readonly property var preset: step.sheet.view.presets[index]
+                amount: preset ? preset.amount : 0
+                text: preset ? preset.label : ""
+                selected: preset ? preset.selected : false
                 onClicked: step.sheet.choosePreset(amount)
             }
         }
@@ -108,12 +114,13 @@ PaymentStepPane {
         spacing: ThemeSizes.spaceS
         readonly property real chipWidth: width >= 220 ? (width - 8) / 2 : width
         Repeater {
-            model: step.sheet.view.cryptoChips
+            model: step.sheet.view.cryptoChips.length
             delegate: CryptoCurrencyChip {
-                required property var modelData
+                required property int index
+                readonly property var chip: step.sheet.view.cryptoChips[index]
                 width: currencyFlow.chipWidth
-                code: modelData.code
-                selected: modelData.selected
+                code: chip ? chip.code : ""
+                selected: chip ? chip.selected : false
                 onClicked: step.sheet.chooseCryptoCurrency(code)
             }
         }

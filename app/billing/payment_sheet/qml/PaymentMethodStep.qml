@@ -18,7 +18,9 @@ PaymentStepPane {
             id: entry
             required property var modelData
             readonly property string kind: modelData.entry
-            width: step.width
+            // The step (a delegate's parent is the Repeater's).
+            readonly property PaymentStepPane pane: parent as PaymentStepPane
+            width: pane ? pane.width : 0
             height: kind === "tile" ? tile.implicitHeight
                     : kind === "locked" ? locked.implicitHeight : note.implicitHeight
 
@@ -33,9 +35,9 @@ PaymentStepPane {
                 iconColor: BillingPalette.accent(visible ? entry.modelData.accent : "")
                 onClicked: {
                     if (entry.modelData.action === "balance")
-                        step.sheet.tapBalance()
+                        entry.pane.sheet.tapBalance()
                     else
-                        step.sheet.chooseMethod(entry.modelData.action)
+                        entry.pane.sheet.chooseMethod(entry.modelData.action)
                 }
             }
             TelegramStarsLockedTile {
@@ -43,7 +45,7 @@ PaymentStepPane {
                 visible: entry.kind === "locked"
                 width: parent.width
                 named: visible
-                onLinkTelegram: step.sheet.linkTelegram()
+                onLinkTelegram: entry.pane.sheet.linkTelegram()
             }
             Rectangle {
                 id: note
