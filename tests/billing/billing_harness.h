@@ -22,6 +22,9 @@ struct BillingHarness {
         session.controller.setBillingHooks(billingHooksFor(payments));
         paymentsAnswerAccount("100.00");
     }
+    // The calls a test leaves running end while the payment controller and
+    // the gateway they resume on still exist; only then do the members go.
+    ~BillingHarness() { settleInFlightCalls(session.server, session.store.get()); }
 
     void paymentsAnswerAccount(const char *balance)
     {

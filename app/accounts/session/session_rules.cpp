@@ -5,6 +5,7 @@
 #include "backend/backend_error_localization.h"
 #include "core/app_exception.h"
 #include "core/json_readers.h"
+#include "settings/shared_texts.h"
 
 #include <array>
 
@@ -103,6 +104,13 @@ QString signInErrorText(const QString &errorCode, const QString &message)
 {
     const auto &l10n = currentAppLocalizations();
     return localizeErrorCodeOrMessage(errorCode, signInFallbackText(l10n), localizeSignInErrorCodeTable, l10n, message);
+}
+
+QString devicesErrorText(const QString &errorCode, const QString &message)
+{
+    const auto &l10n = currentAppLocalizations();
+    return localizeErrorCodeOrMessage(errorCode, shared_texts::couldNotUpdateDevices.in(l10n),
+                                      localizeSignInErrorCodeTable, l10n, message);
 }
 
 QString noInternetText() { return QStringLiteral("Нет подключения к интернету"); }

@@ -36,6 +36,10 @@ QString accountLoginOrEmail(const usermanager::GetMeResponse &profile);
 
 // The sign-in text of an unsuccessful answer in the current language.
 QString signInErrorText(const QString &errorCode, const QString &message);
+// The text of a refused device change (a removal): the code's own text from
+// the sign-in tables, else "Could not update devices. Try again.", never the
+// sign-in fallback.
+QString devicesErrorText(const QString &errorCode, const QString &message);
 
 // Texts of transient failures handed to the session's transient error.
 QString noInternetText();

@@ -17,8 +17,6 @@
 
 namespace tavin {
 
-namespace rt = referral_texts;
-
 void AccountScreenState::connectReferralSection()
 {
     for (auto signal : {&SessionController::referralInfoChanged, &SessionController::profileChanged})
@@ -65,13 +63,13 @@ QCoro::Task<> AccountScreenState::copyToClipboard(QString text, QString copiedTe
 
 QCoro::Task<> AccountScreenState::copyInviteLink(QString link)
 {
-    auto copy = copyToClipboard(std::move(link), rt::linkCopied.current());
+    auto copy = copyToClipboard(std::move(link), referral_texts::linkCopied.current());
     co_await std::move(copy);
 }
 
 QCoro::Task<> AccountScreenState::copyReferralCode(QString code)
 {
-    auto copy = copyToClipboard(std::move(code), rt::codeCopied.current());
+    auto copy = copyToClipboard(std::move(code), referral_texts::codeCopied.current());
     co_await std::move(copy);
 }
 
@@ -95,7 +93,7 @@ QCoro::Task<> AccountScreenState::applyPromoCode()
         setPromoMessage(m_promoText ? m_promoText() : QString(), isError);
     };
     if (code.isEmpty()) {
-        show([] { return rt::enterCode.current(); }, true);
+        show([] { return referral_texts::enterCode.current(); }, true);
         co_return;
     }
     setIfChanged(this, m_promoBusy, true, &AccountScreenState::promoBusyChanged);
@@ -113,10 +111,10 @@ QCoro::Task<> AccountScreenState::applyPromoCode()
         const std::exception_ptr failure = result.failure;
         show([failure] { return billingFailureText(failure); }, true);
     } else if (result.value->alreadyRedeemed()) {
-        show([] { return rt::alreadyApplied.current(); }, false);
+        show([] { return referral_texts::alreadyApplied.current(); }, false);
     } else {
         const QString amount = normalizeMoneyAmount(result.value->amountRub());
-        show([amount] { return rt::added.current().arg(amount); }, false);
+        show([amount] { return referral_texts::added.current().arg(amount); }, false);
     }
     setIfChanged(this, m_promoBusy, false, &AccountScreenState::promoBusyChanged);
 }

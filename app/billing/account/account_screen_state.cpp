@@ -41,8 +41,6 @@ QCoro::Task<> ignoringFailure(QCoro::Task<T> task)
     }
 }
 
-namespace st = subscription_texts;
-
 const AppLocalizations &lang() { return currentAppLocalizations(); }
 
 template <typename... Values>
@@ -158,7 +156,7 @@ QString AccountScreenState::accountHeaderName(const usermanager::GetMeResponse *
         if (!isPlaceholderIdentity(name))
             return name;
     }
-    return st::accountFallbackName.current();
+    return subscription_texts::accountFallbackName.current();
 }
 
 QString AccountScreenState::accountName() const
@@ -170,7 +168,7 @@ QString AccountScreenState::balanceText() const
 {
     const std::optional<PaymentAccount> &account = m_payments->account();
     if (!account)
-        return st::noValue.current();
+        return subscription_texts::noValue.current();
     return payment_sheet_texts::rubles.current().arg(formatRubles(account->balance()));
 }
 
@@ -242,7 +240,7 @@ QCoro::Task<bool> AccountScreenState::checkFeatureAllowed(QString feature)
         co_return allowed;
     QString text = clientVersionPolicy().userMessage();
     if (text.isEmpty())
-        text = st::versionNoLongerSupported.current();
+        text = subscription_texts::versionNoLongerSupported.current();
     snack(text, std::chrono::seconds(4));
     co_return false;
 }
@@ -285,7 +283,7 @@ QString AccountScreenState::planText() const
 {
     const std::optional<QString> &id = m_session.subscriptionId();
     if (!id || id->isEmpty())
-        return st::noValue.current();
+        return subscription_texts::noValue.current();
     const std::optional<SubscriptionPlan> plan = findSubscriptionPlan(id);
     return planDisplayName(lang(), *id, plan ? plan->name : QString());
 }
@@ -294,14 +292,15 @@ QString AccountScreenState::priceText() const
 {
     const std::optional<SubscriptionPlan> plan = findSubscriptionPlan(m_session.subscriptionId());
     if (!plan)
-        return st::noValue.current();
-    return filled(st::priceForDays, formatRubles(QString::number(plan->price)), QString::number(plan->durationDays));
+        return subscription_texts::noValue.current();
+    return filled(subscription_texts::priceForDays, formatRubles(QString::number(plan->price)),
+                  subscription_texts::daysCount.current(plan->durationDays));
 }
 
 QString AccountScreenState::validUntilText() const
 {
     const std::optional<qint64> &expiry = m_session.subscriptionExpiresAt();
-    return expiry ? formatExpiryDate(*expiry) : st::noValue.current();
+    return expiry ? formatExpiryDate(*expiry) : subscription_texts::noValue.current();
 }
 
 bool AccountScreenState::autoRenewKnown() const { return m_session.autoRenew().has_value(); }
@@ -466,7 +465,7 @@ QCoro::Task<bool> AccountScreenState::claimChannelReward()
 {
     const QPointer<AccountScreenState> self(this);
     if (!telegramAvailable()) {
-        snack(st::telegramFirst.current(), std::chrono::seconds(4));
+        snack(subscription_texts::telegramFirst.current(), std::chrono::seconds(4));
         co_await openAccountSecuritySheet();
         co_return false;
     }
@@ -492,9 +491,10 @@ QCoro::Task<> AccountScreenState::toggleAutoRenew(bool enabled)
     if (changed.failure) {
         noteFailure(QStringLiteral("⚠️ Auto-renewal change failed: "), changed.failure);
         spawnLogged(tapFeedback(), QStringLiteral("Tap feedback"));
-        snack(st::autoRenewFailed.current(), std::chrono::seconds(4));
+        snack(subscription_texts::autoRenewFailed.current(), std::chrono::seconds(4));
     } else {
-        snack((enabled ? st::autoRenewOn : st::autoRenewOff).current(), std::chrono::seconds(4));
+        snack((enabled ? subscription_texts::autoRenewOn : subscription_texts::autoRenewOff).current(),
+              std::chrono::seconds(4));
     }
     setIfChanged(this, m_autoRenewBusy, false, &AccountScreenState::autoRenewBusyChanged);
     // The switch was moved by hand: it reads the session's value again.

@@ -32,15 +32,14 @@ public:
 
     static TrafficTextsView in(const AppLocalizations &l)
     {
-        namespace t = traffic_texts;
-        return {t::title.in(l),
-                t::available.in(l),
-                t::used.in(l),
-                t::note.in(l),
-                t::autoTopUpTitle.in(l),
-                t::autoTopUpOnText.in(l),
-                t::autoTopUpOffText.in(l),
-                t::packagesHeading.in(l),
+        return {traffic_texts::title.in(l),
+                traffic_texts::available.in(l),
+                traffic_texts::used.in(l),
+                traffic_texts::note.in(l),
+                traffic_texts::autoTopUpTitle.in(l),
+                traffic_texts::autoTopUpOnText.in(l),
+                traffic_texts::autoTopUpOffText.in(l),
+                traffic_texts::packagesHeading.in(l),
                 subscription_texts::buy.in(l)};
     }
 };
@@ -74,25 +73,24 @@ public:
 
     static ReferralTextsView in(const AppLocalizations &l)
     {
-        namespace r = referral_texts;
-        return {r::title.in(l),
-                r::intro.in(l),
-                r::linkTelegramTitle.in(l),
-                r::linkTelegramText.in(l),
+        return {referral_texts::title.in(l),
+                referral_texts::intro.in(l),
+                referral_texts::linkTelegramTitle.in(l),
+                referral_texts::linkTelegramText.in(l),
                 subscription_texts::linkTelegram.in(l),
-                r::promoCode.in(l),
-                r::notReady.in(l),
-                r::copyPromoCode.in(l),
-                r::confirmedReferrals.in(l),
-                r::referralSpend.in(l),
-                r::inviteLink.in(l),
-                r::copyLink.in(l),
-                r::rewardNote.in(l),
-                r::promoTitle.in(l),
-                r::promoSubtitle.in(l),
-                r::promoHint.in(l),
-                r::apply.in(l),
-                r::applying.in(l)};
+                referral_texts::promoCode.in(l),
+                referral_texts::notReady.in(l),
+                referral_texts::copyPromoCode.in(l),
+                referral_texts::confirmedReferrals.in(l),
+                referral_texts::referralSpend.in(l),
+                referral_texts::inviteLink.in(l),
+                referral_texts::copyLink.in(l),
+                referral_texts::rewardNote.in(l),
+                referral_texts::promoTitle.in(l),
+                referral_texts::promoSubtitle.in(l),
+                referral_texts::promoHint.in(l),
+                referral_texts::apply.in(l),
+                referral_texts::applying.in(l)};
     }
 };
 

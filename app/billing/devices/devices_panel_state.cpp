@@ -26,8 +26,6 @@ namespace tavin {
 
 namespace {
 
-namespace dt = devices_panel_texts;
-
 using usermanager::DeviceLimitState;
 using usermanager::ExtraDeviceSeatInfo;
 
@@ -74,7 +72,9 @@ QString seatStatusText(const ExtraDeviceSeatInfo &seat)
 {
     const bool graceDate = seat.in_grace() && seat.grace_expires_at_unix() > 0;
     const QString date = seatDateText(graceDate ? seat.grace_expires_at_unix() : seat.expires_at_unix());
-    const Tr4 &row = seat.in_grace() ? dt::seatInGrace : seat.canceled() ? dt::seatCanceled : dt::seatRenews;
+    const Tr4 &row = seat.in_grace() ? devices_panel_texts::seatInGrace
+        : seat.canceled()            ? devices_panel_texts::seatCanceled
+                                     : devices_panel_texts::seatRenews;
     return row.current().arg(date);
 }
 
@@ -138,8 +138,8 @@ QString DevicesPanelState::countText() const
 QString DevicesPanelState::introText() const
 {
     if (seatsUnavailable())
-        return dt::trialUnavailable.current();
-    return dt::seatPrice.current().arg(priceText());
+        return devices_panel_texts::trialUnavailable.current();
+    return devices_panel_texts::seatPrice.current().arg(priceText());
 }
 
 bool DevicesPanelState::balanceAttention() const
@@ -266,7 +266,7 @@ QCoro::Task<> DevicesPanelState::cancelExtraSeat(QString seatId)
     if (!self || !isShown())
         co_return;
     if (answer.failure)
-        snackFailure(dt::cancelSeatFailed.current());
+        snackFailure(devices_panel_texts::cancelSeatFailed.current());
     else if (!answer.value->success())
         snackFailure(paymentRefusalText(*answer.value));
     setBusy(false);
@@ -283,15 +283,16 @@ QCoro::Task<> DevicesPanelState::removeDevice(QString deviceId)
     if (!self || !isShown())
         co_return;
     if (answer.failure) {
-        snackFailure(dt::removeFailed.current());
+        snackFailure(devices_panel_texts::removeFailed.current());
         co_return;
     }
     const usermanager::RemoveAccountDeviceResponse &response = *answer.value;
     if (!response.success()) {
-        // A refusal reads the sign-in tables (its fallback the sign-in one); only
-        // a call that failed says the removal failed.
-        snackFailure(
-            signInErrorText(QString::fromStdString(response.error_code()), QString::fromStdString(response.message())));
+        // A refusal reads the sign-in tables, falling back on the devices text
+        // (removing a device is not signing in); only a call that failed says
+        // the removal failed.
+        snackFailure(devicesErrorText(QString::fromStdString(response.error_code()),
+                                      QString::fromStdString(response.message())));
         co_return;
     }
     co_await session.loadAccountDevices();

@@ -5,6 +5,7 @@
 #include "billing/history/transaction_labels.h"
 
 #include "core/async.h"
+#include "core/changed_value.h"
 #include "settings/appearance_settings.h"
 
 #include <QQmlEngine>
@@ -78,10 +79,7 @@ void TransactionHistoryScreenState::attach(RouteHandle route)
 
 void TransactionHistoryScreenState::setLoading(bool on)
 {
-    if (m_loading == on)
-        return;
-    m_loading = on;
-    emit loadingChanged();
+    setIfChanged(this, m_loading, on, &TransactionHistoryScreenState::loadingChanged);
 }
 
 void TransactionHistoryScreenState::refreshAction()

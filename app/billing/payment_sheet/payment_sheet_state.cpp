@@ -4,9 +4,11 @@
 #include "billing/payments/money_formats.h"
 #include "ui/next_frame.h"
 #include "billing/payment_sheet/payment_sheet_texts.h"
+#include "billing/payment_sheet/payment_methods.h"
 
 #include "accounts/telegram/telegram_links.h"
 #include "core/async.h"
+#include "core/changed_value.h"
 #include "core/logger.h"
 #include "settings/appearance_settings.h"
 #include "settings/link_launcher.h"
@@ -17,37 +19,13 @@
 
 namespace tavin {
 
-namespace texts = payment_sheet_texts;
-
 namespace {
 
-const QString methodCard = QStringLiteral("card");
-const QString methodCrypto = QStringLiteral("crypto");
-const QString methodStars = QStringLiteral("telegram_stars");
-const QString methodBalance = QStringLiteral("balance");
 const QString seatPurpose = QStringLiteral("extra_device_seat");
-const int presetAmounts[] = {100, 300, 500, 1000, 2000};
 
 QString wholeRubles(std::int64_t value) { return normalizeMoneyAmount(QString::number(value)); }
 
 QCoro::Task<bool> launchPaymentLink(QUrl link) { co_return co_await openUriExternally(link, paymentLinkSchemes()); }
-
-QVariantMap methodTile(const QString &id, const QString &title, const QString &subtitle, const QString &accent,
-                       const QString &glyph, const QString &action)
-{
-    return {{QStringLiteral("entry"), QStringLiteral("tile")},
-            {QStringLiteral("id"), id},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("subtitle"), subtitle},
-            {QStringLiteral("accent"), accent},
-            {QStringLiteral("glyph"), glyph},
-            {QStringLiteral("action"), action}};
-}
-
-QVariantMap methodNote(const QString &text)
-{
-    return {{QStringLiteral("entry"), QStringLiteral("note")}, {QStringLiteral("title"), text}};
-}
 
 } // namespace
 
@@ -130,19 +108,13 @@ QQuickWindow *PaymentSheetState::window() const { return m_window.data(); }
 
 void PaymentSheetState::setWindow(QQuickWindow *window)
 {
-    if (m_window == window)
-        return;
-    m_window = window;
-    emit windowChanged();
+    setIfChanged(this, m_window, window, &PaymentSheetState::windowChanged);
 }
 
 void PaymentSheetState::setAmountField(const QString &text)
 {
-    if (m_amountField == text)
-        return;
-    m_amountField = text;
-    emit amountFieldChanged();
-    refreshView();
+    if (setIfChanged(this, m_amountField, text, &PaymentSheetState::amountFieldChanged))
+        refreshView();
 }
 
 void PaymentSheetState::setStep(Step step)
@@ -205,7 +177,7 @@ void PaymentSheetState::onFlowStateChanged()
         m_ownQrCode = m_payments->qrCode().value_or(QString());
         m_pending = awaiting;
         setStep(Step::success);
-        if (awaiting && m_method == methodStars)
+        if (awaiting && m_method == payment_methods::stars)
             spawnLogged(openLinkAfterNextFrame(), QStringLiteral("Opening the Telegram Stars invoice"));
         break;
     }
@@ -216,8 +188,8 @@ void PaymentSheetState::onFlowStateChanged()
             m_error.assign(LiveText(*error));
         else
             m_error.assign(LiveText(m_payments->flowState() == PaymentFlowState::insufficientFunds
-                                        ? texts::notEnoughFunds
-                                        : texts::paymentFailed));
+                                        ? payment_sheet_texts::notEnoughFunds
+                                        : payment_sheet_texts::paymentFailed));
         setStep(Step::error);
         break;
     }
@@ -243,9 +215,9 @@ void PaymentSheetState::chooseMethod(const QString &method)
 {
     if (!m_shown || m_step != Step::method)
         return;
-    const bool offered = (method == methodCard && m_sheet.cardEnabled)
-        || (method == methodCrypto && !m_cryptoCurrencies.isEmpty())
-        || (method == methodStars && starsAvailable() && m_sheet.telegramAvailable);
+    const bool offered = (method == payment_methods::card && m_sheet.cardEnabled)
+        || (method == payment_methods::crypto && !m_cryptoCurrencies.isEmpty())
+        || (method == payment_methods::stars && starsAvailable() && m_sheet.telegramAvailable);
     if (!offered)
         return;
     m_method = method;
@@ -278,14 +250,14 @@ void PaymentSheetState::tryAgain()
         return;
     // After a failed balance payment the form would start a card payment
     // (even on a sheet without the card): back to the methods instead.
-    setStep(m_method == methodBalance ? Step::method : Step::form);
+    setStep(m_method == payment_methods::balance ? Step::method : Step::form);
 }
 
 void PaymentSheetState::close()
 {
     if (!m_shown || m_step == Step::loading)
         return;
-    m_method = methodCard;
+    m_method = payment_methods::card;
     m_error.assign(LiveText());
     m_pending = false;
     m_lastOpenedPaymentLink.reset();
@@ -314,7 +286,8 @@ void PaymentSheetState::tapPaymentLink()
 {
     if (!m_shown || m_ownPaymentUrl.isEmpty())
         return;
-    spawnLogged(openTappedLink(m_ownPaymentUrl, m_method == methodStars), QStringLiteral("Opening the payment link"));
+    spawnLogged(openTappedLink(m_ownPaymentUrl, m_method == payment_methods::stars),
+                QStringLiteral("Opening the payment link"));
 }
 
 QCoro::Task<> PaymentSheetState::openTappedLink(QString url, bool telegramStars)
@@ -324,7 +297,8 @@ QCoro::Task<> PaymentSheetState::openTappedLink(QString url, bool telegramStars)
     if (!self)
         co_return;
     if (outcome.failure)
-        logError(QString::fromUtf8(texts::couldNotOpenLink) + linkForLog(url) + QStringLiteral(": "), outcome.failure);
+        logError(QString::fromUtf8(payment_sheet_texts::couldNotOpenLink) + linkForLog(url) + QStringLiteral(": "),
+                 outcome.failure);
     noteLinkOpened(url, !outcome.failure && outcome.value.value_or(false));
 }
 
@@ -348,8 +322,8 @@ QCoro::Task<> PaymentSheetState::submit()
     setAmountField(sum);
 
     const QString purpose = m_sheet.purpose.trimmed();
-    const bool stars = m_method == methodStars;
-    const bool crypto = m_method == methodCrypto;
+    const bool stars = m_method == payment_methods::stars;
+    const bool crypto = m_method == payment_methods::crypto;
     const std::optional<QString> cryptoOption = crypto ? std::optional<QString>(m_cryptoCurrency) : std::nullopt;
     PaymentController *payments = m_payments;
     std::function<QCoro::Task<>()> start;
@@ -386,7 +360,7 @@ QCoro::Task<> PaymentSheetState::submit()
     m_depositRunning = false;
     // A deposit that ended without a result (its answer dropped after a reset
     // or a sign-out) would leave the sheet on the loading step it cannot leave.
-    if (m_shown && m_step == Step::loading && m_method != methodBalance)
+    if (m_shown && m_step == Step::loading && m_method != payment_methods::balance)
         setStep(Step::form);
 }
 
@@ -400,7 +374,7 @@ QCoro::Task<> PaymentSheetState::payFromBalance()
         setAmountField(normalizeMoneyAmount(*m_sheet.presetAmount));
     else if (m_sheet.plan)
         setAmountField(wholeRubles(m_sheet.plan->price));
-    m_method = methodBalance;
+    m_method = payment_methods::balance;
     m_error.assign(LiveText());
     m_pending = false;
     m_ownPaymentUrl.clear();
@@ -466,10 +440,10 @@ QCoro::Task<> PaymentSheetState::openPaymentLinkOnce()
         if (m_lastOpenedPaymentLink == url)
             m_lastOpenedPaymentLink.reset();
         if (outcome.failure)
-            logError(QString::fromUtf8(texts::couldNotOpenLink) + linkForLog(url) + QStringLiteral(": "),
+            logError(QString::fromUtf8(payment_sheet_texts::couldNotOpenLink) + linkForLog(url) + QStringLiteral(": "),
                      outcome.failure);
         else
-            logLine(QString::fromUtf8(texts::couldNotOpenLink) + linkForLog(url));
+            logLine(QString::fromUtf8(payment_sheet_texts::couldNotOpenLink) + linkForLog(url));
     }
 }
 
@@ -492,132 +466,40 @@ void PaymentSheetState::refreshView()
     if (!m_shown)
         return;
     const AppLocalizations &l = currentAppLocalizations();
-    const Kind sheetKind = kind();
-    const QString sum = amount();
     PaymentSheetView view;
     view.step = int(m_step);
-
-    switch (m_step) {
-    case Step::method:
-    case Step::form:
-        if (sheetKind == Kind::package)
-            view.title = localizedName(*m_sheet.trafficPackage, l);
-        else if (sheetKind == Kind::plan)
-            view.title = texts::payForPlan.in(l).arg(planDisplayNameOf(l, *m_sheet.plan));
-        else
-            view.title = texts::topUpAccount.in(l);
-        break;
-    case Step::loading: view.title = texts::processingHeader.in(l); break;
-    case Step::success: view.title = m_pending ? texts::paymentCreated.in(l) : texts::doneHeader.in(l); break;
-    case Step::error: view.title = texts::errorHeader.in(l); break;
-    }
+    view.title = headerTitle(l);
     view.closable = m_step != Step::loading;
-
-    // The method step.
-    if (m_sheet.cardEnabled)
-        view.methods << methodTile(QStringLiteral("payment_method_card"), texts::bankCard.in(l),
-                                   QString(texts::cardBrands), QStringLiteral("card"), QStringLiteral("card"),
-                                   methodCard);
-    if (canPayFromBalance()) {
-        const bool seat = sheetKind == Kind::seat;
-        view.methods << methodTile(QStringLiteral("subscription_pay_balance"),
-                                   (seat ? texts::payFromBalance : texts::fromBalance).in(l),
-                                   (seat ? texts::useBalanceNow : texts::useBalance).in(l), QStringLiteral("balance"),
-                                   QStringLiteral("wallet"), methodBalance);
-    }
-    if (!m_cryptoCurrencies.isEmpty())
-        view.methods << methodTile(QStringLiteral("payment_method_crypto"), texts::cryptocurrency.in(l),
-                                   m_cryptoCurrencies.join(QStringLiteral(", ")), QStringLiteral("crypto"),
-                                   QStringLiteral("crypto"), methodCrypto);
-    else
-        view.methods << methodNote(texts::cryptoUnavailable.in(l));
-    if (!starsAvailable())
-        view.methods << methodNote(texts::starsUnavailable.in(l));
-    else if (m_sheet.telegramAvailable)
-        view.methods << methodTile(QStringLiteral("payment_method_telegram_stars"), texts::telegramStars.in(l),
-                                   texts::starsSubtitle.in(l), QStringLiteral("stars"), QStringLiteral("star"),
-                                   methodStars);
-    else
-        view.methods << QVariantMap{{QStringLiteral("entry"), QStringLiteral("locked")},
-                                    {QStringLiteral("id"), QStringLiteral("payment_method_telegram_stars_locked")}};
-
-    // The form step.
-    switch (sheetKind) {
-    case Kind::seat: view.formLabel = texts::seatPriceLabel.in(l); break;
-    case Kind::package: view.formLabel = texts::packagePriceLabel.in(l); break;
-    case Kind::plan: view.formLabel = texts::planPriceLabel.in(l); break;
-    case Kind::topUp: view.formLabel = texts::topUpAmountLabel.in(l); break;
-    }
-    view.fixedAmount = hasFixedAmount();
-    view.fixedAmountText = texts::rubles.in(l).arg(sum);
-    const QString typed = m_amountField.trimmed();
-    for (int preset : presetAmounts)
-        view.presets << QVariantMap{{QStringLiteral("amount"), preset},
-                                    {QStringLiteral("label"), texts::rubles.in(l).arg(preset)},
-                                    {QStringLiteral("selected"), typed == QString::number(preset)}};
-    view.cryptoShown = m_method == methodCrypto;
-    for (const QString &code : m_cryptoCurrencies)
-        view.cryptoChips << QVariantMap{{QStringLiteral("code"), code},
-                                        {QStringLiteral("selected"), code == m_cryptoCurrency}};
-    view.starsNoticeShown = m_method == methodStars;
-    view.submitEnabled = amountValue() > 0;
-    if (view.submitEnabled && m_method == methodStars) {
-        view.submitLabel = texts::continueWithStars.in(l);
-    } else if (sheetKind == Kind::topUp) {
-        view.submitLabel = view.submitEnabled ? texts::topUpAmount.in(l).arg(sum) : texts::topUpButton.in(l);
-    } else if (!view.submitEnabled) {
-        view.submitLabel = texts::pay.in(l);
-    } else {
-        view.submitLabel = (sheetKind == Kind::seat ? texts::payForSeatAmount : texts::payAmount).in(l).arg(sum);
-    }
-
-    // The loading step.
-    if (m_method == methodStars)
-        view.loadingLine = texts::viaStarsLine.in(l).arg(sum);
-    else if (m_method == methodCard)
-        view.loadingLine = texts::byCardLine.in(l).arg(sum);
-    else if (m_method == methodBalance)
-        view.loadingLine = texts::fromBalanceLine.in(l).arg(sum, texts::fromBalance.in(l));
-    else
-        view.loadingLine = texts::viaCryptoLine.in(l).arg(sum, m_cryptoCurrency);
-    view.preparingInvoiceShown = m_method == methodStars;
-
-    // The success step: the link and QR text count only when this sheet's deposit returned them.
-    view.successPending = m_pending || !m_ownPaymentUrl.isEmpty() || !m_ownQrCode.isEmpty();
-    switch (sheetKind) {
-    case Kind::seat:
-        view.successTitle = (view.successPending ? texts::seatPendingTitle : texts::seatAddedTitle).in(l);
-        view.successText = (view.successPending ? texts::seatPendingText : texts::seatAddedText).in(l);
-        break;
-    case Kind::package:
-        view.successTitle = texts::packagePaymentCreated.in(l);
-        view.successText = view.successPending
-            ? texts::packagePendingText.in(l)
-            : texts::packageAddedText.in(l).arg(localizedName(*m_sheet.trafficPackage, l));
-        break;
-    case Kind::topUp:
-        view.successTitle = (view.successPending ? texts::paymentCreated : texts::toppedUpTitle).in(l);
-        view.successText = view.successPending ? texts::finishWithLink.in(l) : texts::toppedUpText.in(l).arg(sum);
-        break;
-    case Kind::plan:
-        view.successTitle = (view.successPending ? texts::planPendingTitle : texts::planActivatedTitle).in(l);
-        view.successText = (view.successPending ? texts::finishWithLink : texts::planActivatedText).in(l);
-        break;
-    }
-    view.linkUrl = m_ownPaymentUrl;
-    if (!m_ownPaymentUrl.isEmpty()) {
-        const QUrl link(m_ownPaymentUrl.trimmed(), QUrl::StrictMode);
-        view.linkHost = link.isValid() && !link.host().isEmpty() ? link.host() : texts::paymentHostFallback.in(l);
-        if (m_failedLink == m_ownPaymentUrl)
-            view.linkError = texts::linkNotOpened.in(l);
-    }
-
-    view.errorText = m_error.isEmpty() ? texts::paymentFailed.in(l) : m_error.text();
-
+    // Every step's part, so a change of step finds its texts ready.
+    addMethodStep(view, l);
+    addFormStep(view, l);
+    addLoadingStep(view, l);
+    addSuccessStep(view, l);
+    addErrorStep(view, l);
     if (view == m_view)
         return;
     m_view = std::move(view);
     emit viewChanged();
+}
+
+QString PaymentSheetState::headerTitle(const AppLocalizations &l) const
+{
+    switch (m_step) {
+    case Step::method:
+    case Step::form:
+        switch (kind()) {
+        case Kind::package: return localizedName(*m_sheet.trafficPackage, l);
+        case Kind::plan: return payment_sheet_texts::payForPlan.in(l).arg(planDisplayNameOf(l, *m_sheet.plan));
+        case Kind::seat:
+        case Kind::topUp: break;
+        }
+        return payment_sheet_texts::topUpAccount.in(l);
+    case Step::loading: return payment_sheet_texts::processingHeader.in(l);
+    case Step::success:
+        return m_pending ? payment_sheet_texts::paymentCreated.in(l) : payment_sheet_texts::doneHeader.in(l);
+    case Step::error: break;
+    }
+    return payment_sheet_texts::errorHeader.in(l);
 }
 
 } // namespace tavin

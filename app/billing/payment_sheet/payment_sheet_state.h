@@ -137,6 +137,14 @@ private:
     void onCryptoCurrenciesChanged();
     void setStep(Step step);
     void refreshView();
+    QString headerTitle(const AppLocalizations &l) const;
+    // Each step's part of the view, one file each (payment_<step>_step.cpp),
+    // beside the step's QML (Payment<Step>Step.qml).
+    void addMethodStep(PaymentSheetView &view, const AppLocalizations &l) const;
+    void addFormStep(PaymentSheetView &view, const AppLocalizations &l) const;
+    void addLoadingStep(PaymentSheetView &view, const AppLocalizations &l) const;
+    void addSuccessStep(PaymentSheetView &view, const AppLocalizations &l) const;
+    void addErrorStep(PaymentSheetView &view, const AppLocalizations &l) const;
     void noteLinkOpened(const QString &url, bool opened);
     QCoro::Task<> openLinkAfterNextFrame();
 

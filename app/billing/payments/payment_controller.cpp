@@ -4,10 +4,12 @@
 #include "billing/payments/money_formats.h"
 
 #include "backend/payment_gateway_service.h"
+#include "core/changed_value.h"
 #include "core/json_readers.h"
 #include "core/logger.h"
 #include "settings/link_launcher.h"
 
+#include <QPointer>
 #include <QSet>
 
 namespace tavin {
@@ -20,15 +22,6 @@ template <typename T>
 QVariant variantOf(const std::optional<T> &value)
 {
     return value ? QVariant::fromValue(*value) : QVariant();
-}
-
-template <typename T, typename Signal>
-void assign(PaymentController *self, T &field, T value, Signal changed)
-{
-    if (field == value)
-        return;
-    field = std::move(value);
-    emit(self->*changed)();
 }
 
 } // namespace
@@ -76,20 +69,23 @@ template <typename Response>
 QCoro::Task<> PaymentController::runLoad(QCoro::Task<Response> call, std::function<void(const Response &)> publish,
                                          std::function<void()> clear, void (PaymentController::*setLoading)(bool))
 {
+    // The controller may go while a call is out (a test's teardown, the
+    // process's end): its answer then reaches nothing.
+    const QPointer<PaymentController> self(this);
     const quint64 generation = m_generation;
     if (setLoading)
         (this->*setLoading)(true);
     std::exception_ptr failure;
     try {
         const Response response = co_await std::move(call);
-        if (generation != m_generation)
+        if (!self || generation != m_generation)
             co_return;
         publish(response);
         setError(std::nullopt);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (generation != m_generation)
+    if (!self || generation != m_generation)
         co_return;
     if (failure) {
         clear();
@@ -148,15 +144,18 @@ QCoro::Task<> PaymentController::loadCardBinding()
 
 QCoro::Task<> PaymentController::loadPaymentMethods()
 {
+    const QPointer<PaymentController> self(this);
     const quint64 generation = m_generation;
     bool failed = false;
     try {
         // Only its failure counts: a gateway that is down offers nothing.
         auto status = m_repository->getPaymentGatewayStatus();
         co_await std::move(status);
+        if (!self)
+            co_return;
         auto task = m_repository->listPaymentMethods();
         const ListPaymentMethodsResponse response = co_await std::move(task);
-        if (generation != m_generation)
+        if (!self || generation != m_generation)
             co_return;
         QList<PaymentMethod> methods;
         for (const auto &info : response.methods()) {
@@ -169,7 +168,7 @@ QCoro::Task<> PaymentController::loadPaymentMethods()
     } catch (...) {
         failed = true;
     }
-    if (failed && generation == m_generation) {
+    if (failed && self && generation == m_generation) {
         setCryptoCurrencies(defaultCryptoCurrencies());
         setPaymentMethods({});
     }
@@ -194,11 +193,13 @@ QCoro::Task<> PaymentController::refreshAll()
 
 QCoro::Task<> PaymentController::runDeposit(std::function<QCoro::Task<InitDepositResponse>()> call)
 {
+    const QPointer<PaymentController> self(this);
     const quint64 generation = m_generation;
     const quint64 session = currentSessionGeneration();
     const quint64 sequence = ++m_depositSequence;
-    const auto current = [this, generation, session, sequence] {
-        return generation == m_generation && session == currentSessionGeneration() && sequence == m_depositSequence;
+    const auto current = [this, self, generation, session, sequence] {
+        return self && generation == m_generation && session == currentSessionGeneration()
+            && sequence == m_depositSequence;
     };
 
     setFlowState(PaymentFlowState::submitting);
@@ -221,6 +222,8 @@ QCoro::Task<> PaymentController::runDeposit(std::function<QCoro::Task<InitDeposi
         logLine(QStringLiteral("✅ Deposit created (%1), payment link: %2")
                     .arg(paymentFlowStateName(m_flowState), url.isEmpty() ? QStringLiteral("none") : linkForLog(url)));
         co_await loadDeposits();
+        if (!self)
+            co_return;
         co_await loadAccount();
     } catch (...) {
         failure = std::current_exception();
@@ -277,13 +280,14 @@ QCoro::Task<> PaymentController::startTrafficPackageDeposit(std::optional<QStrin
 
 QCoro::Task<PromoCodeResult> PaymentController::applyPromoCode(QString code)
 {
+    const QPointer<PaymentController> self(this);
     const quint64 generation = m_generation;
     const quint64 session = currentSessionGeneration();
     auto task = m_repository->applyPromoCode(code.trimmed(), QString());
     const ApplyPromoCodeResponse response = co_await std::move(task);
     const PromoCodeResult result = promoCodeResultFromResponse(response);
     // After a reset or another sign-in the balance belongs to an account no longer shown.
-    if (generation != m_generation || session != currentSessionGeneration())
+    if (!self || generation != m_generation || session != currentSessionGeneration())
         co_return result;
 
     const QString balanceAfter = fromStd(response.balance_after());
@@ -324,55 +328,55 @@ void PaymentController::resetFlow()
 
 void PaymentController::setFlowState(PaymentFlowState value)
 {
-    assign(this, m_flowState, value, &PaymentController::flowStateChanged);
+    setIfChanged(this, m_flowState, value, &PaymentController::flowStateChanged);
 }
 void PaymentController::setError(std::optional<QString> value)
 {
-    assign(this, m_error, std::move(value), &PaymentController::errorChanged);
+    setIfChanged(this, m_error, std::move(value), &PaymentController::errorChanged);
 }
 void PaymentController::setAccountLoading(bool value)
 {
-    assign(this, m_accountLoading, value, &PaymentController::accountLoadingChanged);
+    setIfChanged(this, m_accountLoading, value, &PaymentController::accountLoadingChanged);
 }
 void PaymentController::setDepositsLoading(bool value)
 {
-    assign(this, m_depositsLoading, value, &PaymentController::depositsLoadingChanged);
+    setIfChanged(this, m_depositsLoading, value, &PaymentController::depositsLoadingChanged);
 }
 void PaymentController::setAccount(std::optional<PaymentAccount> value)
 {
-    assign(this, m_account, std::move(value), &PaymentController::accountChanged);
+    setIfChanged(this, m_account, std::move(value), &PaymentController::accountChanged);
 }
 void PaymentController::setDeposits(QList<Deposit> value)
 {
-    assign(this, m_deposits, std::move(value), &PaymentController::depositsChanged);
+    setIfChanged(this, m_deposits, std::move(value), &PaymentController::depositsChanged);
 }
 void PaymentController::setTransactions(QList<AccountTransaction> value)
 {
-    assign(this, m_transactions, std::move(value), &PaymentController::transactionsChanged);
+    setIfChanged(this, m_transactions, std::move(value), &PaymentController::transactionsChanged);
 }
 void PaymentController::setPaymentMethods(QList<PaymentMethod> value)
 {
-    assign(this, m_paymentMethods, std::move(value), &PaymentController::paymentMethodsChanged);
+    setIfChanged(this, m_paymentMethods, std::move(value), &PaymentController::paymentMethodsChanged);
 }
 void PaymentController::setCardBinding(std::optional<CardBindingStatus> value)
 {
-    assign(this, m_cardBinding, std::move(value), &PaymentController::cardBindingChanged);
+    setIfChanged(this, m_cardBinding, std::move(value), &PaymentController::cardBindingChanged);
 }
 void PaymentController::setDepositId(std::optional<QString> value)
 {
-    assign(this, m_depositId, std::move(value), &PaymentController::depositIdChanged);
+    setIfChanged(this, m_depositId, std::move(value), &PaymentController::depositIdChanged);
 }
 void PaymentController::setPaymentUrl(std::optional<QString> value)
 {
-    assign(this, m_paymentUrl, std::move(value), &PaymentController::paymentUrlChanged);
+    setIfChanged(this, m_paymentUrl, std::move(value), &PaymentController::paymentUrlChanged);
 }
 void PaymentController::setQrCode(std::optional<QString> value)
 {
-    assign(this, m_qrCode, std::move(value), &PaymentController::qrCodeChanged);
+    setIfChanged(this, m_qrCode, std::move(value), &PaymentController::qrCodeChanged);
 }
 void PaymentController::setCryptoCurrencies(QStringList value)
 {
-    assign(this, m_cryptoCurrencies, std::move(value), &PaymentController::cryptoCurrenciesChanged);
+    setIfChanged(this, m_cryptoCurrencies, std::move(value), &PaymentController::cryptoCurrenciesChanged);
 }
 
 QStringList offeredCryptoCurrencies(const QList<PaymentMethod> &methods)

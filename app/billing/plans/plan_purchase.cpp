@@ -13,8 +13,6 @@
 
 namespace tavin {
 
-namespace st = subscription_texts;
-
 namespace {
 
 std::optional<QString> present(bool has, const std::string &value)
@@ -57,11 +55,11 @@ QCoro::Task<bool> payPlanFromBalance(PlanPurchaseScreen screen, BalancePurchase 
     }
     const usermanager::PurchaseSubscriptionWithBalanceResponse &response = *answer.value;
     if (response.insufficient_funds()) {
-        refused(screen, st::notEnoughFunds.current(), balanceSnack);
+        refused(screen, subscription_texts::notEnoughFunds.current(), balanceSnack);
         co_return false;
     }
     if (response.success()) {
-        snack(screen, st::paidFromBalance.current().arg(name), balanceSnack);
+        snack(screen, subscription_texts::paidFromBalance.current().arg(name), balanceSnack);
         co_return true;
     }
     refused(screen,
@@ -86,16 +84,16 @@ QCoro::Task<bool> claimChannelBonus(PlanPurchaseScreen screen, ChannelRewardClai
                 screen.rewardSnack);
             return;
         }
-        const Tr4 &text = response.extended_existing_subscription() ? st::extendedBy3Days
-            : response.claimed()                                    ? st::trialActivated
-                                                                    : st::bonusAlreadyIssued;
+        const Tr4 &text = response.extended_existing_subscription() ? subscription_texts::extendedBy3Days
+            : response.claimed()                                    ? subscription_texts::trialActivated
+                                                                    : subscription_texts::bonusAlreadyIssued;
         snack(screen, text.current(), screen.rewardSnack);
     };
     Outcome<usermanager::ClaimChannelSubscriptionRewardResponse> answer = co_await outcomeOf(claim(report));
     if (answer.failure) {
         logFailure(screen, QStringLiteral("⚠️ Channel bonus claim failed: "), answer.failure);
         if (screen.shown())
-            refused(screen, st::bonusFailed.current(), screen.rewardSnack);
+            refused(screen, subscription_texts::bonusFailed.current(), screen.rewardSnack);
         co_return false;
     }
     if (!screen.shown())

@@ -5,6 +5,7 @@
 
 #include "accounts/accounts_build_settings.h"
 #include "core/async.h"
+#include "core/changed_value.h"
 #include "settings/appearance_settings.h"
 #include "settings/link_launcher.h"
 #include "settings/payment_texts.h"
@@ -18,8 +19,6 @@
 #include <memory>
 
 namespace tavin {
-
-namespace st = subscription_texts;
 
 namespace {
 
@@ -43,21 +42,22 @@ double weeklyPrice(std::int64_t price, int durationDays)
 QString planTrafficLine(const SubscriptionPlan &plan, const AppLocalizations &l10n)
 {
     if (plan.includedTrafficGb > 0)
-        return filled(st::builtInTraffic, l10n, QString::number(plan.includedTrafficGb));
+        return filled(subscription_texts::builtInTraffic, l10n, QString::number(plan.includedTrafficGb));
     if (plan.planMode.trimmed().toUpper() == QLatin1String("TAVIN_5G") || plan.billable)
-        return st::noBuiltInTraffic.in(l10n);
-    return st::trafficNotCharged.in(l10n);
+        return subscription_texts::noBuiltInTraffic.in(l10n);
+    return subscription_texts::trafficNotCharged.in(l10n);
 }
 
 PlanCardValues planCardValues(const SubscriptionPlan &plan, int index, const AppLocalizations &l10n)
 {
     PlanCardValues card;
-    card.daysText = filled(st::daysCount, l10n, QString::number(plan.durationDays));
+    card.daysText = subscription_texts::daysCount.in(l10n, plan.durationDays);
     card.title = planDisplayNameOf(l10n, plan);
     card.price = plan.price;
     card.pricePerWeek = weeklyPrice(plan.price, plan.durationDays);
     card.gradient = index % 2 == 0 ? PlanCardGradient::blue : PlanCardGradient::violet;
-    card.lines << (plan.description.isEmpty() ? filled(st::accessFor, l10n, card.daysText) : plan.description);
+    card.lines << (plan.description.isEmpty() ? filled(subscription_texts::accessFor, l10n, card.daysText)
+                                              : plan.description);
     card.lines << planTrafficLine(plan, l10n);
     return card;
 }
@@ -105,16 +105,18 @@ QVariantList SubscriptionPlansSheetState::cards() const
         const QString days = card.daysText;
         cards.append(QVariantMap{
             {QStringLiteral("title"), card.title},
-            {QStringLiteral("priceText"), filled(st::priceRubles, l10n, QString::number(card.price))},
-            {QStringLiteral("forDaysText"), filled(st::forDays, l10n, days)},
-            {QStringLiteral("weeklyText"), filled(st::pricePerWeek, l10n, QString::number(card.pricePerWeek, 'f', 2))},
+            {QStringLiteral("priceText"), filled(subscription_texts::priceRubles, l10n, QString::number(card.price))},
+            {QStringLiteral("forDaysText"), filled(subscription_texts::forDays, l10n, days)},
+            {QStringLiteral("weeklyText"),
+             filled(subscription_texts::pricePerWeek, l10n, QString::number(card.pricePerWeek, 'f', 2))},
             {QStringLiteral("lines"), card.lines},
             {QStringLiteral("gradient"),
              card.gradient == PlanCardGradient::blue ? QStringLiteral("blue") : QStringLiteral("violet")},
             {QStringLiteral("proAccent"), card.title == QLatin1String("Pro")},
             {QStringLiteral("key"), QStringLiteral("upgrade_buy_") + card.title},
-            {QStringLiteral("buttonText"), (m_busy ? st::processing : st::choosePlan).in(l10n)},
-            {QStringLiteral("buttonName"), st::choosePlanNamed.in(l10n).arg(card.title)},
+            {QStringLiteral("buttonText"),
+             (m_busy ? subscription_texts::processing : subscription_texts::choosePlan).in(l10n)},
+            {QStringLiteral("buttonName"), subscription_texts::choosePlanNamed.in(l10n).arg(card.title)},
         });
     }
     return cards;
@@ -122,19 +124,14 @@ QVariantList SubscriptionPlansSheetState::cards() const
 
 void SubscriptionPlansSheetState::setBusy(bool v)
 {
-    if (m_busy == v)
-        return;
-    m_busy = v;
-    emit busyChanged();
-    emit cardsChanged();
+    // The cards' buttons read the flag.
+    if (setIfChanged(this, m_busy, v, &SubscriptionPlansSheetState::busyChanged))
+        emit cardsChanged();
 }
 
 void SubscriptionPlansSheetState::setClaiming(bool v)
 {
-    if (m_claiming == v)
-        return;
-    m_claiming = v;
-    emit claimingChanged();
+    setIfChanged(this, m_claiming, v, &SubscriptionPlansSheetState::claimingChanged);
 }
 
 QCoro::Task<> SubscriptionPlansSheetState::pickPlan(SubscriptionPlan plan)

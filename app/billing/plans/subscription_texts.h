@@ -8,6 +8,7 @@
 #include "billing/billing_texts.h"
 #include "settings/backend_error_texts.h"
 #include "settings/payment_texts.h"
+#include "settings/plural_texts.h"
 #include "settings/shared_texts.h"
 #include "settings/texts.h"
 
@@ -26,8 +27,12 @@ inline constexpr Tr4 plansLoadFailed{"Could not load plans. Try again.",
 inline constexpr Tr4 dnsLeakNote{"DNS leak protection is included with every plan.",
                                  "Защита от утечек DNS входит в каждый тариф.", "每个套餐均包含 DNS 泄漏防护。",
                                  "الحماية من تسرّب DNS مضمّنة في كل خطة."};
-// %1: a number of days.
-inline constexpr Tr4 daysCount{"%1 days", "%1 дн.", "%1 天", "%1 يومًا"};
+// A number of days (the Russian form abbreviated, so one for every number;
+// the Arabic forms those after a preposition take).
+inline constexpr Plural4 daysCount{{"%1 day", "%1 days"},
+                                   {"%1 дн.", "%1 дн.", "%1 дн."},
+                                   "%1 天",
+                                   {"%1 يوم", "يوم واحد", "يومين", "%1 أيام", "%1 يومًا", "%1 يوم"}};
 // %1: daysCount.
 inline constexpr Tr4 accessFor{"Access for %1", "Доступ на %1", "使用期 %1", "وصول لمدة %1"};
 // %1: gigabytes.
@@ -69,9 +74,8 @@ inline constexpr Tr4 plan{"Plan", "Тариф", "套餐", "الخطة"};
 inline constexpr Tr4 price{"Price", "Цена", "价格", "السعر"};
 inline constexpr Tr4 validUntil{"Valid until", "Действует до", "有效期至", "صالح حتى"};
 inline constexpr Tr4 noValue{"—", "—", "—", "—"};
-// %1: roubles; %2: days.
-inline constexpr Tr4 priceForDays{"%1 ₽ for %2 days", "%1 ₽ за %2 дн.", "%1 ₽ / %2 天",
-                                  "\u2066%1 ₽\u2069 مقابل %2 يومًا"};
+// %1: roubles; %2: daysCount.
+inline constexpr Tr4 priceForDays{"%1 ₽ for %2", "%1 ₽ за %2", "%1 ₽ / %2", "\u2066%1 ₽\u2069 مقابل %2"};
 inline constexpr Tr4 autoRenewal{"Auto-renewal", "Автопродление", "自动续费", "التجديد التلقائي"};
 inline constexpr Tr4 loadingStatus{"Loading status...", "Загрузка статуса...", "正在加载状态...",
                                    "جارٍ تحميل الحالة..."};

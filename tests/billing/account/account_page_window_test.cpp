@@ -18,6 +18,7 @@
 #include "settings/theme_palette.h"
 #include "ui/ui_routes.h"
 
+#include "common/keyboard_walk.h"
 #include "common/language_window.h"
 #include "common/shown_texts.h"
 #include "common/stepping_monotonic_clock.h"
@@ -29,7 +30,6 @@
 namespace tavin {
 namespace {
 
-namespace st = subscription_texts;
 using namespace std::chrono_literals;
 
 paymentgateway::GetMyAccountResponse refusedAccount()
@@ -107,12 +107,12 @@ TEST_P(AccountPageWindow, TheBalanceReloadsOnAPullPastTheTop)
 {
     openPage();
     ASSERT_TRUE(test::waitUntil([&] { return find("paymentErrorNotice")->isVisible(); }));
-    EXPECT_EQ(textOf("balanceAmount"), st::noValue.current());
+    EXPECT_EQ(textOf("balanceAmount"), subscription_texts::noValue.current());
     EXPECT_FALSE(textOf("paymentErrorText").isEmpty());
     EXPECT_TRUE(find("subscriptionBuyBadge")->isVisible());
-    EXPECT_EQ(rowValue("securityTelegramRow"), st::notLinked.current());
-    EXPECT_EQ(rowValue("securityEmailRow"), st::notAdded.current());
-    EXPECT_EQ(rowValue("securityLoginRow"), st::notSetUp.current());
+    EXPECT_EQ(rowValue("securityTelegramRow"), subscription_texts::notLinked.current());
+    EXPECT_EQ(rowValue("securityEmailRow"), subscription_texts::notAdded.current());
+    EXPECT_EQ(rowValue("securityLoginRow"), subscription_texts::notSetUp.current());
     shot(shotName("no_balance"));
 
     h.paymentsAnswerAccount("1234.50");
@@ -250,7 +250,9 @@ TEST_P(AccountPageWindow, TheBadgeGlowCrossesThePillOverItsWholeHeight)
 TEST_P(AccountPageWindow, TheTextsFollowALiveLanguageSwitch)
 {
     h.paymentsAnswerAccount("1234.50");
-    const auto loaded = [&] { return find("balanceCard") && textOf("balanceAmount") != st::noValue.current(); };
+    const auto loaded = [&] {
+        return find("balanceCard") && textOf("balanceAmount") != subscription_texts::noValue.current();
+    };
     test::runSync(AppearanceSettings::instance().setLocale(QString(language == "en" ? "ru" : "en")));
     openPage();
     ASSERT_TRUE(test::waitUntil(loaded));
@@ -263,6 +265,20 @@ TEST_P(AccountPageWindow, TheTextsFollowALiveLanguageSwitch)
     openPage();
     ASSERT_TRUE(test::waitUntil(loaded));
     EXPECT_EQ(switched, test::shownTexts(find("accountPage")));
+}
+
+// Every control of the page is a Tab stop with its ring; Space on "Top up"
+// opens the payment sheet as a click does.
+TEST_P(AccountPageWindow, EveryControlOfThePageIsATabStop)
+{
+    openPage();
+    test::drainEvents();
+    EXPECT_TRUE(test::screenTreeSound(view.get(), *host, "account page " + language));
+    EXPECT_TRUE(test::keyboardReachable(view.get(), *host, "account page " + language));
+    EXPECT_TRUE(test::keyActsAsClick(view.get(), find("accountTopUpButton"), Qt::Key_Space,
+                                     [&] { return host->routeCount() == 2; }));
+    host->clearToRoot();
+    test::drainEvents();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AccountPageWindow, ::testing::Values("en", "ru", "zh", "ar"));

@@ -18,6 +18,7 @@
 #include "common/qt_printers.h"
 #include "common/scripted_ui_host.h"
 #include "common/stepping_monotonic_clock.h"
+#include "common/version_policy_rig.h"
 #include "common/wait_until.h"
 
 #include <QSignalSpy>
@@ -158,6 +159,30 @@ TEST_F(AccountPurchasesTest, ARefusedPaymentGateOpensNothing)
     runSync(screen->openPaymentSheet());
     EXPECT_EQ(ui.snackTexts().last(), "Update to pay.");
     EXPECT_TRUE(sheets.empty());
+}
+
+// The plan picked, the screen closes while the payment check is out (the real
+// policy service, its answer held): the sheet never opens over what is shown
+// by then.
+TEST_F(AccountPurchasesTest, AScreenClosedDuringThePaymentCheckOpensNoSheet)
+{
+    VersionPolicyRig rig{&Clock::system(), [] { return QString(); }};
+    auto hold = std::make_shared<Hold>();
+    rig.server.enqueue(kVersionPolicy,
+                       ScriptedAnswer::reply(policyAnswer(CLIENT_VERSION_POLICY_DECISION_SUPPORTED)).heldBy(hold));
+    setClientVersionPolicy(&rig.policy);
+    auto screen = makeScreen();
+    SubscriptionPlan plan;
+    plan.id = "sub-month";
+    auto opening = screen->openPaymentSheet(plan);
+    ASSERT_TRUE(waitUntil([&] { return hold->waitUntilReached(0ms); }));
+
+    screen->dispose();
+    hold->release();
+    runSync(std::move(opening));
+    EXPECT_TRUE(sheets.empty());
+    EXPECT_EQ(ui.openCount(), 0);
+    setClientVersionPolicy(nullptr);
 }
 
 TEST_F(AccountPurchasesTest, PayingAPlanFromTheBalance)

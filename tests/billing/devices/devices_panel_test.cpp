@@ -386,21 +386,28 @@ TEST_F(DevicesPanelTest, RemovingADevice)
     EXPECT_EQ(h.session.calls(kRemoveDevice), 1u);
 
     // A refusal reads the sign-in tables (a code first, else the backend's
-    // phrase), their fallback the sign-in one; only a failed call says the
-    // removal failed.
+    // phrase); any code without a text of its own, or none, says the devices
+    // could not be updated (removing a device is not signing in); only a
+    // failed call says the removal failed.
     const struct {
+        const char *language;
         const char *code;
         const char *message;
         const char *text;
     } refusals[] = {
-        {"rate_limited", "", "Too many attempts. Try again in a couple of minutes."},
-        {"account_device_not_found", "device not found", "Could not update devices. Try again."},
-        {"", "device not found", "Could not update devices. Try again."},
-        {"device_unheard_of", "", "Could not complete sign-in. Try again."},
-        {"", "something odd", "Could not complete sign-in. Try again."},
+        {"en", "rate_limited", "", "Too many attempts. Try again in a couple of minutes."},
+        {"en", "account_device_not_found", "device not found", "Could not update devices. Try again."},
+        {"en", "", "device not found", "Could not update devices. Try again."},
+        {"en", "device_not_found", "", "Could not update devices. Try again."},
+        {"en", "device_unheard_of", "", "Could not update devices. Try again."},
+        {"en", "", "", "Could not update devices. Try again."},
+        {"en", "", "something odd", "Could not update devices. Try again."},
+        {"ru", "device_not_found", "", "Не получилось обновить устройства. Попробуйте ещё раз."},
+        {"ru", "", "", "Не получилось обновить устройства. Попробуйте ещё раз."},
     };
     QStringList expected;
     for (const auto &r : refusals) {
+        runSync(AppearanceSettings::instance().setLocale(QString(r.language)));
         RemoveAccountDeviceResponse refused;
         refused.set_error_code(r.code);
         refused.set_message(r.message);
@@ -408,6 +415,7 @@ TEST_F(DevicesPanelTest, RemovingADevice)
         runSync(panel->removeDevice("d-2"));
         expected << QString::fromUtf8(r.text);
     }
+    runSync(AppearanceSettings::instance().setLocale(QString("en")));
     h.server().enqueue(kRemoveDevice, ScriptedAnswer::fail(grpc::StatusCode::UNAVAILABLE, "down"));
     runSync(panel->removeDevice("d-2"));
     expected << "Could not remove the device. Try again.";

@@ -23,8 +23,6 @@
 using namespace tavin;
 using namespace tavin::test;
 using namespace paymentgateway;
-namespace texts = tavin::payment_sheet_texts;
-
 namespace {
 
 // A state with links going to `opened` (true unless the scheme is refused).

@@ -5,6 +5,7 @@
 // own handlers are in payment_link_launch_test.cpp.
 #include "billing/payment_sheet/payment_sheet_peer.h"
 #include "common/accessibility_walk.h"
+#include "common/keyboard_walk.h"
 #include "common/qt_printers.h"
 #include "common/quick_window.h"
 #include "common/sample_traffic_package.h"
@@ -125,28 +126,56 @@ TEST_P(PaymentWindow, EveryStepOfACardTopUp)
     EXPECT_NE(find("telegram_stars_link_prompt_button"), nullptr);
     shotOf("methods");
 
-    // The locked tile's button stands beside its texts from 430 wide, in every
-    // language (on the reading direction's trailing side), below them under 430.
+    // The locked tile's button stands beside its texts only while each of
+    // them stays on one line there (on the reading direction's trailing
+    // side); else below them across the width, the texts at full width.
     {
         QQuickItem *tile = find("payment_method_telegram_stars_locked");
         QQuickItem *button = find("telegram_stars_link_prompt_button");
+        const auto lines = [&](const char *text) {
+            QQuickItem *label = nullptr;
+            for (QQuickItem *item : tile->findChildren<QQuickItem *>())
+                if (item->property("text").toString() == QString::fromUtf8(text))
+                    label = item;
+            return label ? label->property("lineCount").toInt() : -1;
+        };
+        const QByteArray title = payment_sheet_texts::telegramStars.current().toUtf8();
+        const QByteArray note = payment_sheet_texts::telegramMustBeLinked.current().toUtf8();
         const qreal shownWidth = tile->width();
-        for (const qreal width : {shownWidth, 430.0, 429.0}) {
+        bool besideAtShownWidth = false;
+        for (const qreal width : {600.0, shownWidth, 500.0, 430.0, 360.0}) {
             SCOPED_TRACE(width);
             tile->setWidth(width);
             QCoreApplication::processEvents();
-            const bool beside = width >= 430;
-            EXPECT_EQ(tile->property("wide").toBool(), beside);
+            const bool beside = tile->property("buttonBeside").toBool();
+            if (width == shownWidth)
+                besideAtShownWidth = beside;
             EXPECT_EQ(button->y() < 48, beside);
             if (beside) {
-                // At the trailing edge, clear of the icon and the texts' start.
+                EXPECT_EQ(lines(title), 1);
+                EXPECT_EQ(lines(note), 1);
+                // At the trailing edge, clear of the icon.
                 const qreal left = button->x(), right = tile->width() - (button->x() + button->width());
                 EXPECT_LT(language == "ar" ? left : right, 13.0);
-                EXPECT_GT(language == "ar" ? right : left, 60.0 + 100.0) << button->property("implicitWidth").toReal();
+                EXPECT_GT(language == "ar" ? right : left, 60.0);
+            } else {
+                EXPECT_NEAR(button->width(), width - 24, 0.5);
+                EXPECT_LE(lines(title) + lines(note), 3);
             }
         }
+        // At the sheet's width the English texts fit beside the button; the
+        // Russian note would wrap beside its longer button, so it goes below.
+        if (language == "en")
+            EXPECT_TRUE(besideAtShownWidth);
+        if (language == "ru")
+            EXPECT_FALSE(besideAtShownWidth);
         tile->setWidth(shownWidth);
+        QCoreApplication::processEvents();
+        shot(QStringLiteral("payment_stars_locked_%1").arg(language));
+        tile->setWidth(430);
+        QCoreApplication::processEvents();
         shot(QStringLiteral("payment_stars_locked_430_%1").arg(language));
+        tile->setWidth(shownWidth);
     }
 
     click("payment_method_card");
@@ -289,6 +318,7 @@ TEST_P(PaymentWindow, AnAssistiveToolReadsEachStep)
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(paneShown("method"));
     EXPECT_TRUE(accessibleTreeSound(view.get(), "payment methods " + language));
+    EXPECT_TRUE(keyboardReachable(view.get(), *host, "payment methods " + language));
 
     click("payment_method_card");
     ASSERT_TRUE(paneShown("form"));
@@ -302,6 +332,8 @@ TEST_P(PaymentWindow, AnAssistiveToolReadsEachStep)
     EXPECT_EQ(amount->role, QAccessible::EditableText);
     EXPECT_FALSE(amount->name.isEmpty());
     EXPECT_TRUE(reportsDisabled(nodes, "paymentSubmit"));
+    EXPECT_TRUE(keyboardReachable(view.get(), *host, "payment form " + language));
+    click("paymentAmountField");
 
     auto hold = std::make_shared<Hold>();
     peer.server.enqueue(kFiat, deposit("https://pay.example/i/42").heldBy(hold));
@@ -314,6 +346,37 @@ TEST_P(PaymentWindow, AnAssistiveToolReadsEachStep)
     ASSERT_TRUE(paneShown("success"));
     EXPECT_TRUE(accessibleTreeSound(view.get(), "payment link " + language));
     closeWith("paymentDone");
+}
+
+// The amount and currency chips read checked exactly while chosen, from the
+// start; Space on another chooses it and the focus stays on it.
+TEST_P(PaymentWindow, TheChipsReportTheChoiceFromTheStart)
+{
+    PaymentSheetState *sheet = open({});
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(paneShown("method"));
+    click("payment_method_crypto");
+    ASSERT_TRUE(paneShown("form"));
+    const auto checkedChips = [&](const QString &prefix) {
+        QStringList checked;
+        for (const AccessibleNode &node : accessibleNodes(view.get())) {
+            if (node.object && node.object->objectName().startsWith(prefix) && node.state.checked)
+                checked << node.object->objectName();
+        }
+        return checked;
+    };
+    EXPECT_EQ(checkedChips("amountPreset"), QStringList{"amountPreset500"});
+    EXPECT_EQ(checkedChips("cryptoCurrency"), QStringList{"cryptoCurrencyBTC"});
+
+    QQuickItem *chip300 = find("amountPreset300");
+    ASSERT_TRUE(keyActsAsClick(view.get(), chip300, Qt::Key_Space, [&] { return sheet->amountField() == "300"; }));
+    ASSERT_TRUE(waitUntil([&] { return checkedChips("amountPreset") == QStringList{"amountPreset300"}; }, 2000));
+    EXPECT_EQ(view->activeFocusItem(), chip300);
+    QQuickItem *eth = find("cryptoCurrencyETH");
+    ASSERT_TRUE(keyActsAsClick(view.get(), eth, Qt::Key_Space, [&] { return sheet->cryptoCurrency() == "ETH"; }));
+    ASSERT_TRUE(waitUntil([&] { return checkedChips("cryptoCurrency") == QStringList{"cryptoCurrencyETH"}; }, 2000));
+    EXPECT_EQ(view->activeFocusItem(), eth);
+    closeWith("paymentSheetClose");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PaymentWindow, ::testing::Values("en", "ru", "zh", "ar"));

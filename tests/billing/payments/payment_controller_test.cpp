@@ -11,6 +11,8 @@
 #include "settings/appearance_settings.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 using namespace tavin;
 using namespace tavin::test;
@@ -473,6 +475,40 @@ TEST(PaymentController, PromoCodeRefusalAndReset)
         EXPECT_FALSE(e.controller.account());
         EXPECT_TRUE(e.pathsAfter(before).empty());
     }
+}
+
+// The controller goes while a load, the methods, a deposit and a promo code
+// are out (as at a test's teardown or the process's end): their answers reach
+// nothing. Its storage outlives it, zeroed, so a continuation that still
+// touched the controller would crash on the zero d-pointer of its first
+// signal rather than pass by chance.
+TEST(PaymentController, AnswersAfterTheControllerWentReachNothing)
+{
+    Env e;
+    auto hold = std::make_shared<Hold>();
+    e.server.enqueue(kAccount, ok(accountWith("5.00")).heldBy(hold));
+    e.server.enqueue(kStatus, ok(PaymentGatewayStatusResponse()).heldBy(hold));
+    e.server.enqueue(kFiat, ok(depositAnswer("d-1", "https://pay.example/1")).heldBy(hold));
+    e.server.enqueue(kPromo, ok(ApplyPromoCodeResponse()).heldBy(hold));
+
+    alignas(PaymentController) std::byte storage[sizeof(PaymentController)];
+    auto *controller = new (storage)
+        PaymentController(std::make_shared<GatewayPaymentRepository>(e.gateway), [] { return quint64(1); });
+    std::vector<QCoro::Task<>> running;
+    running.push_back(controller->loadAccount());
+    running.push_back(controller->loadPaymentMethods());
+    running.push_back(controller->startFiatDeposit("100"));
+    auto promo = controller->applyPromoCode("X");
+    ASSERT_TRUE(runSync(eventually([&] { return e.server.unansweredCalls() == 4; })));
+
+    controller->~PaymentController();
+    std::memset(storage, 0, sizeof storage);
+    hold->release();
+    ASSERT_TRUE(runSync(eventually([&] {
+        return promo.isReady() && std::all_of(running.begin(), running.end(), [](auto &t) { return t.isReady(); });
+    })));
+    settleInFlightCalls(e.server, nullptr);
+    EXPECT_EQ(callsTo(e.server, kDeposits), 0u);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "core/screen_services.h"
 #include "settings/appearance_settings.h"
 #include "ui/quick_ui_host.h"
+#include "common/keyboard_walk.h"
 #include "ui/sweep_band.h"
 #include "ui/ui_routes.h"
 
@@ -163,6 +164,7 @@ TEST_P(BillingWindow, AnAssistiveToolTellsThePlansApart)
     QTest::qWait(300);
     const auto nodes = test::accessibleNodes(view.get());
     EXPECT_TRUE(test::accessibleTreeSound(nodes, "plans " + language));
+    EXPECT_TRUE(test::keyboardReachable(view.get(), *host, "plans " + language));
     const test::AccessibleNode *pro = test::nodeOf(nodes, "upgrade_buy_Pro");
     ASSERT_NE(pro, nullptr);
     EXPECT_EQ(pro->name, subscription_texts::choosePlanNamed.current().arg("Pro"));

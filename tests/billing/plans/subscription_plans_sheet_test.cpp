@@ -80,6 +80,30 @@ TEST_F(PlansSheetTest, CardValues)
     EXPECT_EQ(shown["buttonText"], "Choose plan");
 }
 
+// The days of a plan take the form their number asks for in each language:
+// the card's duration and its first line.
+TEST_F(PlansSheetTest, TheDaysOfAPlanInEachLanguage)
+{
+    const struct {
+        const char *language;
+        int days;
+        const char *duration;
+        const char *access;
+    } cases[] = {
+        {"en", 1, "1 day", "Access for 1 day"},     {"en", 2, "2 days", "Access for 2 days"},
+        {"ru", 1, "1 дн.", "Доступ на 1 дн."},      {"ru", 7, "7 дн.", "Доступ на 7 дн."},
+        {"zh", 30, "30 天", "使用期 30 天"},        {"ar", 1, "يوم واحد", "وصول لمدة يوم واحد"},
+        {"ar", 2, "يومين", "وصول لمدة يومين"},      {"ar", 7, "7 أيام", "وصول لمدة 7 أيام"},
+        {"ar", 30, "30 يومًا", "وصول لمدة 30 يومًا"}, {"ar", 365, "365 يومًا", "وصول لمدة 365 يومًا"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.days));
+        const PlanCardValues card = planCardValues(planOf("p", 99, c.days), 0, lookupAppLocalizations(c.language));
+        EXPECT_EQ(card.daysText, QString::fromUtf8(c.duration));
+        EXPECT_EQ(card.lines.value(0), QString::fromUtf8(c.access));
+    }
+}
+
 TEST_F(PlansSheetTest, OfferShownUntilClaimed)
 {
     EXPECT_TRUE(channelOfferShown(false, std::nullopt));

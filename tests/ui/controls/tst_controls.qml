@@ -1,7 +1,8 @@
 // The control set under the keyboard and on the software scene graph: Space,
 // Enter and Return activate, Tab walks the controls and the focus ring shows
 // on the focused one only, a disabled control neither activates nor loses
-// its painted look.
+// its painted look; a PressableFace clicks on a tap and the keys, turns over
+// when checkable, and draws its ring round its painted shape.
 import QtQuick
 import QtTest
 import Tavin.Settings
@@ -10,7 +11,7 @@ import Tavin.Ui
 ThemeRoot {
     id: root
     width: 420
-    height: 360
+    height: 480
 
     Column {
         x: 20
@@ -26,12 +27,37 @@ ThemeRoot {
             Chip { id: chip; objectName: "chip"; text: "Chip" }
         }
         ActionButton { id: disabled; objectName: "disabled"; text: "Disabled"; enabled: false }
+        Row {
+            spacing: 12
+            PressableFace {
+                id: circle
+                objectName: "circle"
+                width: 64
+                height: 64
+                ringRadius: 32
+                text: "Connect"
+                Rectangle { anchors.fill: parent; radius: 32; color: ThemePalette.seed }
+            }
+            PressableFace {
+                id: row
+                objectName: "row"
+                width: 160
+                height: 48
+                checkable: true
+                text: "Firefox"
+                PlainLabel { anchors.centerIn: parent; text: "Firefox" }
+            }
+            PressableFace { id: offFace; objectName: "offFace"; width: 48; height: 48; text: "Off"; enabled: false }
+        }
     }
 
     SignalSpy { id: filledClicks; target: filled; signalName: "clicked" }
     SignalSpy { id: iconClicks; target: icon; signalName: "clicked" }
     SignalSpy { id: chipClicks; target: chip; signalName: "clicked" }
     SignalSpy { id: disabledClicks; target: disabled; signalName: "clicked" }
+    SignalSpy { id: circleClicks; target: circle; signalName: "clicked" }
+    SignalSpy { id: rowClicks; target: row; signalName: "clicked" }
+    SignalSpy { id: offClicks; target: offFace; signalName: "clicked" }
 
     function ringOf(item) {
         for (var i = 0; i < item.children.length; ++i) {
@@ -59,13 +85,16 @@ ThemeRoot {
 
         function init() {
             filledClicks.clear(); iconClicks.clear(); chipClicks.clear(); disabledClicks.clear()
+            circleClicks.clear(); rowClicks.clear(); offClicks.clear()
         }
 
         function test_spaceEnterAndReturnActivate_data() {
             return [
                 { tag: "button", control: filled, spy: filledClicks },
                 { tag: "icon button", control: icon, spy: iconClicks },
-                { tag: "chip", control: chip, spy: chipClicks }
+                { tag: "chip", control: chip, spy: chipClicks },
+                { tag: "pressable face", control: circle, spy: circleClicks },
+                { tag: "checkable face", control: row, spy: rowClicks }
             ]
         }
 
@@ -79,7 +108,7 @@ ThemeRoot {
 
         function test_tabMovesFocusAndTheRingFollows() {
             filled.forceActiveFocus(Qt.TabFocusReason)
-            var order = [filled, tonal, outlined, icon, chip]
+            var order = [filled, tonal, outlined, icon, chip, circle, row]
             for (var i = 0; i < order.length; ++i) {
                 verify(order[i].activeFocus, "focus on " + order[i].objectName)
                 for (var j = 0; j < order.length; ++j)
@@ -121,6 +150,40 @@ ThemeRoot {
                     ++lit
             }
             verify(lit > 2, "the label is drawn")
+        }
+
+        function test_pressableFaceTapsTurnsOverAndSkipsWhenDisabled() {
+            mouseClick(circle)
+            compare(circleClicks.count, 1)
+            verify(!row.checked)
+            mouseClick(row)
+            verify(row.checked)
+            row.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            verify(!row.checked)
+            row.activate()
+            verify(row.checked)
+            compare(rowClicks.count, 3)
+            row.checked = false
+            mouseClick(offFace)
+            offFace.activate()
+            compare(offClicks.count, 0)
+        }
+
+        function test_pressableFaceRoleNameAndRing() {
+            compare(circle.Accessible.role, Accessible.Button)
+            compare(row.Accessible.role, Accessible.CheckBox)
+            compare(circle.Accessible.name, "Connect")
+            compare(ringOf(circle).radius, 32)
+            // The ring lies over the painted content, inside the face.
+            circle.forceActiveFocus(Qt.TabFocusReason)
+            waitForRendering(root)
+            verify(ringOf(circle).visible)
+            var top = root.pixelAt(circle, circle.width / 2, 1)
+            verify(Qt.colorEqual(top, ThemePalette.focusRing), "ring colour at the top, got " + top)
+            // The corner outside the round ring keeps the page behind it.
+            var corner = root.pixelAt(circle, 1, 1)
+            verify(!Qt.colorEqual(corner, ThemePalette.focusRing), "corner " + corner)
         }
 
         function test_filledFillIsTheAccent() {

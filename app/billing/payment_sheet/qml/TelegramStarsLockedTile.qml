@@ -1,7 +1,7 @@
 // Telegram Stars while no Telegram account is linked: not a button itself,
-// it offers the way to link one. From 430 wide the button stands beside the
-// texts (one line, elided when the texts would get less than 100), else below
-// them across the width.
+// it offers the way to link one. The button stands beside the texts when each
+// of them still fits on one line there, else below them across the width (a
+// title or a note wrapped beside it would leave the texts a narrow column).
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
@@ -14,11 +14,14 @@ Rectangle {
     property bool named: true
     objectName: named ? "payment_method_telegram_stars_locked" : ""
 
-    readonly property bool wide: width >= 430
+    // Icon, margins and gaps take 96 beside the texts, the button's end margin
+    // 12; a label's implicit width is its text on one line.
+    readonly property bool buttonBeside: Math.max(title.implicitWidth, note.implicitWidth)
+                                         <= tile.width - 96 - 12 - button.implicitWidth
 
     signal linkTelegram()
 
-    implicitHeight: (wide ? Math.max(texts.implicitHeight, 48) : texts.implicitHeight + 12 + button.implicitHeight) + 24
+    implicitHeight: (buttonBeside ? Math.max(texts.implicitHeight, 48) : texts.implicitHeight + 12 + button.implicitHeight) + 24
     radius: ThemeSizes.radius2xl
     color: "transparent"
     border.width: 1
@@ -45,11 +48,12 @@ Rectangle {
         id: texts
         anchors.left: iconBox.right
         anchors.leftMargin: ThemeSizes.spaceL
-        anchors.right: tile.wide ? button.left : parent.right
+        anchors.right: tile.buttonBeside ? button.left : parent.right
         anchors.rightMargin: ThemeSizes.spaceL
         y: 12 + Math.max(0, (48 - implicitHeight) / 2)
         spacing: ThemeSizes.space3xs
         Label {
+            id: title
             width: parent.width
             horizontalAlignment: Text.AlignLeft
             text: BillingTexts.telegramStars
@@ -59,6 +63,7 @@ Rectangle {
             wrapMode: Text.Wrap
         }
         Label {
+            id: note
             width: parent.width
             horizontalAlignment: Text.AlignLeft
             text: BillingTexts.telegramMustBeLinked
@@ -76,11 +81,9 @@ Rectangle {
         text: BillingTexts.openAccountSecurity
         maximumLineCount: 1
         // Anchors mirror in Arabic; this position is mirrored by hand.
-        x: tile.wide !== tile.LayoutMirroring.enabled ? parent.width - width - 12 : 12
-        y: tile.wide ? 12 + (48 - height) / 2 : Math.max(texts.y + texts.implicitHeight, 60) + 12
-        // Beside the texts: at most what leaves them 100, where they wrap (icon,
-        // margins and gaps take 96).
-        width: tile.wide ? Math.min(implicitWidth, parent.width - 96 - 100) : parent.width - 24
+        x: tile.buttonBeside !== tile.LayoutMirroring.enabled ? parent.width - width - 12 : 12
+        y: tile.buttonBeside ? 12 + (48 - height) / 2 : Math.max(texts.y + texts.implicitHeight, 60) + 12
+        width: tile.buttonBeside ? implicitWidth : parent.width - 24
         onClicked: tile.linkTelegram()
     }
 }
