@@ -11,7 +11,6 @@
 
 namespace tavin {
 
-namespace dt = diagnostics_texts;
 
 DiagnosticsSendState::DiagnosticsSendState(UiHost *ui, DebugReportService *service, std::function<bool()> shown,
                                            QObject *parent)
@@ -28,16 +27,16 @@ DebugReportService *DiagnosticsSendState::reports() const
 
 QString DiagnosticsSendState::stageText() const
 {
-    return m_stageText.value_or(dt::stageChecking.in(currentAppLocalizations()));
+    return m_stageText.value_or(diagnostics_texts::stageChecking.in(currentAppLocalizations()));
 }
 
 QString DiagnosticsSendState::stageFor(double progress, const AppLocalizations &language)
 {
     if (progress < 0.5)
-        return dt::stageChecking.in(language);
+        return diagnostics_texts::stageChecking.in(language);
     if (progress >= 0.9)
-        return dt::stageFinishing.in(language);
-    return dt::stageSending.in(language);
+        return diagnostics_texts::stageFinishing.in(language);
+    return diagnostics_texts::stageSending.in(language);
 }
 
 void DiagnosticsSendState::send() { spawnLogged(sendTask(), QStringLiteral("Diagnostics report")); }
@@ -92,7 +91,7 @@ void DiagnosticsSendState::cancel()
         *m_run = true;
     m_sending = false;
     emit changed();
-    m_ui->showSnack(dt::reportCancelled.in(currentAppLocalizations()), SnackOptions::seconds(4));
+    m_ui->showSnack(diagnostics_texts::reportCancelled.in(currentAppLocalizations()), SnackOptions::seconds(4));
 }
 
 } // namespace tavin
