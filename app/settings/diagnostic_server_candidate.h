@@ -34,20 +34,6 @@ struct DiagnosticServerCandidate {
     // under one of these keys throws DiagnosticServerCandidateTypeError.
     static std::optional<DiagnosticServerCandidate> fromStoredJson(const Json &object);
 
-    // One map of the server catalogue: none without an "id". The region falls
-    // back to the name, then the code; the country to the code; the label to
-    // the name, then the code. The endpoint comes from "config": its
-    // "address"/"port", else the first "proxy" outbound's first vnext entry.
-    // No time.
-    static std::optional<DiagnosticServerCandidate> fromServerMap(const Json &server);
-
-    // The first of "diagnosticCapable", "diagnostic_capable",
-    // "diagnosticsEnabled", "diagnostics_enabled" present decides; a boolean
-    // as is, anything else true for "true", "1" or "yes"; none present: false.
-    static bool diagnosticCapableFlag(const Json &server);
-    static std::optional<QString> serverEndpointHost(const Json &server);
-    static std::optional<int> serverEndpointPort(const Json &server);
-
     // Replaces the texts and the endpoint where a value is given and always
     // takes the capability; id and time stay.
     DiagnosticServerCandidate copyWith(std::optional<QString> newCode, std::optional<QString> newRegion,

@@ -77,6 +77,9 @@ inline constexpr Tr4 messageHint{"Message to support", "Сообщение в п
                                  "رسالة إلى الدعم"};
 // The send button's tooltip.
 inline constexpr Tr4 send{"Send", "Отправить", "发送", "إرسال"};
+// A message bubble as assistive tools read it: %1 is the message as sent.
+inline constexpr Tr4 messageFromYou{"You: %1", "Вы: %1", "你：%1", "أنت: %1"};
+inline constexpr Tr4 messageFromSupport{"Support: %1", "Поддержка: %1", "客服：%1", "الدعم: %1"};
 // The chat's failures as the notice shows them. The server's own texts are
 // shown as it sent them; failures inside the connection get a plain sentence
 // (their detail goes to the log).

@@ -41,6 +41,8 @@ class SupportTexts : public TextsFace {
     Q_PROPERTY(QString chatIntro READ chatIntro NOTIFY languageChanged)
     Q_PROPERTY(QString messageHint READ messageHint NOTIFY languageChanged)
     Q_PROPERTY(QString send READ send NOTIFY languageChanged)
+    Q_PROPERTY(QString messageFromYou READ messageFromYou NOTIFY languageChanged)
+    Q_PROPERTY(QString messageFromSupport READ messageFromSupport NOTIFY languageChanged)
     // The diagnostics report's progress overlay.
     Q_PROPERTY(QString preparingReport READ preparingReport NOTIFY languageChanged)
     Q_PROPERTY(QString preparingReportBody READ preparingReportBody NOTIFY languageChanged)
@@ -76,6 +78,8 @@ public:
     QString chatIntro() const { return support_texts::chatIntro.in(l()); }
     QString messageHint() const { return support_texts::messageHint.in(l()); }
     QString send() const { return support_texts::send.in(l()); }
+    QString messageFromYou() const { return support_texts::messageFromYou.in(l()); }
+    QString messageFromSupport() const { return support_texts::messageFromSupport.in(l()); }
     QString preparingReport() const { return diagnostics_texts::preparingReport.in(l()); }
     QString preparingReportBody() const { return diagnostics_texts::preparingReportBody.in(l()); }
     QString stageChecking() const { return diagnostics_texts::stageChecking.in(l()); }

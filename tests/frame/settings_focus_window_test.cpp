@@ -3,7 +3,8 @@
 // visible viewport; the bug-report sheet and the chat, opened from the
 // keyboard, take the keys (Space and Enter open nothing more, one chat socket),
 // Tab and Shift+Tab stay inside the sheet, Escape closes it and the focus is
-// back on "Report a bug"; the chat sends with Ctrl+Enter, Enter breaks the line.
+// back on "Report a bug"; the chat sends with Ctrl+Enter, Enter breaks the line;
+// the diagnostics overlay holds the keys and Escape cancels its run.
 #include "common/session_test_support.h"
 #include "billing/devices/devices_panel_state.h"
 
@@ -11,6 +12,7 @@
 #include "frame/settings_screen_state.h"
 #include "frame/vpn_app_state.h"
 #include "support/chat/support_chat_screen_state.h"
+#include "support/report/diagnostics_texts.h"
 #include "support/report/support_reports_state.h"
 #include "ui/quick_ui_host.h"
 #include "ui/ui_routes.h"
@@ -23,6 +25,7 @@
 #include "common/test_chat_server.h"
 #include "test_https_server.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -36,6 +39,9 @@ namespace tavin {
 namespace {
 
 using namespace test;
+
+const std::string kManifest = "/usermanager.UserManager/GetDiagnosticProbeManifest";
+const std::string kUpload = "/usermanager.UserManager/UploadDiagnosticReport";
 
 class SettingsFocusWindow : public LanguageWindow, protected SettingsReportRig {
 protected:
@@ -160,14 +166,18 @@ TEST_P(SettingsFocusWindow, TheChatOpensOnceAndSendsWithCtrlEnter)
     ASSERT_TRUE(openFromKeyboard("openSupportChatButton"));
     const quint64 chatRoute = routeHolding(view.get(), *host, "supportChatInput");
     ASSERT_NE(chatRoute, 0u);
+    // The composer has the keys: Space and Enter type into it, nothing more opens.
+    QQuickItem *input = find("supportChatInput");
+    EXPECT_EQ(focusedItem(view.get()), input);
     pressActivationKeys(view.get());
     QTest::qWait(300);
     EXPECT_EQ(host->routeCount(), 2);
     EXPECT_EQ(chatServer.connections(), 1);
     ASSERT_TRUE(waitUntil([&] { return chatServer.received().size() == 1; }, 5000)); // the join
+    EXPECT_EQ(input->property("text").toString(), " \n\n");
+    input->setProperty("text", QString());
 
     // Enter breaks the line; Tab leaves the field without typing; Ctrl+Enter sends.
-    QQuickItem *input = find("supportChatInput");
     keyFocus(input);
     type(QStringLiteral("Hi"));
     QTest::keyClick(view.get(), Qt::Key_Return);
@@ -188,6 +198,67 @@ TEST_P(SettingsFocusWindow, TheChatOpensOnceAndSendsWithCtrlEnter)
     ASSERT_TRUE(waitUntil([&] { return chatServer.received().size() == 3; }, 5000));
     EXPECT_EQ(chatServer.received().last().value("body").toString(), "Again");
     EXPECT_EQ(chatServer.connections(), 1);
+}
+
+// The diagnostics overlay is a route over the settings page: while it shows,
+// Tab and Space reach nothing behind it (leak protection stays as it was),
+// Escape cancels the run as its Cancel does, and nothing is uploaded after.
+TEST_P(SettingsFocusWindow, TheDiagnosticsOverlayHoldsTheKeysAndEscapeCancelsTheRun)
+{
+    const RouteHandle settings = openSettings();
+    QPointer<SupportReportsState> reports =
+        host->contentOf(settings)->property("reportsState").value<SupportReportsState *>();
+    ASSERT_NE(reports, nullptr);
+    QPointer<QQuickItem> leak = find("leakProtectionSwitch");
+    ASSERT_NE(leak, nullptr);
+    const bool leakShown = leak->property("checked").toBool();
+    const bool leakStored = stores.killSwitch;
+
+    usermanager::GetDiagnosticProbeManifestResponse manifest;
+    manifest.set_success(true);
+    auto hold = std::make_shared<Hold>();
+    server.enqueue(kManifest, ScriptedAnswer::reply(manifest).heldBy(hold));
+    usermanager::UploadDiagnosticReportResponse uploaded;
+    uploaded.set_success(true);
+    server.enqueue(kUpload, ScriptedAnswer::reply(uploaded));
+
+    QQuickItem *sendReport = find("sendReportButton");
+    ASSERT_NE(sendReport, nullptr);
+    keyFocus(sendReport);
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return reports->reportSending(); }, 3000));
+    QTest::qWait(350);
+    const quint64 overlay = routeHolding(view.get(), *host, "diagnosticReportProgressSheet");
+    EXPECT_NE(overlay, settings.id());
+    EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), overlay);
+    shot(QStringLiteral("diagnostics_overlay_route_%1").arg(language));
+
+    // Space on every Tab stop but Cancel.
+    QQuickItem *cancel = find("diagnosticReportCancelButton");
+    pressActivationKeys(view.get());
+    const QSet<QQuickItem *> visited = expectTabCyclesInside(view.get(), *host, overlay, 6, [&](QQuickItem *focus) {
+        if (focus != cancel)
+            QTest::keyClick(view.get(), Qt::Key_Space);
+    });
+    EXPECT_TRUE(visited.contains(cancel));
+    EXPECT_EQ(leak->property("checked").toBool(), leakShown);
+    EXPECT_EQ(stores.killSwitch, leakStored);
+    EXPECT_TRUE(reports->reportSending());
+
+    // Escape: the overlay goes with the run, the settings page stays.
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    QTest::qWait(300);
+    EXPECT_EQ(host->routeCount(), 1);
+    EXPECT_TRUE(host->isTopRoute(settings));
+    hold->release();
+    QTest::qWait(800);
+    EXPECT_EQ(callsTo(server, kManifest), 1u);
+    EXPECT_EQ(callsTo(server, kUpload), 0u);
+    EXPECT_EQ(stores.killSwitch, leakStored);
+    ASSERT_TRUE(reports);
+    EXPECT_FALSE(reports->reportSending());
+    EXPECT_TRUE(reports->reportCancelRequested());
+    EXPECT_EQ(host->snackText(), diagnostics_texts::reportCancelled.in(currentAppLocalizations()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsFocusWindow, ::testing::Values("en", "ru", "zh", "ar"));

@@ -68,6 +68,32 @@ void expectShownAsTyped(QQuickItem *label, const QString &text)
 
 const QString kMarkup = QStringLiteral("<b>x</b> a<b c>d");
 
+// Counts the warnings Qt prints while it exists ("QQmlComponent: Component is
+// not ready", binding loops, type errors); they still reach the handler before it.
+class PrintedWarnings {
+public:
+    PrintedWarnings()
+    {
+        s_lines.clear();
+        s_previous = qInstallMessageHandler(&PrintedWarnings::record);
+    }
+    ~PrintedWarnings() { qInstallMessageHandler(s_previous); }
+    PrintedWarnings(const PrintedWarnings &) = delete;
+    PrintedWarnings &operator=(const PrintedWarnings &) = delete;
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg || type == QtCriticalMsg)
+            s_lines << text;
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_lines;
+};
+
 class SupportWindow : public ::testing::TestWithParam<const char *>, protected QuickWindow {
 protected:
     static void SetUpTestSuite()
@@ -128,7 +154,11 @@ protected:
             co_return;
         };
         s.openLink = [](QString) -> QCoro::Task<bool> { co_return true; };
-        s.sendReport = []() -> QCoro::Task<> { co_return; };
+        s.sendReport = [this]() -> QCoro::Task<> {
+            ++reports;
+            auto done = reportDone;
+            co_await done->wait();
+        };
         LinuxSelfUpdateOptions options;
         options.limits.artifactStallTimeout = 600s;
         s.platform = linuxSelfUpdatePlatform(options);
@@ -139,6 +169,13 @@ protected:
     ClientVersionGateState *state = nullptr;
     bool signedIn = true;
     int logouts = 0;
+    int reports = 0;
+    // Completes the reports sent from the required screen; at once unless a test holds it.
+    std::shared_ptr<SharedResult<>> reportDone = [] {
+        auto done = SharedResult<>::create();
+        done->complete();
+        return done;
+    }();
     // Completes once the session is known; known from the start unless a test says otherwise.
     std::shared_ptr<SharedResult<>> sessionKnown = [] {
         auto known = SharedResult<>::create();
@@ -248,6 +285,38 @@ TEST_P(GateWindow, LogOutComesWithTheSessionAndGoesOnceSignedOut)
     shot(shotName("required_signed_out"));
 }
 
+// "Send report" is busy while its report goes (a second press sends none)
+// and its result snack follows.
+TEST_P(GateWindow, SendReportIsBusyUntilItsResultShows)
+{
+    reportDone = SharedResult<>::create();
+    publish(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_UPDATE_REQUIRED,
+                         {.updateUrl = QStringLiteral("https://example.com/dl")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("updateRequiredScreen") != nullptr; }, 3000));
+    QQuickItem *button = find("gateSendReportButton");
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("gateSendReportButton").toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->reportBusy(); }, 3000));
+    EXPECT_FALSE(button->isEnabled());
+    {
+        const auto nodes = accessibleNodes(view.get());
+        EXPECT_TRUE(reportsDisabled(nodes, "gateSendReportButton"));
+        ASSERT_NE(nodeOf(nodes, "gateSendReportButton"), nullptr);
+        EXPECT_TRUE(nodeOf(nodes, "gateSendReportButton")->state.busy);
+    }
+    shot(shotName("required_report_busy"));
+    state->sendReport();
+    QTest::qWait(50);
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(host()->snackVisible());
+
+    reportDone->complete();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->reportBusy() && host()->snackVisible(); }, 3000));
+    EXPECT_EQ(host()->snackText(), currentAppLocalizations().reportSentToSupport());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(reports, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, GateWindow, ::testing::Values("en", "ru", "zh", "ar"));
 
 class ContactsWindow : public SupportWindow {
@@ -331,6 +400,26 @@ protected:
         QQuickItem *screen = host()->contentOf(route);
         return screen ? screen->property("state").value<SupportChatScreenState *>() : nullptr;
     }
+    // Opens the chat over `count` earlier messages; the list once its last row shows, else null.
+    QQuickItem *openOverHistory(int count, SupportChatScreenState **opened = nullptr)
+    {
+        QJsonArray messages;
+        for (int i = 0; i < count; ++i)
+            messages.append(chatMessage(QStringLiteral("m%1").arg(i), i % 3 ? "support" : "user",
+                                        QStringLiteral("Earlier message %1").arg(i)));
+        server.onJoin = {QJsonDocument(QJsonObject{{"type", "snapshot"}, {"messages", messages}}).toJson()};
+        SupportChatScreenState *chat = openChat();
+        if (opened)
+            *opened = chat;
+        QQuickItem *list = chat ? find("supportChatList") : nullptr;
+        return list && QTest::qWaitFor([&] { return lastRowInView(list, count); }, 5000) ? list : nullptr;
+    }
+    // A message frame the server pushes.
+    void pushLive(const QString &id, const char *author, const QString &text)
+    {
+        server.push(QJsonDocument(QJsonObject{{"type", "message"}, {"support_message", chatMessage(id, author, text)}})
+                        .toJson(QJsonDocument::Compact));
+    }
 
     std::shared_ptr<KeychainSecureStorage> keyring;
     TestChatServer server;
@@ -388,22 +477,12 @@ TEST_P(ChatWindow, BubblesErrorNoticeAndIntro)
 // tooltip goes with the click.
 TEST_P(ChatWindow, ABurstEndsAtTheLastMessageAndARefusedSendShowsBesideTheComposer)
 {
-    QJsonArray messages;
-    for (int i = 0; i < 40; ++i)
-        messages.append(chatMessage(QStringLiteral("m%1").arg(i), i % 3 ? "support" : "user",
-                                    QStringLiteral("Earlier message %1").arg(i)));
-    server.onJoin = {QJsonDocument(QJsonObject{{"type", "snapshot"}, {"messages", messages}}).toJson()};
-    SupportChatScreenState *chat = openChat();
-    ASSERT_NE(chat, nullptr);
-    QQuickItem *list = find("supportChatList");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastRowInView(list, 40); }, 5000));
-
+    SupportChatScreenState *chat = nullptr;
+    QQuickItem *list = openOverHistory(40, &chat);
+    ASSERT_NE(list, nullptr);
     for (int i = 0; i < 300; ++i) {
         const QString text = i == 299 ? QStringLiteral("The last of the burst") : QStringLiteral("Burst %1").arg(i);
-        server.push(
-            QJsonDocument(QJsonObject{{"type", "message"},
-                                      {"support_message", chatMessage(QStringLiteral("b%1").arg(i), "support", text)}})
-                .toJson(QJsonDocument::Compact));
+        pushLive(QStringLiteral("b%1").arg(i), "support", text);
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return lastRowInView(list, 340); }, 10000));
     // Bubbles for the rows in view and the list's cache, not one per message.
@@ -444,6 +523,93 @@ TEST_P(ChatWindow, ABurstEndsAtTheLastMessageAndARefusedSendShowsBesideTheCompos
     EXPECT_EQ(input->property("text").toString(), "Will this arrive?");
     EXPECT_TRUE(lastRowInView(list, 340));
     shot(shotName("chat_send_refused"));
+}
+
+// The chat opens with the keys in its composer; Send waits for a message;
+// each bubble reads with its author.
+TEST_P(ChatWindow, TheComposerHasTheKeysAndSendWaitsForAMessage)
+{
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    server.onJoin = {QJsonDocument(QJsonObject{{"type", "snapshot"},
+                                               {"messages",
+                                                QJsonArray{chatMessage("m1", "support", "Hello"),
+                                                           chatMessage("m2", "user", "Hi there")}}})
+                         .toJson()};
+    SupportChatScreenState *chat = openChat();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->mode() == "list" && find("chatMessage"); }, 5000));
+    QQuickItem *input = find("supportChatInput");
+    QQuickItem *send = find("supportChatSend");
+    EXPECT_EQ(view->activeFocusItem(), input);
+    EXPECT_FALSE(send->isEnabled());
+    type(QStringLiteral("  "));
+    EXPECT_FALSE(send->isEnabled());
+    type(QStringLiteral("Thanks"));
+    EXPECT_TRUE(send->isEnabled());
+
+    const auto nodes = accessibleNodes(view.get());
+    QStringList bubbles;
+    for (const AccessibleNode &node : nodes) {
+        if (node.object && node.object->objectName() == QLatin1String("chatMessage"))
+            bubbles << node.name;
+    }
+    EXPECT_EQ(bubbles,
+              (QStringList{support_texts::messageFromSupport.current().arg("Hello"),
+                           support_texts::messageFromYou.current().arg("Hi there")}));
+    EXPECT_TRUE(accessibleTreeSound(nodes, "chat " + language()));
+    input->setProperty("text", QString());
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_TRUE(reportsDisabled(accessibleNodes(view.get()), "supportChatSend"));
+}
+
+// A flood of messages and scrolling through it print no QML warning; the first
+// and the last bubble keep the list's 12 px from its top and from the composer.
+TEST_P(ChatWindow, AFloodAndScrollingPrintNoWarningAndTheEndsKeepTheirSpace)
+{
+    PrintedWarnings warnings;
+    QQuickItem *list = openOverHistory(40);
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 200; ++i)
+        pushLive(QStringLiteral("f%1").arg(i), i % 4 ? "support" : "user", QStringLiteral("Flood %1").arg(i));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastRowInView(list, 240); }, 10000));
+    QTest::qWait(300);
+
+    const auto rowRect = [&](int index) {
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+        QQuickItem *bubble = row ? row->childItems().value(0) : nullptr;
+        return bubble ? bubble->mapRectToScene(bubble->boundingRect()) : QRectF();
+    };
+    QQuickItem *composer = find("supportChatComposer");
+    ASSERT_NE(composer, nullptr);
+    // The last bubble's gap to the composer once the scroll to the end has settled.
+    const auto gapBelow = [&](int last) {
+        const QRectF bubble = rowRect(last);
+        return bubble.isNull() ? -1.0 : composer->mapToScene(QPointF(0, 0)).y() - bubble.bottom();
+    };
+    QTest::qWaitFor([&] { return list->property("atYEnd").toBool() && std::abs(gapBelow(239) - 12) <= 1; }, 3000);
+    EXPECT_NEAR(gapBelow(239), 12, 1);
+    shot(shotName("chat_flood_end"));
+
+    // Up to the start a screen at a time, then back to the end.
+    const qreal step = list->height();
+    for (int screens = 0; screens < 200 && !list->property("atYBeginning").toBool(); ++screens) {
+        const qreal start = list->property("originY").toReal() - list->property("topMargin").toReal();
+        list->setProperty("contentY", std::max(start, list->property("contentY").toReal() - step));
+        QTest::qWait(16);
+    }
+    ASSERT_TRUE(list->property("atYBeginning").toBool());
+    QTest::qWait(100);
+    const QRectF first = rowRect(0);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_NEAR(first.top() - list->mapToScene(QPointF(0, 0)).y(), 12, 1);
+    // A new message brings the end back.
+    pushLive(QStringLiteral("after"), "support", QStringLiteral("After the scroll"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastRowInView(list, 241); }, 5000));
+    QTest::qWaitFor([&] { return list->property("atYEnd").toBool() && std::abs(gapBelow(240) - 12) <= 1; }, 3000);
+    EXPECT_NEAR(gapBelow(240), 12, 1);
+    EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join('\n').toStdString();
 }
 
 // The composer grows a line at a time up to four; the fifth line makes it scroll.

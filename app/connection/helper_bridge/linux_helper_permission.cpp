@@ -15,12 +15,10 @@ namespace tavin {
 
 namespace {
 
-namespace texts = helper_bridge_texts;
-
 QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 
-const QString kAlreadyConfigured = text(texts::permissionAlreadyConfigured);
-const QString kConfirmationNeeded = text(texts::permissionConfirmationNeeded);
+const QString kAlreadyConfigured = text(helper_bridge_texts::permissionAlreadyConfigured);
+const QString kConfirmationNeeded = text(helper_bridge_texts::permissionConfirmationNeeded);
 
 // The installed copy is readable and executable by root and the user's group
 // only: a program holding CAP_NET_ADMIN is not for every local account.
@@ -101,7 +99,7 @@ QCoro::Task<HelperPermissionResult> LinuxHelperPermission::installHelperPermissi
 
         const QString pkexec = (co_await ProcessRunner::tool(u"which"_s, u"pkexec"_s)).standardOutput.trimmed();
         if (pkexec.isEmpty() || !QFileInfo(pkexec).isAbsolute())
-            co_return HelperPermissionResult{false, text(texts::pkexecMissing)};
+            co_return HelperPermissionResult{false, text(helper_bridge_texts::pkexecMissing)};
 
         const QString packaged = QFileInfo(m_locations.requireBundledHelperPath()).absoluteFilePath();
         const QString installed = QFileInfo(m_locations.installedHelperPath()).absoluteFilePath();
@@ -124,24 +122,25 @@ QCoro::Task<HelperPermissionResult> LinuxHelperPermission::installHelperPermissi
         if (result.exitCode == 0) {
             co_await delay(m_recheckDelay);
             if (co_await helperHasNetAdmin())
-                co_return HelperPermissionResult{true, text(texts::permissionGranted)};
-            co_return HelperPermissionResult{false, text(texts::permissionNotApplied)};
+                co_return HelperPermissionResult{true, text(helper_bridge_texts::permissionGranted)};
+            co_return HelperPermissionResult{false, text(helper_bridge_texts::permissionNotApplied)};
         }
         const QString standardError = result.standardError.trimmed();
         if (!standardError.toLower().contains(QLatin1String("operation not permitted"))) {
             if (!standardError.isEmpty())
-                co_return HelperPermissionResult{false, text(texts::capabilityGrantFailed) + standardError};
-            co_return HelperPermissionResult{false, text(texts::capabilityGrantFailedSilently)};
+                co_return HelperPermissionResult{false,
+                                                 text(helper_bridge_texts::capabilityGrantFailed) + standardError};
+            co_return HelperPermissionResult{false, text(helper_bridge_texts::capabilityGrantFailedSilently)};
         }
         const QString capabilities = co_await describeHelperCapabilities(installed);
         const QString quoted = QLatin1Char('"') + installed + QLatin1Char('"');
-        co_return HelperPermissionResult{
-            false,
-            text(texts::setcapNotPermitted).arg(installed, helperFileSystem, appFileSystem, capabilities, quoted)};
+        co_return HelperPermissionResult{false,
+                                         text(helper_bridge_texts::setcapNotPermitted)
+                                             .arg(installed, helperFileSystem, appFileSystem, capabilities, quoted)};
     } catch (...) {
         failure = textFormOf(std::current_exception());
     }
-    co_return HelperPermissionResult{false, text(texts::permissionSetupFailed) + failure};
+    co_return HelperPermissionResult{false, text(helper_bridge_texts::permissionSetupFailed) + failure};
 }
 
 QCoro::Task<QString> LinuxHelperPermission::describeHelperCapabilities(QString path)

@@ -17,11 +17,12 @@ namespace tavin {
 
 namespace {
 
-namespace texts = vpn_service_texts;
-
 QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 
-QString helperExitText(int exitCode) { return text(texts::helperExitedWithCode) + QString::number(exitCode) + u"."_s; }
+QString helperExitText(int exitCode)
+{
+    return text(vpn_service_texts::helperExitedWithCode) + QString::number(exitCode) + u"."_s;
+}
 
 // The failure a start reports when the helper did not become ready: the
 // helper's own error, else what it wrote on stderr, else the printed failure.
@@ -40,7 +41,7 @@ QString helperStartFailureText(std::exception_ptr error, const QString &standard
         return reason;
     if (!standardError.trimmed().isEmpty())
         return standardError.trimmed();
-    return text(texts::helperStartFailed) + textFormOf(error);
+    return text(vpn_service_texts::helperStartFailed) + textFormOf(error);
 }
 
 } // namespace
@@ -49,7 +50,7 @@ LinuxVpnService::LinuxVpnService(LinuxVpnServiceOptions options)
     : m_options(std::move(options)),
       m_permission(m_options.locations, m_options.timings.permissionRecheckDelay),
       m_conflicts(m_options.steps.resolveHost),
-      m_queue(this, text(texts::operationQueueName))
+      m_queue(this, text(vpn_service_texts::operationQueueName))
 {
 }
 
@@ -146,9 +147,9 @@ QCoro::Task<> LinuxVpnService::repairBody(quint64 generation)
 {
     if (!isLatest(generation))
         co_return;
-    logLine(text(texts::repairing));
+    logLine(text(vpn_service_texts::repairing));
     co_await stopSession();
-    logLine(text(texts::repaired));
+    logLine(text(vpn_service_texts::repaired));
 }
 
 QCoro::Task<> LinuxVpnService::shutdownForQuit()
@@ -161,9 +162,9 @@ QCoro::Task<> LinuxVpnService::shutdownForQuit()
 
 QCoro::Task<> LinuxVpnService::shutdownBody()
 {
-    logLine(text(texts::quitRequested));
+    logLine(text(vpn_service_texts::quitRequested));
     co_await stopSession();
-    logLine(text(texts::shutdownComplete));
+    logLine(text(vpn_service_texts::shutdownComplete));
 }
 
 QCoro::Task<> LinuxVpnService::startupCleanup()
@@ -172,14 +173,14 @@ QCoro::Task<> LinuxVpnService::startupCleanup()
         SerialJobQueue::Job body = [this]() { return startupCleanupBody(); };
         co_await m_queue.enqueue(std::move(body));
     } catch (...) {
-        logError(text(texts::startupCleanupFailed), std::current_exception());
+        logError(text(vpn_service_texts::startupCleanupFailed), std::current_exception());
     }
 }
 
 QCoro::Task<> LinuxVpnService::startupCleanupBody()
 {
     if (m_running) {
-        logLine(text(texts::startupCleanupSkipped));
+        logLine(text(vpn_service_texts::startupCleanupSkipped));
         co_return;
     }
     bool permitted = false;
@@ -236,7 +237,7 @@ QCoro::Task<> LinuxVpnService::startSession(Json config)
     steps.validateConfig(config);
     const BypassSelection bypass = co_await steps.readBypassSelection();
     if (!bypass.countries.isEmpty() || !bypass.domains.isEmpty() || !bypass.ipRules.isEmpty()) {
-        logLine(text(texts::bypassViaRoutes)
+        logLine(text(vpn_service_texts::bypassViaRoutes)
                     .arg(bypass.countries.join(u", "_s), QString::number(bypass.domains.size()),
                          QString::number(bypass.ipRules.size())));
     }
@@ -255,22 +256,22 @@ QCoro::Task<> LinuxVpnService::requireTunPermission()
     } catch (const StateError &) {
         throw;
     } catch (...) {
-        throw StateError(text(texts::permissionCheckFailed) + textFormOf(std::current_exception()));
+        throw StateError(text(vpn_service_texts::permissionCheckFailed) + textFormOf(std::current_exception()));
     }
     if (!answer.ok)
-        throw StateError(answer.message + text(texts::tunPermissionMissing));
+        throw StateError(answer.message + text(vpn_service_texts::tunPermissionMissing));
 }
 
 QCoro::Task<> LinuxVpnService::startHelper(Json &config)
 {
     const SessionStartServices &steps = m_options.steps;
     const LinuxHelperLocations &locations = m_options.locations;
-    logLine(text(texts::startingHelper));
+    logLine(text(vpn_service_texts::startingHelper));
     co_await requireTunPermission();
     co_await cleanupStaleState();
     if (const auto name = steps.adaptConfigForTun(config))
         m_interfaceName = *name;
-    logLine(text(texts::configPrepared));
+    logLine(text(vpn_service_texts::configPrepared));
     co_await stopHelperProcess();
 
     const QString dataDirectory = locations.applicationSupportDirectory();
@@ -329,14 +330,15 @@ QCoro::Task<> LinuxVpnService::startHelper(Json &config)
         throw StateError(helperExitText(code));
     }
     if (m_options.postConnectChecks)
-        spawnLogged(verifyConnectivity(m_options.connectivityTargets), text(texts::postConnectVerificationName));
+        spawnLogged(verifyConnectivity(m_options.connectivityTargets),
+                    text(vpn_service_texts::postConnectVerificationName));
     publishStatus(true);
-    logLine(text(texts::startedViaHelper));
+    logLine(text(vpn_service_texts::startedViaHelper));
 }
 
 void LinuxVpnService::onHelperStdout(const QString &line, const std::shared_ptr<SharedResult<>> &ready)
 {
-    logLine(text(texts::helperOutput) + line);
+    logLine(text(vpn_service_texts::helperOutput) + line);
     if (ready->isCompleted())
         return;
     if (line.startsWith(QLatin1String("READY")))
@@ -348,7 +350,7 @@ void LinuxVpnService::onHelperStdout(const QString &line, const std::shared_ptr<
 void LinuxVpnService::onHelperStderr(const QString &line)
 {
     m_stderrBuffer += line + QLatin1Char('\n');
-    logLine(text(texts::helperError) + line);
+    logLine(text(vpn_service_texts::helperError) + line);
 }
 
 void LinuxVpnService::onHelperExited(LinuxHelperProcess *process, int exitCode,
@@ -389,14 +391,14 @@ QCoro::Task<> LinuxVpnService::cleanupStaleState()
         const LinuxHelperCommand command = LinuxHelperCommands::cleanup(m_options.locations.resolveHelperPath());
         const ProcessResult result = co_await ProcessRunner::run(command.helperPath, command.arguments);
         if (result.exitCode == 0) {
-            logLine(text(texts::staleStateCleaned));
+            logLine(text(vpn_service_texts::staleStateCleaned));
         } else {
             const QString standardError = result.standardError.trimmed();
-            logLine(text(texts::cleanupHelperFailed)
+            logLine(text(vpn_service_texts::cleanupHelperFailed)
                     + (standardError.isEmpty() ? result.standardOutput.trimmed() : standardError));
         }
     } catch (...) {
-        logLine(text(texts::staleStateNotCleaned) + textFormOf(std::current_exception()));
+        logLine(text(vpn_service_texts::staleStateNotCleaned) + textFormOf(std::current_exception()));
     }
 }
 

@@ -319,11 +319,12 @@ Json ShareLinkConfigBuilder::buildFromShareLink(const QString &link) const
     return config;
 }
 
-std::optional<ProxyEndpoint> proxyEndpointOf(const Json &config)
+std::vector<const Json *> proxyServersOf(const Json &config)
 {
+    std::vector<const Json *> servers;
     const auto outbounds = config.find("outbounds");
     if (outbounds == config.end() || !outbounds->is_array())
-        return std::nullopt;
+        return servers;
     for (const Json &entry : *outbounds) {
         if (!entry.is_object() || entry.value("tag", Json()) != "proxy")
             continue;
@@ -331,13 +332,19 @@ std::optional<ProxyEndpoint> proxyEndpointOf(const Json &config)
         if (settings == entry.end() || !settings->is_object())
             continue;
         const auto vnext = settings->find("vnext");
-        if (vnext == settings->end() || !vnext->is_array() || vnext->empty() || !vnext->front().is_object())
-            continue;
-        const Json &server = vnext->front();
-        const auto address = server.find("address");
-        const auto port = server.find("port");
-        if (address != server.end() && address->is_string() && !address->get<std::string>().empty()
-            && port != server.end() && port->is_number_integer()) {
+        if (vnext != settings->end() && vnext->is_array() && !vnext->empty() && vnext->front().is_object())
+            servers.push_back(&vnext->front());
+    }
+    return servers;
+}
+
+std::optional<ProxyEndpoint> proxyEndpointOf(const Json &config)
+{
+    for (const Json *server : proxyServersOf(config)) {
+        const auto address = server->find("address");
+        const auto port = server->find("port");
+        if (address != server->end() && address->is_string() && !address->get<std::string>().empty()
+            && port != server->end() && port->is_number_integer()) {
             return ProxyEndpoint{fromStd(address->get<std::string>()), port->get<int>()};
         }
     }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace tavin {
 
@@ -32,8 +33,12 @@ struct ProxyEndpoint {
     bool operator==(const ProxyEndpoint &) const = default;
 };
 
-// The first "proxy" outbound's first vnext server with a non-empty text
-// address and an integer port.
+// The first vnext server (an object) of each outbound tagged "proxy", in the
+// outbounds' order: the servers a config can connect to. Each reader decides
+// which of them names a usable endpoint.
+std::vector<const Json *> proxyServersOf(const Json &config);
+
+// The first of proxyServersOf with a non-empty text address and an integer port.
 std::optional<ProxyEndpoint> proxyEndpointOf(const Json &config);
 
 } // namespace tavin

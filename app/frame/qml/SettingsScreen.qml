@@ -241,13 +241,4 @@ Rectangle {
             }
         }
     }
-
-    // A diagnostics run covers the whole screen until it ends or is cancelled.
-    DiagnosticReportProgressSheet {
-        anchors.fill: parent
-        visible: reports.reportSending
-        progress: reports.reportProgress
-        stageText: reports.reportStageText
-        onCancelRequested: reports.cancelDiagnosticsReport()
-    }
 }

@@ -83,27 +83,26 @@ SupportInfo fallbackSupportInfo(const QString &languageCode)
     const QString newsAddress = QString::fromLatin1(kTelegramWebHost) + news.path();
     const QString bot = QString::fromUtf8(support_build::supportBotName);
 
-    namespace texts = support_texts;
     const auto pick = [ru](const Tr2 &text) { return QString::fromUtf8(ru ? text.ru : text.en); };
 
     SupportInfo info;
-    info.title = pick(texts::fallbackTitle);
-    info.description = pick(texts::fallbackDescription);
-    info.workingHours = pick(texts::fallbackWorkingHours);
+    info.title = pick(support_texts::fallbackTitle);
+    info.description = pick(support_texts::fallbackDescription);
+    info.workingHours = pick(support_texts::fallbackWorkingHours);
     info.quickActions = {
-        pick(texts::fallbackConnectionAction),
-        pick(texts::fallbackPaymentAction),
-        pick(texts::fallbackRatingAction),
-        pick(texts::fallbackCooperationAction) + cooperationEmail + QLatin1Char('.'),
+        pick(support_texts::fallbackConnectionAction),
+        pick(support_texts::fallbackPaymentAction),
+        pick(support_texts::fallbackRatingAction),
+        pick(support_texts::fallbackCooperationAction) + cooperationEmail + QLatin1Char('.'),
     };
     info.contacts = {
-        {QStringLiteral("email"), pick(texts::fallbackSupportLabel), supportEmail,
+        {QStringLiteral("email"), pick(support_texts::fallbackSupportLabel), supportEmail,
          QStringLiteral("mailto:") + supportEmail + QStringLiteral("?subject=Tavin%20VPN%20support")},
-        {QStringLiteral("email"), pick(texts::fallbackCooperationLabel), cooperationEmail,
+        {QStringLiteral("email"), pick(support_texts::fallbackCooperationLabel), cooperationEmail,
          QStringLiteral("mailto:") + cooperationEmail + QStringLiteral("?subject=Tavin%20VPN%20cooperation")},
-        {QStringLiteral("telegram"), pick(texts::fallbackNewsLabel), newsAddress,
+        {QStringLiteral("telegram"), pick(support_texts::fallbackNewsLabel), newsAddress,
          QStringLiteral("https://") + newsAddress},
-        {QStringLiteral("telegram"), pick(texts::fallbackBotLabel), QLatin1Char('@') + bot,
+        {QStringLiteral("telegram"), pick(support_texts::fallbackBotLabel), QLatin1Char('@') + bot,
          buildTelegramWebUri(QLatin1Char('/') + bot).toString()},
     };
     return info;

@@ -10,8 +10,6 @@
 
 namespace tavin {
 
-namespace bt = bug_report_texts;
-
 namespace {
 
 const QString kDefaultCategory = QStringLiteral("connection");
@@ -37,7 +35,7 @@ QVariantList BugReportFormState::categories() const
 {
     const AppLocalizations &l = currentAppLocalizations();
     QVariantList out;
-    for (const bt::Category &c : bt::categories)
+    for (const bug_report_texts::Category &c : bug_report_texts::categories)
         out << QVariantMap{{QStringLiteral("code"), QString::fromLatin1(c.value)},
                            {QStringLiteral("name"), c.label.in(l)}};
     return out;
@@ -45,7 +43,7 @@ QVariantList BugReportFormState::categories() const
 
 QString BugReportFormState::categoryLabel() const
 {
-    for (const bt::Category &c : bt::categories)
+    for (const bug_report_texts::Category &c : bug_report_texts::categories)
         if (m_category == QLatin1String(c.value))
             return c.label.current();
     return m_category;
@@ -115,11 +113,11 @@ QCoro::Task<> BugReportFormState::submitTask()
     const QString title = m_title.trimmed();
     const QString description = m_description.trimmed();
     if (title.isEmpty()) {
-        setError(&bt::addShortTitle);
+        setError(&bug_report_texts::addShortTitle);
         co_return;
     }
     if (description.isEmpty()) {
-        setError(&bt::describeWhatHappened);
+        setError(&bug_report_texts::describeWhatHappened);
         co_return;
     }
     setSending(true);
@@ -136,7 +134,7 @@ QCoro::Task<> BugReportFormState::submitTask()
         failure = e.text();
     } catch (...) {
         logError(QStringLiteral("⚠️ Bug report failed: "), std::current_exception());
-        failure = &bt::sendFailed;
+        failure = &bug_report_texts::sendFailed;
     }
     // On success the opener closes the sheet; a failure shows in a sheet still shown.
     if (!self || !m_shown)

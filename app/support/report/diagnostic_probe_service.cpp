@@ -1,5 +1,6 @@
 #include "support/report/diagnostic_probe_service.h"
 
+#include "support/report/diagnostic_server_map.h"
 #include "support/support_build_settings.h"
 
 #include "backend/backend_build_settings.h"
@@ -39,6 +40,26 @@ void check(const ThrowIfCancelled &throwIfCancelled)
 {
     if (throwIfCancelled)
         throwIfCancelled();
+}
+
+// Each target in order: skipped in the direct baseline when it needs the VPN,
+// else probed by `probeOne` between two cancellation checks.
+template <typename Target, typename ProbeOne>
+QCoro::Task<QList<DiagnosticProbeResult>> probeEach(QList<Target> targets, DiagnosticRouteContext context,
+                                                    const char *probe, ThrowIfCancelled throwIfCancelled,
+                                                    ProbeOne probeOne)
+{
+    QList<DiagnosticProbeResult> results;
+    for (const Target &target : targets) {
+        if (context == DiagnosticRouteContext::directBaseline && target.requiresVpn) {
+            results << DiagnosticProbeResult::skipped(probe, kRequiresVpn, target.id, target.kind);
+            continue;
+        }
+        check(throwIfCancelled);
+        results << co_await probeOne(target);
+        check(throwIfCancelled);
+    }
+    co_return results;
 }
 
 std::chrono::milliseconds timeoutOf(const usermanager::DiagnosticProbeTarget &target,
@@ -324,7 +345,7 @@ QCoro::Task<DiagnosticServerListResult> DiagnosticProbeService::loadServerCandid
     try {
         const QList<Json> servers = co_await m_options.operations.loadServers();
         for (const Json &server : servers) {
-            if (auto candidate = DiagnosticServerCandidate::fromServerMap(server))
+            if (auto candidate = diagnosticCandidateOfServerMap(server))
                 result.candidates << *candidate;
         }
         result.loaded = true;
@@ -543,22 +564,18 @@ QCoro::Task<QList<DiagnosticProbeResult>> DiagnosticProbeService::probeTcp(Diagn
         co_return QList<DiagnosticProbeResult>{DiagnosticProbeResult::skipped(
             kTcp, QStringLiteral("No diagnostic-capable TCP target or selected server endpoint was available."))};
 
-    QList<DiagnosticProbeResult> results;
+    // One probe per target id and endpoint.
+    QList<TcpProbeTarget> unique;
     QSet<QString> seen;
     for (const TcpProbeTarget &target : targets) {
         const QString key = (target.id + ":" + target.host + ":" + QString::number(target.port)).toLower();
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        if (context == DiagnosticRouteContext::directBaseline && target.requiresVpn) {
-            results << DiagnosticProbeResult::skipped(kTcp, kRequiresVpn, target.id, target.kind);
-            continue;
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            unique << target;
         }
-        check(run.check);
-        results << co_await checkTcpTarget(target);
-        check(run.check);
     }
-    co_return results;
+    co_return co_await probeEach(std::move(unique), context, kTcp, run.check,
+                                 [this](const TcpProbeTarget &target) { return checkTcpTarget(target); });
 }
 
 QCoro::Task<DiagnosticProbeResult> DiagnosticProbeService::checkTcpTarget(const TcpProbeTarget &target)
@@ -601,17 +618,8 @@ QCoro::Task<QList<DiagnosticProbeResult>> DiagnosticProbeService::probeHttp(Diag
         targets << HttpProbeTarget{QStringLiteral("backend-default-http"), QStringLiteral("backend_api"), url,
                                    m_options.timings.defaultTargetTimeout, false};
     }
-    QList<DiagnosticProbeResult> results;
-    for (const HttpProbeTarget &target : targets) {
-        if (context == DiagnosticRouteContext::directBaseline && target.requiresVpn) {
-            results << DiagnosticProbeResult::skipped(kHttp, kRequiresVpn, target.id, target.kind);
-            continue;
-        }
-        check(run.check);
-        results << co_await checkHttpTarget(target);
-        check(run.check);
-    }
-    co_return results;
+    co_return co_await probeEach(std::move(targets), context, kHttp, run.check,
+                                 [this](const HttpProbeTarget &target) { return checkHttpTarget(target); });
 }
 
 QCoro::Task<DiagnosticProbeResult> DiagnosticProbeService::checkHttpTarget(const HttpProbeTarget &target)

@@ -4,14 +4,14 @@
 
 #include "core/async.h"
 #include "settings/screen_hooks.h"
+#include "support/support_routes.h"
 
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace tavin {
-
-namespace dt = diagnostics_texts;
 
 DiagnosticsSendState::DiagnosticsSendState(UiHost *ui, DebugReportService *service, std::function<bool()> shown,
                                            QObject *parent)
@@ -28,16 +28,16 @@ DebugReportService *DiagnosticsSendState::reports() const
 
 QString DiagnosticsSendState::stageText() const
 {
-    return m_stageText.value_or(dt::stageChecking.in(currentAppLocalizations()));
+    return m_stageText.value_or(diagnostics_texts::stageChecking.in(currentAppLocalizations()));
 }
 
 QString DiagnosticsSendState::stageFor(double progress, const AppLocalizations &language)
 {
     if (progress < 0.5)
-        return dt::stageChecking.in(language);
+        return diagnostics_texts::stageChecking.in(language);
     if (progress >= 0.9)
-        return dt::stageFinishing.in(language);
-    return dt::stageSending.in(language);
+        return diagnostics_texts::stageFinishing.in(language);
+    return diagnostics_texts::stageSending.in(language);
 }
 
 void DiagnosticsSendState::send() { spawnLogged(sendTask(), QStringLiteral("Diagnostics report")); }
@@ -49,9 +49,10 @@ QCoro::Task<> DiagnosticsSendState::sendTask()
         co_return;
     auto run = std::make_shared<bool>(false);
     m_run = run;
-    m_sending = true;
     m_progress = 0;
     m_stageText.reset();
+    openOverlay(run);
+    m_sending = true;
     emit changed();
 
     // The stage texts stay in the language the run started in.
@@ -70,20 +71,25 @@ QCoro::Task<> DiagnosticsSendState::sendTask()
     if (!self || !self->isCurrent(run) || *run)
         co_return; // gone, overtaken by a newer run, or cancelled: nothing more to show
     const QString failed = language.reportSendFailed();
+    std::optional<QString> result;
     try {
         outcome.take();
-        m_ui->showSnack(language.reportSentToSupport(), SnackOptions::seconds(4));
+        result = language.reportSentToSupport();
     } catch (const DebugReportCancelledException &) {
     } catch (const DebugReportUploadException &e) {
         spawnLogged(tapFeedback(), QStringLiteral("Tap feedback"));
         const QString detail = e.message().trimmed();
-        m_ui->showSnack(detail.isEmpty() ? failed : failed + " " + detail, SnackOptions::seconds(4));
+        result = detail.isEmpty() ? failed : failed + " " + detail;
     } catch (...) {
         spawnLogged(tapFeedback(), QStringLiteral("Tap feedback"));
-        m_ui->showSnack(failed, SnackOptions::seconds(4));
+        result = failed;
     }
     m_sending = false;
     emit changed();
+    // The result shows over the screen the run started from.
+    closeOverlay();
+    if (result)
+        m_ui->showSnack(*result, SnackOptions::seconds(4));
 }
 
 void DiagnosticsSendState::cancel()
@@ -92,7 +98,37 @@ void DiagnosticsSendState::cancel()
         *m_run = true;
     m_sending = false;
     emit changed();
-    m_ui->showSnack(dt::reportCancelled.in(currentAppLocalizations()), SnackOptions::seconds(4));
+    closeOverlay();
+    m_ui->showSnack(diagnostics_texts::reportCancelled.in(currentAppLocalizations()), SnackOptions::seconds(4));
+}
+
+void DiagnosticsSendState::openOverlay(const std::shared_ptr<bool> &run)
+{
+    if (!m_ui)
+        return;
+    const QVariantMap properties{{QStringLiteral("run"), QVariant::fromValue(static_cast<QObject *>(this))}};
+    m_overlay = m_ui->open(support_routes::diagnosticReport, properties, RouteOptions::page().ownedBy(this));
+    // A host that could not show it has finished it already: the run goes on unseen.
+    if (!m_overlay.isFinished())
+        spawnLogged(cancelWhenDismissed(m_overlay, run), QStringLiteral("Diagnostics overlay"));
+}
+
+QCoro::Task<> DiagnosticsSendState::cancelWhenDismissed(RouteHandle overlay, std::shared_ptr<bool> run)
+{
+    QPointer<DiagnosticsSendState> self(this);
+    const RouteResult closed = co_await overlay.result();
+    // Closed with a value: by the run itself. Dismissed (Escape, or removed
+    // with the screen): the user's Cancel.
+    if (closed || !self || self->m_run != run || *run || !self->m_sending)
+        co_return;
+    self->cancel();
+}
+
+void DiagnosticsSendState::closeOverlay()
+{
+    const RouteHandle overlay = std::exchange(m_overlay, RouteHandle());
+    if (m_ui && !overlay.isRoot() && !overlay.isFinished())
+        m_ui->close(overlay, true);
 }
 
 } // namespace tavin

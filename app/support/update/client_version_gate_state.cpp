@@ -274,6 +274,10 @@ QCoro::Task<> ClientVersionGateState::sendReportTask()
     const AppLocalizations &l = currentAppLocalizations();
     UiHost *ui = m_services.ui;
     auto send = m_services.sendReport;
+    if (m_reportBusy)
+        co_return;
+    QPointer<ClientVersionGateState> self(this);
+    setIfChanged(this, m_reportBusy, true, &ClientVersionGateState::reportBusyChanged);
     if (auto known = m_sessionKnown; known && !known->isCompleted())
         co_await known->wait();
     bool sent = false;
@@ -283,6 +287,8 @@ QCoro::Task<> ClientVersionGateState::sendReportTask()
         if (outcome.failure)
             logError(QStringLiteral("⚠️ Report from the update screen failed: "), outcome.failure);
     }
+    if (self)
+        setIfChanged(this, m_reportBusy, false, &ClientVersionGateState::reportBusyChanged);
     if (ui)
         ui->showSnack(sent ? l.reportSentToSupport() : l.reportSendFailed(), SnackOptions::seconds(4, !sent));
 }

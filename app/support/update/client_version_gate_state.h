@@ -68,6 +68,8 @@ class ClientVersionGateState : public QObject {
     // in; gone once signed out. Busy while the sign-out runs.
     Q_PROPERTY(bool logOutVisible READ logOutVisible NOTIFY logOutChanged)
     Q_PROPERTY(bool logOutBusy READ logOutBusy NOTIFY logOutChanged)
+    // The required screen's "Send report" runs: busy until its result snack shows.
+    Q_PROPERTY(bool reportBusy READ reportBusy NOTIFY reportBusyChanged)
     // The banner's or the screen's update button; none for the application alone.
     Q_PROPERTY(tavin::DesktopUpdateActionState *updateAction READ updateAction NOTIFY updateActionChanged)
 
@@ -88,6 +90,7 @@ public:
     bool supportVisible() const { return !supportLink().isEmpty(); }
     bool logOutVisible() const { return m_logOutVisible; }
     bool logOutBusy() const { return m_logOutBusy; }
+    bool reportBusy() const { return m_reportBusy; }
     DesktopUpdateActionState *updateAction() const { return m_updateAction; }
 
     Q_INVOKABLE void openSupport();
@@ -95,6 +98,7 @@ public:
     Q_INVOKABLE void logOut() { spawnLogged(logOutTask(), QStringLiteral("Log out")); }
     QCoro::Task<> logOutTask();
     // Waits until the session is known, so the report tells its real state.
+    // Ignored while a report from this screen is being sent.
     QCoro::Task<> sendReportTask();
 
 signals:
@@ -102,6 +106,7 @@ signals:
     void textsChanged();
     void updateActionChanged();
     void logOutChanged();
+    void reportBusyChanged();
 
 private:
     enum class View { app, banner, required };
@@ -120,6 +125,7 @@ private:
     int m_viewGeneration = 0;
     bool m_logOutVisible = false;
     bool m_logOutBusy = false;
+    bool m_reportBusy = false;
     // Completes once the session is known for the required screen now shown.
     std::shared_ptr<SharedResult<>> m_sessionKnown;
     bool m_started = false;

@@ -1,6 +1,7 @@
 #include "support/update/desktop_update_action_state.h"
 
 #include "core/async.h"
+#include "core/changed_value.h"
 #include "settings/link_launcher.h"
 #include "support/update/update_action_texts.h"
 #include "ui/ui_host.h"
@@ -10,8 +11,6 @@
 #include <cmath>
 
 namespace tavin {
-
-namespace texts = update_action_texts;
 
 DesktopUpdateActionState::DesktopUpdateActionState(DesktopUpdateActionInputs inputs, QObject *parent)
     : QObject(parent), m_inputs(std::move(inputs))
@@ -34,8 +33,9 @@ QString desktopUpdateProgressLabel(bool compact, const std::optional<DesktopSelf
 {
     const std::optional<int> value = desktopUpdatePercent(progress);
     if (compact)
-        return value ? QStringLiteral("%1%").arg(*value) : texts::preparing.current();
-    const QString label = texts::phaseLabel(progress ? std::optional(progress->phase) : std::nullopt).current();
+        return value ? QStringLiteral("%1%").arg(*value) : update_action_texts::preparing.current();
+    const QString label =
+        update_action_texts::phaseLabel(progress ? std::optional(progress->phase) : std::nullopt).current();
     return value ? QStringLiteral("%1 %2%").arg(label).arg(*value) : label;
 }
 
@@ -56,7 +56,7 @@ QString DesktopUpdateActionState::statusLine() const
 {
     if (m_inputs.compact || !m_busy)
         return {};
-    return texts::phaseText(m_progress ? std::optional(m_progress->phase) : std::nullopt).current();
+    return update_action_texts::phaseText(m_progress ? std::optional(m_progress->phase) : std::nullopt).current();
 }
 
 void DesktopUpdateActionState::press()
@@ -91,24 +91,26 @@ QCoro::Task<> DesktopUpdateActionState::start()
                 co_return;
             switch (result.outcome) {
             case DesktopSelfUpdateOutcome::started:
-                snack(texts::installerOpening.current());
+                snack(update_action_texts::installerOpening.current());
                 setBusy(false);
                 setProgress(std::nullopt);
                 co_return;
             case DesktopSelfUpdateOutcome::failed:
-                snack(texts::couldNotPrepare.current());
+                snack(update_action_texts::couldNotPrepare.current());
                 setBusy(false);
                 setProgress(std::nullopt);
                 co_return;
             case DesktopSelfUpdateOutcome::fallbackToExternal:
-            case DesktopSelfUpdateOutcome::unavailable: snack(texts::openingDownloadPage.current()); break;
+            case DesktopSelfUpdateOutcome::unavailable:
+                snack(update_action_texts::openingDownloadPage.current());
+                break;
             }
         }
         const bool opened = co_await m_inputs.openLink(link);
         if (!self)
             co_return;
         if (!opened)
-            snack(texts::couldNotPrepare.current());
+            snack(update_action_texts::couldNotPrepare.current());
         setBusy(false);
         setProgress(std::nullopt);
     } catch (...) {
@@ -122,18 +124,12 @@ QCoro::Task<> DesktopUpdateActionState::start()
 
 void DesktopUpdateActionState::setBusy(bool busy)
 {
-    if (m_busy == busy)
-        return;
-    m_busy = busy;
-    emit changed();
+    setIfChanged(this, m_busy, busy, &DesktopUpdateActionState::changed);
 }
 
 void DesktopUpdateActionState::setProgress(std::optional<DesktopSelfUpdateProgress> progress)
 {
-    if (m_progress == progress)
-        return;
-    m_progress = std::move(progress);
-    emit changed();
+    setIfChanged(this, m_progress, std::move(progress), &DesktopUpdateActionState::changed);
 }
 
 void DesktopUpdateActionState::snack(const QString &text)

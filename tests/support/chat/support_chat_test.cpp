@@ -150,6 +150,25 @@ TEST_F(SupportChat, AcknowledgedLateAndRefusedMessages)
     EXPECT_EQ(chat->errorText(), QStringLiteral("rate_limited"));
 }
 
+// A message that arrived live is found again by its id: a later frame for it
+// changes it in place, so it never shows twice.
+TEST_F(SupportChat, ALaterFrameUpdatesALiveMessageInPlace)
+{
+    const auto live = [](const QJsonObject &message) {
+        return QJsonDocument(QJsonObject{{"type", "message"}, {"success", true}, {"support_message", message}})
+            .toJson(QJsonDocument::Compact);
+    };
+    server.onJoin = {snapshotOf({message("m1", "support", "Hello")})};
+    auto chat = makeChat();
+    runSync(chat->join());
+    server.push(live(message("m2", "support", "How can we help?")));
+    ASSERT_TRUE(waitUntil([&] { return chat->messages().size() == 2; }));
+    server.push(live(message("m2", "support", "How can we help today?")));
+    server.push(live(message("m3", "user", "Thanks")));
+    ASSERT_TRUE(waitUntil([&] { return bodies(*chat).contains("Thanks"); }));
+    EXPECT_EQ(bodies(*chat), (QStringList{"Hello", "How can we help today?", "Thanks"}));
+}
+
 TEST_F(SupportChat, ServerCloseDuringASendEndsItAtOnceAndTheNextSendReopensWithoutJoin)
 {
     server.onMessage = [&](const QJsonObject &) -> QList<QByteArray> {

@@ -205,6 +205,14 @@ TEST(DebugReportRedactor, UploadRequestAndItsRescan)
                   "contains forbidden sensitive data after redaction");
     }
     EXPECT_EQ(DebugReportUploadException("m", QString()).textForm(), "DebugReportUploadException: m");
+
+    // The report's own redactions pass the re-scan: its keys read
+    // "token": "<redacted>" once their values are redacted.
+    const Json redacted = DebugReportRedactor::redactReport(
+        Json{{"token", "t-1"}, {"authToken", "t-2"}, {"password", "p"}, {"note", "retried"}});
+    const auto passed = DebugReportRedactor::buildUploadRequest(redacted);
+    EXPECT_NE(passed.report_json().find(R"("authToken":"<redacted>")"), std::string::npos) << passed.report_json();
+    EXPECT_FALSE(DebugReportRedactor::containsSensitiveData(QStringLiteral(R"({"token": "<redacted>"})")));
 }
 
 TEST(DebugReportService, ReportWithoutProbes)

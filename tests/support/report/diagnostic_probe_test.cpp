@@ -7,6 +7,7 @@
 #include "common/run_sync.h"
 
 #include "support/report/diagnostic_probe_service.h"
+#include "support/report/diagnostic_server_map.h"
 
 #include "core/app_exception.h"
 #include "core/async.h"
@@ -219,7 +220,7 @@ TEST(DiagnosticServerCandidate, FromServerMap)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto candidate = DiagnosticServerCandidate::fromServerMap(parse(c.map));
+        const auto candidate = diagnosticCandidateOfServerMap(parse(c.map));
         if (!*c.report) {
             EXPECT_FALSE(candidate);
             continue;

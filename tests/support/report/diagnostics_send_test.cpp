@@ -12,6 +12,7 @@
 
 #include "support/report/bug_report_service.h"
 #include "support/report/diagnostics_send_state.h"
+#include "support/support_routes.h"
 
 #include "settings/secure_storage.h"
 
@@ -243,6 +244,36 @@ TEST_F(SendDiagnostics, CancelThenSendUploadsOnce)
     EXPECT_EQ(callsTo(*server, kUpload), 1u);
     EXPECT_EQ(ui.snackTexts(), (QStringList{"Report collection cancelled", "Report sent to support"}));
     EXPECT_FALSE(state.sending());
+}
+
+// The overlay is a page route bound to the run: dismissed (Escape), it cancels
+// the run as Cancel does; a run that ends closes it with a value.
+TEST_F(SendDiagnostics, TheOverlayRouteGoesWithTheRun)
+{
+    ui.hold(support_routes::diagnosticReport);
+    auto hold = std::make_shared<Hold>();
+    server->enqueue(kManifest, ScriptedAnswer::reply(manifest()).heldBy(hold));
+    auto dismissed = state.sendTask();
+    ASSERT_TRUE(reached(*hold));
+    ASSERT_EQ(ui.openCount(), 1);
+    const auto &opened = ui.opened.back();
+    EXPECT_EQ(opened.name, support_routes::diagnosticReport);
+    EXPECT_EQ(opened.options.kind, RouteKind::page);
+    EXPECT_EQ(opened.properties.value("run").value<QObject *>(), &state);
+    ASSERT_TRUE(ui.completeHeld(support_routes::diagnosticReport, std::nullopt));
+    ASSERT_TRUE(runSync(eventually([&] { return !state.sending(); })));
+    EXPECT_TRUE(state.cancelRequested());
+    hold->release();
+    runSync(std::move(dismissed));
+    EXPECT_EQ(callsTo(*server, kUpload), 0u);
+    EXPECT_EQ(ui.snackTexts(), QStringList{"Report collection cancelled"});
+
+    server->enqueue(kManifest, ScriptedAnswer::reply(manifest()));
+    server->enqueue(kUpload, ScriptedAnswer::reply(uploaded()));
+    sendAndWait(state);
+    EXPECT_EQ(ui.openCount(), 0);
+    EXPECT_EQ(ui.snackTexts().last(), "Report sent to support");
+    EXPECT_EQ(callsTo(*server, kUpload), 1u);
 }
 
 TEST_F(SendDiagnostics, LeavingTheScreenShowsNothing)

@@ -1,9 +1,11 @@
 // One message: the user's own at the end edge on the accent colour, support's
 // at the start edge on a neutral surface; only the body, at most 620 wide.
+// Assistive tools read it with its author ("Support: ...").
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
 import Tavin.Ui
+import Tavin.Support
 
 Item {
     id: row
@@ -17,6 +19,8 @@ Item {
 
     objectName: "chatMessage"
     implicitHeight: bubble.height
+    Accessible.role: Accessible.StaticText
+    Accessible.name: (own ? SupportTexts.messageFromYou : SupportTexts.messageFromSupport).arg(body)
 
     Rectangle {
         id: bubble
@@ -30,6 +34,8 @@ Item {
         PlainLabel {
             id: text
             objectName: "chatMessageText"
+            // The row speaks for it, with the author.
+            Accessible.ignored: true
             x: 14
             y: 10
             width: bubble.width - 28

@@ -2,7 +2,8 @@
 // the page opens and ends the chat when the page goes. The list is a ListView
 // over the state's model (a row added per message, bubbles made only where
 // seen), scrolled to the end once per frame after any change; the error
-// notice sits above the composer, where the user looks after a send.
+// notice sits above the composer, where the user looks after a send. The
+// composer has the keys when the page opens.
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
@@ -44,15 +45,24 @@ Rectangle {
         }
     }
 
+    // The list's end with its bottom margin: positionViewAtEnd lays the last
+    // rows out but stops short of the margin.
+    function endContentY() {
+        list.positionViewAtEnd()
+        return Math.max(list.originY - list.topMargin,
+                        list.originY + list.contentHeight + list.bottomMargin - list.height)
+    }
+
     function scrollToEnd() {
         if (!list.visible || list.count === 0)
             return
         // The end as the list lays it out, then animated to from where it is.
         const from = list.contentY
-        list.positionViewAtEnd()
-        const end = list.contentY
-        if (Math.abs(end - from) < 1)
+        const end = screen.endContentY()
+        if (Math.abs(end - from) < 1) {
+            list.contentY = end
             return
+        }
         list.contentY = from
         scroll.from = from
         scroll.to = end
@@ -67,7 +77,7 @@ Rectangle {
         easing.type: Easing.Bezier
         easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
         // Rows laid out on the way may move the end a little.
-        onFinished: if (!list.atYEnd) list.positionViewAtEnd()
+        onFinished: if (!list.atYEnd) list.contentY = screen.endContentY()
     }
 
     ColumnLayout {
@@ -142,14 +152,10 @@ Rectangle {
                 visible: chat.mode === "list"
                 model: chat.messages
                 spacing: ThemeSizes.spaceM
-                // Space above the first and below the last bubble; as content, not
-                // margins, since positioning the view at its end leaves margins out.
-                header: Item {
-                    height: 12
-                }
-                footer: Item {
-                    height: 12
-                }
+                // Space above the first and below the last bubble (the scroll to
+                // the end reaches past the bottom margin itself).
+                topMargin: 12
+                bottomMargin: 12
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
@@ -235,6 +241,7 @@ Rectangle {
         }
 
         Rectangle {
+            objectName: "supportChatComposer"
             Layout.fillWidth: true
             implicitHeight: composer.implicitHeight + 20
             color: ThemePalette.surfaceContainer
@@ -247,6 +254,8 @@ Rectangle {
 
                 ScrollView {
                     id: inputScroll
+                    // A focus scope: the composer's focus passes through it.
+                    focus: true
                     Layout.fillWidth: true
                     // One line to four, then it scrolls; a line as high as the field lays its lines out.
                     Layout.preferredHeight: Math.min(input.implicitHeight, input.topPadding + input.bottomPadding
@@ -255,6 +264,8 @@ Rectangle {
                     TextArea {
                         id: input
                         objectName: "supportChatInput"
+                        // The chat opens with the keys in its composer.
+                        focus: true
                         Accessible.name: SupportTexts.messageHint
                         placeholderText: SupportTexts.messageHint
                         leftPadding: ThemeSizes.spaceXl
@@ -290,6 +301,8 @@ Rectangle {
                         objectName: "supportChatSend"
                         anchors.fill: parent
                         visible: !chat.sending
+                        // Nothing to send while the composer holds only blanks.
+                        enabled: input.text.trim().length > 0
                         glyph: "send"
                         color: ThemePalette.primary
                         tooltip: SupportTexts.send

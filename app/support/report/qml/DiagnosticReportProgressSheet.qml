@@ -1,6 +1,8 @@
-// The overlay of a diagnostics run over the settings screen: a nearly opaque
-// backdrop that takes every input, and a centred card with the mascot, the
-// stage, a progress bar (indeterminate at 0) and Cancel.
+// The overlay of a diagnostics run: a nearly opaque backdrop that takes every
+// input, and a centred card with the mascot, the stage, a progress bar
+// (indeterminate at 0) and Cancel. Route "support.diagnosticReport" over the
+// screen the run started from, bound to the run's state (`run`): the host
+// keeps the keys in it, and Escape dismisses it, which cancels the run.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -12,9 +14,16 @@ Rectangle {
     id: sheet
     objectName: "diagnosticReportProgressSheet"
 
-    property real progress: 0
-    property string stageText: ""
+    property QtObject route: null
+    property DiagnosticsSendState run: null
+    property real progress: run ? run.progress : 0
+    property string stageText: run ? run.stageText : ""
     signal cancelRequested()
+
+    onCancelRequested: {
+        if (sheet.run)
+            sheet.run.cancel()
+    }
 
     readonly property bool indeterminate: progress <= 0
     readonly property int percent: Math.round(Math.max(0, progress) * 100)

@@ -95,6 +95,8 @@ Rectangle {
                     small: true
                     glyph: "send"
                     text: SupportTexts.sendReport
+                    busy: screen.gate.reportBusy
+                    enabled: !screen.gate.reportBusy
                     onClicked: screen.gate.sendReport()
                 }
 
