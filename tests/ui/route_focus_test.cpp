@@ -5,6 +5,7 @@
 // view clear of the snack bar, and the snack bar takes only its own clicks.
 // Also on the software scene graph.
 #include "common/focus_checks.h"
+#include "common/qt_printers.h"
 #include "common/quick_item_checks.h"
 #include "common/run_sync.h"
 #include "common/wait_until.h"
@@ -37,6 +38,7 @@ protected:
     void SetUp() override
     {
         registerRoute("focus", QUrl::fromLocalFile(qmlDir + "/FocusRoute.qml"));
+        registerRoute("drop", QUrl::fromLocalFile(qmlDir + "/DropRoute.qml"));
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view->setSource(QUrl::fromLocalFile(qmlDir + "/FocusWindow.qml"));
@@ -173,6 +175,114 @@ TEST_F(FocusWindow, NestedRoutesGiveTheFocusBackStepByStep)
     QTest::keyClick(view.get(), Qt::Key_Tab);
     EXPECT_NE(focusedItem(view.get()), nullptr);
     EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), 0u);
+}
+
+// The focused control goes while it has the focus (turns busy, hides itself,
+// is deleted): the focus stays in its route and the next Tab or Shift+Tab
+// continues from where the control was; a busy control enabled again while
+// the focus still waits gets it back, with its ring. With no route open (the
+// gate) as in a sheet.
+TEST_F(FocusWindow, TheFocusOfAControlThatGoesStaysInItsRoute)
+{
+    const auto drop = [&](quint64 route, QPointer<QQuickItem> control, Qt::KeyboardModifiers tab, QQuickItem *next) {
+        ASSERT_NE(control, nullptr);
+        keyFocus(control);
+        ASSERT_EQ(focusedItem(view.get()), control);
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        ASSERT_TRUE(!control || !control->isEnabled() || !control->isVisible());
+        QQuickItem *waiting = focusedItem(view.get());
+        EXPECT_NE(waiting, nullptr);
+        EXPECT_EQ(host->routeIdOf(waiting), route) << describe(waiting).toStdString();
+        EXPECT_NE(waiting, view->contentItem());
+        QTest::keyClick(view.get(), Qt::Key_Tab, tab);
+        EXPECT_EQ(describe(focusedItem(view.get())), describe(next));
+    };
+
+    // A busy button, Tab and Shift+Tab from where it was, then back once its work ends.
+    const auto busyTurns = [&](quint64 route, QQuickItem *busy, QObject *owner, const char *flag, QQuickItem *before,
+                               QQuickItem *after) {
+        drop(route, busy, Qt::NoModifier, after);
+        owner->setProperty(flag, false);
+        drop(route, busy, Qt::ShiftModifier, before);
+        owner->setProperty(flag, false);
+        keyFocus(busy);
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        owner->setProperty(flag, false);
+        EXPECT_EQ(focusedItem(view.get()), busy);
+        EXPECT_TRUE(busy->property("visualFocus").toBool());
+    };
+    busyTurns(0, item("gateBusy"), view->rootObject(), "gateBusy", item("gateLast"), item("gateAfterBusy"));
+
+    const RouteHandle sheet = host->open("drop", {}, RouteOptions::fixedSheet(0.9));
+    QTest::qWait(250);
+    busyTurns(sheet.id(), inRoute(sheet, "dropBusy"), host->contentOf(sheet), "busy", inRoute(sheet, "dropBefore"),
+              inRoute(sheet, "dropAfter"));
+
+    QQuickItem *hiding = inRoute(sheet, "dropHiding");
+    drop(sheet.id(), hiding, Qt::NoModifier, inRoute(sheet, "dropDeleted"));
+    hiding->setVisible(true);
+    drop(sheet.id(), hiding, Qt::ShiftModifier, inRoute(sheet, "dropAfter"));
+    drop(sheet.id(), inRoute(sheet, "dropDeleted"), Qt::NoModifier, inRoute(sheet, "dropOpener"));
+    // A control gone for good gives nothing back: the focus stays where the Tab took it.
+    QTest::qWait(50);
+    EXPECT_EQ(focusedItem(view.get()), inRoute(sheet, "dropOpener"));
+}
+
+// A route closes while the control that opened it is hidden or gone (the page
+// that hides its opener while it shows, a dialog whose opener went): the focus
+// goes to the first control of the covered route, with its ring when the
+// keyboard had opened it. An opener that is only busy gets the focus back once
+// enabled.
+TEST_F(FocusWindow, ClosingARouteWhoseOpenerWentFocusesTheCoveredRoutesFirstControl)
+{
+    // The gate's opener hidden by a page while the page shows.
+    QQuickItem *opener = item("gateOpener");
+    keyFocus(opener);
+    const RouteHandle page = host->open("focus", {}, RouteOptions::page());
+    opener->setVisible(false);
+    host->close(page);
+    EXPECT_EQ(describe(focusedItem(view.get())), "gateFirst");
+    EXPECT_TRUE(item("gateFirst")->property("visualFocus").toBool());
+    opener->setVisible(true);
+
+    const RouteHandle sheet = host->open("drop", {}, RouteOptions::fixedSheet(0.9));
+    QTest::qWait(250);
+    QQuickItem *content = host->contentOf(sheet);
+    QQuickItem *first = inRoute(sheet, "dropFirst");
+    const auto openDialogFrom = [&](QQuickItem *from) {
+        keyFocus(from);
+        return host->open("focus", {}, RouteOptions::dialog(false));
+    };
+
+    // Hidden.
+    QQuickItem *hiding = inRoute(sheet, "dropHiding");
+    RouteHandle dialog = openDialogFrom(hiding);
+    hiding->setVisible(false);
+    host->close(dialog);
+    EXPECT_EQ(describe(focusedItem(view.get())), describe(first));
+
+    // Deleted.
+    dialog = openDialogFrom(inRoute(sheet, "dropDeleted"));
+    content->setProperty("deletedShown", false);
+    host->close(dialog);
+    EXPECT_EQ(describe(focusedItem(view.get())), describe(first));
+
+    // Busy: the focus waits in the sheet, the Tab goes on from the opener, and
+    // the opener enabled again takes it back.
+    QQuickItem *routeBusy = inRoute(sheet, "dropBusy");
+    dialog = openDialogFrom(routeBusy);
+    content->setProperty("busy", true);
+    host->close(dialog);
+    EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), sheet.id());
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    EXPECT_EQ(focusedItem(view.get()), inRoute(sheet, "dropAfter"));
+    content->setProperty("busy", false);
+    dialog = openDialogFrom(routeBusy);
+    content->setProperty("busy", true);
+    host->close(dialog);
+    content->setProperty("busy", false);
+    EXPECT_EQ(focusedItem(view.get()), routeBusy);
+    EXPECT_TRUE(routeBusy->property("visualFocus").toBool());
 }
 
 // A menu lies outside the route (in the window's overlay): while it is open
