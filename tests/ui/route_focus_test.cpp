@@ -1,8 +1,10 @@
 // The focus model of the navigation host in a real window, with real key
 // clicks: an opened route takes the focus, Tab stays inside the topmost route
 // (multi-line fields included), keys never reach what a route covers, closing
-// gives the focus back to the opener, the focused control is scrolled into
-// view clear of the snack bar, and the snack bar takes only its own clicks.
+// gives the focus back to the opener, a control that goes leaves the focus in
+// its route, the focused control is scrolled into view clear of the snack bar,
+// and the snack bar takes only its own clicks and lies over no control of the
+// top route.
 // Also on the software scene graph.
 #include "common/focus_checks.h"
 #include "common/qt_printers.h"
@@ -39,6 +41,7 @@ protected:
     {
         registerRoute("focus", QUrl::fromLocalFile(qmlDir + "/FocusRoute.qml"));
         registerRoute("drop", QUrl::fromLocalFile(qmlDir + "/DropRoute.qml"));
+        registerRoute("snack", QUrl::fromLocalFile(qmlDir + "/SnackRoute.qml"));
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view->setSource(QUrl::fromLocalFile(qmlDir + "/FocusWindow.qml"));
@@ -358,19 +361,86 @@ TEST_F(FocusWindow, TheSnackBarTakesOnlyItsOwnClicks)
     host->showSnack("Report sent to support", SnackOptions::seconds(6));
     auto *bar = view->rootObject()->findChild<QQuickItem *>("snackBar");
     ASSERT_TRUE(waitUntil([&] { return bar->opacity() == 1.0; }, 2000));
-    QQuickItem *above = item("aboveSnack");
-    // Right above the bar, and beside it.
-    ASSERT_LT(above->mapToScene(QPointF(0, above->height())).y(), bar->mapToScene(QPointF(0, 0)).y());
-    click(above);
-    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(8, int(bar->mapToScene(QPointF(0, 4)).y())));
+    // Lifted above the gate's buttons at the bottom: both take their clicks.
+    EXPECT_EQ(controlsUnderSnack(view.get(), *host), QStringList());
+    click(item("aboveSnack"));
+    click(item("underSnack"));
     EXPECT_EQ(rootCount("aboveSnackClicks"), 1);
-    EXPECT_TRUE(host->snackVisible());
     EXPECT_EQ(rootCount("underSnackClicks"), 1);
+    // Beside the bar, a click reaches the gate.
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(8, int(bar->mapToScene(QPointF(0, 4)).y())));
+    EXPECT_EQ(rootCount("gateClicks"), 1);
+    EXPECT_TRUE(host->snackVisible());
 
     // A click on the bar takes it away and reaches nothing under it.
     click(bar);
     EXPECT_FALSE(host->snackVisible());
-    EXPECT_EQ(rootCount("underSnackClicks"), 1);
+    EXPECT_EQ(rootCount("gateClicks"), 1);
+}
+
+// However the top route lays out its controls, the snack bar lies over none
+// of them: lifted above fixed ones, scrolled content moved from under it, left
+// at its place where nothing is there, and placed again when the layout
+// changes under it.
+TEST_F(FocusWindow, TheSnackBarNeverLiesOverAControlOfTheTopRoute)
+{
+    auto *bar = view->rootObject()->findChild<QQuickItem *>("snackBar");
+    ASSERT_NE(bar, nullptr);
+    const struct {
+        const char *name;
+        RouteOptions options;
+        int rows;
+        bool footer;
+        bool lifted;
+        bool scrolled;
+    } cases[] = {
+        {"a page of rows past its end", RouteOptions::page(), 16, false, false, true},
+        {"a sheet with a footer button", RouteOptions::fixedSheet(0.7), 12, true, true, true},
+        {"a sheet sized to a short content", RouteOptions::contentSheet(0.9), 2, false, false, false},
+        {"a dialog", RouteOptions::dialog(), 3, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RouteHandle route = host->open("snack", {{"rows", c.rows}, {"footer", c.footer}}, c.options);
+        QTest::qWait(250);
+        QQuickItem *scroller = inRoute(route, "snackScroller");
+        host->showSnack("BUG-77 created", SnackOptions::seconds(6));
+        ASSERT_TRUE(waitUntil([&] { return bar->opacity() == 1.0; }, 2000));
+        EXPECT_EQ(controlsUnderSnack(view.get(), *host), QStringList());
+        EXPECT_EQ(host->snackLift() > 0, c.lifted) << host->snackLift();
+        EXPECT_EQ(scroller->property("contentY").toDouble() > 0, c.scrolled);
+        host->hideSnack();
+        host->close(route);
+    }
+
+    // Rows added under a showing snack, and a footer shown: placed again.
+    const RouteHandle page = host->open("snack", {{"rows", 3}}, RouteOptions::page());
+    QTest::qWait(250);
+    host->showSnack("Could not complete sign-in. Try again.", SnackOptions::seconds(6, true));
+    ASSERT_TRUE(waitUntil([&] { return bar->opacity() == 1.0; }, 2000));
+    EXPECT_EQ(host->snackLift(), 0);
+    host->contentOf(page)->setProperty("rows", 16);
+    EXPECT_TRUE(waitUntil([&] { return controlsUnderSnack(view.get(), *host).isEmpty(); }, 1000))
+        << controlsUnderSnack(view.get(), *host).join(", ").toStdString();
+    host->contentOf(page)->setProperty("footer", true);
+    EXPECT_TRUE(waitUntil([&] { return controlsUnderSnack(view.get(), *host).isEmpty(); }, 1000))
+        << controlsUnderSnack(view.get(), *host).join(", ").toStdString();
+    EXPECT_GT(host->snackLift(), 0);
+
+    // Content the user scrolls is theirs: the host does not move it back.
+    QQuickItem *scroller = inRoute(page, "snackScroller");
+    const QPointF middle = scroller->mapToScene(QPointF(scroller->width() / 2, scroller->height() / 2));
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, middle.toPoint());
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(view.get(), (middle + QPointF(0, 12 * step)).toPoint(), 16);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, (middle + QPointF(0, 120)).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return !scroller->property("moving").toBool(); }, 3000));
+    const double left = scroller->property("contentY").toDouble();
+    QTest::qWait(600);
+    EXPECT_EQ(scroller->property("contentY").toDouble(), left);
+    // Its room goes with the snack.
+    host->hideSnack();
+    EXPECT_EQ(scroller->property("bottomMargin").toDouble(), 0);
 }
 
 // A QQuickWindow whose receivers can be counted.

@@ -1,7 +1,7 @@
 // A window with the navigation host around a gate of controls: buttons that
 // count their clicks, a multi-line field, a button that turns busy on its
 // click, and two buttons at the bottom, one just above where the snack bar
-// shows and one under it.
+// shows at rest and one under it.
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
@@ -17,6 +17,7 @@ ThemeRoot {
     property int openerClicks: 0
     property int aboveSnackClicks: 0
     property int underSnackClicks: 0
+    property int gateClicks: 0
     property bool gateBusy: false
 
     NavigationHost {
@@ -25,6 +26,10 @@ ThemeRoot {
         initialItem: Rectangle {
             objectName: "gate"
             color: "#202020"
+            MouseArea {
+                anchors.fill: parent
+                onClicked: root.gateClicks++
+            }
             Column {
                 x: 16
                 y: 16
