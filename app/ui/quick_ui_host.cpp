@@ -426,8 +426,10 @@ void QuickUiHost::showSnackNow(Snack snack)
     m_snackTimer.start(m_current->duration);
     emit snackChanged();
     // A new snack places itself anew, also in content the user scrolled under the last one.
-    for (SnackRoom &room : m_snackRoom)
+    for (SnackRoom &room : m_snackRoom) {
         room.userScrolled = false;
+        room.leftAt.reset();
+    }
     placeSnack();
     m_snackCheck.start();
 }
@@ -542,14 +544,15 @@ void QuickUiHost::placeSnack()
         SnackRoom room = given == m_snackRoom.end() ? SnackRoom{flickable} : std::move(*given);
         if (given != m_snackRoom.end())
             m_snackRoom.erase(given);
-        else
-            room.moved = connect(flickable, SIGNAL(movementStarted()), this, SLOT(scrolledByUser()));
+        const double contentY = flickable->property("contentY").toDouble();
+        // Moved since by the user (or the screen's own code): theirs from now on.
+        if (room.leftAt && !qFuzzyCompare(*room.leftAt + 1, contentY + 1))
+            room.userScrolled = true;
         if (!qFuzzyCompare(room.room + 1, wanted + 1)) {
             flickable->setProperty("bottomMargin", flickable->property("bottomMargin").toDouble() + wanted - room.room);
             room.room = wanted;
         }
         if (wanted > 0 && !room.userScrolled) {
-            const double contentY = flickable->property("contentY").toDouble();
             const double highest = flickable->property("originY").toDouble()
                 + flickable->property("contentHeight").toDouble() + flickable->property("bottomMargin").toDouble()
                 - flickable->height();
@@ -557,6 +560,7 @@ void QuickUiHost::placeSnack()
             if (by > 0)
                 flickable->setProperty("contentY", contentY + by);
         }
+        room.leftAt = flickable->property("contentY").toDouble();
         kept.push_back(std::move(room));
     }
     // Flickables no longer under it (or gone) get their room back.
@@ -564,18 +568,9 @@ void QuickUiHost::placeSnack()
     m_snackRoom = std::move(kept);
 }
 
-void QuickUiHost::scrolledByUser()
-{
-    for (SnackRoom &room : m_snackRoom) {
-        if (room.flickable == sender())
-            room.userScrolled = true;
-    }
-}
-
 void QuickUiHost::takeSnackRoom()
 {
     for (SnackRoom &room : m_snackRoom) {
-        disconnect(room.moved);
         if (!room.flickable)
             continue;
         room.flickable->setProperty("bottomMargin", room.flickable->property("bottomMargin").toDouble() - room.room);

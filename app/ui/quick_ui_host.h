@@ -152,9 +152,6 @@ signals:
     void snackLiftChanged();
     void bannerChanged();
 
-private slots:
-    void scrolledByUser();
-
 private:
     struct Route {
         quint64 id;
@@ -201,13 +198,14 @@ private:
     QPointer<QQuickItem> m_snackBar;
     double m_snackLift = 0;
     QTimer m_snackCheck;
-    // Room given at the end of Flickables under the bar, and whether the user
-    // has scrolled one since (then it is theirs: the host scrolls it no more).
+    // Room given at the end of Flickables under the bar, where the host left
+    // each, and whether anyone else has scrolled it since (then it is theirs: the
+    // host scrolls it no more while this snack shows).
     struct SnackRoom {
         QPointer<QQuickItem> flickable;
         double room = 0;
+        std::optional<double> leftAt;
         bool userScrolled = false;
-        QMetaObject::Connection moved;
     };
     std::vector<SnackRoom> m_snackRoom;
 };

@@ -71,7 +71,7 @@ protected:
         if (!waitUntil([&] { return bar && bar->opacity() == 1.0 && controlsUnderSnack(view.get(), *host).isEmpty(); },
                        2000))
             return ::testing::AssertionFailure()
-                   << "under the snack: " << controlsUnderSnack(view.get(), *host).join(", ").toStdString();
+                << "under the snack: " << controlsUnderSnack(view.get(), *host).join(", ").toStdString();
         return ::testing::AssertionSuccess();
     }
 
@@ -88,9 +88,9 @@ TEST_P(SignInSnackWindow, NoSnackLiesOverAControlOfTheSignInScreen)
     const QString language = QString::fromLatin1(GetParam());
     ASSERT_NO_FATAL_FAILURE(open());
     // At start, as over a damaged settings file: shown before the sign-in screen is built.
-    host->showSnack(frame_texts::settingsResetKept.current().arg(
-                        QStringLiteral("/home/neo/.config/tavin-vpn/settings.ini.broken")),
-                    SnackOptions::seconds(10));
+    host->showSnack(
+        frame_texts::settingsResetKept.current().arg(QStringLiteral("/home/neo/.config/tavin-vpn/settings.ini.broken")),
+        SnackOptions::seconds(10));
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("emailCodeButton")) != nullptr; }, 5000));
     for (const char *name : {"emailCodeButton", "auth_submit_button"}) {
         QQuickItem *button = find(QString::fromLatin1(name));
