@@ -38,6 +38,117 @@ std::vector<QuickUiHost *> &liveHosts()
     return hosts;
 }
 
+// Room kept between the snack bar and a control it is placed clear of.
+constexpr double snackGap = 8;
+// While a snack shows, how often its place is checked again (the screen's
+// layout may change under it: a view built after it showed, a row shown).
+constexpr int snackCheckMs = 250;
+
+// A control the user can reach: enabled, shown, a Tab stop or a button.
+bool isEnabledControl(const QQuickItem *item)
+{
+    return item->isEnabled() && item->width() > 0 && item->height() > 0
+        && (item->activeFocusOnTab() || item->inherits("QQuickAbstractButton"));
+}
+
+// A Flickable that moves its content up and down (a horizontal list does not).
+bool scrollsVertically(const QQuickItem *flickable)
+{
+    enum { autoDirection = 0, horizontalOnly = 1 };
+    const int direction = flickable->property("flickableDirection").toInt();
+    if (direction == horizontalOnly)
+        return false;
+    if (direction == autoDirection)
+        return !(flickable->property("contentWidth").toDouble() > flickable->width()
+                 && flickable->property("contentHeight").toDouble() <= flickable->height());
+    return true;
+}
+
+QRectF sceneRect(const QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+// The enabled controls of a scope as the snack bar meets them: each with its
+// scene rectangle, the part of the scene it may show in (its clipping
+// ancestors), and the outermost vertical Flickable that carries it (none:
+// fixed). Also the outermost vertical Flickables themselves.
+struct ScopeControl {
+    QRectF rect;
+    QRectF clip;
+    QQuickItem *flickable = nullptr;
+};
+
+struct ScopeLayout {
+    std::vector<ScopeControl> controls;
+    std::vector<QQuickItem *> flickables;
+};
+
+void collectControls(QQuickItem *item, QQuickItem *flickable, QRectF clip, QRectF carrierClip,
+                     const std::vector<const QQuickItem *> &skip, ScopeLayout &layout)
+{
+    if (!item->isVisible() || item->opacity() <= 0 || std::find(skip.cbegin(), skip.cend(), item) != skip.cend())
+        return;
+    const QRectF rect = sceneRect(item);
+    if (isEnabledControl(item)) {
+        // Fixed: where it shows now. Carried: anywhere its Flickable may scroll it to,
+        // across as far as it shows.
+        const QRectF shown = rect & clip;
+        if (!flickable && !shown.isEmpty())
+            layout.controls.push_back(ScopeControl{rect, clip, nullptr});
+        if (flickable && rect.left() < clip.right() && rect.right() > clip.left())
+            layout.controls.push_back(ScopeControl{rect, carrierClip, flickable});
+    }
+    if (item->clip())
+        clip &= rect;
+    if (!flickable && item->inherits("QQuickFlickable") && scrollsVertically(item)) {
+        flickable = item;
+        carrierClip = clip;
+        layout.flickables.push_back(item);
+    }
+    for (QQuickItem *child : item->childItems())
+        collectControls(child, flickable, clip, carrierClip, skip, layout);
+}
+
+// Moves `band` (the bar's rectangle) up until no fixed control lies under it,
+// but not above `top`.
+QRectF liftedClear(QRectF band, const std::vector<ScopeControl> &controls, double top)
+{
+    for (bool moved = true; moved && band.top() > top;) {
+        moved = false;
+        for (const ScopeControl &control : controls) {
+            const QRectF shown = control.rect & control.clip;
+            if (!control.flickable && shown.intersects(band)) {
+                band.moveBottom(shown.top() - snackGap);
+                moved = true;
+            }
+        }
+    }
+    if (band.top() < top)
+        band.moveTop(top);
+    return band;
+}
+
+// How far `flickable` must scroll on (at most `most`) so that none of its
+// controls shows under `band`.
+double scrollClear(const QQuickItem *flickable, const std::vector<ScopeControl> &controls, const QRectF &band,
+                   double most)
+{
+    double by = 0;
+    for (bool hit = true; hit && by < most;) {
+        hit = false;
+        double needed = by;
+        for (const ScopeControl &control : controls) {
+            if (control.flickable != flickable)
+                continue;
+            const QRectF shown = control.rect.translated(0, -by) & control.clip;
+            if (shown.intersects(band)) {
+                needed = std::max(needed, control.rect.bottom() - band.top() + snackGap);
+                hit = true;
+            }
+        }
+        by = needed;
+    }
+    return std::min(by, most);
+}
+
 } // namespace
 
 void registerRoute(const QString &name, const QUrl &component) { routeRegistry().insert(name, component); }
@@ -80,6 +191,8 @@ QuickUiHost::QuickUiHost(QObject *parent) : QObject(parent)
     m_snackTimer.setSingleShot(true);
     connect(&m_snackTimer, &QTimer::timeout, this, &QuickUiHost::hideSnack);
     liveHosts().push_back(this);
+    m_snackCheck.setInterval(snackCheckMs);
+    connect(&m_snackCheck, &QTimer::timeout, this, &QuickUiHost::placeSnack);
 }
 
 QuickUiHost::~QuickUiHost()
@@ -180,7 +293,7 @@ RouteHandle QuickUiHost::open(const QString &name, const QVariantMap &properties
     hideCoveredRoutes();
     emit routesChanged();
     m_focus.routeOpened(id, frame, opener);
-    giveSnackRoom();
+    placeSnack();
     return handle;
 }
 
@@ -200,7 +313,7 @@ void QuickUiHost::finish(quint64 id, RouteResult value)
     hideCoveredRoutes();
     emit routesChanged();
     m_focus.routeClosed(id, wasTop);
-    giveSnackRoom();
+    placeSnack();
     route.result->complete(std::move(value));
 }
 
@@ -347,12 +460,19 @@ void QuickUiHost::showSnackNow(Snack snack)
     m_current = std::move(snack);
     m_snackTimer.start(m_current->duration);
     emit snackChanged();
-    giveSnackRoom();
+    // A new snack places itself anew, also in content the user scrolled under the last one.
+    for (SnackRoom &room : m_snackRoom) {
+        room.userScrolled = false;
+        room.leftAt.reset();
+    }
+    placeSnack();
+    m_snackCheck.start();
 }
 
 void QuickUiHost::hideSnack()
 {
     m_snackTimer.stop();
+    m_snackCheck.stop();
     m_current.reset();
     emit snackChanged();
     takeSnackRoom();
@@ -414,7 +534,7 @@ void QuickUiHost::setSnackBar(QQuickItem *bar)
     m_snackBar = bar;
     // A longer text makes a taller bar.
     if (bar)
-        connect(bar, &QQuickItem::heightChanged, this, &QuickUiHost::giveSnackRoom);
+        connect(bar, &QQuickItem::heightChanged, this, &QuickUiHost::placeSnack);
     emit snackBarChanged();
 }
 
@@ -425,43 +545,71 @@ QRectF QuickUiHost::snackCover() const
     return m_snackBar->mapRectToScene(QRectF(0, 0, m_snackBar->width(), m_snackBar->height()));
 }
 
-void QuickUiHost::giveSnackRoom()
+void QuickUiHost::setSnackLift(double lift)
 {
-    takeSnackRoom();
-    const QRectF cover = snackCover();
-    QQuickItem *scope = m_routes.empty() ? (m_layer ? m_layer->parentItem() : nullptr) : topFrame();
-    if (cover.isEmpty() || !scope)
+    if (qFuzzyCompare(m_snackLift + 1, lift + 1))
         return;
-    // The outermost Flickables of the top scope whose viewport ends under the bar
-    // get that much more room at their end, so their last control scrolls above it.
-    std::vector<QQuickItem *> pending{scope};
-    while (!pending.empty()) {
-        QQuickItem *item = pending.back();
-        pending.pop_back();
-        if (!item->isVisible() || item == m_layer.data() || item == m_snackBar->parentItem())
+    m_snackLift = lift;
+    emit snackLiftChanged();
+}
+
+void QuickUiHost::placeSnack()
+{
+    QQuickItem *scope = m_routes.empty() ? (m_layer ? m_layer->parentItem() : nullptr) : topFrame();
+    if (!m_current || !m_snackBar || !scope || !scope->window())
+        return;
+    ScopeLayout layout;
+    const QRectF window(QPointF(0, 0), scope->window()->size());
+    collectControls(scope, nullptr, window, window, {m_layer.data(), m_snackBar->parentItem()}, layout);
+
+    // Lifted above the fixed controls, from its place at the bottom.
+    const QRectF rest = sceneRect(m_snackBar).translated(0, m_snackLift);
+    const QRectF band = liftedClear(rest, layout.controls, window.top() + snackGap);
+    setSnackLift(rest.bottom() - band.bottom());
+
+    // Room at the end of every Flickable under it, and its controls scrolled clear.
+    std::vector<SnackRoom> kept;
+    for (QQuickItem *flickable : layout.flickables) {
+        const QRectF view = sceneRect(flickable);
+        auto given = std::find_if(m_snackRoom.begin(), m_snackRoom.end(),
+                                  [&](const SnackRoom &room) { return room.flickable == flickable; });
+        const double wanted = view.intersects(band) ? view.bottom() - band.top() + snackGap : 0;
+        if (given == m_snackRoom.end() && wanted <= 0)
             continue;
-        if (item->inherits("QQuickFlickable")) {
-            const QRectF view = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-            const double covered = view.bottom() - cover.top();
-            if (covered > 0 && view.intersects(cover)) {
-                const double room = covered + 8;
-                item->setProperty("bottomMargin", item->property("bottomMargin").toDouble() + room);
-                m_snackRoom.emplace_back(item, room);
-            }
-            continue;
+        SnackRoom room = given == m_snackRoom.end() ? SnackRoom{flickable} : std::move(*given);
+        if (given != m_snackRoom.end())
+            m_snackRoom.erase(given);
+        const double contentY = flickable->property("contentY").toDouble();
+        // Moved since by the user (or the screen's own code): theirs from now on.
+        if (room.leftAt && !qFuzzyCompare(*room.leftAt + 1, contentY + 1))
+            room.userScrolled = true;
+        if (!qFuzzyCompare(room.room + 1, wanted + 1)) {
+            flickable->setProperty("bottomMargin", flickable->property("bottomMargin").toDouble() + wanted - room.room);
+            room.room = wanted;
         }
-        const QList<QQuickItem *> children = item->childItems();
-        pending.insert(pending.end(), children.cbegin(), children.cend());
+        if (wanted > 0 && !room.userScrolled) {
+            const double highest = flickable->property("originY").toDouble()
+                + flickable->property("contentHeight").toDouble() + flickable->property("bottomMargin").toDouble()
+                - flickable->height();
+            const double by = scrollClear(flickable, layout.controls, band, std::max(0.0, highest - contentY));
+            if (by > 0)
+                flickable->setProperty("contentY", contentY + by);
+        }
+        room.leftAt = flickable->property("contentY").toDouble();
+        kept.push_back(std::move(room));
     }
+    // Flickables no longer under it (or gone) get their room back.
+    takeSnackRoom();
+    m_snackRoom = std::move(kept);
 }
 
 void QuickUiHost::takeSnackRoom()
 {
-    for (auto &[flickable, room] : m_snackRoom) {
-        if (!flickable)
+    for (SnackRoom &room : m_snackRoom) {
+        if (!room.flickable)
             continue;
-        flickable->setProperty("bottomMargin", flickable->property("bottomMargin").toDouble() - room);
-        QMetaObject::invokeMethod(flickable, "returnToBounds");
+        room.flickable->setProperty("bottomMargin", room.flickable->property("bottomMargin").toDouble() - room.room);
+        QMetaObject::invokeMethod(room.flickable, "returnToBounds");
     }
     m_snackRoom.clear();
 }

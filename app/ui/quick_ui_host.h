@@ -5,7 +5,11 @@
 // order they were opened whatever their kind; each lies on a barrier that
 // stops input to everything below. Controls popups are not used: they draw in
 // the window overlay above every item. The snack bar host lies above all
-// routes; the banner is shown by a BannerSlot wherever the gate puts it.
+// routes, never over an enabled control of the top route (the gate's when none
+// is open): it is lifted above the route's fixed controls, and the Flickables
+// under it get room at their end and are scrolled so that no control of
+// theirs lies under it. The banner is shown by a BannerSlot wherever the gate
+// puts it.
 //
 // QML: NavigationHost { initialItem: ... } creates one and exposes it as `host`.
 
@@ -73,9 +77,10 @@ class QuickUiHost : public QObject, public UiHost {
     Q_PROPERTY(bool snackVisible READ snackVisible NOTIFY snackChanged)
     Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged)
     Q_PROPERTY(bool snackError READ snackError NOTIFY snackChanged)
-    // The snack bar item (SnackHost sets it): its rectangle is kept clear at the
-    // end of scrolled content while a snack shows.
+    // The snack bar item (SnackHost sets it), and how far it is lifted above its
+    // place at the bottom of the window, clear of the top route's fixed controls.
     Q_PROPERTY(QQuickItem *snackBar READ snackBar WRITE setSnackBar NOTIFY snackBarChanged)
+    Q_PROPERTY(double snackLift READ snackLift NOTIFY snackLiftChanged)
     Q_PROPERTY(bool bannerVisible READ bannerVisible NOTIFY bannerChanged)
     Q_PROPERTY(QString bannerText READ bannerText NOTIFY bannerChanged)
     Q_PROPERTY(QString bannerIcon READ bannerIcon NOTIFY bannerChanged)
@@ -109,6 +114,8 @@ public:
     QQuickItem *contentOf(const RouteHandle &route) const;
     // The route whose frame holds `item`; the root handle when none does (tests).
     quint64 routeIdOf(const QQuickItem *item) const;
+    // The topmost route; the root handle when none is open (tests).
+    quint64 topRouteId() const { return m_routes.empty() ? 0 : m_routes.back().id; }
     // The keyboard focus of the window's routes.
     const RouteFocus &focus() const { return m_focus; }
     // `item` lies under the top route: in a route below it, or in the root
@@ -119,6 +126,7 @@ public:
 
     QQuickItem *snackBar() const { return m_snackBar; }
     void setSnackBar(QQuickItem *bar);
+    double snackLift() const { return m_snackLift; }
 
     bool snackVisible() const { return m_current.has_value(); }
     QString snackText() const { return m_current ? m_current->text : QString(); }
@@ -146,6 +154,7 @@ signals:
     void routesChanged();
     void snackChanged();
     void snackBarChanged();
+    void snackLiftChanged();
     void bannerChanged();
 
 private:
@@ -173,11 +182,14 @@ private:
 
     // Focus: the topmost route's frame, null when none is open.
     QQuickItem *topFrame() const;
-    // Snack room: the snack bar's scene rectangle while a snack shows, and the
-    // room at the end of the top scope's Flickables that it covers.
+    // The snack bar's scene rectangle while a snack shows.
     QRectF snackCover() const;
-    void giveSnackRoom();
+    // Places the showing snack bar clear of the top scope's enabled controls
+    // (again while it shows, as the screen's layout changes under it); gives the
+    // room back once it is gone.
+    void placeSnack();
     void takeSnackRoom();
+    void setSnackLift(double lift);
 
     QPointer<QQuickItem> m_layer;
     std::vector<Route> m_routes;
@@ -189,7 +201,18 @@ private:
     std::optional<BannerSpec> m_banner;
     RouteFocus m_focus{[this] { return topFrame(); }, [this] { return snackCover(); }};
     QPointer<QQuickItem> m_snackBar;
-    std::vector<std::pair<QPointer<QQuickItem>, double>> m_snackRoom;
+    double m_snackLift = 0;
+    QTimer m_snackCheck;
+    // Room given at the end of Flickables under the bar, where the host left
+    // each, and whether anyone else has scrolled it since (then it is theirs: the
+    // host scrolls it no more while this snack shows).
+    struct SnackRoom {
+        QPointer<QQuickItem> flickable;
+        double room = 0;
+        std::optional<double> leftAt;
+        bool userScrolled = false;
+    };
+    std::vector<SnackRoom> m_snackRoom;
 };
 
 } // namespace tavin

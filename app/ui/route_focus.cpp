@@ -133,22 +133,114 @@ void RouteFocus::routeClosed(quint64 id, bool wasTop)
         return;
     QQuickItem *scope = m_topScope();
     QQuickItem *target = opener.item;
-    if (target && target->window() == m_window && target->isVisible() && target->isEnabled()
-        && inScope(target, scope)) {
+    const bool shown = target && target->isVisible() && inTopScope(target);
+    if (shown && target->isEnabled()) {
         // Back as it left: with its ring when the keyboard had moved there.
-        m_tabbing = opener.visualFocus;
-        target->forceActiveFocus(opener.visualFocus ? Qt::TabFocusReason : Qt::OtherFocusReason);
-        m_tabbing = false;
+        giveFocus(target, opener.visualFocus);
+        return;
+    }
+    if (shown) {
+        // Busy while its route showed: the focus waits for it.
+        waitIn(scope, target, opener.visualFocus);
+        return;
+    }
+    if (QQuickItem *first = nextInScope(nullptr, true)) {
+        giveFocus(first, opener.visualFocus);
         return;
     }
     if (scope)
         focusScope(scope);
 }
 
+void RouteFocus::giveFocus(QQuickItem *item, bool visualFocus)
+{
+    m_tabbing = visualFocus;
+    item->forceActiveFocus(visualFocus ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    m_tabbing = false;
+}
+
 void RouteFocus::focusScope(QQuickItem *scope)
 {
     // A FocusScope gives the focus back to the child that last had it.
     scope->forceActiveFocus(Qt::OtherFocusReason);
+}
+
+bool RouteFocus::inTopScope(const QQuickItem *item) const
+{
+    if (!item || !m_window || item->window() != m_window)
+        return false;
+    if (QQuickItem *scope = m_topScope())
+        return inScope(item, scope);
+    return !(m_item && m_item->isAncestorOf(item));
+}
+
+bool RouteFocus::focusDropped(QQuickItem *landing)
+{
+    if (!m_hadControl)
+        return false;
+    QQuickItem *lost = m_lastControl;
+    const bool present = lost && lost->window() == m_window;
+    if (present && lost->isVisible() && lost->isEnabled())
+        return false;
+    // The focus fell by itself: nowhere, to the window, or to a focus scope around the lost control.
+    const bool fell = !landing || landing == m_window->contentItem()
+        || std::any_of(m_lastAncestors.cbegin(), m_lastAncestors.cend(),
+                       [&](const QPointer<QQuickItem> &ancestor) { return ancestor == landing; });
+    if (!fell)
+        return false;
+    QQuickItem *from = present ? lost : nullptr;
+    for (auto it = m_lastAncestors.cbegin(); !from && it != m_lastAncestors.cend(); ++it) {
+        if (*it && (*it)->window() == m_window)
+            from = *it;
+    }
+    // A control of a route that went: the route's closing places the focus.
+    if (!from || !inTopScope(from))
+        return false;
+    waitIn(m_topScope(), from, present && m_lastVisual);
+    return true;
+}
+
+void RouteFocus::waitIn(QQuickItem *scope, QQuickItem *from, bool visualFocus)
+{
+    stopWaiting();
+    QQuickItem *landing = m_window->activeFocusItem();
+    if (!landing || !inTopScope(landing) || !landing->isVisible()) {
+        if (scope)
+            focusScope(scope);
+        else
+            m_window->contentItem()->forceActiveFocus(Qt::OtherFocusReason);
+    }
+    m_hadControl = false;
+    m_lastControl = nullptr;
+    m_lastAncestors.clear();
+    m_waitingAt = m_window->activeFocusItem();
+    m_resumeFrom = from;
+    m_resumeVisual = visualFocus;
+    if (!from->activeFocusOnTab())
+        return;
+    m_resumeWatch.push_back(connect(from, &QQuickItem::enabledChanged, this, &RouteFocus::controlBack));
+    m_resumeWatch.push_back(connect(from, &QQuickItem::visibleChanged, this, &RouteFocus::controlBack));
+}
+
+void RouteFocus::stopWaiting()
+{
+    for (const QMetaObject::Connection &connection : m_resumeWatch)
+        disconnect(connection);
+    m_resumeWatch.clear();
+    m_waitingAt = nullptr;
+    m_resumeFrom = nullptr;
+}
+
+void RouteFocus::controlBack()
+{
+    QQuickItem *item = m_resumeFrom;
+    if (!item || !m_window || m_window->activeFocusItem() != m_waitingAt)
+        return;
+    if (!item->isVisible() || !item->isEnabled() || !inTopScope(item))
+        return;
+    const bool visual = m_resumeVisual;
+    stopWaiting();
+    giveFocus(item, visual);
 }
 
 QQuickItem *RouteFocus::nextInScope(QQuickItem *from, bool forward) const
@@ -164,7 +256,7 @@ QQuickItem *RouteFocus::nextInScope(QQuickItem *from, bool forward) const
         if (!next || next == item || next == first)
             return nullptr;
         if (next == from)
-            return from->activeFocusOnTab() ? from : nullptr;
+            return from->activeFocusOnTab() && from->isEnabled() && from->isVisible() ? from : nullptr;
         if (!first)
             first = next;
         if (next->activeFocusOnTab() && next != scope && inScope(next, scope))
@@ -178,6 +270,9 @@ bool RouteFocus::moveByTab(bool forward)
 {
     QQuickItem *scope = m_topScope();
     QQuickItem *from = m_window->activeFocusItem();
+    // Waiting after a drop: the Tab continues from where the control was.
+    if (m_waitingAt && from == m_waitingAt && m_resumeFrom && inTopScope(m_resumeFrom))
+        from = m_resumeFrom;
     QQuickItem *target = keyNavigationTarget(from, forward);
     if (!target || !target->isVisible() || !target->isEnabled() || !inScope(target, scope))
         target = nextInScope(from, forward);
@@ -209,8 +304,9 @@ bool RouteFocus::eventFilter(QObject *watched, QEvent *event)
     if (!forward || event->type() != QEvent::KeyPress)
         return false;
     // With no route open the window's own Tab handling stays, but for
-    // multi-line fields, which would take the Tab as text.
-    if (!scope && !(focus && focus->inherits("QQuickTextEdit")))
+    // multi-line fields, which would take the Tab as text, and a focus waiting
+    // after a drop.
+    if (!scope && !(focus && focus->inherits("QQuickTextEdit")) && !(m_waitingAt && focus == m_waitingAt))
         return false;
     return moveByTab(*forward);
 }
@@ -218,15 +314,30 @@ bool RouteFocus::eventFilter(QObject *watched, QEvent *event)
 void RouteFocus::activeFocusChanged()
 {
     QQuickItem *item = m_window ? m_window->activeFocusItem() : nullptr;
-    if (!item || !inScope(item, m_topScope()) || inPopup(item))
+    if (!m_window || (m_waitingAt && item == m_waitingAt) || inPopup(item))
         return;
-    bool keyboard = m_tabbing;
-    if (!keyboard) {
+    if (focusDropped(item))
+        return;
+    const bool back = item && item == m_resumeFrom && m_resumeVisual;
+    stopWaiting();
+    bool keyboard = m_tabbing || back;
+    if (item && !keyboard) {
         const QVariant reason = item->property("focusReason");
         keyboard =
             reason.isValid() && (reason.toInt() == Qt::TabFocusReason || reason.toInt() == Qt::BacktabFocusReason);
     }
-    if (keyboard)
+    // Given back by Qt as the control was enabled again: with its ring when it had one.
+    if (back && item->property("focusReason").isValid())
+        item->setProperty("focusReason", int(Qt::TabFocusReason));
+    const bool control = item && item != m_window->contentItem()
+        && (item->activeFocusOnTab() || !(item->flags() & QQuickItem::ItemIsFocusScope));
+    m_hadControl = control;
+    m_lastControl = control ? item : nullptr;
+    m_lastVisual = control && keyboard;
+    m_lastAncestors.clear();
+    for (QQuickItem *parent = control ? item->parentItem() : nullptr; parent; parent = parent->parentItem())
+        m_lastAncestors.emplace_back(parent);
+    if (keyboard && inScope(item, m_topScope()))
         bringIntoView(item);
 }
 

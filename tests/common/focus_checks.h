@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
+#include <QStringList>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,39 @@ inline void pressActivationKeys(QQuickWindow *window)
         QTest::keyClick(window, key);
         QTest::qWait(30);
     }
+}
+
+// The enabled controls (Tab stops and buttons) of the top route, the gate's
+// when none is open, that the showing snack bar lies over, by name; none when
+// no snack shows. A control counts where it shows: inside its clipping
+// ancestors.
+inline QStringList controlsUnderSnack(QQuickWindow *window, const QuickUiHost &host)
+{
+    QStringList covered;
+    QQuickItem *bar = host.snackBar();
+    if (!host.snackVisible() || !bar)
+        return covered;
+    const auto sceneRect = [](const QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const QRectF barRect = sceneRect(bar);
+    const quint64 top = host.topRouteId();
+    const std::function<void(QQuickItem *, QRectF)> walk = [&](QQuickItem *item, QRectF clip) {
+        if (!item->isVisible() || item == bar->parentItem())
+            return;
+        const QRectF rect = sceneRect(item);
+        const bool control = item->isEnabled() && (item->activeFocusOnTab() || item->inherits("QQuickAbstractButton"));
+        if (control && host.routeIdOf(item) == top && (rect & clip).intersects(barRect)) {
+            const QString text = item->property("text").toString();
+            covered << (text.isEmpty() ? describe(item) : describe(item) + QStringLiteral(" \"") + text + '"');
+        }
+        if (item->clip())
+            clip &= rect;
+        for (QQuickItem *child : item->childItems())
+            walk(child, clip);
+    };
+    walk(window->contentItem(), QRectF(QPointF(0, 0), window->size()));
+    return covered;
 }
 
 // True when `item` lies wholly inside the viewport of `flickable` (scene coordinates).

@@ -1,7 +1,10 @@
 // GoogleTest main for suites that need a Qt event loop (QCoreApplication;
-// QApplication for window tests, built as tavin_gui_test_main).
+// QApplication for window tests, built as tavin_gui_test_main, where a QML
+// warning fails the running test: common/qml_warnings.h).
 // Coroutines are driven with QCoro::waitFor, which spins a nested loop.
 #ifdef TAVIN_GUI_TEST_MAIN
+#include "common/qml_warnings.h"
+
 #include <QApplication>
 #endif
 #include <QCoreApplication>
@@ -30,5 +33,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
+#ifdef TAVIN_GUI_TEST_MAIN
+    tavin::test::installQmlWarningCheck();
+#endif
     return RUN_ALL_TESTS();
 }

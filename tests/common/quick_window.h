@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace tavin::test {
@@ -84,7 +85,36 @@ public:
     }
 
     void click(QPointF at) { QTest::mouseClick(view.get(), Qt::LeftButton, {}, at.toPoint()); }
-    void click(const QString &objectName) { click(centreOf(objectName)); }
+    // As a person does: scrolled into view first (the host may have scrolled it
+    // away, clear of a snack bar).
+    void click(const QString &objectName)
+    {
+        reveal(find(objectName));
+        click(centreOf(objectName));
+    }
+
+    // Scrolls every Flickable around `item` that shows none of its centre so that it does.
+    static void reveal(QQuickItem *item)
+    {
+        if (!item)
+            return;
+        for (QQuickItem *flickable = item->parentItem(); flickable; flickable = flickable->parentItem()) {
+            if (!flickable->inherits("QQuickFlickable"))
+                continue;
+            const double centre = item->mapToItem(flickable, QPointF(0, item->height() / 2)).y();
+            if (centre >= 0 && centre <= flickable->height())
+                continue;
+            const double contentY = flickable->property("contentY").toDouble();
+            const double lowest =
+                flickable->property("originY").toDouble() - flickable->property("topMargin").toDouble();
+            const double highest =
+                std::max(lowest,
+                         flickable->property("originY").toDouble() + flickable->property("contentHeight").toDouble()
+                             + flickable->property("bottomMargin").toDouble() - flickable->height());
+            flickable->setProperty("contentY",
+                                   std::clamp(contentY + centre - flickable->height() / 2, lowest, highest));
+        }
+    }
 
     // Key presses of `text` into the item with focus.
     void type(const QString &text)

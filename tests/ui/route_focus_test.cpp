@@ -1,10 +1,13 @@
 // The focus model of the navigation host in a real window, with real key
 // clicks: an opened route takes the focus, Tab stays inside the topmost route
 // (multi-line fields included), keys never reach what a route covers, closing
-// gives the focus back to the opener, the focused control is scrolled into
-// view clear of the snack bar, and the snack bar takes only its own clicks.
+// gives the focus back to the opener, a control that goes leaves the focus in
+// its route, the focused control is scrolled into view clear of the snack bar,
+// and the snack bar takes only its own clicks and lies over no control of the
+// top route.
 // Also on the software scene graph.
 #include "common/focus_checks.h"
+#include "common/qt_printers.h"
 #include "common/quick_item_checks.h"
 #include "common/run_sync.h"
 #include "common/wait_until.h"
@@ -37,6 +40,8 @@ protected:
     void SetUp() override
     {
         registerRoute("focus", QUrl::fromLocalFile(qmlDir + "/FocusRoute.qml"));
+        registerRoute("drop", QUrl::fromLocalFile(qmlDir + "/DropRoute.qml"));
+        registerRoute("snack", QUrl::fromLocalFile(qmlDir + "/SnackRoute.qml"));
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view->setSource(QUrl::fromLocalFile(qmlDir + "/FocusWindow.qml"));
@@ -175,6 +180,114 @@ TEST_F(FocusWindow, NestedRoutesGiveTheFocusBackStepByStep)
     EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), 0u);
 }
 
+// The focused control goes while it has the focus (turns busy, hides itself,
+// is deleted): the focus stays in its route and the next Tab or Shift+Tab
+// continues from where the control was; a busy control enabled again while
+// the focus still waits gets it back, with its ring. With no route open (the
+// gate) as in a sheet.
+TEST_F(FocusWindow, TheFocusOfAControlThatGoesStaysInItsRoute)
+{
+    const auto drop = [&](quint64 route, QPointer<QQuickItem> control, Qt::KeyboardModifiers tab, QQuickItem *next) {
+        ASSERT_NE(control, nullptr);
+        keyFocus(control);
+        ASSERT_EQ(focusedItem(view.get()), control);
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        ASSERT_TRUE(!control || !control->isEnabled() || !control->isVisible());
+        QQuickItem *waiting = focusedItem(view.get());
+        EXPECT_NE(waiting, nullptr);
+        EXPECT_EQ(host->routeIdOf(waiting), route) << describe(waiting).toStdString();
+        EXPECT_NE(waiting, view->contentItem());
+        QTest::keyClick(view.get(), Qt::Key_Tab, tab);
+        EXPECT_EQ(describe(focusedItem(view.get())), describe(next));
+    };
+
+    // A busy button, Tab and Shift+Tab from where it was, then back once its work ends.
+    const auto busyTurns = [&](quint64 route, QQuickItem *busy, QObject *owner, const char *flag, QQuickItem *before,
+                               QQuickItem *after) {
+        drop(route, busy, Qt::NoModifier, after);
+        owner->setProperty(flag, false);
+        drop(route, busy, Qt::ShiftModifier, before);
+        owner->setProperty(flag, false);
+        keyFocus(busy);
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        owner->setProperty(flag, false);
+        EXPECT_EQ(focusedItem(view.get()), busy);
+        EXPECT_TRUE(busy->property("visualFocus").toBool());
+    };
+    busyTurns(0, item("gateBusy"), view->rootObject(), "gateBusy", item("gateLast"), item("gateAfterBusy"));
+
+    const RouteHandle sheet = host->open("drop", {}, RouteOptions::fixedSheet(0.9));
+    QTest::qWait(250);
+    busyTurns(sheet.id(), inRoute(sheet, "dropBusy"), host->contentOf(sheet), "busy", inRoute(sheet, "dropBefore"),
+              inRoute(sheet, "dropAfter"));
+
+    QQuickItem *hiding = inRoute(sheet, "dropHiding");
+    drop(sheet.id(), hiding, Qt::NoModifier, inRoute(sheet, "dropDeleted"));
+    hiding->setVisible(true);
+    drop(sheet.id(), hiding, Qt::ShiftModifier, inRoute(sheet, "dropAfter"));
+    drop(sheet.id(), inRoute(sheet, "dropDeleted"), Qt::NoModifier, inRoute(sheet, "dropOpener"));
+    // A control gone for good gives nothing back: the focus stays where the Tab took it.
+    QTest::qWait(50);
+    EXPECT_EQ(focusedItem(view.get()), inRoute(sheet, "dropOpener"));
+}
+
+// A route closes while the control that opened it is hidden or gone (the page
+// that hides its opener while it shows, a dialog whose opener went): the focus
+// goes to the first control of the covered route, with its ring when the
+// keyboard had opened it. An opener that is only busy gets the focus back once
+// enabled.
+TEST_F(FocusWindow, ClosingARouteWhoseOpenerWentFocusesTheCoveredRoutesFirstControl)
+{
+    // The gate's opener hidden by a page while the page shows.
+    QQuickItem *opener = item("gateOpener");
+    keyFocus(opener);
+    const RouteHandle page = host->open("focus", {}, RouteOptions::page());
+    opener->setVisible(false);
+    host->close(page);
+    EXPECT_EQ(describe(focusedItem(view.get())), "gateFirst");
+    EXPECT_TRUE(item("gateFirst")->property("visualFocus").toBool());
+    opener->setVisible(true);
+
+    const RouteHandle sheet = host->open("drop", {}, RouteOptions::fixedSheet(0.9));
+    QTest::qWait(250);
+    QQuickItem *content = host->contentOf(sheet);
+    QQuickItem *first = inRoute(sheet, "dropFirst");
+    const auto openDialogFrom = [&](QQuickItem *from) {
+        keyFocus(from);
+        return host->open("focus", {}, RouteOptions::dialog(false));
+    };
+
+    // Hidden.
+    QQuickItem *hiding = inRoute(sheet, "dropHiding");
+    RouteHandle dialog = openDialogFrom(hiding);
+    hiding->setVisible(false);
+    host->close(dialog);
+    EXPECT_EQ(describe(focusedItem(view.get())), describe(first));
+
+    // Deleted.
+    dialog = openDialogFrom(inRoute(sheet, "dropDeleted"));
+    content->setProperty("deletedShown", false);
+    host->close(dialog);
+    EXPECT_EQ(describe(focusedItem(view.get())), describe(first));
+
+    // Busy: the focus waits in the sheet, the Tab goes on from the opener, and
+    // the opener enabled again takes it back.
+    QQuickItem *routeBusy = inRoute(sheet, "dropBusy");
+    dialog = openDialogFrom(routeBusy);
+    content->setProperty("busy", true);
+    host->close(dialog);
+    EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), sheet.id());
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    EXPECT_EQ(focusedItem(view.get()), inRoute(sheet, "dropAfter"));
+    content->setProperty("busy", false);
+    dialog = openDialogFrom(routeBusy);
+    content->setProperty("busy", true);
+    host->close(dialog);
+    content->setProperty("busy", false);
+    EXPECT_EQ(focusedItem(view.get()), routeBusy);
+    EXPECT_TRUE(routeBusy->property("visualFocus").toBool());
+}
+
 // A menu lies outside the route (in the window's overlay): while it is open
 // its keys are its own, and it gives the focus back to the route.
 TEST_F(FocusWindow, AnOpenMenuOfTheTopRouteTakesItsKeys)
@@ -252,19 +365,86 @@ TEST_F(FocusWindow, TheSnackBarTakesOnlyItsOwnClicks)
     host->showSnack("Report sent to support", SnackOptions::seconds(6));
     auto *bar = view->rootObject()->findChild<QQuickItem *>("snackBar");
     ASSERT_TRUE(waitUntil([&] { return bar->opacity() == 1.0; }, 2000));
-    QQuickItem *above = item("aboveSnack");
-    // Right above the bar, and beside it.
-    ASSERT_LT(above->mapToScene(QPointF(0, above->height())).y(), bar->mapToScene(QPointF(0, 0)).y());
-    click(above);
-    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(8, int(bar->mapToScene(QPointF(0, 4)).y())));
+    // Lifted above the gate's buttons at the bottom: both take their clicks.
+    EXPECT_EQ(controlsUnderSnack(view.get(), *host), QStringList());
+    click(item("aboveSnack"));
+    click(item("underSnack"));
     EXPECT_EQ(rootCount("aboveSnackClicks"), 1);
-    EXPECT_TRUE(host->snackVisible());
     EXPECT_EQ(rootCount("underSnackClicks"), 1);
+    // Beside the bar, a click reaches the gate.
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(8, int(bar->mapToScene(QPointF(0, 4)).y())));
+    EXPECT_EQ(rootCount("gateClicks"), 1);
+    EXPECT_TRUE(host->snackVisible());
 
     // A click on the bar takes it away and reaches nothing under it.
     click(bar);
     EXPECT_FALSE(host->snackVisible());
-    EXPECT_EQ(rootCount("underSnackClicks"), 1);
+    EXPECT_EQ(rootCount("gateClicks"), 1);
+}
+
+// However the top route lays out its controls, the snack bar lies over none
+// of them: lifted above fixed ones, scrolled content moved from under it, left
+// at its place where nothing is there, and placed again when the layout
+// changes under it.
+TEST_F(FocusWindow, TheSnackBarNeverLiesOverAControlOfTheTopRoute)
+{
+    auto *bar = view->rootObject()->findChild<QQuickItem *>("snackBar");
+    ASSERT_NE(bar, nullptr);
+    const struct {
+        const char *name;
+        RouteOptions options;
+        int rows;
+        bool footer;
+        bool lifted;
+        bool scrolled;
+    } cases[] = {
+        {"a page of rows past its end", RouteOptions::page(), 16, false, false, true},
+        {"a sheet with a footer button", RouteOptions::fixedSheet(0.7), 12, true, true, true},
+        {"a sheet sized to a short content", RouteOptions::contentSheet(0.9), 2, false, false, false},
+        {"a dialog", RouteOptions::dialog(), 3, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RouteHandle route = host->open("snack", {{"rows", c.rows}, {"footer", c.footer}}, c.options);
+        QTest::qWait(250);
+        QQuickItem *scroller = inRoute(route, "snackScroller");
+        host->showSnack("BUG-77 created", SnackOptions::seconds(6));
+        ASSERT_TRUE(waitUntil([&] { return bar->opacity() == 1.0; }, 2000));
+        EXPECT_EQ(controlsUnderSnack(view.get(), *host), QStringList());
+        EXPECT_EQ(host->snackLift() > 0, c.lifted) << host->snackLift();
+        EXPECT_EQ(scroller->property("contentY").toDouble() > 0, c.scrolled);
+        host->hideSnack();
+        host->close(route);
+    }
+
+    // Rows added under a showing snack, and a footer shown: placed again.
+    const RouteHandle page = host->open("snack", {{"rows", 3}}, RouteOptions::page());
+    QTest::qWait(250);
+    host->showSnack("Could not complete sign-in. Try again.", SnackOptions::seconds(6, true));
+    ASSERT_TRUE(waitUntil([&] { return bar->opacity() == 1.0; }, 2000));
+    EXPECT_EQ(host->snackLift(), 0);
+    host->contentOf(page)->setProperty("rows", 16);
+    EXPECT_TRUE(waitUntil([&] { return controlsUnderSnack(view.get(), *host).isEmpty(); }, 1000))
+        << controlsUnderSnack(view.get(), *host).join(", ").toStdString();
+    host->contentOf(page)->setProperty("footer", true);
+    EXPECT_TRUE(waitUntil([&] { return controlsUnderSnack(view.get(), *host).isEmpty(); }, 1000))
+        << controlsUnderSnack(view.get(), *host).join(", ").toStdString();
+    EXPECT_GT(host->snackLift(), 0);
+
+    // Content the user scrolls is theirs: the host does not move it back.
+    QQuickItem *scroller = inRoute(page, "snackScroller");
+    const QPointF middle = scroller->mapToScene(QPointF(scroller->width() / 2, scroller->height() / 2));
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, middle.toPoint());
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(view.get(), (middle + QPointF(0, 12 * step)).toPoint(), 16);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, (middle + QPointF(0, 120)).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return !scroller->property("moving").toBool(); }, 3000));
+    const double left = scroller->property("contentY").toDouble();
+    QTest::qWait(600);
+    EXPECT_EQ(scroller->property("contentY").toDouble(), left);
+    // Its room goes with the snack.
+    host->hideSnack();
+    EXPECT_EQ(scroller->property("bottomMargin").toDouble(), 0);
 }
 
 // A QQuickWindow whose receivers can be counted.

@@ -1,6 +1,6 @@
 // The one snack bar of the window, above every route. It takes clicks on its
-// own rectangle only; the host keeps that rectangle clear at the end of
-// scrolled content while a snack shows.
+// own rectangle only; the host places it clear of the top route's controls
+// (lifted above the fixed ones, scrolled content moved from under it).
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -26,7 +26,7 @@ Item {
         opacity: snackHost.host && snackHost.host.snackVisible ? 1 : 0
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: ThemeSizes.space2xl
+        anchors.bottomMargin: ThemeSizes.space2xl + (snackHost.host ? snackHost.host.snackLift : 0)
         width: parent.width - 32
         height: Math.max(48, label.implicitHeight + 28)
         radius: ThemeSizes.radiusS

@@ -1,6 +1,7 @@
 // A window with the navigation host around a gate of controls: buttons that
-// count their clicks, a multi-line field, and two buttons at the bottom, one
-// just above where the snack bar shows and one under it.
+// count their clicks, a multi-line field, a button that turns busy on its
+// click, and two buttons at the bottom, one just above where the snack bar
+// shows at rest and one under it.
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
@@ -16,6 +17,8 @@ ThemeRoot {
     property int openerClicks: 0
     property int aboveSnackClicks: 0
     property int underSnackClicks: 0
+    property int gateClicks: 0
+    property bool gateBusy: false
 
     NavigationHost {
         id: nav
@@ -23,6 +26,10 @@ ThemeRoot {
         initialItem: Rectangle {
             objectName: "gate"
             color: "#202020"
+            MouseArea {
+                anchors.fill: parent
+                onClicked: root.gateClicks++
+            }
             Column {
                 x: 16
                 y: 16
@@ -37,6 +44,15 @@ ThemeRoot {
                 }
                 TextArea { objectName: "gateNotes"; width: parent.width; height: 80 }
                 Button { objectName: "gateLast"; width: parent.width; text: "Last" }
+                // Busy (disabled) from its click until the test ends the work.
+                Button {
+                    objectName: "gateBusy"
+                    width: parent.width
+                    text: "Sign in"
+                    enabled: !root.gateBusy
+                    onClicked: root.gateBusy = true
+                }
+                Button { objectName: "gateAfterBusy"; width: parent.width; text: "After busy" }
             }
             Button {
                 objectName: "aboveSnack"

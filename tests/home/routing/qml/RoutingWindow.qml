@@ -20,7 +20,7 @@ TestRoot {
             x: 20
             y: 20
             width: flick.width - 40
-            routing: homeState.routing
+            routing: homeState ? homeState.routing : null
         }
     }
 }

@@ -1,0 +1,123 @@
+// The sign-in screen in a real window with the snack bars it meets: the
+// settings-reset snack shown at start (before the screen is built) and a
+// failure snack after a refused code request lie over none of its controls
+// ("Email code", "Sign in"), in four languages. Screenshots go to
+// build/artifacts/.
+#include "accounts/sign_in/gate_rig.h"
+
+#include "accounts/sign_in/sign_in_texts.h"
+#include "common/deferred_ui_host.h"
+#include "common/focus_checks.h"
+#include "common/qt_printers.h"
+#include "common/quick_window.h"
+#include "common/wait_until.h"
+#include "core/screen_services.h"
+#include "settings/appearance_settings.h"
+#include "settings/frame_texts.h"
+#include "ui/quick_ui_host.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <optional>
+
+Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_AccountsPlugin)
+
+namespace tavin::test {
+namespace {
+
+class SignInSnackWindow : public ::testing::TestWithParam<const char *>, protected QuickWindow {
+protected:
+    void TearDown() override
+    {
+        if (host)
+            host->hideSnack();
+        view.reset();
+        gateServices.reset();
+        AppearanceSettings::instance().publishLocale(std::nullopt);
+        harness.reset();
+    }
+
+    void open()
+    {
+        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(QString::fromLatin1(GetParam())));
+        harness = std::make_unique<SessionHarness>(signedOutStore());
+        harness->server.setFallback(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)));
+        harness->server.setFallback(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
+        AuthGateServices services;
+        services.session = &harness->controller;
+        services.ui = &windowUi;
+        services.policy = &policy;
+        services.lifecycle = &lifecycle;
+        services.stopVpn = []() -> QCoro::Task<> { co_return; };
+        services.testBinding = [] { return false; };
+        gateServices.emplace([services] { return services; });
+        create();
+        ASSERT_TRUE(setSource(QStringLiteral(TAVIN_ACCOUNTS_TEST_QML "/GateWindow.qml")));
+        host = rootObject<QuickUiHost>("host");
+        ASSERT_NE(host, nullptr);
+        windowUi.attach(host);
+        ASSERT_TRUE(show());
+    }
+
+    // The snack shows whole (faded in) and, within a layout check, over no control.
+    ::testing::AssertionResult clearOfControls()
+    {
+        QQuickItem *bar = host->snackBar();
+        if (!waitUntil([&] { return bar && bar->opacity() == 1.0 && controlsUnderSnack(view.get(), *host).isEmpty(); },
+                       2000))
+            return ::testing::AssertionFailure()
+                << "under the snack: " << controlsUnderSnack(view.get(), *host).join(", ").toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    std::unique_ptr<SessionHarness> harness;
+    CountingPolicy policy;
+    AppLifecycleSource lifecycle;
+    DeferredUiHost<QuickUiHost> windowUi;
+    std::optional<ScopedScreenServices<AuthGateServices>> gateServices;
+    QuickUiHost *host = nullptr;
+};
+
+TEST_P(SignInSnackWindow, NoSnackLiesOverAControlOfTheSignInScreen)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    ASSERT_NO_FATAL_FAILURE(open());
+    // At start, as over a damaged settings file: shown before the sign-in screen is built.
+    host->showSnack(
+        frame_texts::settingsResetKept.current().arg(QStringLiteral("/home/neo/.config/tavin-vpn/settings.ini.broken")),
+        SnackOptions::seconds(10));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("emailCodeButton")) != nullptr; }, 5000));
+    for (const char *name : {"emailCodeButton", "auth_submit_button"}) {
+        QQuickItem *button = find(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->isVisible() && button->isEnabled()) << name;
+    }
+    EXPECT_TRUE(clearOfControls());
+    shot(QStringLiteral("sign_in_snack_settings_reset_%1").arg(language));
+    host->hideSnack();
+
+    // A failure snack after the code request is refused.
+    usermanager::RequestEmailCodeResponse refused;
+    refused.set_success(false);
+    harness->server.enqueue(paths::requestEmailCode, ScriptedAnswer::reply(refused));
+    QQuickItem *email = find(QStringLiteral("emailField"));
+    ASSERT_NE(email, nullptr);
+    email->forceActiveFocus(Qt::TabFocusReason);
+    type(QStringLiteral("neo@example.org"));
+    QTest::qWait(300);
+    click(QStringLiteral("emailCodeButton"));
+    ASSERT_TRUE(waitUntil([&] { return host->snackVisible(); }, 5000));
+    EXPECT_EQ(host->snackText(), sign_in_texts::couldNotSendCode.current());
+    EXPECT_TRUE(clearOfControls());
+    shot(QStringLiteral("sign_in_snack_failure_%1").arg(language));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SignInSnackWindow, ::testing::Values("en", "ru", "ar", "zh"));
+
+} // namespace
+} // namespace tavin::test
