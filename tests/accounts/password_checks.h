@@ -66,8 +66,8 @@ inline ::testing::AssertionResult typedPasswordStaysHidden(QWindow *window, QQui
         QTest::keyClick(window, c.toLatin1());
     QTest::qWait(50);
     if (input->property("text").toString() != secret)
-        return ::testing::AssertionFailure() << "the field holds " << input->property("text").toString().size()
-                                             << " characters, not the password";
+        return ::testing::AssertionFailure()
+            << "the field holds " << input->property("text").toString().size() << " characters, not the password";
     const QString part = secret.left(secret.size() / 2);
     for (const QString &text : accessibleTextsOf(field)) {
         if (text.contains(secret) || text.contains(part))
