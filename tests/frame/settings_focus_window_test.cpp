@@ -209,7 +209,7 @@ TEST_P(SettingsFocusWindow, TheDiagnosticsOverlayHoldsTheKeysAndEscapeCancelsThe
     QPointer<SupportReportsState> reports =
         host->contentOf(settings)->property("reportsState").value<SupportReportsState *>();
     ASSERT_NE(reports, nullptr);
-    QPointer<QQuickItem> leak = find("leakProtectionSwitch");
+    QPointer<QQuickItem> leak = find("killSwitch");
     ASSERT_NE(leak, nullptr);
     const bool leakShown = leak->property("checked").toBool();
     const bool leakStored = stores.killSwitch;

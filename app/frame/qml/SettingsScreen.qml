@@ -141,17 +141,19 @@ Rectangle {
                             id: switchRow
                             required property SettingsSwitchState modelData
                             required property int index
-                            objectName: modelData.name + "Row"
-                            iconName: modelData.iconName
-                            title: modelData.title
-                            subtitle: modelData.subtitle
+                            // The row's state goes before the row when the screen closes.
+                            readonly property bool live: modelData !== null
+                            objectName: live ? modelData.name + "Row" : ""
+                            iconName: live ? modelData.iconName : ""
+                            title: live ? modelData.title : ""
+                            subtitle: live ? modelData.subtitle : ""
                             showDivider: index < settings.switches.length - 1
 
                             ToggleSwitch {
-                                objectName: switchRow.modelData.name
-                                text: switchRow.modelData.title
-                                checked: switchRow.modelData.checked
-                                onToggled: switchRow.modelData.toggle(checked)
+                                objectName: switchRow.live ? switchRow.modelData.name : ""
+                                text: switchRow.title
+                                checked: switchRow.live && switchRow.modelData.checked
+                                onToggled: if (switchRow.live) switchRow.modelData.toggle(checked)
                             }
                         }
                     }

@@ -720,6 +720,11 @@ TEST_F(GateFocusWindow, CancelInTheDeviceLimitDialogGivesTheFocusBackToTheScreen
     EXPECT_TRUE(shownTexts(inRoute("deviceLimitDialog")).join(QLatin1Char('\n')).contains(QStringLiteral("=Windows")));
 
     ASSERT_NO_FATAL_FAILURE(closeFromTheKeyboard(inRoute("deviceLimitCancel")));
+    // The focus stays with the screen (its opener is still busy), so the next Tab goes on in it.
+    QQuickItem *focused = focusedItem(view.get());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_NE(focused, view->contentItem());
+    QTest::keyClick(view.get(), Qt::Key_Tab);
     EXPECT_TRUE(focusOnAScreenControl());
 }
 
