@@ -35,9 +35,6 @@ inline constexpr AllowedQmlWarning allowedQmlWarnings[] = {
 // Faults of our QML that another change mends, let through in the tests that
 // meet them until it lands: delete the row with the mend.
 inline constexpr AllowedQmlWarning knownQmlFaults[] = {
-    // The chat list's header and footer components, refused under `pragma ComponentBehavior: Bound`.
-    {"QQmlComponent: Component is not ready", "ChatWindow."},
-    {"QQmlComponent: Component is not ready", "TheChatOpensOnceAndSendsWithCtrlEnter"},
     // The auto-renew row's wrapped texts in a RowLayout, on a live language switch.
     {"AutoRenewRow.qml:32:5: QML RowLayout: Qt Quick Layouts: Polish loop detected", "AccountPageWindow."},
 };
