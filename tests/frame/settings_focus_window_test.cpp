@@ -18,6 +18,7 @@
 #include "ui/ui_routes.h"
 
 #include "common/focus_checks.h"
+#include "common/keyboard_walk.h"
 #include "common/language_window.h"
 #include "common/private_keyring.h"
 #include "common/quick_item_checks.h"
@@ -123,6 +124,31 @@ TEST_P(SettingsFocusWindow, TabKeepsEachFocusedControlInsideTheViewport)
     keyFocus(last);
     EXPECT_TRUE(insideViewport(last, scroller));
     shot(QStringLiteral("settings_focus_last_%1").arg(language));
+}
+
+// The keyboard walk over the settings screen, the bug report sheet and the
+// chat: every actionable node shown in the top route is a Tab stop with its
+// ring, and the tree reads sound (names, one Press, covered routes hidden).
+TEST_P(SettingsFocusWindow, KeyboardAloneReachesEveryControlOfTheSettingsRoutes)
+{
+    chatServer.onJoin = {R"({"type":"snapshot","messages":[]})"};
+    openSettings();
+    EXPECT_TRUE(test::screenTreeSound(view.get(), *host, "settings " + language));
+    test::KeyboardWalk walk;
+    EXPECT_TRUE(test::keyboardReachable(view.get(), *host, "settings " + language, &walk));
+    EXPECT_GE(walk.tabStops.size(), 8u);
+
+    ASSERT_TRUE(openFromKeyboard("reportBugButton"));
+    ASSERT_NE(routeHolding(view.get(), *host, "bugReportForm"), 0u);
+    EXPECT_TRUE(test::screenTreeSound(view.get(), *host, "bug report " + language));
+    EXPECT_TRUE(test::keyboardReachable(view.get(), *host, "bug report " + language));
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 1; }, 3000));
+
+    ASSERT_TRUE(openFromKeyboard("openSupportChatButton"));
+    ASSERT_NE(routeHolding(view.get(), *host, "supportChatInput"), 0u);
+    EXPECT_TRUE(test::screenTreeSound(view.get(), *host, "chat " + language));
+    EXPECT_TRUE(test::keyboardReachable(view.get(), *host, "chat " + language));
 }
 
 TEST_P(SettingsFocusWindow, TheBugReportSheetHoldsTheKeysUntilEscapeGivesThemBack)
