@@ -12,6 +12,7 @@
 #include "accounts/password_checks.h"
 #include "common/accessibility_walk.h"
 #include "common/focus_checks.h"
+#include "common/keyboard_walk.h"
 #include "common/deferred_ui_host.h"
 #include "ui/quick_ui_host.h"
 
@@ -215,6 +216,33 @@ TEST_P(SignInScreenShots, EveryFlowAndMethodShowsItsWholeTexts)
         expectNothingCut(find("signInScreen"), name);
         // An assistive tool reads every control of the flow by name: fields, chips, the word cells.
         EXPECT_TRUE(accessibleTreeSound(find("signInScreen"), name));
+    }
+}
+
+// The keyboard walk over every flow and method: each actionable node shown is
+// a Tab stop with its ring, and the tree reads sound.
+TEST_P(SignInScreenShots, KeyboardAloneReachesEveryControlOfEachFlow)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    open(language);
+    ASSERT_TRUE(waitUntil([&] { return gate->view() == View::SignIn && find("signInScreen"); }, 5000));
+    QTest::qWait(500);
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    auto *host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
+    ASSERT_NE(host, nullptr);
+    for (const Flow flow : {Flow::Login, Flow::Registration}) {
+        for (const Method method : {Method::EmailOtp, Method::LoginPassword, Method::SeedPhrase}) {
+            gate->form().selectFlow(flow);
+            gate->form().selectMethod(method);
+            QTest::qWait(350);
+            const std::string where =
+                QStringLiteral("sign-in %1 %2 %3").arg(int(flow)).arg(int(method)).arg(language).toStdString();
+            test::KeyboardWalk walk;
+            EXPECT_TRUE(test::keyboardReachable(view.get(), *host, QString::fromStdString(where), &walk));
+            EXPECT_TRUE(test::screenTreeSound(view.get(), *host, QString::fromStdString(where)));
+            EXPECT_GE(walk.tabStops.size(), 5u) << where;
+        }
     }
 }
 
