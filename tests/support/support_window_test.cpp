@@ -3,6 +3,7 @@
 // the support contacts panel (loading, built-in contacts, the bot button) and
 // the support chat (bubbles, error notice, intro) against its TLS peer.
 // Screenshots go to build/artifacts/.
+#include "common/keyboard_walk.h"
 #include "common/accessibility_walk.h"
 #include "common/session_test_support.h"
 #include "common/deferred_ui_host.h"
@@ -208,6 +209,10 @@ TEST_P(GateWindow, RequiredScreenBannerAndTheBusyButton)
         EXPECT_LT(support, report);
     shot(shotName("required_blocked"));
     EXPECT_TRUE(accessibleTreeSound(view.get(), "update required " + language()));
+    // Keyboard alone reaches every button of the required screen.
+    test::KeyboardWalk walk;
+    EXPECT_TRUE(test::keyboardReachable(view.get(), *host(), "update required " + language(), &walk));
+    EXPECT_GE(walk.tabStops.size(), 3u);
 
     // Soft update with no link: the banner's button is disabled; the application is made anew.
     publish(policyAnswer(usermanager::CLIENT_VERSION_POLICY_DECISION_SOFT_UPDATE));
