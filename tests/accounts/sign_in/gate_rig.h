@@ -54,14 +54,35 @@ public:
     QStringList checked;
 };
 
+// The answers every gate meets at start: a snapshot with a subscription, the plans.
+inline void answerGateStart(SessionHarness &harness)
+{
+    harness.server.setFallback(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)));
+    harness.server.setFallback(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
+}
+
+// A window test's gate services: the test's session, host, policy and
+// lifecycle; no VPN to stop and no test binding.
+inline AuthGateServices windowGateServices(SessionHarness &harness, UiHost &ui, ClientVersionPolicy &policy,
+                                           AppLifecycleSource &lifecycle)
+{
+    AuthGateServices services;
+    services.session = &harness.controller;
+    services.ui = &ui;
+    services.policy = &policy;
+    services.lifecycle = &lifecycle;
+    services.stopVpn = []() -> QCoro::Task<> { co_return; };
+    services.testBinding = [] { return false; };
+    return services;
+}
+
 enum class StopFailure { none, whenStarting, whileRunning };
 
 struct GateRig {
     explicit GateRig(std::shared_ptr<SecureValueStore> store = signedInStore(), SsoAdapters sso = {})
         : h(std::move(store), std::nullopt, std::move(sso))
     {
-        h.server.setFallback(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)));
-        h.server.setFallback(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
+        answerGateStart(h);
     }
 
     void start(AuthGateTimings timings = {1h, 300ms})

@@ -46,15 +46,8 @@ protected:
     {
         AppearanceSettings::instance().publishLocale(normalizeAppLanguage(QString::fromLatin1(GetParam())));
         harness = std::make_unique<SessionHarness>(signedOutStore());
-        harness->server.setFallback(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)));
-        harness->server.setFallback(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
-        AuthGateServices services;
-        services.session = &harness->controller;
-        services.ui = &windowUi;
-        services.policy = &policy;
-        services.lifecycle = &lifecycle;
-        services.stopVpn = []() -> QCoro::Task<> { co_return; };
-        services.testBinding = [] { return false; };
+        answerGateStart(*harness);
+        const AuthGateServices services = windowGateServices(*harness, windowUi, policy, lifecycle);
         gateServices.emplace([services] { return services; });
         create();
         ASSERT_TRUE(setSource(QStringLiteral(TAVIN_ACCOUNTS_TEST_QML "/GateWindow.qml")));

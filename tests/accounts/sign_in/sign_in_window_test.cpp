@@ -86,15 +86,8 @@ protected:
     {
         AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
         harness = std::make_unique<SessionHarness>(std::move(store), std::nullopt, std::move(sso));
-        harness->server.setFallback(paths::snapshot, ScriptedAnswer::reply(snapshotAnswer(true)));
-        harness->server.setFallback(paths::listSubscriptions, ScriptedAnswer::reply(plansAnswer()));
-        AuthGateServices services;
-        services.session = &harness->controller;
-        services.ui = &windowUi;
-        services.policy = &policy;
-        services.lifecycle = &lifecycle;
-        services.stopVpn = []() -> QCoro::Task<> { co_return; };
-        services.testBinding = [] { return false; };
+        answerGateStart(*harness);
+        const AuthGateServices services = windowGateServices(*harness, windowUi, policy, lifecycle);
         // The gate is made while the window loads, before its host is known.
         gateServices.emplace([services] { return services; });
         if (beforeGate)
