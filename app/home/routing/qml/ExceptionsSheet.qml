@@ -14,6 +14,9 @@ Item {
 
     property RouteContext route: null
     property ExceptionsSheetState sheet: null
+    // Read once per change: the state builds the lists anew on every read.
+    readonly property var serviceTiles: sheet ? sheet.serviceTiles : []
+    readonly property var regionTiles: sheet ? sheet.regionTiles : []
 
     LayoutMirroring.enabled: AppTexts.rightToLeft
     LayoutMirroring.childrenInherit: true
@@ -139,10 +142,10 @@ Item {
                         // By count: a toggle publishes new lists, and the tiles
                         // (the focused one among them) stay.
                         Repeater {
-                            model: root.sheet ? root.sheet.serviceTiles.length : 0
+                            model: root.serviceTiles.length
                             QuickServiceTile {
                                 required property int index
-                                readonly property var service: (root.sheet ? root.sheet.serviceTiles[index] : null) || ({})
+                                readonly property var service: root.serviceTiles[index] || ({})
                                 objectName: "service_" + service.id
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
@@ -164,10 +167,10 @@ Item {
                 Layout.fillWidth: true
                 spacing: ThemeSizes.spaceS
                 Repeater {
-                    model: root.sheet ? root.sheet.regionTiles.length : 0
+                    model: root.regionTiles.length
                     RegionOptionTile {
                         required property int index
-                        readonly property var region: (root.sheet ? root.sheet.regionTiles[index] : null) || ({})
+                        readonly property var region: root.regionTiles[index] || ({})
                         objectName: "sheetRegion_" + region.code
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
