@@ -149,7 +149,6 @@ KeptFile keepAside(const QByteArray &target)
 SettingsFileUnusable::SettingsFileUnusable(QString path, QString problem, bool notRegular)
     : AppException(QStringLiteral("Could not write the settings file %1 (%2)").arg(path, problem)),
       m_path(std::move(path)),
-      m_problem(std::move(problem)),
       m_notRegular(notRegular)
 {
 }

@@ -29,13 +29,11 @@ class SettingsFileUnusable : public AppException {
 public:
     SettingsFileUnusable(QString path, QString problem, bool notRegular);
     const QString &path() const { return m_path; }
-    const QString &problem() const { return m_problem; }
     // A FIFO, directory, device or socket stands at the path.
     bool notRegular() const { return m_notRegular; }
 
 private:
     QString m_path;
-    QString m_problem;
     bool m_notRegular;
 };
 

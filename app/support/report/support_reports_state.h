@@ -32,8 +32,6 @@ class SupportReportsState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool reportSending READ reportSending NOTIFY changed)
-    Q_PROPERTY(double reportProgress READ reportProgress NOTIFY changed)
-    Q_PROPERTY(QString reportStageText READ reportStageText NOTIFY changed)
     Q_PROPERTY(bool bugReportSending READ bugReportSending NOTIFY changed)
     // The actions exist once a report service is installed.
     Q_PROPERTY(bool available READ available CONSTANT)
@@ -46,14 +44,11 @@ public:
 
     bool reportSending() const { return m_diagnostics->sending(); }
     bool reportCancelRequested() const { return m_diagnostics->cancelRequested(); }
-    double reportProgress() const { return m_diagnostics->progress(); }
-    QString reportStageText() const { return m_diagnostics->stageText(); }
     DiagnosticsSendState &diagnostics() { return *m_diagnostics; }
     bool bugReportSending() const { return m_bugReportSending; }
     bool available() const { return m_diagnostics->available(); }
 
     Q_INVOKABLE void sendDiagnosticsReport() { m_diagnostics->send(); }
-    Q_INVOKABLE void cancelDiagnosticsReport() { m_diagnostics->cancel(); }
     Q_INVOKABLE void openBugReport();
     // Opens the sheet with the kept draft; completes once it has closed.
     // Ignored while a report is being filed.
