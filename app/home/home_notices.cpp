@@ -29,7 +29,7 @@ void HomeNotices::showSnack(const QString &text, bool tapFeedback)
         return;
     if (tapFeedback)
         spawnLogged(m_tapFeedback(), QStringLiteral("Tap feedback"));
-    m_ui->showSnack(text, SnackOptions{std::chrono::seconds(4), false, true});
+    plainSnack(text);
 }
 
 QCoro::Task<bool> HomeNotices::featureAllowed(QString feature, QString fallback, bool showMessage)

@@ -48,7 +48,9 @@ void TextDirection::follow(QQuickItem *label) const
         return;
     auto *mark = new ParagraphMark(label);
     const QMetaMethod changed = label->metaObject()->property(index).notifySignal();
-    QObject::connect(label, changed, mark, mark->metaObject()->method(mark->metaObject()->indexOfSlot("apply()")));
+    static const QMetaMethod apply =
+        ParagraphMark::staticMetaObject.method(ParagraphMark::staticMetaObject.indexOfSlot("apply()"));
+    QObject::connect(label, changed, mark, apply);
     mark->apply();
 }
 
