@@ -97,6 +97,7 @@ Item {
 
     PressableFace {
         id: disc
+        pointingCursor: true
         objectName: "connectButton"
         anchors.centerIn: parent
         // The ring a little outside the disc (160 across).
@@ -115,10 +116,6 @@ Item {
         onClicked: {
             ripple.restart()
             control.tapped()
-        }
-
-        HoverHandler {
-            cursorShape: disc.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
         }
     }
 }

@@ -90,6 +90,7 @@ Item {
     // Opens the picker, unless connected: a button named by the chosen location.
     PressableFace {
         id: locationCard
+        pointingCursor: true
         objectName: "locationCard"
         visible: !card.loading && !card.empty && card.view !== null
         width: parent.width
@@ -98,10 +99,6 @@ Item {
         enabled: card.home !== null && !card.home.connected
         text: card.view ? card.view.title : ""
         onClicked: card.home.chooseLocation()
-
-        HoverHandler {
-            cursorShape: locationCard.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-        }
 
         Rectangle {
             anchors.fill: parent

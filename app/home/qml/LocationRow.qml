@@ -8,6 +8,7 @@ import Tavin.Ui
 
 PressableFace {
     id: row
+    pointingCursor: true
 
     // What HomePageState.locationViews holds for one location.
     property var view
@@ -21,10 +22,6 @@ PressableFace {
     ringRadius: ThemeSizes.radius3xl
     implicitHeight: Math.max(48, texts.implicitHeight) + 24
     onClicked: row.tapped()
-
-    HoverHandler {
-        cursorShape: Qt.PointingHandCursor
-    }
 
     Rectangle {
         anchors.fill: parent

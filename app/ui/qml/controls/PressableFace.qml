@@ -12,6 +12,8 @@ AbstractButton {
 
     // The ring follows the painted shape: half the size for a circle.
     property real ringRadius: ThemeSizes.radiusL
+    // The pointing hand over the face while it can be pressed.
+    property bool pointingCursor: false
 
     padding: 0
     focusPolicy: Qt.StrongFocus
@@ -33,6 +35,11 @@ AbstractButton {
 
     Keys.onReturnPressed: activate()
     Keys.onEnterPressed: activate()
+
+    HoverHandler {
+        enabled: face.pointingCursor
+        cursorShape: face.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
 
     FocusRing {
         control: face
