@@ -75,21 +75,6 @@ public:
     }
 };
 
-// What the account's subscription is, as the last session check reported it:
-// a purchase, renewal, bonus claim, plan or 5G package change gives other
-// terms; the traffic used of a package does not.
-struct SubscriptionTerms {
-    std::optional<QString> subscriptionId;
-    std::optional<qint64> expiresAt;
-    QString planId;
-    QString planMode;
-    // The 5G traffic: the plan's included bytes and all bytes granted (packages, top-ups).
-    qint64 includedTrafficBytes = 0;
-    qint64 totalTrafficBytes = 0;
-
-    bool operator==(const SubscriptionTerms &) const = default;
-};
-
 class HomeSession : public QObject {
     Q_OBJECT
 public:
