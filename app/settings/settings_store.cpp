@@ -39,13 +39,13 @@ bool SettingsStore::autoReconnect() const { return published(settings_switches::
 
 bool SettingsStore::killSwitch() const { return published(settings_switches::killSwitch); }
 
-bool SettingsStore::published(const SettingsSwitch &row) const { return m_published.value(row.key, false); }
+bool SettingsStore::published(const SettingsSwitch &row) const { return m_published.value(&row, false); }
 
 void SettingsStore::publish(const SettingsSwitch &row, bool value)
 {
     if (!row.published || published(row) == value)
         return;
-    m_published.insert(row.key, value);
+    m_published.insert(&row, value);
     emit(this->*row.published)(value);
 }
 

@@ -114,7 +114,7 @@ private:
     void saveOptionalText(const char *key, const std::optional<QString> &value);
     QStringList readList(const char *key);
 
-    QHash<QByteArray, bool> m_published;
+    QHash<const SettingsSwitch *, bool> m_published;
 };
 
 // Keeps the first occurrence of each element, in order.
