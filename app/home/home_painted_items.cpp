@@ -67,14 +67,22 @@ void ConnectButtonHalo::setDisconnecting(bool v) { setFlag(m_flags.disconnecting
 
 void ConnectButtonHalo::setGlow(qreal v)
 {
-    if (setIfChanged(this, m_glow, v, &ConnectButtonHalo::glowChanged))
-        applyClock();
+    // Animated every frame: a difference below the float noise is no change.
+    if (qFuzzyCompare(m_glow, v))
+        return;
+    m_glow = v;
+    emit glowChanged();
+    applyClock();
 }
 
 void ConnectButtonHalo::setDiscScale(qreal v)
 {
-    if (setIfChanged(this, m_discScale, v, &ConnectButtonHalo::discScaleChanged))
-        applyClock();
+    // Animated every frame: a difference below the float noise is no change.
+    if (qFuzzyCompare(m_discScale, v))
+        return;
+    m_discScale = v;
+    emit discScaleChanged();
+    applyClock();
 }
 
 void ConnectButtonHalo::setRunning(bool v)
