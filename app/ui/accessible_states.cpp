@@ -5,11 +5,15 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QMetaProperty>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace tavin {
 
@@ -42,6 +46,167 @@ bool covered(const QQuickItem *item)
     const QuickUiHost *host = item ? QuickUiHost::of(item->window()) : nullptr;
     return host && host->covers(item);
 }
+
+// The control a screen reader should take as focused: the window's focus
+// item, or, while the focus waits in its route for a control that turned
+// busy, that control (so the reader's focus never lands on the unnamed pane
+// that holds it meanwhile).
+const QQuickItem *accessibleFocus(const QQuickItem *item)
+{
+    const QQuickWindow *window = item ? item->window() : nullptr;
+    if (!window)
+        return nullptr;
+    const QuickUiHost *host = QuickUiHost::of(window);
+    const QQuickItem *focus = host ? host->accessibleFocus() : window->activeFocusItem();
+    // A focus scope holding the focus itself (the root stack, a frame with no
+    // title) is no control: nothing reads focused then.
+    if (focus && !focus->activeFocusOnTab() && (focus->flags() & QQuickItem::ItemIsFocusScope)
+        && focus->property("title").toString().isEmpty())
+        return nullptr;
+    return focus;
+}
+
+bool isTextField(const QObject *object)
+{
+    return object && (object->inherits("QQuickTextInput") || object->inherits("QQuickTextEdit"));
+}
+
+// Checked as a tool reads it: the item's `accessibleChecked` where it has
+// one (a chip, a painted row), else a checkable button's own `checked`.
+std::optional<bool> liveChecked(const QObject *item)
+{
+    if (const QVariant own = item->property("accessibleChecked"); own.isValid())
+        return own.toBool();
+    if (item->inherits("QQuickAbstractButton") && item->property("checkable").toBool())
+        return item->property("checked").toBool();
+    return std::nullopt;
+}
+
+// Sends the events Qt Quick 6.4 leaves out or sends too early for one item,
+// as its properties change: checked (after every binding has settled, so the
+// value sent is the new one, for the item that gained the state and the one
+// that lost it), busy, expanded and enabled; and the text a text field gained
+// or lost (Qt sends only a value change there, which the bridge drops), from
+// which a screen reader echoes what is typed. A child of the item, made once.
+// Set while StateEvents sends: its events are the settled ones.
+bool ownEvent = false;
+
+class StateEvents : public QObject {
+public:
+    static void ensure(QQuickItem *item)
+    {
+        if (item && !of(item))
+            new StateEvents(item);
+    }
+
+    static StateEvents *of(const QObject *item)
+    {
+        return item ? item->findChild<StateEvents *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    }
+
+    // Qt's own checked event comes while the bindings still change: ours
+    // follows once they settled.
+    void checkedLater()
+    {
+        if (m_checkedPending)
+            return;
+        m_checkedPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_checkedPending = false;
+            sendState([](QAccessible::State &state) { state.checked = true; });
+        });
+    }
+
+    // Signals are connected by their index to the slots `watch` numbers (the
+    // item's properties are known only at run time), as QSignalSpy does.
+    int qt_metacall(QMetaObject::Call call, int id, void **arguments) override
+    {
+        id = QObject::qt_metacall(call, id, arguments);
+        if (id < 0 || call != QMetaObject::InvokeMetaMethod)
+            return id;
+        if (id < int(m_slots.size()))
+            m_slots[size_t(id)](this);
+        return id - int(m_slots.size());
+    }
+
+private:
+    using Slot = void (*)(StateEvents *);
+
+    explicit StateEvents(QQuickItem *item) : QObject(item), m_item(item)
+    {
+        const bool ownChecked = watch("accessibleChecked", [](StateEvents *self) { self->checkedLater(); });
+        if (!ownChecked && item->inherits("QQuickAbstractButton"))
+            watch("checked", [](StateEvents *self) { self->checkedLater(); });
+        watch("busy", [](StateEvents *self) { self->sendState([](QAccessible::State &state) { state.busy = true; }); });
+        watch("accessibleExpanded",
+              [](StateEvents *self) { self->sendState([](QAccessible::State &state) { state.expanded = true; }); });
+        watch("enabled",
+              [](StateEvents *self) { self->sendState([](QAccessible::State &state) { state.disabled = true; }); });
+        if (isTextField(item)) {
+            m_text = item->property("text").toString();
+            watch("text", [](StateEvents *self) { self->textChanged(); });
+        }
+    }
+
+    bool watch(const char *name, Slot slot)
+    {
+        const QMetaObject *meta = m_item->metaObject();
+        const int index = meta->indexOfProperty(name);
+        const QMetaMethod notify = index < 0 ? QMetaMethod() : meta->property(index).notifySignal();
+        if (!notify.isValid())
+            return false;
+        const int slotIndex = QObject::staticMetaObject.methodCount() + int(m_slots.size());
+        if (!QMetaObject::connect(m_item, notify.methodIndex(), this, slotIndex, Qt::DirectConnection))
+            return false;
+        m_slots.push_back(slot);
+        return true;
+    }
+
+    template <typename Change>
+    void sendState(Change change)
+    {
+        if (!m_item || !QAccessible::isActive())
+            return;
+        QAccessible::State changed;
+        change(changed);
+        QAccessibleStateChangeEvent event(m_item, changed);
+        ownEvent = true;
+        QAccessible::updateAccessibility(&event);
+        ownEvent = false;
+    }
+
+    // What the text gained and lost: the one changed run between the
+    // unchanged start and end.
+    void textChanged()
+    {
+        const QString now = m_item->property("text").toString();
+        const QString before = std::exchange(m_text, now);
+        if (!QAccessible::isActive() || now == before)
+            return;
+        qsizetype head = 0;
+        while (head < now.size() && head < before.size() && now[head] == before[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < now.size() - head && tail < before.size() - head
+               && now[now.size() - 1 - tail] == before[before.size() - 1 - tail])
+            ++tail;
+        const QString removed = before.mid(head, before.size() - head - tail);
+        const QString inserted = now.mid(head, now.size() - head - tail);
+        if (!removed.isEmpty()) {
+            QAccessibleTextRemoveEvent event(m_item, int(head), removed);
+            QAccessible::updateAccessibility(&event);
+        }
+        if (!inserted.isEmpty()) {
+            QAccessibleTextInsertEvent event(m_item, int(head), inserted);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+
+    QPointer<QQuickItem> m_item;
+    QString m_text;
+    bool m_checkedPending = false;
+    std::vector<Slot> m_slots;
+};
 
 // The text of a password field as a tool may read it: the mask, one character
 // per typed one, and no word or line boundaries inside it.
@@ -189,17 +354,31 @@ public:
         }
         if (m_item->property("busy").toBool())
             state.busy = true;
-        if (const QVariant checked = m_item->property("accessibleChecked"); checked.isValid()) {
+        if (const std::optional<bool> checked = liveChecked(m_item)) {
             state.checkable = true;
-            state.checked = checked.toBool();
+            state.checked = *checked;
         }
+        if (const QVariant expanded = m_item->property("accessibleExpanded"); expanded.isValid()) {
+            state.expandable = true;
+            state.expanded = expanded.toBool();
+            state.collapsed = !state.expanded;
+        }
+        // Only the control that has the focus: a focus scope around it (the
+        // root stack, a route's frame) has the active focus too, and would
+        // read as focused beside it.
+        const bool focused = accessibleFocus(m_item) == m_item;
+        state.focused = focused;
+        if (focused)
+            state.focusable = true;
         if (isPasswordField(m_item))
             state.passwordEdit = true;
-        // A text or a picture is read, never focused.
+        // A text or a picture is read, never focused; a scroll bar moves with
+        // its view and is no stop of its own.
         switch (role()) {
         case QAccessible::StaticText:
         case QAccessible::Graphic:
-        case QAccessible::Indicator: state.focusable = m_item->activeFocusOnTab(); break;
+        case QAccessible::Indicator:
+        case QAccessible::ScrollBar: state.focusable = m_item->activeFocusOnTab(); break;
         default: break;
         }
         if (covered(m_item)) {
@@ -273,12 +452,14 @@ QAccessibleInterface *statefulItemFactory(const QString &className, QObject *obj
     nestedQuery = true;
     QAccessibleInterface *inner = QAccessible::queryAccessibleInterface(object);
     nestedQuery = false;
+    StateEvents::ensure(item);
     return inner ? new StatefulItem(item, inner) : nullptr;
 }
 
 void renewInterfaces(QQuickItem *item)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+    StateEvents::ensure(item);
     if (iface && !dynamic_cast<StatefulItem *>(iface)) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
         QAccessible::queryAccessibleInterface(item);
@@ -287,11 +468,13 @@ void renewInterfaces(QQuickItem *item)
         renewInterfaces(child);
 }
 
-// The text events of a password field carry what was typed (the bridge
-// sends them on the bus as they are): they go on with the mask in its place.
+// What goes on to the platform's bridge (the AT-SPI bus): the text events of
+// a password field with the mask in place of what was typed (the bridge sends
+// them as they are), the text fields' value changes not at all (their text
+// events stand for them), checked changes once settled, and a focus event
+// only for the control a tool should take as focused.
 QAccessible::UpdateHandler nextHandler = nullptr;
-
-void maskPasswordEvents(QAccessibleEvent *event);
+void filterEvent(QAccessibleEvent *event);
 
 void deliver(QAccessibleEvent *event)
 {
@@ -302,17 +485,11 @@ void deliver(QAccessibleEvent *event)
     // To the platform's bridge: Qt's own delivery, with no handler installed.
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(maskPasswordEvents);
+    QAccessible::installUpdateHandler(filterEvent);
 }
 
-void maskPasswordEvents(QAccessibleEvent *event)
+void deliverMasked(QAccessibleEvent *event, QObject *field)
 {
-    QAccessibleInterface *iface = event->accessibleInterface();
-    QObject *field = iface ? iface->object() : event->object();
-    if (!isPasswordField(field)) {
-        deliver(event);
-        return;
-    }
     switch (event->type()) {
     case QAccessible::TextInserted: {
         const auto *inserted = static_cast<QAccessibleTextInsertEvent *>(event);
@@ -339,7 +516,51 @@ void maskPasswordEvents(QAccessibleEvent *event)
     }
 }
 
+void filterEvent(QAccessibleEvent *event)
+{
+    QAccessibleInterface *iface = event->accessibleInterface();
+    QObject *object = iface ? iface->object() : event->object();
+    auto *item = qobject_cast<QQuickItem *>(object);
+    switch (event->type()) {
+    case QAccessible::ObjectCreated: StateEvents::ensure(item); break;
+    case QAccessible::Focus:
+        // Qt names the nearest accessible item around whatever took the
+        // focus: for a focus scope that holds it, the unnamed pane around it.
+        if (item && item->window() && accessibleFocus(item) != item)
+            return;
+        break;
+    case QAccessible::StateChanged:
+        if (!ownEvent && item && static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().checked
+            && liveChecked(item)) {
+            StateEvents::ensure(item);
+            StateEvents::of(item)->checkedLater();
+            return;
+        }
+        break;
+    case QAccessible::ValueChanged:
+        if (isTextField(object)) {
+            StateEvents::ensure(item);
+            return;
+        }
+        break;
+    default: break;
+    }
+    if (isPasswordField(object)) {
+        deliverMasked(event, object);
+        return;
+    }
+    deliver(event);
+}
+
 } // namespace
+
+void AccessibleStates::describe(QQuickItem *item, int role, const QString &name) const
+{
+    if (!item)
+        return;
+    item->setProperty("accessibleRole", role);
+    item->setProperty("accessibleName", name);
+}
 
 void installAccessibleStates(QQuickItem *root)
 {
@@ -351,8 +572,8 @@ void installAccessibleStates(QQuickItem *root)
     }();
     (void)installed;
     // On top of whatever handler is installed now (a test's recorder).
-    if (const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(maskPasswordEvents);
-        previous != maskPasswordEvents)
+    if (const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(filterEvent);
+        previous != filterEvent)
         nextHandler = previous;
     if (root)
         renewInterfaces(root);

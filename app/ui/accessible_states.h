@@ -11,8 +11,17 @@
 //   ancestor's) and `busy` while its `busy` property is true;
 // - has the role of its `accessibleRole` property (Chip: a radio button), the
 //   name of its `accessibleName` property where Qt gives none (a password
-//   field's label), and is checked as its `accessibleChecked` says (Chip);
-// - in password echo mode, gives only the mask through its text and value;
+//   field's label), is checked as its `accessibleChecked` says (Chip), else a
+//   checkable button as its `checked`, and expanded as `accessibleExpanded`;
+// - reads focused only while it is the control a tool should take as focused
+//   (the focus item, or a control busy while the focus waits for it: see
+//   RouteFocus), not as a focus scope around it;
+// - sends checked (once the bindings settled, so with the new value, also for
+//   the item that lost it), busy, expanded and enabled changes, and a text
+//   field the text it gained or lost (character echo; Qt sends only a value
+//   change there); focus events for anything else are not sent on;
+// - in password echo mode, gives only the mask through its text, value and
+//   text events;
 // - offers each action once; "Press" (and "Toggle") on an AbstractButton acts
 //   as a tap: its `activate()` (PressableFace), else toggle and click;
 // - under the top route of its window's QuickUiHost, reports invisible (not
@@ -40,6 +49,9 @@ class AccessibleStates : public QObject {
 public:
     using QObject::QObject;
     Q_INVOKABLE void install(QQuickItem *root) const { installAccessibleStates(root); }
+    // Gives an item QML cannot reach the attached properties of (a popup's
+    // own item) its role and name.
+    Q_INVOKABLE void describe(QQuickItem *item, int role, const QString &name) const;
 };
 
 } // namespace tavin

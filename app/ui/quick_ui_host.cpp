@@ -38,117 +38,6 @@ std::vector<QuickUiHost *> &liveHosts()
     return hosts;
 }
 
-// Room kept between the snack bar and a control it is placed clear of.
-constexpr double snackGap = 8;
-// While a snack shows, how often its place is checked again (the screen's
-// layout may change under it: a view built after it showed, a row shown).
-constexpr int snackCheckMs = 250;
-
-// A control the user can reach: enabled, shown, a Tab stop or a button.
-bool isEnabledControl(const QQuickItem *item)
-{
-    return item->isEnabled() && item->width() > 0 && item->height() > 0
-        && (item->activeFocusOnTab() || item->inherits("QQuickAbstractButton"));
-}
-
-// A Flickable that moves its content up and down (a horizontal list does not).
-bool scrollsVertically(const QQuickItem *flickable)
-{
-    enum { autoDirection = 0, horizontalOnly = 1 };
-    const int direction = flickable->property("flickableDirection").toInt();
-    if (direction == horizontalOnly)
-        return false;
-    if (direction == autoDirection)
-        return !(flickable->property("contentWidth").toDouble() > flickable->width()
-                 && flickable->property("contentHeight").toDouble() <= flickable->height());
-    return true;
-}
-
-QRectF sceneRect(const QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
-
-// The enabled controls of a scope as the snack bar meets them: each with its
-// scene rectangle, the part of the scene it may show in (its clipping
-// ancestors), and the outermost vertical Flickable that carries it (none:
-// fixed). Also the outermost vertical Flickables themselves.
-struct ScopeControl {
-    QRectF rect;
-    QRectF clip;
-    QQuickItem *flickable = nullptr;
-};
-
-struct ScopeLayout {
-    std::vector<ScopeControl> controls;
-    std::vector<QQuickItem *> flickables;
-};
-
-void collectControls(QQuickItem *item, QQuickItem *flickable, QRectF clip, QRectF carrierClip,
-                     const std::vector<const QQuickItem *> &skip, ScopeLayout &layout)
-{
-    if (!item->isVisible() || item->opacity() <= 0 || std::find(skip.cbegin(), skip.cend(), item) != skip.cend())
-        return;
-    const QRectF rect = sceneRect(item);
-    if (isEnabledControl(item)) {
-        // Fixed: where it shows now. Carried: anywhere its Flickable may scroll it to,
-        // across as far as it shows.
-        const QRectF shown = rect & clip;
-        if (!flickable && !shown.isEmpty())
-            layout.controls.push_back(ScopeControl{rect, clip, nullptr});
-        if (flickable && rect.left() < clip.right() && rect.right() > clip.left())
-            layout.controls.push_back(ScopeControl{rect, carrierClip, flickable});
-    }
-    if (item->clip())
-        clip &= rect;
-    if (!flickable && item->inherits("QQuickFlickable") && scrollsVertically(item)) {
-        flickable = item;
-        carrierClip = clip;
-        layout.flickables.push_back(item);
-    }
-    for (QQuickItem *child : item->childItems())
-        collectControls(child, flickable, clip, carrierClip, skip, layout);
-}
-
-// Moves `band` (the bar's rectangle) up until no fixed control lies under it,
-// but not above `top`.
-QRectF liftedClear(QRectF band, const std::vector<ScopeControl> &controls, double top)
-{
-    for (bool moved = true; moved && band.top() > top;) {
-        moved = false;
-        for (const ScopeControl &control : controls) {
-            const QRectF shown = control.rect & control.clip;
-            if (!control.flickable && shown.intersects(band)) {
-                band.moveBottom(shown.top() - snackGap);
-                moved = true;
-            }
-        }
-    }
-    if (band.top() < top)
-        band.moveTop(top);
-    return band;
-}
-
-// How far `flickable` must scroll on (at most `most`) so that none of its
-// controls shows under `band`.
-double scrollClear(const QQuickItem *flickable, const std::vector<ScopeControl> &controls, const QRectF &band,
-                   double most)
-{
-    double by = 0;
-    for (bool hit = true; hit && by < most;) {
-        hit = false;
-        double needed = by;
-        for (const ScopeControl &control : controls) {
-            if (control.flickable != flickable)
-                continue;
-            const QRectF shown = control.rect.translated(0, -by) & control.clip;
-            if (shown.intersects(band)) {
-                needed = std::max(needed, control.rect.bottom() - band.top() + snackGap);
-                hit = true;
-            }
-        }
-        by = needed;
-    }
-    return std::min(by, most);
-}
-
 } // namespace
 
 void registerRoute(const QString &name, const QUrl &component) { routeRegistry().insert(name, component); }
@@ -191,8 +80,6 @@ QuickUiHost::QuickUiHost(QObject *parent) : QObject(parent)
     m_snackTimer.setSingleShot(true);
     connect(&m_snackTimer, &QTimer::timeout, this, &QuickUiHost::hideSnack);
     liveHosts().push_back(this);
-    m_snackCheck.setInterval(snackCheckMs);
-    connect(&m_snackCheck, &QTimer::timeout, this, &QuickUiHost::placeSnack);
 }
 
 QuickUiHost::~QuickUiHost()
@@ -240,7 +127,8 @@ RouteHandle QuickUiHost::open(const QString &name, const QVariantMap &properties
         return handle;
     }
 
-    const QPointer<QQuickItem> opener = m_focus.focusItem();
+    // The control that was pressed, also when it turned busy (and let the focus go) before this.
+    const QPointer<QQuickItem> opener = m_focus.accessibleFocus();
     QQmlEngine *engine = qmlEngine(m_layer);
     QQmlComponent frameComponent(engine, routeFrameUrl);
     QQmlComponent contentComponent(engine, *url);
@@ -265,6 +153,7 @@ RouteHandle QuickUiHost::open(const QString &name, const QVariantMap &properties
     frame->setProperty("maxHeightFraction", options.maxHeightFraction);
     frame->setProperty("minHeightFraction", options.minHeightFraction);
     frame->setProperty("route", QVariant::fromValue<QObject *>(context));
+    frame->setProperty("host", QVariant::fromValue<QObject *>(this));
     frame->setParentItem(m_layer);
     frame->setZ(m_nextZ++);
     frameComponent.completeCreate();
@@ -287,13 +176,17 @@ RouteHandle QuickUiHost::open(const QString &name, const QVariantMap &properties
     content->setParent(frame);
     contentComponent.completeCreate();
     frame->setProperty("content", QVariant::fromValue<QObject *>(content));
+    // The frame is the route's node for assistive tools, named by the content's `title`.
+    if (const QQmlProperty title(content, QStringLiteral("title")); title.isValid()) {
+        frame->setProperty("title", title.read());
+        title.connectNotifySignal(this, SLOT(routeTitleChanged()));
+    }
 
     m_routes.push_back(Route{id, name, options, handle.sharedResult(), frame, content, context});
     removeWithOwner(handle, options, context);
     hideCoveredRoutes();
     emit routesChanged();
     m_focus.routeOpened(id, frame, opener);
-    placeSnack();
     return handle;
 }
 
@@ -313,7 +206,6 @@ void QuickUiHost::finish(quint64 id, RouteResult value)
     hideCoveredRoutes();
     emit routesChanged();
     m_focus.routeClosed(id, wasTop);
-    placeSnack();
     route.result->complete(std::move(value));
 }
 
@@ -460,22 +352,13 @@ void QuickUiHost::showSnackNow(Snack snack)
     m_current = std::move(snack);
     m_snackTimer.start(m_current->duration);
     emit snackChanged();
-    // A new snack places itself anew, also in content the user scrolled under the last one.
-    for (SnackRoom &room : m_snackRoom) {
-        room.userScrolled = false;
-        room.leftAt.reset();
-    }
-    placeSnack();
-    m_snackCheck.start();
 }
 
 void QuickUiHost::hideSnack()
 {
     m_snackTimer.stop();
-    m_snackCheck.stop();
     m_current.reset();
     emit snackChanged();
-    takeSnackRoom();
     if (!m_snackQueue.empty()) {
         // The next one follows once the old one is gone from the screen.
         QTimer::singleShot(200, this, &QuickUiHost::showNextSnack);
@@ -529,89 +412,24 @@ void QuickUiHost::setSnackBar(QQuickItem *bar)
 {
     if (m_snackBar == bar)
         return;
-    if (m_snackBar)
-        disconnect(m_snackBar, nullptr, this, nullptr);
     m_snackBar = bar;
-    // A longer text makes a taller bar.
-    if (bar)
-        connect(bar, &QQuickItem::heightChanged, this, &QuickUiHost::placeSnack);
     emit snackBarChanged();
 }
 
-QRectF QuickUiHost::snackCover() const
+void QuickUiHost::setSnackInset(double inset)
 {
-    if (!m_current || !m_snackBar)
-        return {};
-    return m_snackBar->mapRectToScene(QRectF(0, 0, m_snackBar->width(), m_snackBar->height()));
-}
-
-void QuickUiHost::setSnackLift(double lift)
-{
-    if (qFuzzyCompare(m_snackLift + 1, lift + 1))
+    if (qFuzzyCompare(m_snackInset + 1, inset + 1))
         return;
-    m_snackLift = lift;
-    emit snackLiftChanged();
+    m_snackInset = inset;
+    emit snackInsetChanged();
 }
 
-void QuickUiHost::placeSnack()
+void QuickUiHost::routeTitleChanged()
 {
-    QQuickItem *scope = m_routes.empty() ? (m_layer ? m_layer->parentItem() : nullptr) : topFrame();
-    if (!m_current || !m_snackBar || !scope || !scope->window())
-        return;
-    ScopeLayout layout;
-    const QRectF window(QPointF(0, 0), scope->window()->size());
-    collectControls(scope, nullptr, window, window, {m_layer.data(), m_snackBar->parentItem()}, layout);
-
-    // Lifted above the fixed controls, from its place at the bottom.
-    const QRectF rest = sceneRect(m_snackBar).translated(0, m_snackLift);
-    const QRectF band = liftedClear(rest, layout.controls, window.top() + snackGap);
-    setSnackLift(rest.bottom() - band.bottom());
-
-    // Room at the end of every Flickable under it, and its controls scrolled clear.
-    std::vector<SnackRoom> kept;
-    for (QQuickItem *flickable : layout.flickables) {
-        const QRectF view = sceneRect(flickable);
-        auto given = std::find_if(m_snackRoom.begin(), m_snackRoom.end(),
-                                  [&](const SnackRoom &room) { return room.flickable == flickable; });
-        const double wanted = view.intersects(band) ? view.bottom() - band.top() + snackGap : 0;
-        if (given == m_snackRoom.end() && wanted <= 0)
-            continue;
-        SnackRoom room = given == m_snackRoom.end() ? SnackRoom{flickable} : std::move(*given);
-        if (given != m_snackRoom.end())
-            m_snackRoom.erase(given);
-        const double contentY = flickable->property("contentY").toDouble();
-        // Moved since by the user (or the screen's own code): theirs from now on.
-        if (room.leftAt && !qFuzzyCompare(*room.leftAt + 1, contentY + 1))
-            room.userScrolled = true;
-        if (!qFuzzyCompare(room.room + 1, wanted + 1)) {
-            flickable->setProperty("bottomMargin", flickable->property("bottomMargin").toDouble() + wanted - room.room);
-            room.room = wanted;
-        }
-        if (wanted > 0 && !room.userScrolled) {
-            const double highest = flickable->property("originY").toDouble()
-                + flickable->property("contentHeight").toDouble() + flickable->property("bottomMargin").toDouble()
-                - flickable->height();
-            const double by = scrollClear(flickable, layout.controls, band, std::max(0.0, highest - contentY));
-            if (by > 0)
-                flickable->setProperty("contentY", contentY + by);
-        }
-        room.leftAt = flickable->property("contentY").toDouble();
-        kept.push_back(std::move(room));
+    for (const Route &route : m_routes) {
+        if (route.content && route.content == sender() && route.frame)
+            route.frame->setProperty("title", route.content->property("title"));
     }
-    // Flickables no longer under it (or gone) get their room back.
-    takeSnackRoom();
-    m_snackRoom = std::move(kept);
-}
-
-void QuickUiHost::takeSnackRoom()
-{
-    for (SnackRoom &room : m_snackRoom) {
-        if (!room.flickable)
-            continue;
-        room.flickable->setProperty("bottomMargin", room.flickable->property("bottomMargin").toDouble() - room.room);
-        QMetaObject::invokeMethod(room.flickable, "returnToBounds");
-    }
-    m_snackRoom.clear();
 }
 
 } // namespace tavin

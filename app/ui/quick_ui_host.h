@@ -4,11 +4,11 @@
 // the root StackView (whose initial item, the gate, stays), z-ordered in the
 // order they were opened whatever their kind; each lies on a barrier that
 // stops input to everything below. Controls popups are not used: they draw in
-// the window overlay above every item. The snack bar host lies above all
-// routes, never over an enabled control of the top route (the gate's when none
-// is open): it is lifted above the route's fixed controls, and the Flickables
-// under it get room at their end and are scrolled so that no control of
-// theirs lies under it. The banner is shown by a BannerSlot wherever the gate
+// the window overlay above every item. The snack bar lies above all routes at
+// the window's bottom; while it shows, `snackInset` is the height it takes
+// there, and every route's content area and the root stack end above it (as
+// they would above an on-screen keyboard), so it covers no control and moves
+// no screen's content. The banner is shown by a BannerSlot wherever the gate
 // puts it.
 //
 // QML: NavigationHost { initialItem: ... } creates one and exposes it as `host`.
@@ -77,10 +77,11 @@ class QuickUiHost : public QObject, public UiHost {
     Q_PROPERTY(bool snackVisible READ snackVisible NOTIFY snackChanged)
     Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged)
     Q_PROPERTY(bool snackError READ snackError NOTIFY snackChanged)
-    // The snack bar item (SnackHost sets it), and how far it is lifted above its
-    // place at the bottom of the window, clear of the top route's fixed controls.
+    // The snack bar item, and the room it takes at the window's bottom while it
+    // shows (SnackHost sets both): the routes' frames and the root stack keep
+    // their content above it.
     Q_PROPERTY(QQuickItem *snackBar READ snackBar WRITE setSnackBar NOTIFY snackBarChanged)
-    Q_PROPERTY(double snackLift READ snackLift NOTIFY snackLiftChanged)
+    Q_PROPERTY(double snackInset READ snackInset WRITE setSnackInset NOTIFY snackInsetChanged)
     Q_PROPERTY(bool bannerVisible READ bannerVisible NOTIFY bannerChanged)
     Q_PROPERTY(QString bannerText READ bannerText NOTIFY bannerChanged)
     Q_PROPERTY(QString bannerIcon READ bannerIcon NOTIFY bannerChanged)
@@ -118,6 +119,8 @@ public:
     quint64 topRouteId() const { return m_routes.empty() ? 0 : m_routes.back().id; }
     // The keyboard focus of the window's routes.
     const RouteFocus &focus() const { return m_focus; }
+    // The control an assistive tool takes as focused (RouteFocus::accessibleFocus).
+    QQuickItem *accessibleFocus() const { return m_focus.accessibleFocus(); }
     // `item` lies under the top route: in a route below it, or in the root
     // stack while a route is open (not the snack bar above the routes).
     bool covers(const QQuickItem *item) const;
@@ -126,7 +129,8 @@ public:
 
     QQuickItem *snackBar() const { return m_snackBar; }
     void setSnackBar(QQuickItem *bar);
-    double snackLift() const { return m_snackLift; }
+    double snackInset() const { return m_snackInset; }
+    void setSnackInset(double inset);
 
     bool snackVisible() const { return m_current.has_value(); }
     QString snackText() const { return m_current ? m_current->text : QString(); }
@@ -154,8 +158,11 @@ signals:
     void routesChanged();
     void snackChanged();
     void snackBarChanged();
-    void snackLiftChanged();
+    void snackInsetChanged();
     void bannerChanged();
+
+private slots:
+    void routeTitleChanged();
 
 private:
     struct Route {
@@ -182,14 +189,6 @@ private:
 
     // Focus: the topmost route's frame, null when none is open.
     QQuickItem *topFrame() const;
-    // The snack bar's scene rectangle while a snack shows.
-    QRectF snackCover() const;
-    // Places the showing snack bar clear of the top scope's enabled controls
-    // (again while it shows, as the screen's layout changes under it); gives the
-    // room back once it is gone.
-    void placeSnack();
-    void takeSnackRoom();
-    void setSnackLift(double lift);
 
     QPointer<QQuickItem> m_layer;
     std::vector<Route> m_routes;
@@ -199,20 +198,9 @@ private:
     std::deque<Snack> m_snackQueue;
     QTimer m_snackTimer;
     std::optional<BannerSpec> m_banner;
-    RouteFocus m_focus{[this] { return topFrame(); }, [this] { return snackCover(); }};
+    RouteFocus m_focus{[this] { return topFrame(); }};
     QPointer<QQuickItem> m_snackBar;
-    double m_snackLift = 0;
-    QTimer m_snackCheck;
-    // Room given at the end of Flickables under the bar, where the host left
-    // each, and whether anyone else has scrolled it since (then it is theirs: the
-    // host scrolls it no more while this snack shows).
-    struct SnackRoom {
-        QPointer<QQuickItem> flickable;
-        double room = 0;
-        std::optional<double> leftAt;
-        bool userScrolled = false;
-    };
-    std::vector<SnackRoom> m_snackRoom;
+    double m_snackInset = 0;
 };
 
 } // namespace tavin

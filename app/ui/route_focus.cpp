@@ -1,6 +1,7 @@
 #include "ui/route_focus.h"
 
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -81,9 +82,18 @@ bool inPopup(const QQuickItem *item)
 
 } // namespace
 
-RouteFocus::RouteFocus(std::function<QQuickItem *()> topScope, std::function<QRectF()> coveredBottom, QObject *parent)
-    : QObject(parent), m_topScope(std::move(topScope)), m_coveredBottom(std::move(coveredBottom))
+RouteFocus::RouteFocus(std::function<QQuickItem *()> topScope, QObject *parent)
+    : QObject(parent), m_topScope(std::move(topScope))
 {
+}
+
+QQuickItem *RouteFocus::accessibleFocus() const
+{
+    QQuickItem *focus = focusItem();
+    if (!m_landed && m_waitingAt && focus == m_waitingAt && m_resumeFrom && m_resumeFrom->isVisible()
+        && m_resumeFrom->window() == m_window)
+        return m_resumeFrom;
+    return focus;
 }
 
 void RouteFocus::attach(QQuickItem *item)
@@ -122,8 +132,15 @@ void RouteFocus::routeOpened(quint64 id, QQuickItem *frame, QQuickItem *opener)
 {
     if (!m_window || !frame)
         return;
-    m_openers.insert(id, Opener{opener, opener && opener->property("visualFocus").toBool()});
+    const bool visual =
+        opener && (opener->property("visualFocus").toBool() || (opener == m_resumeFrom && m_resumeVisual));
+    m_openers.insert(id, Opener{opener, visual});
     frame->forceActiveFocus(Qt::OtherFocusReason);
+    // An unnamed frame says nothing to a screen reader: its first control takes the focus.
+    if (m_window->activeFocusItem() == frame && frame->property("title").toString().isEmpty()) {
+        if (QQuickItem *first = nextInScope(nullptr, true))
+            first->forceActiveFocus(Qt::OtherFocusReason);
+    }
 }
 
 void RouteFocus::routeClosed(quint64 id, bool wasTop)
@@ -197,7 +214,63 @@ bool RouteFocus::focusDropped(QQuickItem *landing)
     if (!from || !inTopScope(from))
         return false;
     waitIn(m_topScope(), from, present && m_lastVisual);
+    // Hidden or gone (a screen replaced by the next): a named control takes
+    // the focus once the new screen is built.
+    if (!present || !lost->isVisible())
+        QTimer::singleShot(0, this, &RouteFocus::landAfterDrop);
     return true;
+}
+
+void RouteFocus::controlGone()
+{
+    QQuickItem *focus = focusItem();
+    if (!m_window || !m_hadControl || m_lastControl || m_waitingAt || !focus || focus->activeFocusOnTab())
+        return;
+    QQuickItem *from = nullptr;
+    for (auto it = m_lastAncestors.cbegin(); !from && it != m_lastAncestors.cend(); ++it) {
+        if (*it && (*it)->window() == m_window)
+            from = *it;
+    }
+    if (!from || !inTopScope(from))
+        return;
+    waitIn(m_topScope(), from, m_lastVisual);
+    landAfterDrop();
+}
+
+void RouteFocus::controlHid(QQuickItem *control)
+{
+    if (!control || control->isVisible() || !m_window || m_window->activeFocusItem() != control || !inTopScope(control))
+        return;
+    const bool visual = m_lastVisual;
+    stopWaiting();
+    m_waitingAt = control;
+    m_resumeFrom = control;
+    m_resumeVisual = visual;
+    m_resumeWatch.push_back(connect(control, &QQuickItem::visibleChanged, this, &RouteFocus::controlBack));
+    landAfterDrop();
+}
+
+void RouteFocus::landAfterDrop()
+{
+    if (!m_window || m_landed || !m_waitingAt || m_window->activeFocusItem() != m_waitingAt)
+        return;
+    QQuickItem *from = m_resumeFrom;
+    if (from && from->activeFocusOnTab() && from->isVisible() && from->isEnabled() && inTopScope(from)) {
+        controlBack();
+        return;
+    }
+    QQuickItem *next = nextInScope(from && inTopScope(from) ? from : nullptr, true);
+    if (!next)
+        next = nextInScope(nullptr, true);
+    if (!next || next == from)
+        return;
+    // Waits on it: the control that went gets the focus back should it return first.
+    m_landed = true;
+    m_waitingAt = next;
+    giveFocus(next, m_resumeVisual);
+    remember(next, m_resumeVisual);
+    if (m_resumeVisual)
+        bringIntoView(next);
 }
 
 void RouteFocus::waitIn(QQuickItem *scope, QQuickItem *from, bool visualFocus)
@@ -229,6 +302,7 @@ void RouteFocus::stopWaiting()
     m_resumeWatch.clear();
     m_waitingAt = nullptr;
     m_resumeFrom = nullptr;
+    m_landed = false;
 }
 
 void RouteFocus::controlBack()
@@ -271,7 +345,7 @@ bool RouteFocus::moveByTab(bool forward)
     QQuickItem *scope = m_topScope();
     QQuickItem *from = m_window->activeFocusItem();
     // Waiting after a drop: the Tab continues from where the control was.
-    if (m_waitingAt && from == m_waitingAt && m_resumeFrom && inTopScope(m_resumeFrom))
+    if (!m_landed && m_waitingAt && from == m_waitingAt && m_resumeFrom && inTopScope(m_resumeFrom))
         from = m_resumeFrom;
     QQuickItem *target = keyNavigationTarget(from, forward);
     if (!target || !target->isVisible() || !target->isEnabled() || !inScope(target, scope))
@@ -306,7 +380,7 @@ bool RouteFocus::eventFilter(QObject *watched, QEvent *event)
     // With no route open the window's own Tab handling stays, but for
     // multi-line fields, which would take the Tab as text, and a focus waiting
     // after a drop.
-    if (!scope && !(focus && focus->inherits("QQuickTextEdit")) && !(m_waitingAt && focus == m_waitingAt))
+    if (!scope && !(focus && focus->inherits("QQuickTextEdit")) && !(!m_landed && m_waitingAt && focus == m_waitingAt))
         return false;
     return moveByTab(*forward);
 }
@@ -329,34 +403,48 @@ void RouteFocus::activeFocusChanged()
     // Given back by Qt as the control was enabled again: with its ring when it had one.
     if (back && item->property("focusReason").isValid())
         item->setProperty("focusReason", int(Qt::TabFocusReason));
+    remember(item, keyboard);
+    if (keyboard && inScope(item, m_topScope()))
+        bringIntoView(item);
+}
+
+void RouteFocus::remember(QQuickItem *item, bool keyboard)
+{
+    disconnect(m_hideWatch);
+    disconnect(m_goneWatch);
+    // Qt Quick leaves the focus on a control that hides: it is moved on as for one that went.
+    if (item)
+        m_hideWatch = connect(item, &QQuickItem::visibleChanged, this, [this, item] {
+            if (!item->isVisible() && m_window && m_window->activeFocusItem() == item)
+                QTimer::singleShot(0, this, [this, control = QPointer<QQuickItem>(item)] { controlHid(control); });
+        });
     const bool control = item && item != m_window->contentItem()
         && (item->activeFocusOnTab() || !(item->flags() & QQuickItem::ItemIsFocusScope));
+    if (!control && m_hadControl && m_lastControl && m_lastControl->window() == m_window) {
+        // Qt moves the focus to a scope around a control as the control is
+        // being deleted (before it can be seen gone): its place is kept until
+        // it has gone or someone else places the focus.
+        m_goneWatch = connect(m_lastControl, &QObject::destroyed, this,
+                              [this] { QTimer::singleShot(0, this, &RouteFocus::controlGone); });
+        return;
+    }
     m_hadControl = control;
     m_lastControl = control ? item : nullptr;
     m_lastVisual = control && keyboard;
     m_lastAncestors.clear();
     for (QQuickItem *parent = control ? item->parentItem() : nullptr; parent; parent = parent->parentItem())
         m_lastAncestors.emplace_back(parent);
-    if (keyboard && inScope(item, m_topScope()))
-        bringIntoView(item);
 }
 
 void RouteFocus::bringIntoView(QQuickItem *item) const
 {
     if (!item)
         return;
-    const QRectF covered = m_coveredBottom ? m_coveredBottom() : QRectF();
     for (QQuickItem *flickable = item->parentItem(); flickable; flickable = flickable->parentItem()) {
         if (!flickable->inherits("QQuickFlickable"))
             continue;
         const QRectF shown = item->mapRectToItem(flickable, QRectF(0, 0, item->width(), item->height()));
-        double viewBottom = flickable->height();
-        if (!covered.isEmpty()) {
-            const QRectF view = flickable->mapRectToScene(QRectF(0, 0, flickable->width(), flickable->height()));
-            if (covered.intersects(view))
-                viewBottom = std::min(viewBottom, flickable->mapFromScene(covered.topLeft()).y());
-        }
-        scrollAxis(flickable, shown.top(), shown.bottom(), 0, viewBottom, true);
+        scrollAxis(flickable, shown.top(), shown.bottom(), 0, flickable->height(), true);
         if (flickable->property("contentWidth").toDouble() > flickable->width())
             scrollAxis(flickable, shown.left(), shown.right(), 0, flickable->width(), false);
     }

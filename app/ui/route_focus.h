@@ -6,14 +6,17 @@
 // included: they never take a Tab), a key meant for something it covers moves
 // the focus into it instead of reaching its target, and closing a route gives
 // the focus back to the control that opened it, or, when that is hidden or
-// gone, to the first control of the route it covered. The focus never falls to
-// the window root: when the focused control turns disabled (a button busy) or
-// disappears, the focus stays in its route, the next Tab continues from where
-// the control was, and a control that is enabled again while the focus still
-// waits there gets it back. Whatever takes the focus from the keyboard is
-// scrolled into view in every Flickable around it, clear of a snack bar that
-// lies over the viewport's end. With no route open the whole window is the
-// scope, outside the route layer.
+// gone, to the first control of the route it covered. The focus never rests on
+// an unnamed item: when the focused control turns disabled (a button busy), the
+// focus waits in its route while assistive tools still take that control as
+// focused (and hear it busy), the next Tab continues from where it is, and it
+// gets the focus back once enabled again; when it hides or goes (a screen
+// replaced), the next control from where it was takes the focus once the
+// screen has settled, and gives it back should the control return before the
+// user moves on. An opened route with nothing asking for the focus and no
+// title to be announced by gives it to its first control. Whatever takes the
+// focus from the keyboard is scrolled into view in every Flickable around it.
+// With no route open the whole window is the scope, outside the route layer.
 
 #include <QHash>
 #include <QObject>
@@ -30,11 +33,8 @@ class RouteFocus : public QObject {
     Q_OBJECT
 
 public:
-    // `topScope` answers the frame of the topmost route, or null when none is open;
-    // `coveredBottom` the scene rectangle of what lies over every route's bottom (a
-    // showing snack bar), or an empty one.
-    RouteFocus(std::function<QQuickItem *()> topScope, std::function<QRectF()> coveredBottom,
-               QObject *parent = nullptr);
+    // `topScope` answers the frame of the topmost route, or null when none is open.
+    explicit RouteFocus(std::function<QQuickItem *()> topScope, QObject *parent = nullptr);
 
     // The item whose window is watched (the route layer); null stops watching.
     void attach(QQuickItem *item);
@@ -42,9 +42,14 @@ public:
     // The item with the keyboard focus now (taken before a route opens: a page
     // hides what it covers, and a hidden item loses its focus).
     QQuickItem *focusItem() const { return m_window ? m_window->activeFocusItem() : nullptr; }
+    // The control assistive tools take as focused: the focus item, or while the
+    // focus waits for a control that turned disabled, that control.
+    QQuickItem *accessibleFocus() const;
     // `frame` (a FocusScope, now topmost) takes the focus: the control its
-    // content asked for (`focus: true`), else the frame itself, so the next Tab
-    // reaches its first control. `opener`, which had the focus, is remembered.
+    // content asked for (`focus: true`), else the frame itself when it is named
+    // (its `title`: a tool announces the route by it, and the next Tab reaches
+    // its first control), else its first control. `opener`, the control that
+    // opened it, is remembered.
     void routeOpened(quint64 id, QQuickItem *frame, QQuickItem *opener);
     // A route went. When it held the focus (it was topmost), the focus returns to
     // its opener when that lies in the new top scope; to the scope, waiting for
@@ -53,7 +58,7 @@ public:
     void routeClosed(quint64 id, bool wasTop);
 
     // Scrolls every Flickable around `item`, innermost first, so the item lies
-    // inside its viewport (the part no snack bar covers).
+    // inside its viewport.
     void bringIntoView(QQuickItem *item) const;
 
     // The next (or previous) control of the focus chain inside the top scope;
@@ -80,9 +85,15 @@ private:
     // its route for the next Tab, or for the control to come back.
     bool focusDropped(QQuickItem *landing);
     void waitIn(QQuickItem *scope, QQuickItem *from, bool visualFocus);
+    // After a control hid or went: the next control from where it was takes the focus.
+    void landAfterDrop();
+    void controlHid(QQuickItem *control);
+    void controlGone();
     void stopWaiting();
     void controlBack();
     void giveFocus(QQuickItem *item, bool visualFocus);
+    // `item` is the control the focus is on now (or, not being one, nothing is).
+    void remember(QQuickItem *item, bool keyboard);
 
     // The control that had the focus last, its ancestors (nearest first) and whether its ring showed.
     bool m_hadControl = false;
@@ -94,10 +105,13 @@ private:
     QPointer<QQuickItem> m_waitingAt;
     QPointer<QQuickItem> m_resumeFrom;
     bool m_resumeVisual = false;
+    // The focus waits on the control that took it after a drop, not in the scope.
+    bool m_landed = false;
     std::vector<QMetaObject::Connection> m_resumeWatch;
+    QMetaObject::Connection m_hideWatch;
+    QMetaObject::Connection m_goneWatch;
 
     std::function<QQuickItem *()> m_topScope;
-    std::function<QRectF()> m_coveredBottom;
     QPointer<QQuickItem> m_item;
     QPointer<QQuickWindow> m_window;
     QMetaObject::Connection m_windowChange;

@@ -2,6 +2,7 @@
 // tree, in process): names, roles and the disabled, busy and checked states,
 // and the walk's own checks on a window with the mistakes they must catch.
 #include "common/accessibility_walk.h"
+#include "common/wait_until.h"
 #include "ui/accessible_states.h"
 
 #include <QQmlEngine>
@@ -139,6 +140,7 @@ TEST_F(AccessibleControls, APasswordFieldGivesNoneOfItsText)
     view->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     auto *field = view->rootObject()->findChild<QQuickItem *>("password");
+    QAccessible::queryAccessibleInterface(field);
     field->forceActiveFocus(Qt::TabFocusReason);
     const QString password = QStringLiteral("K3y Zq7!xj"); // none of the placeholder's letters
     for (const QChar c : password)
@@ -216,6 +218,42 @@ TEST_F(AccessibleControls, AChipIsCheckedExactlyWhileChosen)
     EXPECT_FALSE(node->state().checked);
     chip->setProperty("chosen", true);
     EXPECT_TRUE(node->state().checked);
+}
+
+// A painted choice that says its state only through `accessibleChecked`
+// (a location row, a routing tile) reads checked exactly while chosen.
+TEST_F(AccessibleControls, AChoiceReadsItsOwnCheckedState)
+{
+    QAccessible::setActive(true);
+    QQuickItem *tile = view->rootObject()->findChild<QQuickItem *>("tile");
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(tile);
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->state().checkable);
+    EXPECT_TRUE(node->state().checked);
+    view->rootObject()->setProperty("tileChosen", false);
+    EXPECT_FALSE(node->state().checked);
+}
+
+// Press and Toggle act as a tap would: not at all on a disabled button, and a
+// checkable control without an activate() of its own changes its state.
+TEST_F(AccessibleControls, PressActsAsATapWould)
+{
+    QAccessible::setActive(true);
+    const auto child = [&](const char *name) { return view->rootObject()->findChild<QQuickItem *>(name); };
+    QAccessibleInterface *topUp = QAccessible::queryAccessibleInterface(child("topUp"));
+    topUp->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    test::drainEvents();
+    EXPECT_EQ(view->rootObject()->property("topUpClicks").toInt(), 0);
+
+    QAccessibleInterface *remember = QAccessible::queryAccessibleInterface(child("remember"));
+    for (const QString &action :
+         {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction()}) {
+        const bool before = child("remember")->property("checked").toBool();
+        ASSERT_TRUE(remember->actionInterface()->actionNames().contains(action)) << action.toStdString();
+        remember->actionInterface()->doAction(action);
+        EXPECT_NE(child("remember")->property("checked").toBool(), before) << action.toStdString();
+        EXPECT_NE(remember->state().checked, before);
+    }
 }
 
 } // namespace

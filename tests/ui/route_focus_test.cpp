@@ -14,6 +14,7 @@
 #include "ui/next_frame.h"
 #include "ui/quick_ui_host.h"
 
+#include <QAccessible>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -102,6 +103,15 @@ TEST_F(FocusWindow, AnOpenedRouteTakesTheKeysTabStaysInsideAndClosingReturnsToTh
     ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 1; }, 3000));
     const RouteHandle sheet = opened.front();
     EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), sheet.id());
+    // The frame holds the focus, the route's node named by its title (and renamed with it).
+    QAccessible::setActive(true);
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(focusedItem(view.get()));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->role(), QAccessible::Dialog);
+    EXPECT_EQ(node->text(QAccessible::Name), "Focus route");
+    EXPECT_TRUE(node->state().focused);
+    host->contentOf(sheet)->setProperty("title", "Notes");
+    EXPECT_EQ(node->text(QAccessible::Name), "Notes");
     // The opener lies under the sheet: Space and Enter press nothing there.
     pressActivationKeys(view.get());
     QTest::qWait(100);
@@ -185,29 +195,29 @@ TEST_F(FocusWindow, NestedRoutesGiveTheFocusBackStepByStep)
 // continues from where the control was; a busy control enabled again while
 // the focus still waits gets it back, with its ring. With no route open (the
 // gate) as in a sheet.
+// A focused control that turns busy keeps the keyboard's place and stays the
+// control a screen reader takes as focused, so the focus never rests on an
+// unnamed item; one that hides or goes hands the focus to the next control
+// from where it was, once the screen has settled.
 TEST_F(FocusWindow, TheFocusOfAControlThatGoesStaysInItsRoute)
 {
-    const auto drop = [&](quint64 route, QPointer<QQuickItem> control, Qt::KeyboardModifiers tab, QQuickItem *next) {
-        ASSERT_NE(control, nullptr);
-        keyFocus(control);
-        ASSERT_EQ(focusedItem(view.get()), control);
-        QTest::keyClick(view.get(), Qt::Key_Space);
-        ASSERT_TRUE(!control || !control->isEnabled() || !control->isVisible());
-        QQuickItem *waiting = focusedItem(view.get());
-        EXPECT_NE(waiting, nullptr);
-        EXPECT_EQ(host->routeIdOf(waiting), route) << describe(waiting).toStdString();
-        EXPECT_NE(waiting, view->contentItem());
-        QTest::keyClick(view.get(), Qt::Key_Tab, tab);
-        EXPECT_EQ(describe(focusedItem(view.get())), describe(next));
-    };
-
     // A busy button, Tab and Shift+Tab from where it was, then back once its work ends.
     const auto busyTurns = [&](quint64 route, QQuickItem *busy, QObject *owner, const char *flag, QQuickItem *before,
                                QQuickItem *after) {
-        drop(route, busy, Qt::NoModifier, after);
-        owner->setProperty(flag, false);
-        drop(route, busy, Qt::ShiftModifier, before);
-        owner->setProperty(flag, false);
+        for (const auto &[tab, next] : {std::pair{Qt::KeyboardModifiers(), after}, {Qt::ShiftModifier, before}}) {
+            keyFocus(busy);
+            QTest::keyClick(view.get(), Qt::Key_Space);
+            drainEvents();
+            ASSERT_FALSE(busy->isEnabled());
+            QQuickItem *waiting = focusedItem(view.get());
+            EXPECT_EQ(host->routeIdOf(waiting), route) << describe(waiting).toStdString();
+            EXPECT_NE(waiting, view->contentItem());
+            EXPECT_EQ(host->accessibleFocus(), busy);
+            QTest::keyClick(view.get(), Qt::Key_Tab, tab);
+            EXPECT_EQ(describe(focusedItem(view.get())), describe(next));
+            EXPECT_EQ(host->accessibleFocus(), focusedItem(view.get()));
+            owner->setProperty(flag, false);
+        }
         keyFocus(busy);
         QTest::keyClick(view.get(), Qt::Key_Space);
         owner->setProperty(flag, false);
@@ -221,14 +231,42 @@ TEST_F(FocusWindow, TheFocusOfAControlThatGoesStaysInItsRoute)
     busyTurns(sheet.id(), inRoute(sheet, "dropBusy"), host->contentOf(sheet), "busy", inRoute(sheet, "dropBefore"),
               inRoute(sheet, "dropAfter"));
 
+    // Hidden: the next control takes the focus, and gives it back should the control return first.
     QQuickItem *hiding = inRoute(sheet, "dropHiding");
-    drop(sheet.id(), hiding, Qt::NoModifier, inRoute(sheet, "dropDeleted"));
+    keyFocus(hiding);
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    drainEvents();
+    EXPECT_EQ(describe(focusedItem(view.get())), describe(inRoute(sheet, "dropDeleted")));
+    EXPECT_TRUE(focusedItem(view.get())->property("visualFocus").toBool());
     hiding->setVisible(true);
-    drop(sheet.id(), hiding, Qt::ShiftModifier, inRoute(sheet, "dropAfter"));
-    drop(sheet.id(), inRoute(sheet, "dropDeleted"), Qt::NoModifier, inRoute(sheet, "dropOpener"));
-    // A control gone for good gives nothing back: the focus stays where the Tab took it.
+    EXPECT_EQ(focusedItem(view.get()), hiding);
+    // Gone for good: the next control keeps it.
+    keyFocus(inRoute(sheet, "dropDeleted"));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    drainEvents();
+    EXPECT_EQ(describe(focusedItem(view.get())), "dropOpener");
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    EXPECT_EQ(describe(focusedItem(view.get())), "dropLast");
+}
+
+// A button that turns busy before its route opens (a sign-in page opened once
+// a check has passed) is still the route's opener: closing the route gives it
+// the focus back once its work ends, with its ring.
+TEST_F(FocusWindow, AnOpenerThatTurnedBusyFirstGetsTheFocusBackFromItsRoute)
+{
+    QQuickItem *busy = item("gateBusy");
+    keyFocus(busy);
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    ASSERT_FALSE(busy->isEnabled());
+    const RouteHandle page = host->open("focus", {}, RouteOptions::page());
     QTest::qWait(50);
-    EXPECT_EQ(focusedItem(view.get()), inRoute(sheet, "dropOpener"));
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 0; }, 3000));
+    EXPECT_EQ(host->accessibleFocus(), busy);
+    view->rootObject()->setProperty("gateBusy", false);
+    EXPECT_EQ(focusedItem(view.get()), busy);
+    EXPECT_TRUE(busy->property("visualFocus").toBool());
+    (void)page;
 }
 
 // A route closes while the control that opened it is hidden or gone (the page
@@ -348,16 +386,17 @@ TEST_F(FocusWindow, TheFocusedControlIsScrolledIntoViewClearOfTheSnackBar)
     };
     expectTabCyclesInside(view.get(), *host, sheet.id(), 14, clearOfSnack);
 
-    // While a snack shows, the content gets room at its end: its last control scrolls above the bar.
-    const double restMargin = scroller->property("bottomMargin").toDouble();
+    // While a snack shows, the content ends above it: its last control scrolls above the bar.
+    const double restHeight = scroller->height();
     host->showSnack("Saved.", SnackOptions::seconds(6));
-    EXPECT_GT(scroller->property("bottomMargin").toDouble(), restMargin + bar->height());
+    ASSERT_TRUE(waitUntil([&] { return scroller->height() < restHeight; }, 1000));
+    EXPECT_LE(scroller->mapToScene(QPointF(0, scroller->height())).y(), bar->mapToScene(QPointF(0, 0)).y());
     expectTabCyclesInside(view.get(), *host, sheet.id(), 14, clearOfSnack);
     QQuickItem *last = inRoute(sheet, "routeLast");
     keyFocus(last);
     clearOfSnack(last);
     host->hideSnack();
-    EXPECT_EQ(scroller->property("bottomMargin").toDouble(), restMargin);
+    EXPECT_TRUE(waitUntil([&] { return scroller->height() == restHeight; }, 2000));
 }
 
 TEST_F(FocusWindow, TheSnackBarTakesOnlyItsOwnClicks)
@@ -365,14 +404,14 @@ TEST_F(FocusWindow, TheSnackBarTakesOnlyItsOwnClicks)
     host->showSnack("Report sent to support", SnackOptions::seconds(6));
     auto *bar = view->rootObject()->findChild<QQuickItem *>("snackBar");
     ASSERT_TRUE(waitUntil([&] { return bar->opacity() == 1.0; }, 2000));
-    // Lifted above the gate's buttons at the bottom: both take their clicks.
+    // The gate ends above it: its buttons at the bottom take their clicks.
     EXPECT_EQ(controlsUnderSnack(view.get(), *host), QStringList());
     click(item("aboveSnack"));
     click(item("underSnack"));
     EXPECT_EQ(rootCount("aboveSnackClicks"), 1);
     EXPECT_EQ(rootCount("underSnackClicks"), 1);
-    // Beside the bar, a click reaches the gate.
-    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(8, int(bar->mapToScene(QPointF(0, 4)).y())));
+    // Above the bar, a click reaches the gate.
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(8, int(bar->mapToScene(QPointF(0, -24)).y())));
     EXPECT_EQ(rootCount("gateClicks"), 1);
     EXPECT_TRUE(host->snackVisible());
 
@@ -383,9 +422,10 @@ TEST_F(FocusWindow, TheSnackBarTakesOnlyItsOwnClicks)
 }
 
 // However the top route lays out its controls, the snack bar lies over none
-// of them: lifted above fixed ones, scrolled content moved from under it, left
-// at its place where nothing is there, and placed again when the layout
-// changes under it.
+// of them and moves none of its content: the route ends above it (its fixed
+// controls rise, a Flickable's view gets shorter and keeps its place, so a
+// header stays in view), also when the layout changes under it, and gets its
+// room back when it goes.
 TEST_F(FocusWindow, TheSnackBarNeverLiesOverAControlOfTheTopRoute)
 {
     auto *bar = view->rootObject()->findChild<QQuickItem *>("snackBar");
@@ -395,56 +435,54 @@ TEST_F(FocusWindow, TheSnackBarNeverLiesOverAControlOfTheTopRoute)
         RouteOptions options;
         int rows;
         bool footer;
-        bool lifted;
-        bool scrolled;
     } cases[] = {
-        {"a page of rows past its end", RouteOptions::page(), 16, false, false, true},
-        {"a sheet with a footer button", RouteOptions::fixedSheet(0.7), 12, true, true, true},
-        {"a sheet sized to a short content", RouteOptions::contentSheet(0.9), 2, false, false, false},
-        {"a dialog", RouteOptions::dialog(), 3, false, false, false},
+        {"a page of rows past its end", RouteOptions::page(), 16, false},
+        {"a sheet with a footer button", RouteOptions::fixedSheet(0.7), 12, true},
+        {"a sheet sized to a short content", RouteOptions::contentSheet(0.9), 2, false},
+        {"a dialog", RouteOptions::dialog(), 3, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const RouteHandle route = host->open("snack", {{"rows", c.rows}, {"footer", c.footer}}, c.options);
         QTest::qWait(250);
         QQuickItem *scroller = inRoute(route, "snackScroller");
+        QQuickItem *first = inRoute(route, "snackRow0");
+        // A route with no title to be announced by gives the focus to its first control.
+        EXPECT_EQ(focusedItem(view.get()), first);
+        const QPointF firstAt = first->mapToScene(QPointF(0, 0));
         host->showSnack("BUG-77 created", SnackOptions::seconds(6));
         ASSERT_TRUE(waitUntil([&] { return bar->opacity() == 1.0; }, 2000));
         EXPECT_EQ(controlsUnderSnack(view.get(), *host), QStringList());
-        EXPECT_EQ(host->snackLift() > 0, c.lifted) << host->snackLift();
-        EXPECT_EQ(scroller->property("contentY").toDouble() > 0, c.scrolled);
+        EXPECT_EQ(scroller->property("contentY").toDouble(), 0);
+        // A page's and a fixed sheet's top stays where it was: its header in view.
+        if (c.options.kind == RouteKind::page || c.options.heightFraction > 0)
+            EXPECT_EQ(first->mapToScene(QPointF(0, 0)).y(), firstAt.y());
         host->hideSnack();
         host->close(route);
     }
 
-    // Rows added under a showing snack, and a footer shown: placed again.
+    // Rows added under a showing snack, and a footer shown: still clear of it.
     const RouteHandle page = host->open("snack", {{"rows", 3}}, RouteOptions::page());
     QTest::qWait(250);
     host->showSnack("Could not complete sign-in. Try again.", SnackOptions::seconds(6, true));
     ASSERT_TRUE(waitUntil([&] { return bar->opacity() == 1.0; }, 2000));
-    EXPECT_EQ(host->snackLift(), 0);
     host->contentOf(page)->setProperty("rows", 16);
     EXPECT_TRUE(waitUntil([&] { return controlsUnderSnack(view.get(), *host).isEmpty(); }, 1000))
         << controlsUnderSnack(view.get(), *host).join(", ").toStdString();
     host->contentOf(page)->setProperty("footer", true);
     EXPECT_TRUE(waitUntil([&] { return controlsUnderSnack(view.get(), *host).isEmpty(); }, 1000))
         << controlsUnderSnack(view.get(), *host).join(", ").toStdString();
-    EXPECT_GT(host->snackLift(), 0);
 
-    // Content the user scrolls is theirs: the host does not move it back.
+    // The host writes nothing of the screen's own: content the user scrolled stays where they left it.
     QQuickItem *scroller = inRoute(page, "snackScroller");
-    const QPointF middle = scroller->mapToScene(QPointF(scroller->width() / 2, scroller->height() / 2));
-    QTest::mousePress(view.get(), Qt::LeftButton, {}, middle.toPoint());
-    for (int step = 1; step <= 10; ++step)
-        QTest::mouseMove(view.get(), (middle + QPointF(0, 12 * step)).toPoint(), 16);
-    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, (middle + QPointF(0, 120)).toPoint());
-    ASSERT_TRUE(waitUntil([&] { return !scroller->property("moving").toBool(); }, 3000));
-    const double left = scroller->property("contentY").toDouble();
-    QTest::qWait(600);
-    EXPECT_EQ(scroller->property("contentY").toDouble(), left);
-    // Its room goes with the snack.
+    const double margin = scroller->property("bottomMargin").toDouble();
+    scroller->setProperty("contentY", 120.0);
+    host->showSnack("Saved.", SnackOptions::seconds(6, false, true));
+    QTest::qWait(50);
+    EXPECT_EQ(scroller->property("contentY").toDouble(), 120.0);
+    EXPECT_EQ(scroller->property("bottomMargin").toDouble(), margin);
     host->hideSnack();
-    EXPECT_EQ(scroller->property("bottomMargin").toDouble(), 0);
+    EXPECT_EQ(scroller->property("contentY").toDouble(), 120.0);
 }
 
 // A QQuickWindow whose receivers can be counted.

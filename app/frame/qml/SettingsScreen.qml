@@ -14,6 +14,9 @@ import Tavin.Frame
 
 Rectangle {
     id: screen
+
+    // The route's name for assistive tools, announced as it opens.
+    readonly property string title: SettingsTexts.title
     objectName: "settingsScreen"
 
     property QtObject route: null

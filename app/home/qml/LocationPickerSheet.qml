@@ -10,6 +10,9 @@ import Tavin.Ui
 
 Item {
     id: sheet
+
+    // The route's name for assistive tools, announced as it opens.
+    readonly property string title: HomeTexts.pickerTitle
     objectName: "locationPickerSheet"
 
     property QtObject route

@@ -1,5 +1,6 @@
 // The banner slot at the top of the gate's area: one banner at a time
-// (style, icon, text, hide button); it takes no space while hidden.
+// (style, icon, text, hide button); it takes no space while hidden. A screen
+// reader hears each banner as it appears.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -55,6 +56,10 @@ Rectangle {
             contentColor: ThemePalette.onSurface
             onClicked: slot.host.bannerHideClicked()
         }
+    }
+
+    Announcer {
+        text: slot.shown ? slot.host.bannerText : ""
     }
 
     Rectangle {

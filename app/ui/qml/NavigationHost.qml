@@ -27,6 +27,8 @@ Item {
         id: stack
         objectName: "navigator"
         anchors.fill: parent
+        // Clear of a showing snack bar, as a route's content is.
+        anchors.bottomMargin: root.host.snackInset
         // Under an open page nothing of it shows: hidden, its animations and clocks stop.
         visible: !root.host.pageOpen
     }

@@ -5,7 +5,11 @@
 // follow a drag down; dialogs sit in the middle. Dismissal follows the
 // route's `dismissible`, which may change while the route is open. The frame
 // is the route's focus scope: the host gives it the focus when it opens and
-// keeps Tab inside it while it is topmost (RouteFocus).
+// keeps Tab inside it while it is topmost (RouteFocus). For assistive tools it
+// is the route's node, a dialog (a panel for a page) named by the content's
+// `title`, which is announced as the route opens. Its content ends above a
+// showing snack bar (the host's `snackInset`): a page's and a sheet's bottom
+// rise, a dialog moves up when it would reach under the bar.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -21,8 +25,12 @@ FocusScope {
     property real maxHeightFraction: 0.9
     property real minHeightFraction: 0
     property RouteContext route: null
+    property QuickUiHost host: null
     readonly property bool dismissible: route ? route.dismissible : true
     property Item content: null
+    // The content's `title` (the host copies it).
+    property string title
+    readonly property real bottomInset: host ? host.snackInset : 0
 
     readonly property bool isPage: kind === 0
     readonly property bool isSheet: kind === 1
@@ -34,6 +42,10 @@ FocusScope {
     property real userFraction: heightFraction
 
     anchors.fill: parent
+    Accessible.role: isPage ? Accessible.Pane : Accessible.Dialog
+    Accessible.name: title
+    // Unnamed, it would say nothing: its content's nodes stand on their own.
+    Accessible.ignored: title === ""
 
     onContentChanged: {
         if (!content)
@@ -69,7 +81,8 @@ FocusScope {
             : frame.heightFraction > 0
             ? frame.height * frame.heightFraction
             : Math.min(frame.height * frame.maxHeightFraction,
-                       (frame.content ? frame.content.implicitHeight : 0) + frame.handleHeight)
+                       (frame.content ? frame.content.implicitHeight : 0) + frame.handleHeight
+                       + frame.bottomInset)
 
         color: frame.isPage ? ThemePalette.background : ThemePalette.surfaceContainer
         radius: frame.isPage ? 0 : ThemeSizes.radius5xl
@@ -78,7 +91,8 @@ FocusScope {
         x: frame.isDialog ? Math.round((frame.width - width) / 2) : 0
         y: frame.isPage ? 0
            : frame.isSheet ? frame.height - sheetHeight + frame.dragOffset
-           : Math.round((frame.height - height) / 2)
+           : Math.max(0, Math.min(Math.round((frame.height - height) / 2),
+                                  frame.height - frame.bottomInset - height))
         width: frame.isDialog ? Math.min(frame.width - 48, 440) : frame.width
         // A sheet's panel reaches below the window, so only its top corners are round.
         height: frame.isPage ? frame.height
@@ -146,7 +160,8 @@ FocusScope {
             anchors.top: handle.bottom
             anchors.left: parent.left
             anchors.right: parent.right
-            height: frame.isSheet ? panel.sheetHeight - frame.handleHeight : panel.height
+            height: Math.max(0, (frame.isSheet ? panel.sheetHeight - frame.handleHeight : panel.height)
+                                - (frame.isDialog ? 0 : frame.bottomInset))
         }
     }
 }

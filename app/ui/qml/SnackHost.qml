@@ -1,6 +1,7 @@
-// The one snack bar of the window, above every route. It takes clicks on its
-// own rectangle only; the host places it clear of the top route's controls
-// (lifted above the fixed ones, scrolled content moved from under it).
+// The one snack bar of the window, above every route at the window's bottom.
+// It takes clicks on its own rectangle only. While it shows, the host's
+// `snackInset` is the room it takes there: the routes and the root stack end
+// above it. A screen reader hears each snack as it appears.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -19,6 +20,15 @@ Item {
         when: snackHost.host !== null
     }
 
+    // From the moment a snack is shown until its bar has faded out.
+    Binding {
+        target: snackHost.host
+        property: "snackInset"
+        value: bar.visible || (snackHost.host !== null && snackHost.host.snackVisible)
+               ? bar.height + bar.anchors.bottomMargin + ThemeSizes.spaceS : 0
+        when: snackHost.host !== null
+    }
+
     Rectangle {
         id: bar
         objectName: "snackBar"
@@ -26,7 +36,7 @@ Item {
         opacity: snackHost.host && snackHost.host.snackVisible ? 1 : 0
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: ThemeSizes.space2xl + (snackHost.host ? snackHost.host.snackLift : 0)
+        anchors.bottomMargin: ThemeSizes.space2xl
         width: parent.width - 32
         height: Math.max(48, label.implicitHeight + 28)
         radius: ThemeSizes.radiusS
@@ -53,5 +63,9 @@ Item {
 
         // A tap on the bar takes it away.
         TapHandler { onTapped: snackHost.host.hideSnack() }
+
+        Announcer {
+            text: snackHost.host && snackHost.host.snackVisible ? snackHost.host.snackText : ""
+        }
     }
 }

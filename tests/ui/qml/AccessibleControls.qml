@@ -12,16 +12,36 @@ ThemeRoot {
     property bool faults: false
     property bool busy: false
     property bool ancestorEnabled: true
+    property bool yearChosen: false
+    property bool tileChosen: true
+    property int topUpClicks: 0
 
     Column {
         width: parent.width
         spacing: 4
 
-        ActionButton { objectName: "topUp"; text: "Top up"; enabled: false }
+        ActionButton {
+            objectName: "topUp"
+            text: "Top up"
+            enabled: false
+            onClicked: parent.parent.topUpClicks++
+        }
         ActionButton { objectName: "apply"; text: "Applying..."; busy: parent.parent.busy; enabled: !busy }
         IconButton { objectName: "back"; glyph: "arrow_back"; tooltip: "Back" }
         ToggleSwitch { objectName: "autoRenew"; text: "Auto-renewal"; checked: true }
-        Chip { objectName: "month"; text: "Month"; chosen: true }
+        Chip { objectName: "month"; text: "Month"; chosen: !parent.parent.yearChosen }
+        Chip { objectName: "year"; text: "Year"; chosen: parent.parent.yearChosen }
+        CheckBox { objectName: "remember"; text: "Remember me"; Accessible.name: text }
+        // A painted choice that says its state only through accessibleChecked.
+        AbstractButton {
+            objectName: "tile"
+            width: 120
+            height: 40
+            text: "Split tunnelling"
+            readonly property bool accessibleChecked: parent.parent.tileChosen
+            Accessible.role: Accessible.CheckBox
+            Accessible.name: text
+        }
         TextField {
             objectName: "amount"
             width: 200

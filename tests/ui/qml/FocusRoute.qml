@@ -10,6 +10,8 @@ Rectangle {
     property QtObject route: null
     property int clicks: 0
     property string chosen: "a"
+    // What a screen reader calls the route as it opens.
+    property string title: "Focus route"
     implicitHeight: 420
     color: "#303030"
 

@@ -11,6 +11,9 @@ import Tavin.Accounts
 
 Item {
     id: root
+
+    // The route's name for assistive tools, announced as it opens.
+    readonly property string title: SignInTexts.dlTitle
     objectName: "deviceLimitDialog"
 
     property QtObject route: null

@@ -11,6 +11,9 @@ import Tavin.Accounts
 
 Item {
     id: root
+
+    // The route's name for assistive tools, announced as it opens.
+    readonly property string title: root.forImport ? SignInTexts.bkImportTitle : SignInTexts.bkExportTitle
     objectName: "backupPasswordDialog"
 
     property RouteContext route: null

@@ -11,6 +11,9 @@ import Tavin.Accounts
 
 Item {
     id: root
+
+    // The route's name for assistive tools, announced as it opens.
+    readonly property string title: SecurityTexts.sectionTitle
     objectName: "accountSecuritySheet"
 
     property QtObject route: null

@@ -10,6 +10,9 @@ import Tavin.Accounts
 
 Item {
     id: root
+
+    // The route's name for assistive tools, announced as it opens.
+    readonly property string title: SecurityTexts.reauthTitle
     objectName: "reauthSheet"
 
     property QtObject route: null

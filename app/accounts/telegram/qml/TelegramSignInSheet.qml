@@ -11,6 +11,9 @@ import Tavin.Accounts
 
 Rectangle {
     id: page
+
+    // The route's name for assistive tools, announced as it opens.
+    readonly property string title: page.sheet && page.sheet.isRegistration ? SignInTexts.tgTitleRegister : SignInTexts.tgTitleSignIn
     objectName: "telegramSignInSheet"
 
     property RouteContext route: null

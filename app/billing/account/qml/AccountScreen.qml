@@ -12,6 +12,9 @@ import Tavin.Billing
 
 Rectangle {
     id: page
+
+    // The route's name for assistive tools, announced as it opens.
+    readonly property string title: BillingTexts.profile
     objectName: "accountPage"
 
     property RouteContext route: null

@@ -10,6 +10,9 @@ import Tavin.Billing
 
 Item {
     id: root
+
+    // The route's name for assistive tools, announced as it opens.
+    readonly property string title: BillingTexts.historyTitle
     objectName: "profile_transaction_history_sheet"
 
     property QtObject route: null

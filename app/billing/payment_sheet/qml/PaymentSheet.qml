@@ -11,6 +11,9 @@ import Tavin.Billing
 
 Item {
     id: root
+
+    // The route's name for assistive tools, announced as it opens.
+    readonly property string title: root.sheet && root.sheet.view ? root.sheet.view.title : ""
     objectName: "paymentSheet"
 
     property RouteContext route

@@ -12,6 +12,9 @@ import Tavin.Billing
 Item {
     id: root
 
+    // The route's name for assistive tools, announced as it opens.
+    readonly property string title: BillingTexts.choosePlanTitle
+
     property RouteContext route: null
     property SubscriptionPlansSheetState sheet: null
 

@@ -12,6 +12,9 @@ import Tavin.Home
 Item {
     id: root
 
+    // The route's name for assistive tools, announced as it opens.
+    readonly property string title: root.screen ? root.screen.title : ""
+
     property RouteContext route: null
     property AppSelectionScreenState screen: null
 

@@ -12,6 +12,9 @@ import Tavin.Home
 Item {
     id: root
 
+    // The route's name for assistive tools, announced as it opens.
+    readonly property string title: RoutingTexts.exceptionsTitle
+
     property RouteContext route: null
     property ExceptionsSheetState sheet: null
     // Read once per change: the state builds the lists anew on every read.

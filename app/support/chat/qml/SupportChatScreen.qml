@@ -14,6 +14,9 @@ import Tavin.Support
 
 Rectangle {
     id: screen
+
+    // The route's name for assistive tools, announced as it opens.
+    readonly property string title: SupportTexts.chatTitle
     objectName: "supportChatScreen"
 
     property var route: null

@@ -12,6 +12,9 @@ import Tavin.Support
 
 Item {
     id: root
+
+    // The route's name for assistive tools, announced as it opens.
+    readonly property string title: SupportTexts.bugReportTitle
     objectName: "bugReportForm"
 
     property RouteContext route: null

@@ -12,6 +12,9 @@ import Tavin.Support
 
 Rectangle {
     id: sheet
+
+    // The route's name for assistive tools, announced as it opens.
+    readonly property string title: SupportTexts.preparingReport
     objectName: "diagnosticReportProgressSheet"
 
     property QtObject route: null

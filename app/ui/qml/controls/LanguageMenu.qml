@@ -19,6 +19,8 @@ Popup {
     // [{code, name}]
     property var entries: []
     property string currentCode
+    // What a screen reader calls the menu ("Language").
+    property string title
     property bool rightToLeft: AppTexts.rightToLeft
     signal chosen(string code)
 
@@ -38,7 +40,10 @@ Popup {
     property bool byKeyboard: false
     // The opener: any control (its `visualFocus` tells a keyboard opening).
     readonly property var opener: parent
-    onAboutToShow: byKeyboard = opener !== null && opener.visualFocus === true
+    onAboutToShow: {
+        byKeyboard = opener !== null && opener.visualFocus === true
+        AccessibleStates.describe(contentItem.parent, Accessible.PopupMenu, title)
+    }
     onOpened: {
         const list = rows()
         const current = list.find(row => row.current) || list[0]
