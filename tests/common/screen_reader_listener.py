@@ -1,0 +1,198 @@
+#!/usr/bin/python3
+"""Listens to the accessibility bus (AT-SPI 2) as a screen reader does, for one process.
+
+    screen_reader_listener.py PID [EVENT...]
+
+Finds the application of process PID on the bus, registers for the events a
+screen reader acts on (or the EVENTs given) from that application only, and
+writes one JSON object a line to stdout, flushed:
+  {"ready": true, "app": NAME}  once registered and the application answers;
+  {"type", "detail1", "detail2", "any_data", "source": NODE, "ancestors": [NODE, ...]}
+                                for each event (the ancestors from the parent up to the
+                                application), where NODE is {"id", "name", "role",
+                                "states", "description"};
+  {"error": TEXT}               when the application is not found in time (then exits 1);
+  {"tree": [NODE + "depth", ...]}
+                                for a line "tree" on stdin: the application's nodes,
+                                depth first (its children at depth 1).
+Exits when stdin closes (the test that started it ended).
+"""
+
+import json
+import os
+import sys
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+EVENTS = [
+    "object:state-changed:focused",
+    "object:state-changed:showing",
+    "object:state-changed:checked",
+    "object:state-changed:selected",
+    "object:state-changed:expanded",
+    "object:state-changed:busy",
+    "object:text-changed:insert",
+    "object:text-changed:delete",
+    "object:property-change:accessible-name",
+    "object:property-change:accessible-description",
+    "object:property-change:accessible-value",
+    "object:value-changed",
+    "window:activate",
+]
+FIND_APP_SECONDS = 10
+MAX_ANCESTORS = 64
+MAX_TREE = 5000
+
+
+def emit(line):
+    sys.stdout.write(json.dumps(line, ensure_ascii=False) + "\n")
+    sys.stdout.flush()
+
+
+def safe(call, fallback):
+    try:
+        return call()
+    except GLib.Error:
+        return fallback
+
+
+def states_of(node):
+    states = safe(node.get_state_set, None)
+    if states is None:
+        return ["defunct"]
+    return sorted(s.value_nick for s in states.get_states())
+
+
+def describe(node):
+    return {
+        # The object's path, the same for one object while it lives.
+        "id": node.path,
+        "name": safe(node.get_name, "") or "",
+        "role": safe(node.get_role_name, "") or "",
+        "states": states_of(node),
+        "description": safe(node.get_description, "") or "",
+    }
+
+
+def ancestors_of(node):
+    chain = []
+    parent = safe(node.get_parent, None)
+    while parent is not None and len(chain) < MAX_ANCESTORS:
+        role = safe(parent.get_role, None)
+        if role == Atspi.Role.DESKTOP_FRAME:
+            break
+        chain.append(describe(parent))
+        if role == Atspi.Role.APPLICATION:
+            break
+        parent = safe(parent.get_parent, None)
+    return chain
+
+
+def on_event(event):
+    data = event.any_data
+    if isinstance(data, Atspi.Accessible):
+        data = describe(data)
+    elif not isinstance(data, (str, int, float, bool, type(None))):
+        data = None
+    source = event.source
+    emit({
+        "type": event.type,
+        "detail1": event.detail1,
+        "detail2": event.detail2,
+        "any_data": data,
+        "source": describe(source),
+        "ancestors": ancestors_of(source),
+    })
+
+
+def tree_of(app):
+    """The application's nodes, depth first, each with its depth (the application's children 1)."""
+    nodes = []
+
+    def walk(node, depth):
+        if len(nodes) >= MAX_TREE:
+            return
+        if depth:
+            entry = describe(node)
+            entry["depth"] = depth
+            nodes.append(entry)
+        for i in range(safe(node.get_child_count, 0)):
+            child = safe(lambda: node.get_child_at_index(i), None)
+            if child is not None:
+                walk(child, depth + 1)
+
+    walk(app, 0)
+    return nodes
+
+
+def find_app(pid):
+    desktop = Atspi.get_desktop(0)
+    for i in range(safe(desktop.get_child_count, 0)):
+        app = safe(lambda: desktop.get_child_at_index(i), None)
+        if app is not None and safe(app.get_process_id, -1) == pid:
+            return app
+    return None
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.stderr.write(__doc__)
+        return 2
+    pid = int(sys.argv[1])
+    events = sys.argv[2:] or EVENTS
+    Atspi.init()
+    loop = GLib.MainLoop()
+    status = [0]
+    # Kept alive for the process's life: a collected listener stops listening.
+    listener = Atspi.EventListener.new(on_event)
+    started = GLib.get_monotonic_time()
+    app_of = [None]
+
+    def try_register():
+        app = find_app(pid)
+        if app is None:
+            if GLib.get_monotonic_time() - started > FIND_APP_SECONDS * 1000000:
+                emit({"error": "no application of process %d on the accessibility bus" % pid})
+                status[0] = 1
+                loop.quit()
+                return False
+            return True
+        # Every question goes to the application: a cached state could be stale.
+        app.set_cache_mask(Atspi.Cache.NONE)
+        app_of[0] = app
+        for event in events:
+            listener.register_with_app(event, None, app)
+        # A question the application answers after it took in the registrations
+        # (the registry told it before it answered us), so no event is missed.
+        name = safe(app.get_name, "")
+        safe(app.get_child_count, 0)
+        emit({"ready": True, "app": name})
+        return False
+
+    if try_register():
+        GLib.timeout_add(20, try_register)
+
+    pending = [b""]
+
+    def on_stdin(_fd, _condition):
+        chunk = os.read(0, 4096)
+        if not chunk:
+            loop.quit()
+            return False
+        pending[0] += chunk
+        while b"\n" in pending[0]:
+            command, pending[0] = pending[0].split(b"\n", 1)
+            if command.strip() == b"tree" and app_of[0] is not None:
+                emit({"tree": tree_of(app_of[0])})
+        return True
+
+    GLib.io_add_watch(0, GLib.PRIORITY_DEFAULT, GLib.IO_IN | GLib.IO_HUP | GLib.IO_ERR, on_stdin)
+    loop.run()
+    return status[0]
+
+
+if __name__ == "__main__":
+    sys.exit(main())

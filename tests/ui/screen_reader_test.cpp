@@ -1,0 +1,168 @@
+// What a screen reader hears of the control set on the session's
+// accessibility bus (common/screen_reader.h): a focused control's name, role
+// and state, a notification that shows, nothing of a typed password, and
+// (DISABLED_ until the controls send them) the typed characters, a chip's new
+// choice, only the focused node reporting focused, and a route that opens
+// focusing a named node.
+#include "common/focus_checks.h"
+#include "common/quick_window.h"
+#include "common/screen_reader.h"
+#include "common/wait_until.h"
+#include "ui/quick_ui_host.h"
+
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
+
+namespace tavin {
+namespace {
+
+using namespace test;
+
+const QString qmlDir = QStringLiteral(TAVIN_UI_TEST_QML);
+
+class ScreenReaderWindow : public ::testing::Test, protected QuickWindow {
+protected:
+    void SetUp() override
+    {
+        registerRoute("readerRoute", QUrl::fromLocalFile(qmlDir + "/ScreenReaderRoute.qml"));
+        ASSERT_TRUE(load(qmlDir + "/ScreenReaderWindow.qml"));
+        view->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        host = rootObject<QuickUiHost>("host");
+        ASSERT_NE(host, nullptr);
+        ASSERT_TRUE(reader.start());
+    }
+
+    void TearDown() override
+    {
+        if (host)
+            host->clearToRoot();
+        drainEvents();
+    }
+
+    // The events of `type` from the source named `name`, in order.
+    std::vector<BusEvent> eventsOn(const char *type, const QString &name) const
+    {
+        std::vector<BusEvent> found;
+        for (const BusEvent &event : reader.events())
+            if (event.is(type) && event.source.name == name)
+                found.push_back(event);
+        return found;
+    }
+
+    // The nodes of the window's tree on the bus that report focused, as "role 'name'".
+    QStringList focusedNodes()
+    {
+        QStringList focused;
+        for (const BusNode &node : reader.tree())
+            if (node.has("focused"))
+                focused << QStringLiteral("%1 '%2'").arg(node.role, node.name);
+        return focused;
+    }
+
+    ScreenReader reader;
+    QuickUiHost *host = nullptr;
+};
+
+TEST_F(ScreenReaderWindow, AFocusedControlIsHeardByItsNameRoleAndState)
+{
+    keyFocus(find("send"));
+    EXPECT_TRUE(reader.expectSpoken("Send code push button"));
+    ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Tab));
+    EXPECT_TRUE(reader.expectSpoken("Email text"));
+    keyFocus(find("password"));
+    EXPECT_TRUE(reader.expectSpoken("Password password text"));
+    keyFocus(find("byEmail"));
+    EXPECT_TRUE(reader.expectSpoken("Email code radio button selected"));
+    keyFocus(find("byPhone"));
+    EXPECT_TRUE(reader.expectSpoken("Phone code radio button not selected"));
+}
+
+TEST_F(ScreenReaderWindow, ANotificationIsHeardWhenItShows)
+{
+    keyFocus(find("showNotice"));
+    ASSERT_TRUE(reader.expectSpoken("Show notice push button"));
+    EXPECT_TRUE(reader.expectNeverSpoken("Code sent to email"));
+    ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
+    EXPECT_TRUE(reader.expectSpoken("notification Code sent to email"));
+}
+
+// Neither an event nor what is said gives a typed character of a password
+// (its mask may be sent).
+TEST_F(ScreenReaderWindow, APasswordFieldGivesNoneOfItsCharacters)
+{
+    keyFocus(find("password"));
+    ASSERT_TRUE(reader.expectSpoken("Password password text"));
+    const QString password = QStringLiteral("Zq7");
+    ASSERT_TRUE(reader.type(view.get(), password));
+    ASSERT_EQ(find("password")->property("text").toString(), password);
+    ASSERT_TRUE(reader.sync());
+    for (const BusEvent &event : reader.events())
+        for (const QChar c : password)
+            EXPECT_FALSE(event.text.contains(c)) << event.describe();
+    for (const QChar c : password)
+        EXPECT_TRUE(reader.expectNeverSpoken(QString(c)));
+}
+
+// Qt 6.4's text fields send no text-inserted event ("ValueChanged event and
+// no ValueInterface"): enabled once the control set sends them.
+TEST_F(ScreenReaderWindow, DISABLED_CharactersTypedIntoAPlainFieldAreHeard)
+{
+    keyFocus(find("email"));
+    ASSERT_TRUE(reader.expectSpoken("Email text"));
+    ASSERT_TRUE(reader.type(view.get(), QStringLiteral("ab")));
+    ASSERT_EQ(find("email")->property("text").toString(), QStringLiteral("ab"));
+    ASSERT_TRUE(reader.waitFor(
+        [](const BusEvent &event) { return event.is("object:text-changed:insert") && event.text == "b"; },
+        "inserting \"b\""));
+    QStringList inserted;
+    for (const BusEvent &event : eventsOn("object:text-changed:insert", QStringLiteral("Email")))
+        inserted << event.text;
+    EXPECT_EQ(inserted, QStringList({"a", "b"}));
+    EXPECT_EQ(reader.spoken().mid(reader.spoken().indexOf("Email text") + 1), QStringList({"a", "b"}));
+}
+
+// Space on the chip not chosen: the chip that gained the choice sends checked
+// with the new value, the one that lost it unchecked, and the new state is
+// said. Enabled once the chips send both.
+TEST_F(ScreenReaderWindow, DISABLED_AChipsNewChoiceIsHeard)
+{
+    keyFocus(find("byPhone"));
+    ASSERT_TRUE(reader.expectSpoken("Phone code radio button not selected"));
+    ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
+    ASSERT_EQ(root()->property("method").toString(), QStringLiteral("phone"));
+    ASSERT_TRUE(reader.sync());
+    const auto gained = eventsOn("object:state-changed:checked", QStringLiteral("Phone code"));
+    ASSERT_EQ(gained.size(), 1u) << reader.transcript();
+    EXPECT_EQ(gained[0].detail1, 1);
+    const auto lost = eventsOn("object:state-changed:checked", QStringLiteral("Email code"));
+    ASSERT_EQ(lost.size(), 1u) << reader.transcript();
+    EXPECT_EQ(lost[0].detail1, 0);
+    EXPECT_EQ(reader.spoken().last(), QStringLiteral("selected")) << reader.spokenLines();
+}
+
+// Only the focused control reports focused: no pane around it (Orca would
+// say "layered pane"), on the first page and in a route that opens, which
+// puts the focus on a named node. Enabled once the host does.
+TEST_F(ScreenReaderWindow, DISABLED_OnlyTheFocusedNodeReportsFocusedAndAnOpenedRouteFocusesANamedOne)
+{
+    keyFocus(find("send"));
+    ASSERT_TRUE(reader.expectSpoken("Send code push button"));
+    EXPECT_EQ(focusedNodes(), QStringList({"push button 'Send code'"}));
+    ASSERT_TRUE(reader.forget());
+    host->open("readerRoute", {}, RouteOptions::fixedSheet(0.4));
+    ASSERT_TRUE(reader.waitFor(
+        [](const BusEvent &event) {
+            return event.is("object:state-changed:focused") && event.detail1 && !event.source.name.isEmpty();
+        },
+        "focusing a named node"));
+    EXPECT_EQ(focusedNodes().size(), 1) << focusedNodes().join('\n').toStdString();
+}
+
+} // namespace
+} // namespace tavin
