@@ -7,6 +7,8 @@ import subprocess
 import tempfile
 import unittest
 
+from fixture_tree import write_git_tree
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SCRIPT = os.path.join(ROOT, "scripts", "check-coroutines")
 
@@ -99,14 +101,9 @@ class CheckCoroutinesTest(unittest.TestCase):
     def run_check(files):
         with tempfile.TemporaryDirectory() as tree:
             os.makedirs(os.path.join(tree, "scripts"))
+            # The check scans the tree it lies in.
             shutil.copy(SCRIPT, os.path.join(tree, "scripts", "check-coroutines"))
-            for name, text in files.items():
-                path = os.path.join(tree, name)
-                os.makedirs(os.path.dirname(path), exist_ok=True)
-                with open(path, "w", encoding="utf-8") as fh:
-                    fh.write(text)
-            subprocess.run(["git", "init", "-q", tree], check=True)
-            subprocess.run(["git", "-C", tree, "add", "."], check=True)
+            write_git_tree(tree, files)
             run = subprocess.run([os.path.join(tree, "scripts", "check-coroutines")], capture_output=True,
                                  text=True)
         findings = {}

@@ -6,6 +6,8 @@ import subprocess
 import tempfile
 import unittest
 
+from fixture_tree import write_git_tree
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SCRIPT = os.path.join(ROOT, "scripts", "check-paths")
 
@@ -53,13 +55,7 @@ def expected():
 class CheckPathsTest(unittest.TestCase):
     def run_check(self, tree):
         with tempfile.TemporaryDirectory() as folder:
-            for name, text in tree.items():
-                path = os.path.join(folder, name)
-                os.makedirs(os.path.dirname(path), exist_ok=True)
-                with open(path, "w", encoding="utf-8") as fh:
-                    fh.write(text)
-            subprocess.run(["git", "init", "-q", folder], check=True)
-            subprocess.run(["git", "-C", folder, "add", "."], check=True)
+            write_git_tree(folder, tree)
             run = subprocess.run([SCRIPT], cwd=folder, capture_output=True, text=True)
         found = {(m.group(1), int(m.group(2)), m.group(3))
                  for m in re.finditer(r"^(\S+?):(\d+): names (\S+), which is not in", run.stdout, re.M)}
