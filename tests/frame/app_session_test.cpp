@@ -136,9 +136,12 @@ TEST(TavinAppSession, AHelperIgnoringSigtermIsKilledAndTheAppStillExitsInTime)
     timer.start();
     ::kill(pid_t(s.app.processId()), SIGINT);
     ASSERT_TRUE(s.app.waitForFinished(10000));
-    // SIGKILL follows SIGTERM after 2 s; the whole quit stays within its 5 s bound.
+    // SIGKILL follows SIGTERM after 2 s, so the stop ends within the quit's 5 s bound: the app says so when
+    // the bound cuts it short (a clock would also count the load of the machine).
     EXPECT_GE(timer.elapsed(), 1900);
-    EXPECT_LT(timer.elapsed(), 5500);
+    const QString output = QString::fromUtf8(s.app.readAll());
+    EXPECT_TRUE(output.contains(QStringLiteral("Signal 2 received"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("VPN shutdown did not finish in time"))) << output.toStdString();
     expectCleanQuit(s, config, true);
 }
 

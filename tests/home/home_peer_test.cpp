@@ -9,6 +9,7 @@
 #include "common/scripted_ui_host.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <csignal>
 
@@ -149,14 +150,22 @@ TEST_F(HomePeers, RebuiltHomeScreensReuseTheRouteConfigurationUntilSignOut)
 
 TEST_F(HomePeers, ALateReadyPastTheLimitNeverShowsConnectedAndLeavesNoHelper)
 {
-    helper.setScript(QStringLiteral("sleep:1200;out:READY;wait"));
+    // READY comes only once the limit has run out: the test makes the file the helper waits for.
+    const QString ready = helper.root.filePath(QStringLiteral("ready"));
+    helper.setScript(QStringLiteral("await:%1;out:READY;wait").arg(ready));
     HomeTimings timings;
-    timings.engineConnectLimit = 400ms;
+    // Room for the helper to start on a loaded machine: a stop before that would leave no session to end.
+    timings.engineConnectLimit = 3000ms;
     HomePageState &home = make(timings);
 
-    runSync(home.connect());
+    QCoro::Task<> connecting = home.connect();
+    ASSERT_TRUE(waitUntil([&] { return helper.sessionRuns().size() == 1; }, 10000)) << "the helper never started";
+    runSync(std::move(connecting));
     EXPECT_EQ(home.statusText(), kUnavailable);
     EXPECT_EQ(ui.snackTexts(), QStringList{kUnavailable});
+    QFile late(ready);
+    ASSERT_TRUE(late.open(QIODevice::WriteOnly));
+    late.close();
     // The start reaches READY late, then the queued stop ends it.
     ASSERT_TRUE(waitUntil([&] { return helper.sessionRuns().size() == 1 && !helperLeft() && !vpn->running(); }, 10000));
     drainEvents();

@@ -27,9 +27,11 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <optional>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
@@ -472,6 +474,24 @@ TEST_F(GateWindow, EmailSignInThroughTheHandOffToTheMainPage)
         ASSERT_TRUE(waitUntil([&] { return find("postAuthHandoff") != nullptr; }, 5000));
         QElapsedTimer sinceHandoff;
         sinceHandoff.start();
+        // Which end finished the hand-off: the flight's last step (done within that same turn of the event
+        // loop) or the fallback timer.
+        auto *flight = qobject_cast<PostAuthHandoffState *>(
+            find<QObject>(QStringLiteral("postAuthHandoff"))->property("handoffState").value<QObject *>());
+        ASSERT_NE(flight, nullptr);
+        bool flightEnded = false;
+        bool aTurnSinceTheEnd = false;
+        std::optional<bool> doneAtTheFlightsEnd;
+        std::optional<double> progressWhenDone;
+        QObject::connect(flight, &PostAuthHandoffState::progressChanged, flight, [&] {
+            if (flight->progress() < 1.0 || std::exchange(flightEnded, true))
+                return;
+            QTimer::singleShot(0, flight, [&] { aTurnSinceTheEnd = true; });
+        });
+        QObject::connect(flight, &PostAuthHandoffState::doneChanged, flight, [&] {
+            doneAtTheFlightsEnd = flightEnded && !aTurnSinceTheEnd;
+            progressWhenDone = flight->progress();
+        });
         EXPECT_EQ(views, (std::vector{View::Progress, View::Main}));
         usermanager::AuthenticateRequest request;
         ASSERT_TRUE(request.ParseFromString(callsOf(harness->server, paths::authenticate).at(0).requestBytes));
@@ -489,12 +509,15 @@ TEST_F(GateWindow, EmailSignInThroughTheHandOffToTheMainPage)
         }
         ASSERT_TRUE(waitUntil([&] { return find("mainPageStandIn") != nullptr; }, 5000));
         const qint64 took = sinceHandoff.elapsed();
+        ASSERT_TRUE(doneAtTheFlightsEnd.has_value());
+        // Never before the flight's 1.8 s or the fallback's 2.4 s (the page was seen a poll after it came);
+        // how much later a loaded machine shows it is not the hand-off's business.
         if (paused) {
+            EXPECT_LT(*progressWhenDone, 1.0) << "the fallback ends a stalled flight";
             EXPECT_GE(took, 2300);
-            EXPECT_LE(took, 2900);
         } else {
+            EXPECT_TRUE(*doneAtTheFlightsEnd) << "the flight's end, not the fallback, ends a running flight";
             EXPECT_GE(took, 1700);
-            EXPECT_LE(took, 2300);
         }
         view.reset();
         harness.reset();

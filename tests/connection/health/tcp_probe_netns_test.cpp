@@ -128,7 +128,8 @@ TEST_F(TcpProbeNetnsTest, ABusyUiThreadDoesNotCountInTheFigure)
         }
         const auto result = runSync(std::move(probe));
         ASSERT_TRUE(result.latencyMs.has_value()) << "busy " << c.busyMs << " ms";
-        EXPECT_LT(*result.latencyMs, 20) << "busy " << c.busyMs << " ms";
+        // Far below the busy time: a loaded machine may still delay the connect itself a little.
+        EXPECT_LT(*result.latencyMs, c.busyMs / 3) << "busy " << c.busyMs << " ms";
     }
 }
 

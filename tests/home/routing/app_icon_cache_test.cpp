@@ -9,7 +9,22 @@
 using namespace tavin;
 using namespace tavin::test;
 
+// AddressSanitizer holds freed memory in its quarantine, so the resident size grows without a leak.
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVIN_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVIN_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
+
+#ifdef TAVIN_UNDER_ADDRESS_SANITIZER
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
 
 qint64 residentKiB()
 {
@@ -44,6 +59,8 @@ TEST(AppIcons, OversizedOrBrokenIconsGiveNothingAndCostNoMemory)
     EXPECT_TRUE(decodeAppIcon(QByteArray("not an image"), 72, 20).isNull());
     EXPECT_FALSE(decodeAppIcon(encodedIcon("PNG", 0xFF000000, 2048), 72, 20).isNull());
 
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "the memory bound: AddressSanitizer's quarantine keeps what the decoder freed";
     const qint64 before = residentKiB();
     for (int i = 0; i < 40; ++i) {
         decodeAppIcon(hugeDeclaredPng(), 72, 20);

@@ -413,9 +413,9 @@ QUrl chatUrlOf(const TestHttpsServer &https)
 // Each failure as the controller keeps it and as the screen shows it: the
 // chat's own texts (in the language of the moment), the server's as sent,
 // and a plain sentence for a failure inside the connection, whose detail
-// goes to the log only. The time limits are shortened; the peer is silent
-// after the join (the join's limit) or never answers the handshake (the
-// handshake's limit).
+// goes to the log only. A case that runs into a limit shortens that one only
+// (the peer is silent after the join or the message, or never answers the
+// handshake); the others wait for the server's answer with the usual limits.
 TEST_F(SupportChat, EachFailureShowsItsTextAndInternalDetailStaysInTheLog)
 {
     TestHttpsServer https;
@@ -424,10 +424,12 @@ TEST_F(SupportChat, EachFailureShowsItsTextAndInternalDetailStaysInTheLog)
     https.setReply(QStringLiteral("/user-manager/support/chat/ws"), stalled);
     TestHttpsServer refusing;
     refusing.setReply(QStringLiteral("/user-manager/support/chat/ws"), HttpsReply::page("", 401));
-    SupportChatTimings quick;
-    quick.ready = 300ms;
-    quick.join = 400ms;
-    quick.acknowledgement = 400ms;
+    SupportChatTimings shortReady;
+    shortReady.ready = 300ms;
+    SupportChatTimings shortJoin;
+    shortJoin.join = 400ms;
+    SupportChatTimings shortAcknowledgement;
+    shortAcknowledgement.acknowledgement = 400ms;
 
     struct Case {
         const char *what;
@@ -441,6 +443,7 @@ TEST_F(SupportChat, EachFailureShowsItsTextAndInternalDetailStaysInTheLog)
         QString shownRu;
         // A log line holds this, or nothing is logged when empty.
         QString logged;
+        SupportChatTimings limits = {};
     };
     const Case cases[] = {
         {"no answer to the join",
@@ -451,7 +454,8 @@ TEST_F(SupportChat, EachFailureShowsItsTextAndInternalDetailStaysInTheLog)
          "support chat did not respond",
          "support chat did not respond",
          "чат поддержки не ответил",
-         {}},
+         {},
+         shortJoin},
         {"no acknowledgement",
          [this] { server.onMessage = {}; },
          server.url(),
@@ -460,7 +464,8 @@ TEST_F(SupportChat, EachFailureShowsItsTextAndInternalDetailStaysInTheLog)
          "support chat did not acknowledge the message",
          "support chat did not acknowledge the message",
          "чат поддержки не подтвердил получение сообщения",
-         {}},
+         {},
+         shortAcknowledgement},
         {"the handshake never completes (join)",
          [] {},
          chatUrlOf(https),
@@ -469,7 +474,8 @@ TEST_F(SupportChat, EachFailureShowsItsTextAndInternalDetailStaysInTheLog)
          "support chat did not respond",
          "support chat did not respond",
          "чат поддержки не ответил",
-         {}},
+         {},
+         shortReady},
         {"the handshake never completes (send)",
          [] {},
          chatUrlOf(https),
@@ -478,7 +484,8 @@ TEST_F(SupportChat, EachFailureShowsItsTextAndInternalDetailStaysInTheLog)
          "support chat did not acknowledge the message",
          "support chat did not acknowledge the message",
          "чат поддержки не подтвердил получение сообщения",
-         {}},
+         {},
+         shortReady},
         {"no session",
          [this] { clearSessionEntries(*keyring); },
          server.url(),
@@ -521,8 +528,8 @@ TEST_F(SupportChat, EachFailureShowsItsTextAndInternalDetailStaysInTheLog)
         c.arrange();
         AppearanceSettings::instance().publishLocale(AppLanguage::en);
         LogCapture log;
-        SupportChatScreenState screen(SupportChatServices{api.get(), c.url, quick});
-        ASSERT_TRUE(waitUntil([&] { return !screen.joining(); }, 5000));
+        SupportChatScreenState screen(SupportChatServices{api.get(), c.url, c.limits});
+        ASSERT_TRUE(waitUntil([&] { return !screen.joining(); }));
         if (c.send) {
             EXPECT_FALSE(runSync(screen.sendMessageTask(QStringLiteral("hello"))));
         }
