@@ -1,7 +1,7 @@
 #pragma once
 
 // The settings screen's state (route "settings"): language, start at login,
-// one switch per row of settings_switches (settings/settings_store.h), and
+// one switch per row of settings_switches (settings/settings_switches.h), and
 // the account entries of the devices panel. The devices panel, the support section and the report actions are
 // their areas' own states (DevicesPanelState, SupportSectionState,
 // SupportReportsState); the screen hands the support section its language.
@@ -148,8 +148,6 @@ public:
     {
         spawnLogged(toggleSwitchTask(row, enabled), QStringLiteral("Switch change"));
     }
-    void toggleAutoReconnect(bool enabled) { toggleSwitch(settings_switches::autoReconnect, enabled); }
-    void toggleKillSwitch(bool enabled) { toggleSwitch(settings_switches::killSwitch, enabled); }
     Q_INVOKABLE void openBalanceTopUp() { spawnLogged(openAccount(true, false), QStringLiteral("Open top-up")); }
     Q_INVOKABLE void openAccountSecurity()
     {

@@ -3,14 +3,6 @@
 // Small pieces of the home's connect cycle that are not the screen's own: a
 // flag held for a coroutine's whole run, and the wait that keeps a visible
 // phase up for its minimum.
-//
-// The cycle itself (HomePageState): one in-flight flag (connectInFlight, held
-// by a FlagGuard) spans a connect from its first check to every exit, so a
-// second connect (a double tap, the reconnect timer) returns at once and
-// counts as connecting for the scheduler. An engine connect that returns while
-// the engine is not running was overtaken and ends in "Disconnected". A
-// routing re-apply asked for during a connect runs once that connect ends
-// connected (dropped otherwise).
 
 #include "core/async.h"
 

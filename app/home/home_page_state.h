@@ -5,6 +5,13 @@
 // reactions to the engine, the session and the settings. After every wait it
 // first checks that it still exists and stops quietly when it does not: the
 // gate destroys the main page while a session check runs.
+//
+// One in-flight flag (connectInFlight, held by a FlagGuard) spans a connect
+// from its first check to every exit, so a second connect (a double tap, the
+// reconnect timer) returns at once and counts as connecting for the scheduler.
+// An engine connect that returns while the engine is not running was overtaken
+// and ends in "Disconnected". A routing re-apply asked for during a connect
+// runs once that connect ends connected (dropped otherwise).
 
 #include "settings/live_text.h"
 #include "home/home_services.h"

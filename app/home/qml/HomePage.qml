@@ -1,7 +1,6 @@
 // The home screen: the hero card (title row, status line, connect control,
 // traffic badge, status, session time, location row, Disconnect) and the
-// location panel (header, location card, speed meter, the Apps and websites
-// panel, the status message). Two columns from 760 wide, else one.
+// location panel (LocationPanel.qml). Two columns from 760 wide, else one.
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
@@ -279,106 +278,17 @@ Rectangle {
             }
 
             // --- location panel ---
-            ColumnLayout {
+            LocationPanel {
                 id: panel
                 objectName: "locationPanel"
                 x: page.wide ? (AppTexts.rightToLeft ? 0 : hero.width + 20) : 16
                 y: page.wide ? 0 : hero.height + 20
                 width: page.wide ? hero.width : body.width - 32
-                spacing: ThemeSizes.spaceXl
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    Label {
-                        objectName: "locationPanelTitle"
-                        Layout.fillWidth: true
-                        horizontalAlignment: Text.AlignLeft
-                        text: HomeTexts.panelTitle
-                        font.bold: true
-                        font.pixelSize: ThemeSizes.typeTitle
-                        color: "white"
-                        elide: Text.ElideRight
-                    }
-                    Label {
-                        objectName: "locationCount"
-                        text: HomeTexts.locationsCount
-                              + (page.home ? page.home.locationViews.length : 0)
-                        color: ThemeSizes.inkS
-                    }
-                }
-
-                LocationCard {
-                    Layout.fillWidth: true
-                    home: page.home
-                    animate: page.animate
-                }
-
-                // Speed and ping meter.
-                RowLayout {
-                    objectName: "speedPingMeter"
-                    visible: page.connected && page.selected !== null
-                    Layout.fillWidth: true
-                    spacing: ThemeSizes.spaceM
-                    Repeater {
-                        model: 3
-                        Rectangle {
-                            id: meterCell
-                            required property int index
-                            readonly property var latency: page.selected ? page.selected.latencyMs : null
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
-                            implicitHeight: cell.implicitHeight + 20
-                            radius: ThemeSizes.radius2xl
-                            color: ThemeSizes.veil2xs
-                            ColumnLayout {
-                                id: cell
-                                anchors.centerIn: parent
-                                width: parent.width - 12
-                                spacing: ThemeSizes.space3xs
-                                PlainLabel {
-                                    Layout.fillWidth: true
-                                    horizontalAlignment: Text.AlignHCenter
-                                    font.bold: true
-                                    font.pixelSize: ThemeSizes.typeTitleS
-                                    elide: Text.ElideRight
-                                    text: meterCell.index === 0
-                                          ? (meterCell.latency === null ? "..." : meterCell.latency + " ms")
-                                          : HomeTexts.looks.mbps(meterCell.index === 1 ? page.trafficStats.downloadMbps
-                                                                                       : page.trafficStats.uploadMbps)
-                                    color: meterCell.index === 0 ? HomeLooks.pingColor(meterCell.latency)
-                                                                 : meterCell.index === 1 ? ThemePalette.downloadRate
-                                                                                         : ThemePalette.uploadRate
-                                }
-                                PlainLabel {
-                                    Layout.fillWidth: true
-                                    horizontalAlignment: Text.AlignHCenter
-                                    font.pixelSize: ThemeSizes.typeCaption
-                                    color: ThemePalette.homeCaption
-                                    elide: Text.ElideRight
-                                    text: [HomeTexts.ping, HomeTexts.download, HomeTexts.upload][meterCell.index]
-                                }
-                            }
-                        }
-                    }
-                }
-
-                AppsAndWebsitesPanel {
-                    objectName: "routingPanel"
-                    Layout.fillWidth: true
-                    routing: page.home ? page.home.routing : null
-                }
-
-                PlainLabel {
-                    objectName: "homeStatusMessage"
-                    readonly property string message: page.home ? page.home.statusText : ""
-                    visible: message !== "" && message !== HomeTexts.connected
-                             && message !== HomeTexts.disconnected
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignLeft
-                    text: message
-                    color: ThemeSizes.inkL
-                    wrapMode: Text.Wrap
-                }
+                home: page.home
+                selected: page.selected
+                connected: page.connected
+                animate: page.animate
+                trafficStats: page.trafficStats
             }
         }
     }

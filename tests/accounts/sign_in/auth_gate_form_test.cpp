@@ -146,6 +146,7 @@ TEST(SignInForm, LoginRegistrationWithEmailSendsTheCodeFirstThenRegistersWithBot
     EXPECT_EQ(rig.h.calls(paths::authenticate), 0u);
     EXPECT_TRUE(rig.form().registrationCodeSent());
     EXPECT_EQ(rig.ui.snackTexts(), (QStringList{"Code sent to email", kGeneric}));
+    EXPECT_FALSE(rig.ui.snacks.at(1).options.replaceCurrent);
     EXPECT_FALSE(rig.form().busy());
 
     rig.form().setRegistrationCode(" 654321 ");
@@ -198,8 +199,11 @@ TEST(SignInForm, LocalChecksStopBeforeTheBackend)
         EXPECT_EQ(rig.h.calls(paths::requestEmailCode), 0u);
         EXPECT_EQ(rig.ui.snackTexts(), row.snacks);
         EXPECT_FALSE(rig.form().busy());
-        for (const auto &snack : rig.ui.snacks)
+        // Each waits its turn: the generic one follows the reason, never replaces it.
+        for (const auto &snack : rig.ui.snacks) {
             EXPECT_TRUE(snack.options.duration == std::chrono::milliseconds(4000));
+            EXPECT_FALSE(snack.options.replaceCurrent) << snack.text.toStdString();
+        }
     }
 }
 

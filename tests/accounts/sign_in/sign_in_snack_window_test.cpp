@@ -1,10 +1,12 @@
 // The sign-in screen in a real window with the snack bars it meets: the
 // settings-reset snack shown at start (before the screen is built) and a
 // failure snack after a refused code request lie over none of its controls
-// ("Email code", "Sign in"), in four languages. Screenshots go to
+// ("Email code", "Sign in"), in four languages; a submit's specific message
+// stays its whole time before the generic one follows. Screenshots go to
 // build/artifacts/.
 #include "accounts/sign_in/gate_rig.h"
 
+#include "accounts/sign_in/auth_gate_state.h"
 #include "accounts/sign_in/sign_in_texts.h"
 #include "common/deferred_ui_host.h"
 #include "common/focus_checks.h"
@@ -16,6 +18,7 @@
 #include "settings/frame_texts.h"
 #include "ui/quick_ui_host.h"
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -111,6 +114,60 @@ TEST_P(SignInSnackWindow, NoSnackLiesOverAControlOfTheSignInScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SignInSnackWindow, ::testing::Values("en", "ru", "ar", "zh"));
+
+// The order of the messages is one language's matter: one is enough.
+class SignInSnackOrder : public SignInSnackWindow {};
+
+// Registering with passwords that differ: "Passwords do not match" shows for
+// its whole time (a screen reader reads it out unbroken), and only after it
+// has gone does the generic message follow; it never replaces the first.
+TEST_P(SignInSnackOrder, TheGenericMessageFollowsTheSpecificOneOnceItHasGone)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("auth_submit_button")) != nullptr; }, 5000));
+    auto *gateItem = find(QStringLiteral("authGate"));
+    ASSERT_NE(gateItem, nullptr);
+    auto *gate = gateItem->property("gateState").value<AuthGateState *>();
+    ASSERT_NE(gate, nullptr);
+    gate->form().selectFlow(SignInFormState::Flow::Registration);
+    gate->form().selectMethod(SignInFormState::Method::LoginPassword);
+    gate->form().setLogin(QStringLiteral("neo"));
+    gate->form().setPassword(QStringLiteral("pass-word-1"));
+    gate->form().setConfirmPassword(QStringLiteral("pass-word-2"));
+
+    struct Change {
+        qint64 at;
+        QString text;
+    };
+    std::vector<Change> changes;
+    QElapsedTimer clock;
+    clock.start();
+    // Ends the recording before the records go (TearDown hides the snack).
+    QObject recording;
+    QObject::connect(host, &QuickUiHost::snackChanged, &recording, [&] {
+        changes.push_back({clock.elapsed(), host->snackVisible() ? host->snackText() : QString()});
+    });
+    const QString specific = sign_in_texts::passwordsDoNotMatch.current();
+    const QString generic = sign_in_texts::actionFailed.current();
+    click(QStringLiteral("auth_submit_button"));
+    ASSERT_TRUE(waitUntil([&] { return host->snackVisible(); }, 5000));
+    if (host->snackText() == specific) {
+        EXPECT_TRUE(clearOfControls());
+        shot(QStringLiteral("sign_in_snack_passwords_differ"));
+        EXPECT_EQ(host->queuedSnacks(), QStringList{generic});
+    }
+    ASSERT_TRUE(waitUntil([&] { return host->snackText() == generic; }, 15000));
+
+    QStringList shown;
+    for (const Change &change : changes)
+        shown << change.text;
+    ASSERT_EQ(shown, (QStringList{specific, QString(), generic})) << "the generic message must follow, not replace";
+    // A coarse timer may fire up to 5 % early; a replacement would come at once.
+    EXPECT_GE(changes[1].at - changes[0].at, 3800);
+    EXPECT_TRUE(host->queuedSnacks().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(English, SignInSnackOrder, ::testing::Values("en"));
 
 } // namespace
 } // namespace tavin::test

@@ -11,8 +11,13 @@
 #include "settings/appearance_settings.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstring>
 #include <new>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace tavin;
 using namespace tavin::test;
@@ -477,11 +482,69 @@ TEST(PaymentController, PromoCodeRefusalAndReset)
     }
 }
 
+// Pages for one object that, once sealed, stand for freed memory: zeroed and
+// unreadable. The first touch afterwards is recorded (and the pages opened, so
+// the code reads zeros and goes on): a read of a gone object fails the test
+// without a sanitizer and without hoping that stale bytes crash.
+class SealablePages {
+public:
+    explicit SealablePages(size_t size)
+        : m_size((size + pageSize() - 1) / pageSize() * pageSize()),
+          m_base(::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))
+    {
+        EXPECT_NE(m_base, MAP_FAILED);
+        s_sealed = this;
+        struct sigaction action = {};
+        action.sa_sigaction = &SealablePages::onFault;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGSEGV, &action, &m_previous);
+    }
+    ~SealablePages()
+    {
+        sigaction(SIGSEGV, &m_previous, nullptr);
+        s_sealed = nullptr;
+        ::munmap(m_base, m_size);
+    }
+    SealablePages(const SealablePages &) = delete;
+    SealablePages &operator=(const SealablePages &) = delete;
+
+    void *data() const { return m_base; }
+    void seal()
+    {
+        std::memset(m_base, 0, m_size);
+        ::mprotect(m_base, m_size, PROT_NONE);
+    }
+    // The offset of the first byte touched after seal(), -1 while none was.
+    std::ptrdiff_t touchedAt() const { return m_touchedAt.load(); }
+
+private:
+    static size_t pageSize() { return size_t(::sysconf(_SC_PAGESIZE)); }
+    static void onFault(int, siginfo_t *info, void *)
+    {
+        SealablePages *pages = s_sealed;
+        auto *address = static_cast<std::byte *>(info->si_addr);
+        auto *base = static_cast<std::byte *>(pages->m_base);
+        if (address < base || address >= base + pages->m_size) {
+            // Not ours: the fault repeats under the handler there was before.
+            sigaction(SIGSEGV, &pages->m_previous, nullptr);
+            return;
+        }
+        std::ptrdiff_t none = -1;
+        pages->m_touchedAt.compare_exchange_strong(none, address - base);
+        ::mprotect(pages->m_base, pages->m_size, PROT_READ | PROT_WRITE);
+    }
+
+    static inline SealablePages *s_sealed = nullptr;
+    size_t m_size;
+    void *m_base;
+    struct sigaction m_previous = {};
+    std::atomic<std::ptrdiff_t> m_touchedAt{-1};
+};
+
 // The controller goes while a load, the methods, a deposit and a promo code
 // are out (as at a test's teardown or the process's end): their answers reach
-// nothing. Its storage outlives it, zeroed, so a continuation that still
-// touched the controller would crash on the zero d-pointer of its first
-// signal rather than pass by chance.
+// nothing, and no continuation reads the controller's storage or ends in a throw.
 TEST(PaymentController, AnswersAfterTheControllerWentReachNothing)
 {
     Env e;
@@ -491,8 +554,8 @@ TEST(PaymentController, AnswersAfterTheControllerWentReachNothing)
     e.server.enqueue(kFiat, ok(depositAnswer("d-1", "https://pay.example/1")).heldBy(hold));
     e.server.enqueue(kPromo, ok(ApplyPromoCodeResponse()).heldBy(hold));
 
-    alignas(PaymentController) std::byte storage[sizeof(PaymentController)];
-    auto *controller = new (storage)
+    SealablePages storage(sizeof(PaymentController));
+    auto *controller = new (storage.data())
         PaymentController(std::make_shared<GatewayPaymentRepository>(e.gateway), [] { return quint64(1); });
     std::vector<QCoro::Task<>> running;
     running.push_back(controller->loadAccount());
@@ -502,11 +565,12 @@ TEST(PaymentController, AnswersAfterTheControllerWentReachNothing)
     ASSERT_TRUE(runSync(eventually([&] { return e.server.unansweredCalls() == 4; })));
 
     controller->~PaymentController();
-    std::memset(storage, 0, sizeof storage);
+    storage.seal();
     hold->release();
-    ASSERT_TRUE(runSync(eventually([&] {
-        return promo.isReady() && std::all_of(running.begin(), running.end(), [](auto &t) { return t.isReady(); });
-    })));
+    for (size_t i = 0; i < running.size(); ++i)
+        EXPECT_NO_THROW(runSync(std::move(running[i]))) << "task " << i;
+    EXPECT_NO_THROW(runSync(std::move(promo)));
+    EXPECT_EQ(storage.touchedAt(), -1) << "a continuation read the gone controller (the byte at this offset)";
     settleInFlightCalls(e.server, nullptr);
     EXPECT_EQ(callsTo(e.server, kDeposits), 0u);
 }
