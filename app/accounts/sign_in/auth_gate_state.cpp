@@ -64,7 +64,7 @@ void AuthGateState::start()
     m_settingsConnection = connect(m_services.session, &SessionController::settingsNotSaved, this, [this] {
         if (ui())
             ui()->showSnack(
-                sign_in_texts::signedInSettingsNotSaved.current().arg(PreferencesStore::instance().filePath()),
+                sign_in_texts::signedInSettingsNotSaved.current().arg(isolated(PreferencesStore::instance().filePath())),
                 SnackOptions::seconds(8, true));
     });
     updateView();
