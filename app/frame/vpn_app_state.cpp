@@ -418,8 +418,7 @@ void VpnAppState::tellOfDamagedSettings()
     const std::optional<PreferencesStore::Damage> damage = PreferencesStore::instance().damage();
     if (!damage || !m_uiHost)
         return;
-    const QString text =
-        settingsResetText(*damage, PreferencesStore::instance().filePath(), currentAppLocalizations());
+    const QString text = settingsResetText(*damage, PreferencesStore::instance().filePath(), currentAppLocalizations());
     m_uiHost->showSnack(text, SnackOptions::seconds(10, true));
 }
 

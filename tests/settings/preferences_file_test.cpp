@@ -244,7 +244,8 @@ TEST(PreferencesFile, AnUnsavableChangeSaysWhereAndWhy)
         {"a folder under a regular file",
          [](const QString &dir) {
              writeBytes(dir + QStringLiteral("/config"), "a file");
-             return Made{dir + QStringLiteral("/config/tavin-vpn/settings.ini"), dir + QStringLiteral("/config/tavin-vpn")};
+             return Made{dir + QStringLiteral("/config/tavin-vpn/settings.ini"),
+                         dir + QStringLiteral("/config/tavin-vpn")};
          },
          Cause::missingFolder, saveSettingsMissingFolder},
         {"a missing folder in a read-only one",
@@ -253,7 +254,9 @@ TEST(PreferencesFile, AnUnsavableChangeSaysWhereAndWhy)
          },
          Cause::missingFolder, saveSettingsMissingFolder},
         {"a read-only folder",
-         [&](const QString &) { return Made{readOnly + QStringLiteral("/settings.ini"), readOnly}; },
+         [&](const QString &) {
+             return Made{readOnly + QStringLiteral("/settings.ini"), readOnly};
+         },
          Cause::readOnlyFolder, saveSettingsReadOnlyFolder},
         {"a link into a read-only folder",
          [&](const QString &dir) {
@@ -292,8 +295,9 @@ TEST(PreferencesFile, AnUnsavableChangeSaysWhereAndWhy)
             const AppLocalizations &l = lookupAppLocalizations(language);
             const QString told = settingsSaveFailedText(failure, l);
             const QString row = c.row.in(l);
-            EXPECT_EQ(told, c.cause == Cause::danglingLink ? row.arg(isolated(path), isolated(where))
-                                                           : row.arg(isolated(where)));
+            EXPECT_EQ(told,
+                      c.cause == Cause::danglingLink ? row.arg(isolated(path), isolated(where))
+                                                     : row.arg(isolated(where)));
             EXPECT_TRUE(told.contains(QChar(0x2068) + where + QChar(0x2069))) << told.toStdString();
             EXPECT_NE(told, shared_texts::saveSettingsFailed.in(l));
         }

@@ -14,9 +14,9 @@ QString verifiedEmailText(const AppLocalizations &l, const QString &email)
 
 QString sendingCodeToText(const AppLocalizations &l, const QString &email)
 {
-    static constexpr Tr4 row{
-        "Sending a code to %1. Enter it to continue.", "Отправляем код на %1. Введите его, чтобы продолжить.",
-        "正在向 %1 发送验证码。请输入验证码以继续。", "جارٍ إرسال رمز إلى %1. أدخله للمتابعة."};
+    static constexpr Tr4 row{"Sending a code to %1. Enter it to continue.",
+                             "Отправляем код на %1. Введите его, чтобы продолжить.",
+                             "正在向 %1 发送验证码。请输入验证码以继续。", "جارٍ إرسال رمز إلى %1. أدخله للمتابعة."};
     return row.in(l).arg(isolated(email));
 }
 

@@ -119,11 +119,11 @@ inline constexpr Tr4 titleBypassSelected{"Apps on regular connection", "Прил
 inline constexpr Tr4 titleVpnOnlySelected{"Apps through VPN", "Приложения через VPN", "走 VPN 的应用",
                                           "تطبيقات عبر VPN"};
 // The number of selected applications.
-inline constexpr Plural4 selectedCount{{"%1 selected", "%1 selected"},
-                                       {"Выбрано %1 приложение", "Выбрано %1 приложения", "Выбрано %1 приложений"},
-                                       "已选 %1 个",
-                                       {"لم يُحدَّد أي تطبيق", "تطبيق واحد محدد", "تطبيقان محددان", "%1 تطبيقات محددة",
-                                        "%1 تطبيقًا محددًا", "%1 تطبيق محدد"}};
+inline constexpr Plural4 selectedCount{
+    {"%1 selected", "%1 selected"},
+    {"Выбрано %1 приложение", "Выбрано %1 приложения", "Выбрано %1 приложений"},
+    "已选 %1 个",
+    {"لم يُحدَّد أي تطبيق", "تطبيق واحد محدد", "تطبيقان محددان", "%1 تطبيقات محددة", "%1 تطبيقًا محددًا", "%1 تطبيق محدد"}};
 inline constexpr Tr4 searchApps{"Search apps", "Поиск приложений", "搜索应用", "البحث عن التطبيقات"};
 inline constexpr Tr4 loadMore{"Load more", "Загрузить ещё", "加载更多", "تحميل المزيد"};
 inline constexpr Tr4 nothingFound{"Nothing found", "Ничего не найдено", "未找到任何内容", "لم يُعثر على شيء"};

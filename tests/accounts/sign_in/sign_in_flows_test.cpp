@@ -390,8 +390,7 @@ TEST(DeviceLimitDialog, TheBodyCountsTheDevicesInEachLanguagesForms)
         {5, "This account includes 5 devices.", "В аккаунт входит 5 устройств.", "يتضمّن هذا الحساب 5 أجهزة."},
         {11, "This account includes 11 devices.", "В аккаунт входит 11 устройств.", "يتضمّن هذا الحساب 11 جهازًا."},
         {21, "This account includes 21 devices.", "В аккаунт входит 21 устройство.", "يتضمّن هذا الحساب 21 جهازًا."},
-        {100, "This account includes 100 devices.", "В аккаунт входит 100 устройств.",
-         "يتضمّن هذا الحساب 100 جهاز."},
+        {100, "This account includes 100 devices.", "В аккаунт входит 100 устройств.", "يتضمّن هذا الحساب 100 جهاز."},
     };
     const auto firstSentence = [](AppLanguage language, int count) {
         const QString body = deviceLimitBodyText(lookupAppLocalizations(language), count);

@@ -355,6 +355,8 @@ TEST_P(DeviceLimitCount, TheBodyTakesTheFormOfItsNumber)
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->bodyText(), deviceLimitBodyText(currentAppLocalizations(), limit));
         EXPECT_EQ(find("deviceLimitBody")->property("text").toString(), dialog->bodyText());
+        // The pointer off the rows, so none shows as hovered.
+        QTest::mouseMove(view.get(), QPoint(6, 6));
         shot(QStringLiteral("device_limit_count_%1").arg(limit));
         click(find("deviceLimitCancel"));
         ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 3000));

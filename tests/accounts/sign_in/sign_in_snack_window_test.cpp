@@ -38,9 +38,11 @@ namespace tavin::test {
 namespace {
 
 // Whether `part` of `text` shows its characters from left to right in their
-// order, `text` laid out as `label` lays it out (its font, width and
-// wrapping; the direction of its first strong letter).
-::testing::AssertionResult readsInOrder(const QString &text, const QString &part, QQuickItem *label)
+// order on each line, `text` laid out in the font of `label` and the direction
+// of its first strong letter, wrapped at the label's width or, with
+// `oneLine`, on one line (where the path cannot escape to a line of its own).
+::testing::AssertionResult readsInOrder(const QString &text, const QString &part, QQuickItem *label,
+                                        bool oneLine = false)
 {
     const int start = text.indexOf(part);
     if (start < 0)
@@ -51,7 +53,7 @@ namespace {
     layout.setTextOption(option);
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-        line.setLineWidth(label->width());
+        line.setLineWidth(oneLine ? 100000 : label->width());
     layout.endLayout();
     qreal previous = 0;
     for (int i = start; i < start + part.size(); ++i) {
@@ -59,8 +61,8 @@ namespace {
         if (runs.isEmpty() || runs.first().positions().isEmpty())
             return ::testing::AssertionFailure() << "no glyph for character " << i;
         const qreal x = runs.first().positions().first().x();
-        const bool sameLine = i > start && layout.lineForTextPosition(i).lineNumber()
-                == layout.lineForTextPosition(i - 1).lineNumber();
+        const bool sameLine =
+            i > start && layout.lineForTextPosition(i).lineNumber() == layout.lineForTextPosition(i - 1).lineNumber();
         if (sameLine && x < previous)
             return ::testing::AssertionFailure()
                 << "\"" << part.mid(i - start, 1).toStdString() << "\" at " << x << " left of the one before it";
@@ -118,6 +120,7 @@ protected:
 TEST_P(SignInSnackWindow, NoSnackLiesOverAControlOfTheSignInScreen)
 {
     const QString language = QString::fromLatin1(GetParam());
+    ASSERT_NO_FATAL_FAILURE(open());
     // The settings files the store cannot read, in the test's own folder.
     QTemporaryDir dir;
     const QString truncated = dir.filePath(QStringLiteral("truncated/tavin-vpn/settings.ini"));
@@ -142,7 +145,6 @@ TEST_P(SignInSnackWindow, NoSnackLiesOverAControlOfTheSignInScreen)
     EXPECT_EQ(notices[0].path, truncated + QStringLiteral(".broken"));
     EXPECT_EQ(notices[1].what, std::string("fifo"));
 
-    ASSERT_NO_FATAL_FAILURE(open());
     // At start, as over a damaged settings file: shown before the sign-in screen is built.
     host->showSnack(notices[0].text, SnackOptions::seconds(10));
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("emailCodeButton")) != nullptr; }, 5000));
@@ -161,6 +163,7 @@ TEST_P(SignInSnackWindow, NoSnackLiesOverAControlOfTheSignInScreen)
         EXPECT_TRUE(clearOfControls());
         EXPECT_TRUE(notice.text.contains(isolated(notice.path)));
         EXPECT_TRUE(readsInOrder(notice.text, notice.path, label));
+        EXPECT_TRUE(readsInOrder(notice.text, notice.path, label, true));
         shot(QStringLiteral("sign_in_snack_settings_reset_%1_%2").arg(QLatin1String(notice.what), language));
     }
     // What the isolates mend: without them the Arabic sentence takes the path's
@@ -168,7 +171,7 @@ TEST_P(SignInSnackWindow, NoSnackLiesOverAControlOfTheSignInScreen)
     if (language == QLatin1String("ar")) {
         QString bare = notices.front().text;
         bare.remove(QChar(0x2068)).remove(QChar(0x2069));
-        EXPECT_FALSE(readsInOrder(bare, notices.front().path, label));
+        EXPECT_FALSE(readsInOrder(bare, notices.front().path, label, true));
     }
     host->hideSnack();
 
