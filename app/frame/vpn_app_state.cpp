@@ -12,9 +12,9 @@
 #include "home/home_service_adapters.h"
 #include "home/home_routes.h"
 #include "settings/app_localizations.h"
-#include "settings/frame_texts.h"
 #include "settings/link_launcher.h"
 #include "settings/preferences_store.h"
+#include "settings/settings_save_failure.h"
 #include "support/update/client_version_gate_state.h"
 #include "support/report/debug_report_service.h"
 #include "support/chat/support_chat_screen_state.h"
@@ -418,11 +418,7 @@ void VpnAppState::tellOfDamagedSettings()
     const std::optional<PreferencesStore::Damage> damage = PreferencesStore::instance().damage();
     if (!damage || !m_uiHost)
         return;
-    const QString path = PreferencesStore::instance().filePath();
-    const AppLocalizations &l = currentAppLocalizations();
-    const QString text = damage->keptOnWrite && !damage->keptAs.isEmpty()
-        ? frame_texts::settingsResetKept.in(l).arg(damage->keptAs)
-        : frame_texts::settingsResetNotAFile.in(l).arg(path);
+    const QString text = settingsResetText(*damage, PreferencesStore::instance().filePath(), currentAppLocalizations());
     m_uiHost->showSnack(text, SnackOptions::seconds(10, true));
 }
 

@@ -27,16 +27,13 @@ inline constexpr Tr4 reload{"Reload", "Обновить", "重新加载", "إع�
 inline constexpr Tr4 pickerText{"Choose a country to connect.", "Выберите страну для подключения.",
                                 "选择要连接的国家。", "اختر دولة للاتصال."};
 
-// Hero card and panel. "Choose location" has three rows (scripts/check-texts
-// lists them): the status label is a prompt, the two headings are not, and
-// the picker's heading speaks of servers in Chinese and Arabic.
+// Hero card and panel. "Choose location" has two rows (scripts/check-texts
+// lists them): the status label is a prompt, the headings are not.
 // The hero's status label when no location is chosen.
 inline constexpr Tr4 statusChooseLocation{"Choose location", "Выберите локацию", "选择位置", "اختر الموقع"};
 inline constexpr Tr4 tapToConnect{"Tap to connect", "Нажмите, чтобы подключиться", "点击连接", "اضغط للاتصال"};
-// The heading of the location panel.
+// The heading of the location panel and of the location picker sheet.
 inline constexpr Tr4 panelTitle{"Choose location", "Выбрать локацию", "选择位置", "اختيار الموقع"};
-// The heading of the location picker sheet.
-inline constexpr Tr4 pickerTitle{"Choose location", "Выбрать локацию", "选择服务器", "اختيار الخادم"};
 inline constexpr Tr4 locationsCount{"Locations: ", "Локации: ", "位置：", "المواقع: "};
 inline constexpr Tr4 lineProtected{"Protected", "Защищено", "已保护", "محمي"};
 inline constexpr Tr4 lineNotConnected{"Not connected", "Не подключено", "未连接", "غير متصل"};

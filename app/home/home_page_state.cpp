@@ -610,7 +610,7 @@ QCoro::Task<> HomePageState::scheduleAutoReconnect(QString reason)
     callbacks.readAutoReconnect = [settings] { return settings->readAutoReconnect(); };
     callbacks.log = [](const QString &message) { logLine(QStringLiteral("🔄 ") + message); };
     callbacks.statusTextForDelay = [](std::chrono::milliseconds delay) {
-        return home_texts::restoringIn.in(lang()).arg(std::chrono::duration_cast<std::chrono::seconds>(delay).count());
+        return home_texts::restoringIn.in(lang(), std::chrono::duration_cast<std::chrono::seconds>(delay).count());
     };
     callbacks.setStatusText = [self](const QString &text) {
         if (self)

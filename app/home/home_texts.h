@@ -2,6 +2,7 @@
 
 // Texts of the home screen, in the four languages.
 
+#include "settings/plural_texts.h"
 #include "settings/shared_texts.h"
 
 namespace tavin::home_texts {
@@ -30,9 +31,14 @@ inline constexpr Tr4 couldNotConnect{"Could not connect. Try again.", "Не уд
 inline constexpr const Tr4 &chooseSubscription = shared_texts::chooseSubscriptionPlan;
 inline constexpr Tr4 couldNotRestore{"Could not restore the connection", "Не удалось восстановить подключение",
                                      "无法恢复连接", "تعذّرت استعادة الاتصال"};
-// %1: whole seconds.
-inline constexpr Tr4 restoringIn{"Restoring VPN in %1 sec.", "Восстановление VPN через %1 сек.", "%1 秒后恢复 VPN。",
-                                 "استعادة VPN خلال %1 ث."};
+// Whole seconds.
+inline constexpr Plural4 restoringIn{{"Restoring VPN in %1 sec.", "Restoring VPN in %1 sec."},
+                                     {"Восстановление VPN через %1 секунду.", "Восстановление VPN через %1 секунды.",
+                                      "Восстановление VPN через %1 секунд."},
+                                     "%1 秒后恢复 VPN。",
+                                     {"استعادة VPN خلال %1 ثانية.", "استعادة VPN خلال ثانية واحدة.",
+                                      "استعادة VPN خلال ثانيتين.", "استعادة VPN خلال %1 ثوانٍ.",
+                                      "استعادة VPN خلال %1 ثانية.", "استعادة VPN خلال %1 ثانية."}};
 inline constexpr Tr4 crashNotice{"VPN connection stopped unexpectedly. Restoring internet access...",
                                  "VPN-подключение неожиданно прервалось. Восстанавливаем доступ к интернету...",
                                  "VPN 连接意外中断。正在恢复网络访问...",

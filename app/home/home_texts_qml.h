@@ -29,7 +29,6 @@ class HomeTexts : public TextsFace {
     Q_PROPERTY(QString upload READ upload NOTIFY languageChanged)
     Q_PROPERTY(QString locationsUnavailable READ locationsUnavailable NOTIFY languageChanged)
     Q_PROPERTY(QString reload READ reload NOTIFY languageChanged)
-    Q_PROPERTY(QString pickerTitle READ pickerTitle NOTIFY languageChanged)
     Q_PROPERTY(QString pickerText READ pickerText NOTIFY languageChanged)
     Q_PROPERTY(QString connected READ connected NOTIFY languageChanged)
     Q_PROPERTY(QString disconnected READ disconnected NOTIFY languageChanged)
@@ -51,7 +50,6 @@ public:
     QString upload() const { return home_layout_texts::upload.in(l()); }
     QString locationsUnavailable() const { return home_layout_texts::locationsUnavailable.in(l()); }
     QString reload() const { return home_layout_texts::reload.in(l()); }
-    QString pickerTitle() const { return home_layout_texts::pickerTitle.in(l()); }
     QString pickerText() const { return home_layout_texts::pickerText.in(l()); }
     QString connected() const { return home_texts::connected.in(l()); }
     QString disconnected() const { return home_texts::disconnected.in(l()); }

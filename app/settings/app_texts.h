@@ -49,6 +49,9 @@ public:
 
     QString profile() const { return shared_texts::profile.in(l()); }
 
+    // Outside text for a sentence QML puts together (texts.h).
+    Q_INVOKABLE static QString isolated(const QString &text) { return tavin::isolated(text); }
+
 signals:
     void languageChanged();
 

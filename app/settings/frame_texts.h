@@ -82,7 +82,7 @@ inline constexpr Tr4 autostartDisableFailed{
     "Could not disable auto start. Try again.", "Не удалось отключить автозапуск. Попробуйте ещё раз.",
     "无法关闭自动启动，请重试。", "تعذر إيقاف التشغيل التلقائي. حاول مرة أخرى."};
 
-// Start-up over a settings file that cannot be read; %1 is a file path.
+// Start-up over a settings file that cannot be read; %1 is a file path (isolated, texts.h).
 inline constexpr Tr4 settingsResetKept{
     "The settings could not be read and were reset. The old file will be kept as %1.",
     "Не удалось прочитать настройки, они сброшены. Старый файл будет сохранён как %1.",
@@ -95,12 +95,7 @@ inline constexpr Tr4 settingsResetNotAFile{
     "Не удалось прочитать настройки, они сброшены. %1 — не обычный файл: изменения не сохранятся, пока он не будет "
     "удалён.",
     "无法读取设置，已恢复为默认值。%1 不是普通文件：在删除它之前，更改不会被保存。",
-    "تعذّرت قراءة الإعدادات فأُعيد ضبطها. \u200f%1 ليس ملفًا عاديًا: "
-    "لن تُحفظ التغييرات حتى تتم إزالته.",
+    "تعذّرت قراءة الإعدادات فأُعيد ضبطها. %1 ليس ملفًا عاديًا: لن تُحفظ التغييرات حتى تتم إزالته.",
 };
-
-// Start-up over a settings file that cannot be read (%1: the file).
-extern const Tr4 settingsResetKept;
-extern const Tr4 settingsResetNotAFile;
 
 } // namespace tavin::frame_texts

@@ -146,10 +146,11 @@ KeptFile keepAside(const QByteArray &target)
 
 } // namespace
 
-SettingsFileUnusable::SettingsFileUnusable(QString path, QString problem, bool notRegular)
+SettingsFileUnusable::SettingsFileUnusable(QString path, QString problem, Cause cause, QString where)
     : AppException(QStringLiteral("Could not write the settings file %1 (%2)").arg(path, problem)),
       m_path(std::move(path)),
-      m_notRegular(notRegular)
+      m_cause(cause),
+      m_where(where.isEmpty() ? m_path : std::move(where))
 {
 }
 
@@ -244,8 +245,9 @@ void PreferencesStore::update(const QString &key, const std::optional<QVariant> 
     // none, so a removal (a sign-out, a migrated secret) leaves it as it is.
     if (!value && loaded.state != FileState::ok)
         return;
+    using Cause = SettingsFileUnusable::Cause;
     if (loaded.state == FileState::unusable)
-        throw SettingsFileUnusable(m_path, loaded.problem, loaded.notRegular);
+        throw SettingsFileUnusable(m_path, loaded.problem, loaded.notRegular ? Cause::notRegular : Cause::unreadable);
     QVariantMap next = loaded.values;
     if (value)
         next.insert(key, *value);
@@ -258,15 +260,28 @@ void PreferencesStore::update(const QString &key, const std::optional<QVariant> 
     };
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))
-        fail(QStringLiteral("could not create its directory"));
+        throw SettingsFileUnusable(m_path, QStringLiteral("could not create its directory"), Cause::missingFolder,
+                                   info.absolutePath());
     ::chmod(QFile::encodeName(info.absolutePath()).constData(), 0700);
     const QByteArray target = writtenTarget(m_path);
 
     // The new content goes to a private file beside the target, replacing it only when complete.
     QByteArray temporary = target + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        fail(systemError(errno));
+    if (fd < 0) {
+        // The error says why no file can be made there: the folder cannot be
+        // written (a read-only mount, no permission) or is not there.
+        const int code = errno;
+        const QString folder = QFileInfo(QFile::decodeName(target)).absolutePath();
+        if (code == EROFS || code == EACCES || code == EPERM)
+            throw SettingsFileUnusable(m_path, systemError(code), Cause::readOnlyFolder, folder);
+        // A link's folder exists (the link is in it): what is missing is its target's.
+        if ((code == ENOENT || code == ENOTDIR) && info.isSymLink())
+            throw SettingsFileUnusable(m_path, systemError(code), Cause::danglingLink, QFile::decodeName(target));
+        if (code == ENOENT || code == ENOTDIR)
+            throw SettingsFileUnusable(m_path, systemError(code), Cause::missingFolder, folder);
+        fail(systemError(code));
+    }
     if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
         const int code = errno;
         ::close(fd);

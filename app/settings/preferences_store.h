@@ -22,19 +22,35 @@
 
 namespace tavin {
 
-// A write refused because the file at the settings path cannot be replaced
-// (not a regular file) or read: trying again does not help until it is
-// removed or mended. Printed "Could not write the settings file <path> (<problem>)".
+// A write refused for a cause trying again does not mend: the file at the
+// settings path cannot be replaced (not a regular file) or read, the path is a
+// link to a file that does not exist and cannot be made, or the folder the
+// file goes to is missing and cannot be made, or cannot be written. Printed
+// "Could not write the settings file <path> (<problem>)".
 class SettingsFileUnusable : public AppException {
 public:
-    SettingsFileUnusable(QString path, QString problem, bool notRegular);
+    enum class Cause {
+        // A FIFO, directory, device or socket stands at the path.
+        notRegular,
+        // The file at the path cannot be read (no permission, an I/O error).
+        unreadable,
+        // The path is a link whose target does not exist, in a folder that does not either.
+        danglingLink,
+        // The folder does not exist and cannot be made.
+        missingFolder,
+        // The folder exists and cannot be written (a read-only mount, no permission).
+        readOnlyFolder,
+    };
+    // `where`: what the user must mend: the link's target, the folder; the path for the others.
+    SettingsFileUnusable(QString path, QString problem, Cause cause, QString where = {});
     const QString &path() const { return m_path; }
-    // A FIFO, directory, device or socket stands at the path.
-    bool notRegular() const { return m_notRegular; }
+    Cause cause() const { return m_cause; }
+    const QString &where() const { return m_where; }
 
 private:
     QString m_path;
-    bool m_notRegular;
+    Cause m_cause;
+    QString m_where;
 };
 
 class PreferencesStore {
@@ -78,8 +94,9 @@ public:
     // logged once and left as it is. A writer keeps a malformed or oversized
     // file as "<file>.broken" (an existing one is never replaced: ".broken.1",
     // … then) and writes a fresh file; a file that is not a regular one fails
-    // every writer (SettingsFileUnusable). Any other failure throws
-    // AppException and changes nothing.
+    // every writer, as do a dangling link and a folder that is missing or
+    // read-only (SettingsFileUnusable). Any other failure throws AppException.
+    // A failed write changes nothing.
     void setText(const QString &key, const QString &value);
     void setBoolean(const QString &key, bool value);
     void setTextList(const QString &key, const QStringList &value);

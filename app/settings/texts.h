@@ -59,6 +59,15 @@ struct Tr4 {
     QString current() const { return in(currentAppLocalizations()); }
 };
 
+// Outside text placed in a translated sentence (a file path, an e-mail
+// address, a code, a name), in every language: wrapped in directional
+// isolates (FIRST STRONG ISOLATE ... POP DIRECTIONAL ISOLATE), so it keeps the
+// direction of its own first letter and leaves the sentence's alone. In an
+// Arabic sentence "/tmp/a/settings.ini" reads in its order, its slashes in
+// place (a right-to-left mark does not do that: the slashes and dots of a path
+// are neutral and would follow the sentence). row.in(l).arg(isolated(path)).
+inline QString isolated(const QString &text) { return QChar(0x2068) + text + QChar(0x2069); }
+
 struct Tr2 {
     consteval Tr2(const char *en_, const char *ru_) : en(texts_detail::given(en_)), ru(texts_detail::given(ru_)) {}
 

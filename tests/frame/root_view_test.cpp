@@ -291,8 +291,8 @@ TEST_F(RootViewTest, StartsOnTheDefaultsOverADamagedSettingsFile)
         EXPECT_EQ(AppearanceSettings::instance().locale(), std::nullopt);
         EXPECT_EQ(state.title(), "Tavin VPN");
         const QString told = damage->keptOnWrite
-            ? frame_texts::settingsResetKept.current().arg(path + QStringLiteral(".broken"))
-            : frame_texts::settingsResetNotAFile.current().arg(path);
+            ? frame_texts::settingsResetKept.current().arg(isolated(path + QStringLiteral(".broken")))
+            : frame_texts::settingsResetNotAFile.current().arg(isolated(path));
         ASSERT_TRUE(waitUntil([&] { return state.uiHost()->snackText() == told; }, 5000))
             << state.uiHost()->snackText().toStdString();
         EXPECT_EQ(log.linesStartingWith(QStringLiteral("🚨 Fatal error")), QStringList());

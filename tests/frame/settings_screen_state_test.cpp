@@ -245,7 +245,7 @@ TEST_F(SettingsScreenStateTest, AChangeOverASettingsPathThatIsNotAFileSaysWhereA
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString told = QStringLiteral("Could not save the settings: %1 is not a regular file. Changes are not "
                                         "saved until it is removed.")
-                             .arg(path);
+                             .arg(isolated(path));
     const std::vector<std::pair<const char *, std::function<void()>>> cases{
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
         {"a directory", [&] { ASSERT_TRUE(QDir().mkdir(path)); }},

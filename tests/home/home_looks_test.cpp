@@ -1,5 +1,6 @@
 #include "home/home_painted_items.h"
 #include "home/home_screen_labels.h"
+#include "home/home_texts.h"
 #include "ui/hero_background.h"
 
 #include "common/qt_printers.h"
@@ -54,6 +55,33 @@ TEST(HomeLooks, StatusLabelAndHeroFollowTheFirstMatchingFlag)
     const StatusLineLook protectedLine = statusLineLook(HomeLook::connected, lookupAppLocalizations("en"));
     EXPECT_EQ(protectedLine.foreground, QColor(0xBBF7D0));
     EXPECT_NEAR(protectedLine.fill.alphaF(), 0.2, 0.01);
+}
+
+// The reconnect countdown in the form its number of seconds takes.
+TEST(HomeLooks, TheReconnectCountdownCountsItsSeconds)
+{
+    const struct {
+        int seconds;
+        const char *ru, *ar;
+    } cases[] = {
+        {0, "Восстановление VPN через 0 секунд.", "استعادة VPN خلال 0 ثانية."},
+        {1, "Восстановление VPN через 1 секунду.", "استعادة VPN خلال ثانية واحدة."},
+        {2, "Восстановление VPN через 2 секунды.", "استعادة VPN خلال ثانيتين."},
+        {3, "Восстановление VPN через 3 секунды.", "استعادة VPN خلال 3 ثوانٍ."},
+        {5, "Восстановление VPN через 5 секунд.", "استعادة VPN خلال 5 ثوانٍ."},
+        {11, "Восстановление VPN через 11 секунд.", "استعادة VPN خلال 11 ثانية."},
+        {21, "Восстановление VPN через 21 секунду.", "استعادة VPN خلال 21 ثانية."},
+        {100, "Восстановление VPN через 100 секунд.", "استعادة VPN خلال 100 ثانية."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(home_texts::restoringIn.in(lookupAppLocalizations(AppLanguage::ru), c.seconds),
+                  QString::fromUtf8(c.ru));
+        EXPECT_EQ(home_texts::restoringIn.in(lookupAppLocalizations(AppLanguage::ar), c.seconds),
+                  QString::fromUtf8(c.ar));
+        EXPECT_EQ(home_texts::restoringIn.in(lookupAppLocalizations(AppLanguage::en), c.seconds),
+                  QStringLiteral("Restoring VPN in %1 sec.").arg(c.seconds));
+    }
 }
 
 TEST(HomeLooks, TrafficBadgeLimits)

@@ -172,7 +172,6 @@ protected:
             {"france", {"France", "Франция", "法国", "فرنسا"}},
             {"choose", {"Choose location", "Выберите локацию", "选择位置", "اختر الموقع"}},
             {"panelTitle", {"Choose location", "Выбрать локацию", "选择位置", "اختيار الموقع"}},
-            {"pickerTitle", {"Choose location", "Выбрать локацию", "选择服务器", "اختيار الخادم"}},
         };
         const int index = QStringList{"en", "ru", "zh", "ar"}.indexOf(language);
         return texts.value(QString::fromLatin1(key)).value(index);
@@ -415,7 +414,7 @@ TEST_P(HomeWindow, KeyboardAloneReachesAndPressesEveryControl)
     EXPECT_EQ(state->selectedLocation()->id, 3);
 }
 
-// The location panel's heading and the picker's are headings, the status
+// The location panel's heading and the picker's are one heading, the status
 // label a prompt: in Russian "Выбрать локацию" above "Выберите локацию".
 TEST_P(HomeWindow, TheHeadingsAndTheStatusLabelReadApart)
 {
@@ -428,7 +427,7 @@ TEST_P(HomeWindow, TheHeadingsAndTheStatusLabelReadApart)
     test::runSync(state->loadLocations());
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("locationCard").toPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 1; }, 2000));
-    EXPECT_EQ(labelText("locationPickerTitle"), expected("pickerTitle"));
+    EXPECT_EQ(labelText("locationPickerTitle"), expected("panelTitle"));
 }
 
 // Switching the language with the home and its picker built reads as starting

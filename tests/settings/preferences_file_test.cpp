@@ -3,9 +3,12 @@
 #include "settings/preferences_store.h"
 
 #include "core/app_exception.h"
+#include "settings/settings_save_failure.h"
+#include "settings/shared_texts.h"
 #include "common/hostile_files.h"
 #include "common/log_capture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -15,6 +18,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 using namespace tavin;
 using namespace tavin::test;
@@ -194,5 +199,108 @@ TEST(PreferencesFile, AWriteThatFailsIsReportedAndChangesNothing)
     PreferencesStore damaged(damagedPath);
     EXPECT_TRUE(failureOf([&] { damaged.setBoolean(QStringLiteral("kill_switch"), true); }));
     EXPECT_EQ(diskState(dir.path()), before);
+    ::umount(mountPoint.constData());
+}
+
+// A change that trying again cannot save says where and why in each language,
+// the place isolated (texts.h), and changes nothing on disk. The read-only
+// cases are a read-only mount: root, who runs the suite, writes wherever
+// permissions alone forbid it.
+TEST(PreferencesFile, AnUnsavableChangeSaysWhereAndWhy)
+{
+    QTemporaryDir mounted;
+    const QByteArray mountPoint = QFile::encodeName(mounted.path());
+    ASSERT_EQ(::mount("tavin-test", mountPoint.constData(), "tmpfs", 0, "size=1m,mode=0700"), 0)
+        << std::strerror(errno);
+    const QString readOnly = mounted.filePath(QStringLiteral("tavin-vpn"));
+    ASSERT_EQ(::mkdir(QFile::encodeName(readOnly).constData(), 0700), 0) << std::strerror(errno);
+    ASSERT_EQ(::mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+
+    using Cause = SettingsFileUnusable::Cause;
+    // Each case makes its settings path in a folder of its own; it gives the path and what the text names.
+    using Made = std::pair<QString, QString>;
+    const struct {
+        const char *name;
+        std::function<Made(const QString &dir)> make;
+        Cause cause;
+        const Tr4 &row;
+    } cases[] = {
+        {"a FIFO",
+         [](const QString &dir) {
+             const QString path = dir + QStringLiteral("/settings.ini");
+             ::mkfifo(QFile::encodeName(path).constData(), 0600);
+             return Made{path, path};
+         },
+         Cause::notRegular, saveSettingsNotAFile},
+        {"a link to a file in a missing folder",
+         [](const QString &dir) {
+             const QString path = dir + QStringLiteral("/settings.ini");
+             const QString target = dir + QStringLiteral("/dotfiles/tavin/settings.ini");
+             QFile::link(target, path);
+             return Made{path, target};
+         },
+         Cause::danglingLink, saveSettingsDanglingLink},
+        {"a folder under a regular file",
+         [](const QString &dir) {
+             writeBytes(dir + QStringLiteral("/config"), "a file");
+             return Made{dir + QStringLiteral("/config/tavin-vpn/settings.ini"),
+                         dir + QStringLiteral("/config/tavin-vpn")};
+         },
+         Cause::missingFolder, saveSettingsMissingFolder},
+        {"a missing folder in a read-only one",
+         [&](const QString &) {
+             return Made{mounted.filePath(QStringLiteral("new/settings.ini")), mounted.filePath(QStringLiteral("new"))};
+         },
+         Cause::missingFolder, saveSettingsMissingFolder},
+        {"a read-only folder",
+         [&](const QString &) {
+             return Made{readOnly + QStringLiteral("/settings.ini"), readOnly};
+         },
+         Cause::readOnlyFolder, saveSettingsReadOnlyFolder},
+        {"a link into a read-only folder",
+         [&](const QString &dir) {
+             const QString path = dir + QStringLiteral("/settings.ini");
+             QFile::link(readOnly + QStringLiteral("/dotfiles.ini"), path);
+             return Made{path, readOnly};
+         },
+         Cause::readOnlyFolder, saveSettingsReadOnlyFolder},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const auto [path, where] = c.make(dir.path());
+        const QByteArray before = diskState(dir.path()) + diskState(mounted.path());
+
+        std::exception_ptr failure;
+        try {
+            PreferencesStore(path).setText(QStringLiteral("locale"), QStringLiteral("zh"));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ASSERT_TRUE(failure);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const SettingsFileUnusable &unusable) {
+            EXPECT_EQ(unusable.cause(), c.cause);
+            EXPECT_EQ(unusable.where(), where);
+            EXPECT_TRUE(unusable.message().startsWith(QStringLiteral("Could not write the settings file ") + path))
+                << unusable.message().toStdString();
+        } catch (...) {
+            ADD_FAILURE() << "not a SettingsFileUnusable";
+        }
+        EXPECT_EQ(diskState(dir.path()) + diskState(mounted.path()), before);
+
+        for (const AppLanguage language : {AppLanguage::en, AppLanguage::ru, AppLanguage::zh, AppLanguage::ar}) {
+            const AppLocalizations &l = lookupAppLocalizations(language);
+            const QString told = settingsSaveFailedText(failure, l);
+            const QString row = c.row.in(l);
+            EXPECT_EQ(told,
+                      c.cause == Cause::danglingLink ? row.arg(isolated(path), isolated(where))
+                                                     : row.arg(isolated(where)));
+            EXPECT_TRUE(told.contains(QChar(0x2068) + where + QChar(0x2069))) << told.toStdString();
+            EXPECT_NE(told, shared_texts::saveSettingsFailed.in(l));
+        }
+    }
     ::umount(mountPoint.constData());
 }

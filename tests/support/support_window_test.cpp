@@ -69,6 +69,14 @@ void expectShownAsTyped(QQuickItem *label, const QString &text)
 
 const QString kMarkup = QStringLiteral("<b>x</b> a<b c>d");
 
+void collectNamed(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
+{
+    if (item->objectName() == name)
+        out << item;
+    for (QQuickItem *child : item->childItems())
+        collectNamed(child, name, out);
+}
+
 // Counts the warnings Qt prints while it exists ("QQmlComponent: Component is
 // not ready", binding loops, type errors); they still reach the handler before it.
 class PrintedWarnings {
@@ -346,6 +354,22 @@ TEST_P(ContactsWindow, LoadingBuiltInContactsAndTheBotButton)
     QTest::qWait(50);
     EXPECT_FALSE(find("openSupportTelegramButton")->isVisible());
     EXPECT_TRUE(find("openSupportChatButton")->isVisible());
+    // Each tip's bullet starts its row in the reading direction, the tip (in
+    // Latin letters in Arabic) aligned to the same side beside it.
+    QList<QQuickItem *> tips;
+    collectNamed(view->rootObject(), QStringLiteral("supportTip"), tips);
+    ASSERT_EQ(tips.size(), fallbackSupportInfo(language()).quickActions.size());
+    const bool rightToLeft = language() == QLatin1String("ar");
+    for (QQuickItem *tip : tips) {
+        ASSERT_EQ(tip->childItems().size(), 2);
+        QQuickItem *bullet = tip->childItems().at(0);
+        QQuickItem *text = tip->childItems().at(1);
+        const qreal bulletX = bullet->mapToScene(QPointF()).x();
+        const qreal textX = text->mapToScene(QPointF()).x();
+        EXPECT_EQ(bulletX > textX, rightToLeft) << text->property("text").toString().toStdString();
+        EXPECT_EQ(text->property("effectiveHorizontalAlignment").toInt(),
+                  int(rightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    }
     shot(shotName("contacts_fallback"));
     // Each contact's Copy and Open name the contact.
     EXPECT_TRUE(accessibleTreeSound(view.get(), "contacts " + language()));

@@ -15,7 +15,7 @@ inline constexpr const Tr4 &dlCancel = shared_texts::cancel;
 inline constexpr const Tr4 &dlFailed = shared_texts::couldNotUpdateDevices;
 } // namespace device_limit_texts
 
-// "This account includes 3 devices. ..." (the number always in digits).
+// "This account includes 3 devices. ..." in the form the number takes (plural_texts.h).
 QString deviceLimitBodyText(const AppLocalizations &l, int effectiveLimit);
 
 } // namespace tavin

@@ -178,7 +178,7 @@ QCoro::Task<> RecoveryPhraseFlowState::exportRecoveryBackup()
     if (savedPath) {
         setIfChanged(this, m_savedBackupPath, savedPath, &RecoveryPhraseFlowState::savedBackupPathChanged);
         setPhraseSaved(true);
-        m_hooks.showMessage(rpSavedPath.current() + *savedPath, false);
+        m_hooks.showMessage(rpSavedPath.current() + isolated(*savedPath), false);
     } else if (error) {
         m_hooks.showMessage(*error, true);
     }

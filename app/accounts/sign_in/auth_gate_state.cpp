@@ -63,9 +63,9 @@ void AuthGateState::start()
     });
     m_settingsConnection = connect(m_services.session, &SessionController::settingsNotSaved, this, [this] {
         if (ui())
-            ui()->showSnack(
-                sign_in_texts::signedInSettingsNotSaved.current().arg(PreferencesStore::instance().filePath()),
-                SnackOptions::seconds(8, true));
+            ui()->showSnack(sign_in_texts::signedInSettingsNotSaved.current().arg(
+                                isolated(PreferencesStore::instance().filePath())),
+                            SnackOptions::seconds(8, true));
     });
     updateView();
     spawnLogged(startUp(), QStringLiteral("Authentication gate start-up"));

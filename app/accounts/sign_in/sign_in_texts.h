@@ -32,12 +32,12 @@ inline constexpr Tr4 noKeyringService{
     "تعذّرت قراءة تسجيل الدخول المحفوظ: لا تعمل أي خدمة لحلقة مفاتيح النظام. شغّل حلقة مفاتيح سطح المكتب (GNOME "
     "Keyring أو KWallet)، ثم أعد المحاولة.",
 };
-// A sign-in that kept its session though the settings could not be written; %1 is the settings file.
+// A sign-in that kept its session though the settings could not be written; %1 is the settings file (isolated).
 inline constexpr Tr4 signedInSettingsNotSaved{
     "Signed in, but the settings cannot be saved: %1 is not a file that can be written.",
     "Вход выполнен, но настройки не сохраняются: %1 — не файл, доступный для записи.",
     "已登录，但无法保存设置：%1 不是可写入的文件。",
-    "تم تسجيل الدخول، لكن تعذّر حفظ الإعدادات: \u200f%1 ليس ملفًا قابلًا للكتابة.",
+    "تم تسجيل الدخول، لكن تعذّر حفظ الإعدادات: %1 ليس ملفًا قابلًا للكتابة.",
 };
 inline constexpr Tr4 retry{"Retry", "Повторить", "重试", "إعادة المحاولة"};
 inline constexpr Tr4 getCode{"Get code", "Получить код", "获取验证码", "احصل على الرمز"};

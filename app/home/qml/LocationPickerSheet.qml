@@ -38,7 +38,7 @@ Item {
             objectName: "locationPickerTitle"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
-            text: HomeTexts.pickerTitle
+            text: HomeTexts.panelTitle
             font.pixelSize: ThemeSizes.typeHeadline
             font.bold: true
             color: "white"

@@ -105,7 +105,8 @@ void ExceptionsSheetState::toggleRegion(const QString &code)
 bool ExceptionsSheetState::checkRules()
 {
     const QString tooWide = firstTooWideIpRule(parseRuleLines(m_ipRulesText));
-    const QString error = tooWide.isEmpty() ? QString() : routing_texts::ipRuleTooWide.in(lang()).arg(tooWide);
+    const QString error =
+        tooWide.isEmpty() ? QString() : routing_texts::ipRuleTooWide.in(lang()).arg(isolated(tooWide));
     setIfChanged(this, m_ipRulesError, error, &ExceptionsSheetState::ipRulesErrorChanged);
     return error.isEmpty();
 }

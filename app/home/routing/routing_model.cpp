@@ -260,7 +260,7 @@ QString perAppRoutingHint(AppBypassMode mode, const AppLocalizations &l)
 
 QString selectionCounter(int selected, int loaded, int total, const AppLocalizations &l)
 {
-    QString text = selectedCount.in(l).arg(selected);
+    QString text = selectedCount.in(l, selected);
     if (loaded < total)
         text += QStringLiteral(" - ") + QString::number(loaded) + QLatin1Char('/') + QString::number(total);
     return text;

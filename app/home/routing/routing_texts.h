@@ -3,6 +3,7 @@
 // Texts of the routing panel, the Exceptions sheet and the app selection
 // screen, in the four languages.
 
+#include "settings/plural_texts.h"
 #include "settings/shared_texts.h"
 
 namespace tavin::routing_texts {
@@ -52,7 +53,7 @@ inline constexpr Tr4 exceptionsLine{
     "选择应使用普通连接的服务、网站或地区。", "اختر الخدمات أو المواقع أو المناطق التي يجب أن تستخدم الاتصال العادي."};
 inline constexpr Tr4 domains{"Domains", "Домены", "域名", "النطاقات"};
 inline constexpr Tr4 ipCidr{"IP / CIDR", "IP / CIDR", "IP / CIDR", "IP / CIDR"};
-// %1 the rule as typed.
+// %1 the rule as typed (isolated).
 inline constexpr Tr4 ipRuleTooWide{"%1 covers half of all addresses or more. Use a prefix of /2 or longer.",
                                    "%1 охватывает половину всех адресов или больше. Укажите префикс /2 или длиннее.",
                                    "%1 覆盖了一半或更多的地址。请使用 /2 或更长的前缀。",
@@ -117,8 +118,12 @@ inline constexpr Tr4 titleBypassSelected{"Apps on regular connection", "Прил
                                          "使用普通连接的应用", "تطبيقات على الاتصال العادي"};
 inline constexpr Tr4 titleVpnOnlySelected{"Apps through VPN", "Приложения через VPN", "走 VPN 的应用",
                                           "تطبيقات عبر VPN"};
-// %1: the number of selected applications.
-inline constexpr Tr4 selectedCount{"%1 selected", "%1 выбрано", "已选 %1 个", "المحدد %1"};
+// The number of selected applications.
+inline constexpr Plural4 selectedCount{
+    {"%1 selected", "%1 selected"},
+    {"Выбрано %1 приложение", "Выбрано %1 приложения", "Выбрано %1 приложений"},
+    "已选 %1 个",
+    {"لم يُحدَّد أي تطبيق", "تطبيق واحد محدد", "تطبيقان محددان", "%1 تطبيقات محددة", "%1 تطبيقًا محددًا", "%1 تطبيق محدد"}};
 inline constexpr Tr4 searchApps{"Search apps", "Поиск приложений", "搜索应用", "البحث عن التطبيقات"};
 inline constexpr Tr4 loadMore{"Load more", "Загрузить ещё", "加载更多", "تحميل المزيد"};
 inline constexpr Tr4 nothingFound{"Nothing found", "Ничего не найдено", "未找到任何内容", "لم يُعثر على شيء"};

@@ -19,7 +19,7 @@ inline constexpr Tr2 addShortTitle{"Add a short title.", "Добавьте кр�
 inline constexpr Tr2 describeWhatHappened{"Describe what happened.", "Опишите, что произошло."};
 inline constexpr Tr2 sendFailed{"Could not send the bug report. Try again.",
                                 "Не удалось отправить сообщение об ошибке. Попробуйте ещё раз."};
-// "%1": the ticket key, else the ticket id.
+// "%1": the ticket key, else the ticket id (isolated).
 inline constexpr Tr2 created{"Bug report created: %1", "Сообщение об ошибке создано: %1"};
 
 // The categories in list order, with the value sent.

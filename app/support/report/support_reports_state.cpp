@@ -113,7 +113,7 @@ QCoro::Task<> SupportReportsState::submitBugReport(QString title, QString descri
     if (!m_bugReportRoute.isRoot() && !m_bugReportRoute.isFinished())
         m_services.ui->close(m_bugReportRoute);
     const QString ticket = receipt->ticketKey.isEmpty() ? receipt->bugTicketId : receipt->ticketKey;
-    m_services.ui->showSnack(bug_report_texts::created.in(currentAppLocalizations()).arg(ticket),
+    m_services.ui->showSnack(bug_report_texts::created.in(currentAppLocalizations()).arg(isolated(ticket)),
                              SnackOptions::seconds(4));
 }
 

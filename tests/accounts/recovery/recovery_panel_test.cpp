@@ -134,7 +134,7 @@ TEST(RecoveryPanel, ExportAndImportThroughScriptedDialogs)
     EXPECT_EQ(form.savedBackupPath(), path);
     EXPECT_TRUE(form.phraseSaved());
     EXPECT_FALSE(form.busy());
-    EXPECT_EQ(rig.ui.snackTexts().last(), rpSavedPath.current() + path);
+    EXPECT_EQ(rig.ui.snackTexts().last(), rpSavedPath.current() + isolated(path));
     EXPECT_EQ(decryptRecoveryBackup(QStringLiteral("correct horse"),
                                     [&] {
                                         QFile file(path);

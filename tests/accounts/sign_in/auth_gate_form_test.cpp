@@ -9,7 +9,7 @@
 #include "accounts/telegram/telegram_sheet_state.h"
 #include "settings/appearance_settings.h"
 #include "settings/preferences_store.h"
-#include "settings/shared_texts.h"
+#include "settings/settings_save_failure.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,8 +59,8 @@ struct FormRig : GateRig {
     }
 };
 
-// settings.ini a link to nothing: the choice cannot be saved, and the screen
-// says so as other failed writes do; the language stays.
+// settings.ini a link into a folder that is not there: the choice cannot be
+// saved, and the screen says where and why; the language stays.
 TEST(SignInForm, ALanguageChoiceThatCannotBeSavedSaysSo)
 {
     FormRig rig;
@@ -69,12 +69,14 @@ TEST(SignInForm, ALanguageChoiceThatCannotBeSavedSaysSo)
     QFile::remove(kept);
     const bool hadFile = QFile::rename(path, kept);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    ASSERT_TRUE(QFile::link(QFileInfo(path).absolutePath() + QStringLiteral("/gone/settings.ini"), path));
+    const QString target = QFileInfo(path).absolutePath() + QStringLiteral("/gone/settings.ini");
+    ASSERT_TRUE(QFile::link(target, path));
     const auto before = AppearanceSettings::instance().locale();
 
     rig.form().chooseLanguage(QStringLiteral("ru"));
     EXPECT_TRUE(runSync(eventually([&] { return !rig.ui.snacks.empty(); })));
-    EXPECT_EQ(rig.ui.snackTexts(), QStringList{shared_texts::saveSettingsFailed.current()});
+    EXPECT_EQ(rig.ui.snackTexts(),
+              QStringList{saveSettingsDanglingLink.current().arg(isolated(path), isolated(target))});
     EXPECT_EQ(AppearanceSettings::instance().locale(), before);
 
     QFile::remove(path);

@@ -72,7 +72,7 @@ TEST(AuthGateState, ASignInWhoseSettingsCannotBeSavedKeepsItsSessionAndSaysSoOnc
     EXPECT_EQ(store->values.value(QStringLiteral("grpc_access_token")), QString("access-kept"));
     EXPECT_EQ(store->values.value(QStringLiteral("grpc_refresh_token")), QString("refresh-kept"));
     ASSERT_EQ(rig.ui.snacks.size(), 1u);
-    EXPECT_EQ(rig.ui.snacks.front().text, sign_in_texts::signedInSettingsNotSaved.current().arg(path));
+    EXPECT_EQ(rig.ui.snacks.front().text, sign_in_texts::signedInSettingsNotSaved.current().arg(isolated(path)));
     EXPECT_TRUE(QFileInfo(path).isDir()) << "never written over";
 }
 

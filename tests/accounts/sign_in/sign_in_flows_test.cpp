@@ -375,6 +375,37 @@ struct LimitRig {
     std::optional<bool> result;
 };
 
+// The body's first sentence in the form its number takes, the usual limits
+// one and two among them; Chinese has one form.
+TEST(DeviceLimitDialog, TheBodyCountsTheDevicesInEachLanguagesForms)
+{
+    const struct {
+        int count;
+        const char *en, *ru, *ar;
+    } cases[] = {
+        {0, "This account includes 0 devices.", "В аккаунт входит 0 устройств.", "يتضمّن هذا الحساب 0 جهاز."},
+        {1, "This account includes 1 device.", "В аккаунт входит 1 устройство.", "يتضمّن هذا الحساب جهازًا واحدًا."},
+        {2, "This account includes 2 devices.", "В аккаунт входят 2 устройства.", "يتضمّن هذا الحساب جهازين."},
+        {3, "This account includes 3 devices.", "В аккаунт входят 3 устройства.", "يتضمّن هذا الحساب 3 أجهزة."},
+        {5, "This account includes 5 devices.", "В аккаунт входит 5 устройств.", "يتضمّن هذا الحساب 5 أجهزة."},
+        {11, "This account includes 11 devices.", "В аккаунт входит 11 устройств.", "يتضمّن هذا الحساب 11 جهازًا."},
+        {21, "This account includes 21 devices.", "В аккаунт входит 21 устройство.", "يتضمّن هذا الحساب 21 جهازًا."},
+        {100, "This account includes 100 devices.", "В аккаунт входит 100 устройств.", "يتضمّن هذا الحساب 100 جهاز."},
+    };
+    const auto firstSentence = [](AppLanguage language, int count) {
+        const QString body = deviceLimitBodyText(lookupAppLocalizations(language), count);
+        return body.left(body.indexOf(QLatin1Char('.')) + 1);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(firstSentence(AppLanguage::en, c.count), QString::fromUtf8(c.en));
+        EXPECT_EQ(firstSentence(AppLanguage::ru, c.count), QString::fromUtf8(c.ru));
+        EXPECT_EQ(firstSentence(AppLanguage::ar, c.count), QString::fromUtf8(c.ar));
+        EXPECT_TRUE(deviceLimitBodyText(lookupAppLocalizations(AppLanguage::zh), c.count)
+                        .startsWith(QStringLiteral("此账户包含 %1 台设备。").arg(c.count)));
+    }
+}
+
 TEST(DeviceLimitDialog, OffersTheOtherDevicesAndOnePressResolvesTheSignIn)
 {
     LimitRig rig;

@@ -11,6 +11,7 @@
 
 #include "accounts/sign_in/auth_gate_flows.h"
 #include "accounts/device_limit/device_limit_dialog_state.h"
+#include "accounts/device_limit/device_limit_texts.h"
 #include "accounts/accounts_routes.h"
 #include "accounts/telegram/telegram_texts.h"
 #include "settings/appearance_settings.h"
@@ -186,13 +187,13 @@ TEST_P(TelegramSheetWindow, AFailedCreateLeavesOnlyNewRequest)
 
 INSTANTIATE_TEST_SUITE_P(Languages, TelegramSheetWindow, ::testing::Values("en", "ru", "zh", "ar"));
 
-usermanager::AuthenticateResponse refusal()
+usermanager::AuthenticateResponse refusal(int effectiveLimit = 3)
 {
     usermanager::AuthenticateResponse refused;
     refused.set_error_code("device_limit_exceeded");
     refused.set_device_limit_ticket("ticket-1");
     auto *limit = refused.mutable_device_limit_state();
-    limit->set_effective_limit(3);
+    limit->set_effective_limit(effectiveLimit);
     const std::pair<const char *, const char *> devices[] = {
         {"Work laptop", "linux"}, {"", "android"}, {"Kitchen tablet", ""}};
     for (const auto &[name, platform] : devices) {
@@ -214,9 +215,9 @@ class DeviceLimitWindow : public FlowsWindow {
 protected:
     // Opens the dialog over the refusal of a password sign-in, its answer
     // landing in `result`; the dialog's state.
-    DeviceLimitDialogState *openDialog(SessionHarness &h, std::optional<bool> *result)
+    DeviceLimitDialogState *openDialog(SessionHarness &h, std::optional<bool> *result, int effectiveLimit = 3)
     {
-        const usermanager::AuthenticateResponse refused = refusal();
+        const usermanager::AuthenticateResponse refused = refusal(effectiveLimit);
         if (!h.controller.capturePendingDeviceLimit("login_password", "neo", AuthGateStatus::unauthenticated, false,
                                                     refused))
             return nullptr;
@@ -339,6 +340,30 @@ TEST_P(DeviceLimitWindow, ALiveLanguageSwitchReadsAsAFreshStart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DeviceLimitWindow, ::testing::Values("en", "ar"));
+
+// The body counts the account's devices in the forms of the language (one
+// and two are the usual limits); Chinese has one form.
+class DeviceLimitCount : public DeviceLimitWindow {};
+
+TEST_P(DeviceLimitCount, TheBodyTakesTheFormOfItsNumber)
+{
+    for (const int limit : {1, 2, 5}) {
+        SCOPED_TRACE(limit);
+        SessionHarness h(signedOutStore());
+        std::optional<bool> result;
+        DeviceLimitDialogState *dialog = openDialog(h, &result, limit);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->bodyText(), deviceLimitBodyText(currentAppLocalizations(), limit));
+        EXPECT_EQ(find("deviceLimitBody")->property("text").toString(), dialog->bodyText());
+        // The pointer off the rows, so none shows as hovered.
+        QTest::mouseMove(view.get(), QPoint(6, 6));
+        shot(QStringLiteral("device_limit_count_%1").arg(limit));
+        click(find("deviceLimitCancel"));
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 3000));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DeviceLimitCount, ::testing::Values("en", "ru", "ar"));
 
 TEST_P(RecoveryWindow, PanelsAndThePasswordDialogs)
 {

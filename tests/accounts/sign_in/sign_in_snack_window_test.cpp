@@ -1,27 +1,34 @@
 // The sign-in screen in a real window with the snack bars it meets: the
-// settings-reset snack shown at start (before the screen is built) and a
-// failure snack after a refused code request lie over none of its controls
-// ("Email code", "Sign in"), in four languages; a submit's specific message
-// stays its whole time before the generic one follows. Screenshots go to
-// build/artifacts/.
+// settings-reset snacks over a truncated settings file (shown at start, before
+// the screen is built) and over a FIFO, and a failure snack after a refused
+// code request, lie over none of its controls ("Email code", "Sign in"), in
+// four languages; the reset snack's path reads in its order, in Arabic too; a
+// submit's specific message stays its whole time before the generic one
+// follows. Screenshots go to build/artifacts/.
 #include "accounts/sign_in/gate_rig.h"
 
 #include "accounts/sign_in/auth_gate_state.h"
 #include "accounts/sign_in/sign_in_texts.h"
 #include "common/deferred_ui_host.h"
 #include "common/focus_checks.h"
+#include "common/hostile_files.h"
 #include "common/qt_printers.h"
 #include "common/quick_window.h"
 #include "common/wait_until.h"
 #include "core/screen_services.h"
 #include "settings/appearance_settings.h"
-#include "settings/frame_texts.h"
+#include "settings/preferences_store.h"
+#include "settings/settings_save_failure.h"
 #include "ui/quick_ui_host.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QGlyphRun>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <optional>
@@ -32,6 +39,40 @@ Q_IMPORT_QML_PLUGIN(Tavin_AccountsPlugin)
 
 namespace tavin::test {
 namespace {
+
+// Whether `part` of `text` shows its characters from left to right in their
+// order on each line, `text` laid out in the font of `label` and the direction
+// of its first strong letter, wrapped at the label's width or, with
+// `oneLine`, on one line (where the path cannot escape to a line of its own).
+::testing::AssertionResult readsInOrder(const QString &text, const QString &part, QQuickItem *label,
+                                        bool oneLine = false)
+{
+    const int start = text.indexOf(part);
+    if (start < 0)
+        return ::testing::AssertionFailure() << "no " << part.toStdString();
+    QTextLayout layout(text, label->property("font").value<QFont>());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(oneLine ? 100000 : label->width());
+    layout.endLayout();
+    qreal previous = 0;
+    for (int i = start; i < start + part.size(); ++i) {
+        const QList<QGlyphRun> runs = layout.glyphRuns(i, 1);
+        if (runs.isEmpty() || runs.first().positions().isEmpty())
+            return ::testing::AssertionFailure() << "no glyph for character " << i;
+        const qreal x = runs.first().positions().first().x();
+        const bool sameLine =
+            i > start && layout.lineForTextPosition(i).lineNumber() == layout.lineForTextPosition(i - 1).lineNumber();
+        if (sameLine && x < previous)
+            return ::testing::AssertionFailure()
+                << "\"" << part.mid(i - start, 1).toStdString() << "\" at " << x << " left of the one before it";
+        previous = x;
+    }
+    return ::testing::AssertionSuccess();
+}
 
 class SignInSnackWindow : public ::testing::TestWithParam<const char *>, protected QuickWindow {
 protected:
@@ -83,18 +124,58 @@ TEST_P(SignInSnackWindow, NoSnackLiesOverAControlOfTheSignInScreen)
 {
     const QString language = QString::fromLatin1(GetParam());
     ASSERT_NO_FATAL_FAILURE(open());
+    // The settings files the store cannot read, in the test's own folder.
+    QTemporaryDir dir;
+    const QString truncated = dir.filePath(QStringLiteral("truncated/tavin-vpn/settings.ini"));
+    const QString fifo = dir.filePath(QStringLiteral("fifo/tavin-vpn/settings.ini"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(truncated).absolutePath()) && QDir().mkpath(QFileInfo(fifo).absolutePath()));
+    writeBytes(truncated, "[General]\nlocale=ru\n[Sess");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Notice {
+        const char *what;
+        QString text;
+        // The path the user must act on.
+        QString path;
+    };
+    std::vector<Notice> notices;
+    for (const QString &path : {truncated, fifo}) {
+        const std::optional<PreferencesStore::Damage> damage = PreferencesStore(path).damage();
+        ASSERT_TRUE(damage) << path.toStdString();
+        notices.push_back({damage->keptOnWrite ? "truncated" : "fifo",
+                           settingsResetText(*damage, path, currentAppLocalizations()),
+                           damage->keptOnWrite ? damage->keptAs : path});
+    }
+    EXPECT_EQ(notices[0].path, truncated + QStringLiteral(".broken"));
+    EXPECT_EQ(notices[1].what, std::string("fifo"));
+
     // At start, as over a damaged settings file: shown before the sign-in screen is built.
-    host->showSnack(
-        frame_texts::settingsResetKept.current().arg(QStringLiteral("/home/neo/.config/tavin-vpn/settings.ini.broken")),
-        SnackOptions::seconds(10));
+    host->showSnack(notices[0].text, SnackOptions::seconds(10));
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("emailCodeButton")) != nullptr; }, 5000));
     for (const char *name : {"emailCodeButton", "auth_submit_button"}) {
         QQuickItem *button = find(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
         EXPECT_TRUE(button->isVisible() && button->isEnabled()) << name;
     }
-    EXPECT_TRUE(clearOfControls());
-    shot(QStringLiteral("sign_in_snack_settings_reset_%1").arg(language));
+    QQuickItem *label = find(QStringLiteral("snackText"));
+    ASSERT_NE(label, nullptr);
+    for (const Notice &notice : notices) {
+        SCOPED_TRACE(notice.what);
+        if (&notice != &notices.front())
+            host->showSnack(notice.text, SnackOptions::seconds(10, false, true));
+        ASSERT_TRUE(waitUntil([&] { return label->property("text").toString() == notice.text; }, 2000));
+        EXPECT_TRUE(clearOfControls());
+        EXPECT_TRUE(notice.text.contains(isolated(notice.path)));
+        EXPECT_TRUE(readsInOrder(notice.text, notice.path, label));
+        EXPECT_TRUE(readsInOrder(notice.text, notice.path, label, true));
+        shot(QStringLiteral("sign_in_snack_settings_reset_%1_%2").arg(QLatin1String(notice.what), language));
+    }
+    // What the isolates mend: without them the Arabic sentence takes the path's
+    // neutral slashes and full stop into its own direction.
+    if (language == QLatin1String("ar")) {
+        QString bare = notices.front().text;
+        bare.remove(QChar(0x2068)).remove(QChar(0x2069));
+        EXPECT_FALSE(readsInOrder(bare, notices.front().path, label, true));
+    }
     host->hideSnack();
 
     // A failure snack after the code request is refused.

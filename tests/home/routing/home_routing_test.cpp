@@ -10,6 +10,7 @@
 #include "settings/appearance_settings.h"
 #include "settings/preferences_store.h"
 #include "settings/settings_store.h"
+#include "settings/texts.h"
 
 #include "frame/frame_test_support.h"
 #include "home/routing/app_tree.h"
@@ -292,7 +293,8 @@ TEST(ExceptionsSheetCheck, RefusesHalfTheAddressSpaceOrMore)
         sheet.setIpRulesText(QStringLiteral("1.2.3.4\n") + QString::fromLatin1(rule));
         EXPECT_FALSE(sheet.checkRules()) << rule;
         EXPECT_EQ(sheet.ipRulesError(),
-                  QString::fromLatin1(rule) + " covers half of all addresses or more. Use a prefix of /2 or longer.");
+                  isolated(QString::fromLatin1(rule))
+                      + " covers half of all addresses or more. Use a prefix of /2 or longer.");
     }
     // An edit clears the line; /2, a single address and rules of other kinds pass.
     sheet.setIpRulesText(QStringLiteral("64.0.0.0/2\n1.2.3.4\ngeoip:ru\n2001:db8::/1"));

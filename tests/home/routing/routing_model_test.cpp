@@ -112,9 +112,24 @@ TEST(RoutingModel, CounterPutsTheNumberWhereTheLanguageWantsIt)
     EXPECT_EQ(selectionCounter(3, 100, 250, en()), "3 selected - 100/250");
     EXPECT_EQ(selectionCounter(0, 250, 250, en()), "0 selected");
     EXPECT_EQ(selectionCounter(2, 102, 100, en()), "2 selected");
-    EXPECT_TRUE(selectionCounter(3, 1, 2, ru()).startsWith("3 "));
-    EXPECT_FALSE(selectionCounter(3, 1, 2, zh()).startsWith("3"));
-    EXPECT_FALSE(selectionCounter(3, 1, 2, ar()).startsWith("3"));
+    EXPECT_EQ(selectionCounter(1, 1, 1, en()), "1 selected");
+    EXPECT_EQ(selectionCounter(3, 1, 2, zh()), "已选 3 个 - 1/2");
+    // In the form the number takes.
+    const struct {
+        int count;
+        const char *ru, *ar;
+    } cases[] = {
+        {0, "Выбрано 0 приложений", "لم يُحدَّد أي تطبيق"},  {1, "Выбрано 1 приложение", "تطبيق واحد محدد"},
+        {2, "Выбрано 2 приложения", "تطبيقان محددان"},    {3, "Выбрано 3 приложения", "3 تطبيقات محددة"},
+        {5, "Выбрано 5 приложений", "5 تطبيقات محددة"},   {11, "Выбрано 11 приложений", "11 تطبيقًا محددًا"},
+        {21, "Выбрано 21 приложение", "21 تطبيقًا محددًا"}, {100, "Выбрано 100 приложений", "100 تطبيق محدد"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(selectionCounter(c.count, 1, 1, ru()), QString::fromUtf8(c.ru));
+        EXPECT_EQ(selectionCounter(c.count, 1, 1, ar()), QString::fromUtf8(c.ar));
+    }
+    EXPECT_EQ(selectionCounter(2, 100, 250, ar()), QString::fromUtf8("تطبيقان محددان - 100/250"));
 }
 
 TEST(RoutingModel, PlaceholdersFollowThePageForSavedIdsItLacks)

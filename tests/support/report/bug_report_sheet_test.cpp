@@ -113,7 +113,7 @@ TEST_F(BugReportSheet, TheDraftSurvivesClosingAndIsResetAfterAReportWasFiled)
 
     // Filed: the sheet closed, the key (empty here) or else the id in the snack bar.
     EXPECT_TRUE(ui.opened.back().handle.isFinished());
-    EXPECT_EQ(ui.snackTexts(), QStringList{"Bug report created: 12345"});
+    EXPECT_EQ(ui.snackTexts(), QStringList{"Bug report created: " + isolated("12345")});
     EXPECT_FALSE(state->bugReportSending());
     EXPECT_EQ(draft(), (BugReportDraft{"", "", "connection"}));
     // The fields clear their selection as the sheet goes: nothing reaches the reset draft.
@@ -207,6 +207,6 @@ TEST_F(BugReportSheet, ASubmissionGoesOnAfterTheSheetIsDismissed)
     ui.removeRoute(ui.opened.back().handle);
     hold->release();
     ASSERT_TRUE(runSync(eventually([&] { return !state->bugReportSending(); })));
-    EXPECT_EQ(ui.snackTexts(), QStringList{"Bug report created: BUG-7"});
+    EXPECT_EQ(ui.snackTexts(), QStringList{"Bug report created: " + isolated("BUG-7")});
     EXPECT_EQ(draft(), (BugReportDraft{"", "", "connection"}));
 }

@@ -146,7 +146,7 @@ TEST_P(BugReportWindow, DraftRefusalSendingAndFiled)
 
     hold->release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 1 && !settings->bugReportSending(); }, 5000));
-    EXPECT_EQ(host->snackText(), bug_report_texts::created.in(l).arg("BUG-7"));
+    EXPECT_EQ(host->snackText(), bug_report_texts::created.in(l).arg(isolated("BUG-7")));
     EXPECT_EQ(settings->bugReportDraftTitle(), "");
     EXPECT_EQ(settings->bugReportDraftDescription(), "");
     EXPECT_EQ(settings->bugReportDraftCategory(), "connection");

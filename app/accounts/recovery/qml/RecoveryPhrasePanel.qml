@@ -102,7 +102,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 visible: panel.form && panel.form.savedBackupPath !== ""
                 // The path isolated, so a right-to-left text keeps its slashes in place.
-                text: SignInTexts.rpSavedPath + "\u2066" + (panel.form ? panel.form.savedBackupPath : "") + "\u2069"
+                text: SignInTexts.rpSavedPath + AppTexts.isolated(panel.form ? panel.form.savedBackupPath : "")
                 font.pixelSize: ThemeSizes.typeCaption
                 wrapMode: Text.WrapAnywhere
                 color: ThemePalette.onSurfaceVariant

@@ -118,18 +118,37 @@ ColumnLayout {
         }
     }
 
+    // A tip's bullet is a column of its own, at the start of the row in the
+    // interface's direction, so a tip in Latin letters (the built-in ones in
+    // Arabic) keeps its bullet at the right there and wraps beside it.
     Repeater {
         model: panel.tips
 
-        PlainLabel {
+        RowLayout {
             id: tip
             required property string modelData
+            objectName: "supportTip"
             Layout.fillWidth: true
-            horizontalAlignment: Text.AlignLeft
-            text: "•  " + tip.modelData.trim()
-            wrapMode: Text.Wrap
-            font.pixelSize: ThemeSizes.typeBodyS
-            color: ThemePalette.onSurfaceVariant
+            spacing: ThemeSizes.spaceS
+
+            Label {
+                Layout.alignment: Qt.AlignTop
+                // A mark, not a text to read out.
+                Accessible.ignored: true
+                text: "•"
+                font.pixelSize: ThemeSizes.typeBodyS
+                color: ThemePalette.onSurfaceVariant
+            }
+
+            PlainLabel {
+                objectName: "supportTipText"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                text: tip.modelData.trim()
+                wrapMode: Text.Wrap
+                font.pixelSize: ThemeSizes.typeBodyS
+                color: ThemePalette.onSurfaceVariant
+            }
         }
     }
 
