@@ -21,6 +21,8 @@ class SettingsTexts : public TextsFace {
     Q_PROPERTY(QString appTitle READ appTitle NOTIFY languageChanged)
     Q_PROPERTY(QString appSubtitle READ appSubtitle NOTIFY languageChanged)
     Q_PROPERTY(QString language READ language NOTIFY languageChanged)
+    // "Language, %1": the language button's name with the current choice.
+    Q_PROPERTY(QString languageButtonName READ languageButtonName NOTIFY languageChanged)
     Q_PROPERTY(QString autostart READ autostart NOTIFY languageChanged)
     Q_PROPERTY(QString supportContactsSubtitle READ supportContactsSubtitle NOTIFY languageChanged)
     Q_PROPERTY(QString reportTitle READ reportTitle NOTIFY languageChanged)
@@ -38,6 +40,7 @@ public:
     QString appTitle() const { return frame_texts::appSectionTitle.in(l()); }
     QString appSubtitle() const { return frame_texts::appSectionSubtitle.in(l()); }
     QString language() const { return frame_texts::languageTitle.in(l()); }
+    QString languageButtonName() const { return frame_texts::languageButtonName.in(l()); }
     QString autostart() const { return frame_texts::autostartTitle.in(l()); }
     QString supportContactsSubtitle() const { return frame_texts::supportContactsSubtitle.in(l()); }
     QString reportTitle() const { return frame_texts::supportTitle.in(l()); }

@@ -112,6 +112,19 @@ QString HomePageState::selectedLocationName() const
     return m_selectedLocation->displayLabel.isEmpty() ? m_selectedLocation->name : m_selectedLocation->displayLabel;
 }
 
+QString HomePageState::statusNotice() const
+{
+    const QString text = m_statusText.text();
+    if (m_statusTold)
+        return {};
+    for (const Tr4 *state :
+         {&home_texts::connecting, &home_texts::disconnecting, &home_texts::connected, &home_texts::disconnected}) {
+        if (text == state->in(lang()))
+            return {};
+    }
+    return text;
+}
+
 // --- state updates: a signal only on a change ---
 
 void HomePageState::setConnected(bool v) { setIfChanged(this, m_connected, v, &HomePageState::connectedChanged); }
@@ -120,14 +133,16 @@ void HomePageState::setDisconnecting(bool v)
 {
     setIfChanged(this, m_disconnecting, v, &HomePageState::disconnectingChanged);
 }
-void HomePageState::setStatusText(const QString &v)
+void HomePageState::setStatusText(const QString &v, bool told)
 {
-    if (m_statusText.assign(LiveText(v)))
+    const bool toldChanged = std::exchange(m_statusTold, told) != told;
+    if (m_statusText.assign(LiveText(v)) || toldChanged)
         emit statusTextChanged();
 }
 void HomePageState::setStatusText(const Tr4 &row)
 {
-    if (m_statusText.assign(LiveText(row)))
+    const bool toldChanged = std::exchange(m_statusTold, false);
+    if (m_statusText.assign(LiveText(row)) || toldChanged)
         emit statusTextChanged();
 }
 void HomePageState::setConnectionUnstable(bool v)
@@ -148,12 +163,12 @@ void HomePageState::setAutoReconnectEnabled(bool v)
     setIfChanged(this, m_autoReconnectEnabled, v, &HomePageState::autoReconnectEnabledChanged);
 }
 
-void HomePageState::idle(const QString &status)
+void HomePageState::idle(const QString &status, bool told)
 {
     setConnected(false);
     setConnecting(false);
     setDisconnecting(false);
-    setStatusText(status);
+    setStatusText(status, told);
 }
 void HomePageState::idle(const Tr4 &status)
 {
@@ -385,7 +400,8 @@ QCoro::Task<> HomePageState::connectFailed(std::exception_ptr failure, QElapsedT
         co_return;
     }
     const QString text = connectErrorText(failure, lang());
-    idle(text);
+    // Unless silent, the snack bar or the conflict dialog below says it.
+    idle(text, !silent);
     inFlight.release();
     if (silent) {
         const QString reason = QStringLiteral("auto-reconnect-failed");

@@ -51,6 +51,10 @@ class HomePageState : public QObject {
     // A connect runs, from its first check to its end (not shown; it locks the routing panel).
     Q_PROPERTY(bool connectInFlight READ connectInFlight NOTIFY connectInFlightChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
+    // The status text a screen reader is to hear where it shows: empty while
+    // it only names the connection's state (the status line says that) or a
+    // snack bar or dialog says it.
+    Q_PROPERTY(QString statusNotice READ statusNotice NOTIFY statusTextChanged)
     Q_PROPERTY(int sessionSeconds READ sessionSeconds NOTIFY sessionSecondsChanged)
     // The screen is on screen (the page binds it): the session timer and the
     // traffic sampler run only then.
@@ -76,6 +80,7 @@ public:
     bool disconnecting() const { return m_disconnecting; }
     bool connectInFlight() const { return m_connectInFlight; }
     QString statusText() const { return m_statusText.text(); }
+    QString statusNotice() const;
     int sessionSeconds() const { return m_sessionSeconds; }
     bool shown() const { return m_shown; }
     void setShown(bool shown);
@@ -249,7 +254,8 @@ private:
     void onSessionChanged();
     void onAutoReconnectSettingChanged(bool value);
     bool isStopRequested() const;
-    void idle(const QString &status);
+    // `told`: a snack bar or dialog says the status text.
+    void idle(const QString &status, bool told = false);
     void idle(const Tr4 &status);
 
     void setConnected(bool v);
@@ -257,7 +263,7 @@ private:
     void setDisconnecting(bool v);
     void setConnectInFlight(bool v);
     void setSessionCheckRunning(bool v);
-    void setStatusText(const QString &v);
+    void setStatusText(const QString &v, bool told = false);
     // A state label: it reads in the language of the moment.
     void setStatusText(const Tr4 &row);
     void setConnectionUnstable(bool v);
@@ -283,6 +289,7 @@ private:
     bool m_connecting = false;
     bool m_disconnecting = false;
     LiveText m_statusText;
+    bool m_statusTold = false;
     bool m_userStopped = false;
     int m_sessionSeconds = 0;
     bool m_connectionUnstable = false;

@@ -32,6 +32,9 @@ inline constexpr Tr4 languageSystemSubtitle{"Use the device language when Tavin 
                                             "在 Tavin 支持时使用设备语言", "استخدام لغة الجهاز عندما يدعمها Tavin"};
 inline constexpr Tr4 languageChosenPrefix{"App language: ", "Язык приложения: ", "应用语言：", "لغة التطبيق: "};
 inline constexpr const Tr4 &languageSystemOption = shared_texts::systemLanguage;
+// The language button's name for assistive tools: the row's title and the
+// current choice (%1), which the button shows. Spoken, never drawn: not isolated.
+inline constexpr Tr4 languageButtonName{"Language, %1", "Язык, %1", "语言，%1", "اللغة، %1"};
 inline constexpr Tr4 autostartTitle{"Open at system login", "Запуск при входе в систему", "系统登录时打开",
                                     "الفتح عند تسجيل الدخول"};
 inline constexpr Tr4 autostartChecking{"Checking startup registration...", "Проверяем автозапуск...",

@@ -5,19 +5,20 @@
 #include "ui/ui_routes.h"
 #include "frame/vpn_app_state.h"
 #include "settings/appearance_settings.h"
+#include "settings/frame_texts.h"
 #include "settings/shared_texts.h"
 #include "core/screen_services.h"
 #include "ui/quick_ui_host.h"
 
 #include "common/accessibility_walk.h"
 #include "common/control_checks.h"
+#include "common/focus_checks.h"
 #include "common/quick_item_checks.h"
 #include "common/run_sync.h"
-#include "common/settings_screen_fixtures.h"
 #include "common/shown_texts.h"
 #include "common/wait_until.h"
 #include "common/quick_window.h"
-#include "common/settings_screen_fixtures.h"
+#include "settings_window_rig.h"
 
 #include <QDir>
 #include <QQmlEngine>
@@ -38,44 +39,12 @@ Q_IMPORT_QML_PLUGIN(Tavin_FramePlugin)
 namespace tavin {
 namespace {
 
-enum class Look { settled, busy, repair };
+using Look = test::AutostartLook;
+using test::lookName;
 
-class ScriptedAutostart : public AutostartService {
-public:
-    explicit ScriptedAutostart(Look look)
-        : AutostartService(
-            AutostartDesktopEntry(QStringLiteral("/opt/tavin/tavin-app"), QStringLiteral("/nonexistent"))),
-          m_look(look)
-    {
-    }
-    QCoro::Task<AutostartResult> readState() override
-    {
-        if (m_look == Look::repair)
-            co_return AutostartResult{false, false, QStringLiteral("Exception: Permission denied")};
-        co_return AutostartResult{true, true, {}};
-    }
-    QCoro::Task<AutostartResult> setEnabled(bool) override
-    {
-        auto never = SharedResult<>::create();
-        co_await never->wait();
-        co_return AutostartResult{};
-    }
-
-private:
-    Look m_look;
-};
-
-const char *lookName(Look look)
-{
-    switch (look) {
-    case Look::settled: return "settled";
-    case Look::busy: return "busy";
-    case Look::repair: return "repair";
-    }
-    return "";
-}
-
-class SettingsWindow : public ::testing::TestWithParam<std::tuple<const char *, Look>>, protected test::QuickWindow {
+class SettingsWindow : public ::testing::TestWithParam<std::tuple<const char *, Look>>,
+                       protected test::QuickWindow,
+                       protected test::SettingsScreenRig {
 protected:
     void SetUp() override
     {
@@ -97,42 +66,6 @@ protected:
         test::drainEvents();
         view.reset();
     }
-
-    // Opens the screen in `code` and `look` once its switches have read their
-    // values (the busy look also starts a held autostart change); its state.
-    SettingsScreenState *openScreen(const QString &code, Look look, QQuickItem **screenOut = nullptr)
-    {
-        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(code));
-        shownLook = look;
-        QQuickItem *screen = host->contentOf(host->open(ui_routes::settings));
-        auto *state = screen ? screen->property("state").value<SettingsScreenState *>() : nullptr;
-        if (screenOut)
-            *screenOut = screen;
-        if (!state
-            || !QTest::qWaitFor([&] { return state->switchState(settings_switches::autoReconnect)->checked(); }, 3000))
-            return nullptr;
-        if (look == Look::busy)
-            state->toggleAutostart(false);
-        return state;
-    }
-
-    QuickUiHost *host = nullptr;
-    Look shownLook = Look::settled;
-    test::MemorySettingsStores stores;
-    // The screen the route makes gets this window's host and the stores of
-    // `shownLook`: auto-recovery on, leak protection on except when settled.
-    ScopedScreenServices<SettingsScreenServices> services{[this] {
-        stores.autoReconnect = true;
-        stores.killSwitch = shownLook != Look::settled;
-        SettingsScreenServices s = test::settingsServicesOver(host, stores);
-        s.makeAutostart = [look = shownLook] { return std::make_shared<ScriptedAutostart>(look); };
-        return s;
-    }};
-    // The built-in contacts and no report service.
-    test::SettingsSupportServices support{[this] { return host; }};
-    // The devices panel over the process's session, which is signed out here:
-    // it shows its look without a device-limit state.
-    ScopedScreenServices<DevicesPanelServices> devices{[this] { return DevicesPanelServices::process(host); }};
 };
 
 // Switching the language on the shown screen reads as opening it in that language.
@@ -323,6 +256,52 @@ TEST_P(SettingsWindow, AnAssistiveToolReadsEveryControlByName)
     EXPECT_EQ(test::nodeOf(nodes, "autostartSwitch") == nullptr, look == Look::busy);
     for (const char *button : {"reportBugButton", "sendReportButton"})
         EXPECT_TRUE(test::reportsDisabled(nodes, QString::fromLatin1(button)));
+}
+
+// A snack bar over the screen lies over no control and moves nothing: the
+// header (the back button and the title) stays in view above the scrolled
+// content, which ends above the bar; scrolled to its end, the last button
+// shows whole above the bar.
+TEST_P(SettingsWindow, ASnackCoversNoControlAndKeepsTheHeaderInView)
+{
+    const auto [language, look] = GetParam();
+    if (look != Look::settled)
+        GTEST_SKIP() << "one look is enough";
+    const QString code = QString::fromLatin1(language);
+    QQuickItem *screen = nullptr;
+    ASSERT_NE(openScreen(code, look, &screen), nullptr);
+    QTest::qWait(700);
+    host->showSnack(frame_texts::autostartEnableFailed.current(), SnackOptions::seconds(60, true));
+    QQuickItem *bar = host->snackBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar && bar->opacity() == 1.0 && host->snackInset() > 0; }, 2000));
+    QTest::qWait(200);
+    const auto sceneRect = [](const QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const QRectF barRect = sceneRect(bar);
+    auto *scroller = screen->findChild<QQuickItem *>(QStringLiteral("settingsScroller"));
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_LE(sceneRect(scroller).bottom(), barRect.top() + 0.5);
+    for (const char *name : {"settingsBackButton", "settingsTitle"}) {
+        auto *item = screen->findChild<QQuickItem *>(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_TRUE(item->isVisible()) << name;
+        EXPECT_GE(sceneRect(item).top(), 0) << name;
+        EXPECT_LE(sceneRect(item).bottom(), barRect.top()) << name;
+    }
+    EXPECT_EQ(scroller->property("contentY").toDouble(), 0);
+    EXPECT_EQ(test::controlsUnderSnack(view.get(), *host), QStringList());
+    shot(QStringLiteral("settings_%1_snack").arg(code));
+
+    const double end = scroller->property("contentHeight").toDouble() - scroller->height();
+    ASSERT_GT(end, 0);
+    scroller->setProperty("contentY", end);
+    QQuickItem *last = test::findItem(screen, QStringLiteral("sendReportButton"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(test::insideViewport(last, scroller));
+    EXPECT_LE(sceneRect(last).bottom(), barRect.top());
+    EXPECT_EQ(test::controlsUnderSnack(view.get(), *host), QStringList());
+    shot(QStringLiteral("settings_%1_snack_end").arg(code));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsWindow,

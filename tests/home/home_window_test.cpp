@@ -4,13 +4,15 @@
 #include "home/home_page_state.h"
 #include "home/home_painted_items.h"
 #include "home/home_routes.h"
+#include "home/home_texts.h"
 #include "settings/appearance_settings.h"
 #include "settings/screen_hooks.h"
 #include "settings/shared_texts.h"
 #include "ui/quick_ui_host.h"
 
-#include "home_fakes.h"
+#include "home_window_rig.h"
 #include "common/accessibility_walk.h"
+#include "common/focus_checks.h"
 #include "common/keyboard_walk.h"
 #include "common/quick_item_checks.h"
 #include "common/run_sync.h"
@@ -39,28 +41,6 @@ namespace tavin {
 namespace {
 
 using namespace std::chrono_literals;
-
-ServerEntry location(qint64 id, const char *code, const char *name, const char *mode, const char *host)
-{
-    ServerEntry e;
-    e.id = id;
-    e.code = QString::fromLatin1(code);
-    e.name = QString::fromLatin1(name);
-    e.mode = QString::fromLatin1(mode);
-    if (host) {
-        e.proxyAddress = QString::fromLatin1(host);
-        e.proxyPort = 443;
-    }
-    return e;
-}
-
-QList<ServerEntry> sampleLocations()
-{
-    ServerEntry blocked = location(4, "NL", "Amsterdam", "", nullptr);
-    blocked.connectable = false;
-    return {location(1, "DE", "Frankfurt", "TAVIN_5G", "de.example"),
-            location(2, "GB", "London", "GAMING", "gb.example"), location(3, "FR", "Paris", "", "fr.example"), blocked};
-}
 
 // The objects the main thread delivers timer events to over `ms`, after a
 // short settling time (Qt's own one-shot after a hide): every QTimer, QML
@@ -91,40 +71,11 @@ std::vector<std::string> timerEventsOver(int ms)
     return recorder.receivers;
 }
 
-class HomeWindow : public ::testing::TestWithParam<const char *>, protected test::QuickWindow {
+class HomeWindow : public ::testing::TestWithParam<const char *>, protected test::HomeWindowRig {
 protected:
-    void SetUp() override
-    {
-        language = QString::fromLatin1(GetParam());
-        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
-        // As the frame does: the picker comes with the home routes.
-        registerHomeRoutes();
-        fakes.servers.lists = {sampleLocations()};
-        fakes.servers.latencies = {{QStringLiteral("de.example"), 38},
-                                   {QStringLiteral("gb.example"), 72},
-                                   {QStringLiteral("fr.example"), 131},
-                                   {QStringLiteral("10.0.0.1"), 24}};
-        ASSERT_TRUE(load(QStringLiteral(TAVIN_HOME_TEST_QML "/HomeWindow.qml"), true));
-        host = qobject_cast<QuickUiHost *>(view->rootObject()->property("host").value<QObject *>());
-        ASSERT_NE(host, nullptr);
-    }
+    void SetUp() override { ASSERT_TRUE(openHome(GetParam(), QStringLiteral(TAVIN_HOME_TEST_QML "/HomeWindow.qml"))); }
 
-    void TearDown() override
-    {
-        view.reset();
-        state.reset();
-        AppearanceSettings::instance().publishLocale(std::nullopt);
-    }
-
-    void makeState()
-    {
-        HomeServices services = fakes.services(host);
-        services.timings.minimumConnecting = 60ms;
-        services.timings.minimumDisconnecting = 60ms;
-        services.seams.tapFeedback = [] { return noOpAsync(); };
-        state = std::make_unique<HomePageState>(std::move(services));
-        view->rootObject()->setProperty("home", QVariant::fromValue(static_cast<QObject *>(state.get())));
-    }
+    void TearDown() override { closeHome(); }
 
     QQuickItem *find(const char *name) { return test::findItem(view->contentItem(), QLatin1String(name)); }
 
@@ -177,10 +128,6 @@ protected:
         return texts.value(QString::fromLatin1(key)).value(index);
     }
 
-    QString language;
-    test::HomeFakes fakes;
-    QuickUiHost *host = nullptr;
-    std::unique_ptr<HomePageState> state;
 };
 
 bool near(const QColor &a, QRgb b, int tolerance = 10)
@@ -423,7 +370,7 @@ TEST_P(HomeWindow, TheHeadingsAndTheStatusLabelReadApart)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state->locationsLoading(); }, 2000));
     EXPECT_EQ(labelText("homeStatusLabel"), expected("choose"));
     EXPECT_EQ(labelText("locationPanelTitle"), expected("panelTitle"));
-    fakes.servers.lists = {sampleLocations()};
+    fakes.servers.lists = {test::sampleLocations()};
     test::runSync(state->loadLocations());
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("locationCard").toPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 1; }, 2000));
@@ -523,6 +470,45 @@ TEST_P(HomeWindow, TwoColumnsFromSevenHundredSixty)
     else
         EXPECT_GT(panelAt.x(), heroAt.x() + hero->width());
     shoot(QStringLiteral("wide"));
+}
+
+// A snack bar over the home lies over no control and moves nothing: the
+// header (the title, Settings, Profile and the status line) stays in view at
+// the top, and the page's scroller ends above the bar; scrolled to its end,
+// the page's last control shows whole above the bar.
+TEST_P(HomeWindow, ASnackCoversNoControlAndKeepsTheHeaderInView)
+{
+    makeState();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->locations().value(2).latencyKnown; }, 3000));
+    QTest::qWait(300);
+    host->showSnack(home_texts::networkRestored.current(), SnackOptions::seconds(60));
+    QQuickItem *bar = host->snackBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar && bar->opacity() == 1.0 && host->snackInset() > 0; }, 2000));
+    QTest::qWait(200);
+    const auto sceneRect = [](const QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const QRectF barRect = sceneRect(bar);
+    QQuickItem *scroller = find("homeScroller");
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_LE(sceneRect(scroller).bottom(), barRect.top() + 0.5);
+    EXPECT_EQ(scroller->property("contentY").toDouble(), 0);
+    for (const char *name : {"homeTitle", "homeSettingsButton", "homeProfileButton", "connectionStatusLine"}) {
+        ASSERT_NE(find(name), nullptr) << name;
+        EXPECT_TRUE(test::insideViewport(find(name), scroller)) << name;
+    }
+    EXPECT_EQ(test::controlsUnderSnack(view.get(), *host), QStringList());
+    shoot(QStringLiteral("snack"));
+
+    const double end = scroller->property("contentHeight").toDouble() - scroller->height();
+    ASSERT_GT(end, 0);
+    scroller->setProperty("contentY", end);
+    QQuickItem *last = test::findItem(find("routingPanel"), QStringLiteral("appRoutingSection"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(test::insideViewport(last, scroller));
+    EXPECT_LE(sceneRect(last).bottom(), barRect.top());
+    EXPECT_EQ(test::controlsUnderSnack(view.get(), *host), QStringList());
+    shoot(QStringLiteral("snack_end"));
 }
 
 TEST(ConnectButtonHaloClock, KeepsItsPhaseAcrossAPeriodChange)

@@ -1,10 +1,12 @@
 // The language choice: a button with the current language's name that opens
-// the shared language menu ("System" first), the current one checked.
+// the shared language menu ("System" first), the current one checked. A
+// screen reader hears it as "Language, <the current choice>".
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
 import Tavin.Ui
+import Tavin.Frame
 
 AbstractButton {
     id: dropdown
@@ -22,7 +24,7 @@ AbstractButton {
     // Kept over the button role Qt gives it (accessible_states.h).
     readonly property int accessibleRole: Accessible.ButtonMenu
     Accessible.role: Accessible.ButtonMenu
-    Accessible.name: currentName
+    Accessible.name: SettingsTexts.languageButtonName.arg(currentName)
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
     // The flat button's metrics it had as a Controls button.
@@ -97,6 +99,7 @@ AbstractButton {
     LanguageMenu {
         id: menu
         objectName: "languageMenu"
+        title: SettingsTexts.language
         y: dropdown.height
         x: dropdown.mirrored ? 0 : dropdown.width - width
         entries: dropdown.options

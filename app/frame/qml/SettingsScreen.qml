@@ -58,6 +58,7 @@ Rectangle {
             }
 
             Label {
+                objectName: "settingsTitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: SettingsTexts.title
@@ -132,6 +133,11 @@ Rectangle {
                                 visible: settings.autostartBusy
                                 running: visible
                                 size: 26
+                            }
+
+                            // The row's notice that start at login needs a repair, spoken as it appears.
+                            Announcer {
+                                text: settings.autostartNeedsRepair ? settings.autostartSubtitle : ""
                             }
                         }
                     }

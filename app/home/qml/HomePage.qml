@@ -49,6 +49,7 @@ Rectangle {
 
     Flickable {
         id: scroller
+        objectName: "homeScroller"
         anchors.fill: parent
         contentWidth: width
         contentHeight: body.height + body.y + (page.wide ? page.bottomInset + 28 : page.bottomInset)
@@ -100,6 +101,7 @@ Rectangle {
                             running: page.animate
                         }
                         Label {
+                            objectName: "homeTitle"
                             Layout.fillWidth: true
                             horizontalAlignment: Text.AlignLeft
                             text: "Tavin VPN"
@@ -137,6 +139,11 @@ Rectangle {
                         implicitHeight: lineRow.implicitHeight + 12
                         radius: height / 2
                         color: look.fill
+                        // The connection's state is heard as it changes.
+                        ChangeAnnouncer {
+                            message: statusLine.look.text
+                            live: page.animate
+                        }
                         RowLayout {
                             id: lineRow
                             anchors.centerIn: parent

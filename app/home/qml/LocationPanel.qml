@@ -114,5 +114,11 @@ ColumnLayout {
         text: message
         color: ThemeSizes.inkL
         wrapMode: Text.Wrap
+
+        // Heard as it appears, unless it only names the connection's state or a snack bar says it.
+        ChangeAnnouncer {
+            message: panel.home ? panel.home.statusNotice : ""
+            live: panel.animate
+        }
     }
 }

@@ -12,9 +12,6 @@ inline constexpr Tr4 panelTitle{"Apps and websites", "Приложения и с
 inline constexpr Tr4 panelSubtitle{"Choose services and routing exceptions",
                                    "Выберите сервисы и исключения маршрутизации", "选择服务和路由例外",
                                    "اختر الخدمات واستثناءات التوجيه"};
-// A collapsible section's state, read out with its header.
-inline constexpr Tr4 sectionExpanded{"Expanded", "Развёрнуто", "已展开", "موسَّع"};
-inline constexpr Tr4 sectionCollapsed{"Collapsed", "Свёрнуто", "已收起", "مطويّ"};
 inline constexpr Tr4 openDirectly{"Open directly", "Открывать напрямую", "直接打开", "فتح مباشرة"};
 inline constexpr Tr4 configure{"Configure", "Настроить", "设置", "إعداد"};
 inline constexpr Tr4 afterDisconnecting{"Changes are available after disconnecting",

@@ -33,9 +33,6 @@ class RoutingTexts : public TextsFace {
     Q_PROPERTY(QString ipCidr READ ipCidr NOTIFY languageChanged)
     Q_PROPERTY(QString cancel READ cancel NOTIFY languageChanged)
     Q_PROPERTY(QString save READ save NOTIFY languageChanged)
-    // A section header's state, as its accessible description.
-    Q_PROPERTY(QString sectionExpanded READ sectionExpanded NOTIFY languageChanged)
-    Q_PROPERTY(QString sectionCollapsed READ sectionCollapsed NOTIFY languageChanged)
     Q_PROPERTY(QString domainsHint READ domainsHint NOTIFY languageChanged)
     Q_PROPERTY(QString ipHint READ ipHint NOTIFY languageChanged)
 
@@ -58,8 +55,6 @@ public:
     QString ipCidr() const { return routing_texts::ipCidr.in(l()); }
     QString cancel() const { return routing_texts::cancel.in(l()); }
     QString save() const { return routing_texts::save.in(l()); }
-    QString sectionExpanded() const { return routing_texts::sectionExpanded.in(l()); }
-    QString sectionCollapsed() const { return routing_texts::sectionCollapsed.in(l()); }
     QString domainsHint() const { return QStringLiteral("example.com\n*.example.org\nmail.google.com"); }
     QString ipHint() const { return QStringLiteral("1.2.3.4\n10.10.0.0/16\n2001:db8::/32"); }
 };

@@ -253,6 +253,11 @@ Item {
                 text: RoutingTexts.nothingFound
                 font.pixelSize: ThemeSizes.typeBodyL
                 color: ThemePalette.onSurfaceVariant
+
+                // A search's empty result is heard as it shows.
+                Announcer {
+                    text: parent.visible ? parent.text : ""
+                }
             }
         }
 

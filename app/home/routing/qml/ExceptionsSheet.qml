@@ -212,6 +212,10 @@ Item {
                 wrapMode: Text.Wrap
                 font.pixelSize: ThemeSizes.typeBodyS
                 color: ThemePalette.error
+
+                Announcer {
+                    text: parent.text
+                }
             }
 
             RowLayout {

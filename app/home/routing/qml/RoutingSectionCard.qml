@@ -61,8 +61,8 @@ SectionCard {
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: card.title
-        // Qt 6.4 gives QML no expanded state: the description says it.
-        Accessible.description: card.expanded ? RoutingTexts.sectionExpanded : RoutingTexts.sectionCollapsed
+        // Reported as expandable, expanded or collapsed, and sent as it changes (accessible_states.h).
+        readonly property bool accessibleExpanded: card.expanded
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
         onClicked: {

@@ -1,0 +1,244 @@
+// What a screen reader hears of the home on the session's accessibility bus
+// (common/screen_reader.h), in the four languages: the home's first stop as
+// it replaces the sign-in screen, the location picker's name as it opens, a
+// routing card's new state, the connection's state as it changes (never the
+// session clock), and a snack bar once, not again from the page.
+#include "home/connect_errors.h"
+#include "home/home_layout_texts.h"
+#include "home/home_texts.h"
+#include "home/routing/routing_texts.h"
+#include "settings/app_localizations.h"
+#include "settings/shared_texts.h"
+
+#include "home_window_rig.h"
+#include "common/focus_checks.h"
+#include "common/screen_reader.h"
+#include "common/wait_until.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tavin_HomePlugin)
+
+namespace tavin {
+namespace {
+
+using namespace test;
+using namespace std::chrono_literals;
+
+class HomeScreenReader : public ::testing::TestWithParam<const char *>, protected HomeWindowRig {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(openHome(GetParam(), QStringLiteral(TAVIN_HOME_TEST_QML "/HomeReaderWindow.qml")));
+        view->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        ASSERT_TRUE(reader.start());
+    }
+
+    void TearDown() override
+    {
+        if (host)
+            host->clearToRoot();
+        drainEvents();
+        closeHome();
+    }
+
+    // The home over the fakes, its locations and their latencies loaded.
+    void showHome()
+    {
+        makeState(100ms);
+        ASSERT_TRUE(waitUntil([&] { return state->locations().value(2).latencyKnown; }, 3000));
+        // A new page sends many events, each of which the listener asks about.
+        ASSERT_TRUE(reader.sync(20000));
+        ASSERT_TRUE(reader.forget());
+    }
+
+    // The last focus event's source, on a node named `name`.
+    ::testing::AssertionResult focusReaches(const QString &name)
+    {
+        return reader.waitFor(
+            [&](const BusEvent &event) {
+                return event.is("object:state-changed:focused") && event.detail1 && event.source.name == name;
+            },
+            "focusing \"" + name.toStdString() + "\"", 20000);
+    }
+
+    // The stand-in sign-in screen with its button focused, then `stages`
+    // (HomeReaderWindow.qml) in turn: the home's first stop takes the focus
+    // and is heard, and no notification is.
+    void signInThen(const QStringList &stages)
+    {
+        root()->setProperty("stage", "signIn");
+        QQuickItem *signIn = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (signIn = find("signInButton")) != nullptr; }, 2000));
+        keyFocus(signIn);
+        ASSERT_TRUE(reader.expectSpoken("Sign in push button"));
+        ASSERT_TRUE(reader.forget());
+        makeState();
+        for (const QString &stage : stages) {
+            root()->setProperty("stage", stage);
+            QTest::qWait(100);
+        }
+        const QString settings = home_layout_texts::settings.in(l());
+        EXPECT_TRUE(focusReaches(settings));
+        EXPECT_TRUE(reader.expectSpoken(settings + " push button"));
+        EXPECT_EQ(view->activeFocusItem(), find("homeSettingsButton"));
+        EXPECT_TRUE(reader.sync(20000));
+        EXPECT_TRUE(reader.expectNeverSpoken(QStringLiteral("notification")));
+    }
+
+    // How often "notification <text>" was said.
+    int notificationsOf(const QString &text) const
+    {
+        return int(reader.spoken().count(QStringLiteral("notification ") + text));
+    }
+
+    const AppLocalizations &l() const { return currentAppLocalizations(); }
+
+    ScreenReader reader;
+};
+
+// Signed in, the gate's view replaces the sign-in screen (`stages`, one
+// after the other): the focus lands on the home's first stop, the Settings
+// button, and it is heard; the status line stays quiet as the page appears.
+TEST_P(HomeScreenReader, ReachingTheHomeAfterSignInSpeaksItsFirstStop)
+{
+    signInThen({QStringLiteral("home")});
+}
+
+// The gate shows a splash (no control) between the sign-in screen and the
+// home: the focus that found nothing to land on as the sign-in screen went
+// stays on the gate's unnamed view when the home arrives. Enabled once the ui
+// layer lands such a focus on the next screen's first control.
+TEST_P(HomeScreenReader, DISABLED_ReachingTheHomeAfterTheHandoffSplashSpeaksItsFirstStop)
+{
+    signInThen({QStringLiteral("splash"), QStringLiteral("home")});
+}
+
+// From the location card, Return opens the picker: its heading is heard as the sheet's name.
+TEST_P(HomeScreenReader, OpeningThePickerSpeaksItsName)
+{
+    ASSERT_NO_FATAL_FAILURE(showHome());
+    keyFocus(find("locationCard"));
+    ASSERT_TRUE(reader.expectSpoken(find("locationCard")->property("text").toString() + " push button"));
+    ASSERT_TRUE(reader.forget());
+    ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Return));
+    const QString heading = home_layout_texts::panelTitle.in(l());
+    ASSERT_EQ(find("locationPickerTitle")->property("text").toString(), heading);
+    EXPECT_TRUE(reader.expectSpoken(heading + " dialog"));
+    EXPECT_TRUE(focusReaches(heading));
+}
+
+// A routing card's header reads expandable and collapsed, with no
+// description repeating it; Space opens it and the header reads expanded.
+TEST_P(HomeScreenReader, ARoutingCardsHeaderReadsItsState)
+{
+    ASSERT_NO_FATAL_FAILURE(showHome());
+    QQuickItem *header = findItem(find("exceptionsSection"), QStringLiteral("routingSectionHeader"));
+    ASSERT_NE(header, nullptr);
+    const QString name = routing_texts::openDirectly.in(l());
+    keyFocus(header);
+    ASSERT_TRUE(focusReaches(name));
+    ASSERT_TRUE(reader.expectSpoken(name + " push button"));
+    const auto node = [&] {
+        for (const BusNode &shown : reader.tree())
+            if (shown.role == QLatin1String("push button") && shown.name == name)
+                return shown;
+        return BusNode{};
+    };
+    BusNode shown = node();
+    EXPECT_TRUE(shown.has("expandable")) << shown.describe();
+    EXPECT_TRUE(shown.has("collapsed")) << shown.describe();
+    EXPECT_FALSE(shown.has("expanded")) << shown.describe();
+    EXPECT_TRUE(shown.description.isEmpty()) << shown.description.toStdString();
+    ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
+    ASSERT_TRUE(waitUntil([&] { return header->property("accessibleExpanded").toBool(); }, 2000));
+    shown = node();
+    EXPECT_TRUE(shown.has("expanded")) << shown.describe();
+    EXPECT_FALSE(shown.has("collapsed")) << shown.describe();
+}
+
+// Space on a routing card's header: its new state is heard, "expanded", then
+// "collapsed". Qt 6.4's bridge sends no expanded state change on the bus (it
+// forwards checked, active, enabled and focused changes only): enabled once
+// the ui layer sends it.
+TEST_P(HomeScreenReader, DISABLED_ARoutingCardToggledIsHeardExpandedThenCollapsed)
+{
+    ASSERT_NO_FATAL_FAILURE(showHome());
+    QQuickItem *header = findItem(find("exceptionsSection"), QStringLiteral("routingSectionHeader"));
+    ASSERT_NE(header, nullptr);
+    const QString name = routing_texts::openDirectly.in(l());
+    keyFocus(header);
+    ASSERT_TRUE(reader.expectSpoken(name + " push button"));
+    ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
+    EXPECT_TRUE(reader.expectSpoken(QStringLiteral("expanded")));
+    ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
+    EXPECT_TRUE(reader.expectSpoken(QStringLiteral("collapsed")));
+}
+
+// Space on the connect control: "Connecting..." and then "Protected" are
+// heard as the status line changes, once each; the session clock ticking on
+// is not heard, nor the state again when the page comes back from under
+// another page.
+TEST_P(HomeScreenReader, TheConnectionsStateIsHeardAsItChangesNotTheClock)
+{
+    fakes.engine.connectHold = SharedResult<>::create();
+    ASSERT_NO_FATAL_FAILURE(showHome());
+    keyFocus(find("connectButton"));
+    ASSERT_TRUE(reader.expectSpoken(shared_texts::connect.in(l())));
+    ASSERT_TRUE(reader.forget());
+    ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
+    EXPECT_TRUE(reader.expectSpoken(QStringLiteral("notification ") + home_texts::connecting.in(l())));
+    fakes.engine.connectHold->complete();
+    EXPECT_TRUE(reader.expectSpoken(QStringLiteral("notification ") + home_layout_texts::lineProtected.in(l())));
+    ASSERT_TRUE(waitUntil([&] { return state->sessionSeconds() >= 3; }, 5000));
+    ASSERT_TRUE(reader.sync());
+    EXPECT_EQ(notificationsOf(home_texts::connecting.in(l())), 1) << reader.spokenLines();
+    EXPECT_EQ(notificationsOf(home_layout_texts::lineProtected.in(l())), 1) << reader.spokenLines();
+    const QStringList said = reader.spoken();
+    EXPECT_EQ(said.filter(QStringLiteral("notification")).size(), 2) << reader.spokenLines();
+
+    // A page over the home and back: nothing of the page's state is said again.
+    registerRoute(QStringLiteral("testCoverPage"),
+                  QUrl::fromLocalFile(QStringLiteral(TAVIN_HOME_TEST_QML "/CoverPage.qml")));
+    ASSERT_TRUE(reader.forget());
+    const RouteHandle cover = host->open(QStringLiteral("testCoverPage"));
+    QTest::qWait(200);
+    host->removeRoute(cover);
+    QTest::qWait(200);
+    EXPECT_TRUE(reader.expectNeverSpoken(QStringLiteral("notification")));
+}
+
+// A refused connect: its snack bar is heard once; the same words under the
+// panel are not said again, the status line's changes are.
+TEST_P(HomeScreenReader, ARefusedConnectsSnackIsHeardOnce)
+{
+    fakes.engine.connectError = std::make_exception_ptr(StateError(QStringLiteral("Linux VPN helper is missing")));
+    fakes.engine.connectHold = SharedResult<>::create();
+    ASSERT_NO_FATAL_FAILURE(showHome());
+    keyFocus(find("connectButton"));
+    ASSERT_TRUE(reader.expectSpoken(shared_texts::connect.in(l())));
+    ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
+    // Refused once the screen reader has heard it connecting.
+    ASSERT_TRUE(reader.expectSpoken(QStringLiteral("notification ") + home_texts::connecting.in(l())));
+    fakes.engine.connectHold->complete();
+    ASSERT_TRUE(waitUntil([&] { return host->snackVisible(); }, 3000));
+    const QString snack = host->snackText();
+    EXPECT_EQ(snack, state->statusText());
+    EXPECT_TRUE(find("homeStatusMessage")->isVisible());
+    EXPECT_TRUE(reader.expectSpoken(QStringLiteral("notification ") + snack));
+    ASSERT_TRUE(reader.sync());
+    EXPECT_EQ(notificationsOf(snack), 1) << reader.spokenLines();
+    EXPECT_EQ(notificationsOf(home_layout_texts::lineNotConnected.in(l())), 1) << reader.spokenLines();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HomeScreenReader, ::testing::Values("en", "ru", "zh", "ar"));
+
+} // namespace
+} // namespace tavin
