@@ -101,6 +101,25 @@ inline QStringList controlsUnderSnack(QQuickWindow *window, const QuickUiHost &h
     return covered;
 }
 
+inline QRectF sceneRectOf(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// Waits until the snack bar shows whole (faded in, the routes given its
+// inset); its scene rectangle then, else an empty one.
+inline QRectF shownSnackBar(const QuickUiHost &host, int limitMs = 2000)
+{
+    const auto shown = [&] {
+        const QQuickItem *bar = host.snackBar();
+        return bar && bar->opacity() == 1.0 && host.snackInset() > 0;
+    };
+    if (!QTest::qWaitFor(shown, limitMs))
+        return {};
+    QTest::qWait(200);
+    return sceneRectOf(host.snackBar());
+}
+
 // True when `item` lies wholly inside the viewport of `flickable` (scene coordinates).
 inline bool insideViewport(const QQuickItem *item, const QQuickItem *flickable)
 {

@@ -102,6 +102,7 @@ TEST_P(SettingsScreenReader, OpeningTheScreenSpeaksItsName)
     ASSERT_NE(screen, nullptr);
     const QString title = frame_texts::settingsTitle.current();
     EXPECT_EQ(screen->property("title").toString(), title);
+    EXPECT_EQ(find(QStringLiteral("settingsTitle"))->property("text").toString(), title);
     EXPECT_TRUE(focusReaches(title));
     EXPECT_TRUE(reader.expectSpoken(title + " panel"));
 }
@@ -161,8 +162,10 @@ TEST_P(SettingsScreenReader, TheLanguageButtonAndItsMenuAreHeardByNameAndChoice)
     EXPECT_EQ(host->routeCount(), 1);
 }
 
-// Space on a switch: its new state is heard, each way.
-TEST_P(SettingsScreenReader, ASwitchToggledBySpaceIsHeardWithItsNewState)
+// Space on a switch: its new state is heard, each way; a change that cannot
+// be saved: the snack bar that says so is heard. (One screen: each opening
+// costs the listener seconds.)
+TEST_P(SettingsScreenReader, ASwitchsNewStateAndASnackAreHeard)
 {
     stores.keepWrites = true;
     ASSERT_NE(open(), nullptr);
@@ -177,13 +180,8 @@ TEST_P(SettingsScreenReader, ASwitchToggledBySpaceIsHeardWithItsNewState)
     ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
     EXPECT_EQ(saidOnChecked(name, true), QStringLiteral("checked")) << reader.spokenLines();
     EXPECT_TRUE(waitUntil([&] { return stores.autoReconnect; }, 2000));
-}
 
-// A switch whose change cannot be saved: the snack bar that says so is heard.
-TEST_P(SettingsScreenReader, ASnackIsHeard)
-{
     stores.failSwitchWrites = true;
-    ASSERT_NE(open(), nullptr);
     keyFocus(find(QStringLiteral("killSwitch")));
     ASSERT_TRUE(reader.expectSpoken(frame_texts::killSwitchTitle.current()));
     ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
@@ -196,7 +194,9 @@ TEST_P(SettingsScreenReader, TheRepairNoticeIsHeardAsItShows)
 {
     ASSERT_TRUE(reader.forget());
     ASSERT_NE(openScreen(QString::fromLatin1(GetParam()), AutostartLook::repair), nullptr);
-    EXPECT_TRUE(reader.expectSpoken(QStringLiteral("notification ") + frame_texts::autostartNeedsRepair.current()));
+    // Behind the new screen's many events.
+    EXPECT_TRUE(
+        reader.expectSpoken(QStringLiteral("notification ") + frame_texts::autostartNeedsRepair.current(), 20000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsScreenReader, ::testing::Values("en", "ru", "zh", "ar"));

@@ -272,22 +272,17 @@ TEST_P(SettingsWindow, ASnackCoversNoControlAndKeepsTheHeaderInView)
     ASSERT_NE(openScreen(code, look, &screen), nullptr);
     QTest::qWait(700);
     host->showSnack(frame_texts::autostartEnableFailed.current(), SnackOptions::seconds(60, true));
-    QQuickItem *bar = host->snackBar();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar && bar->opacity() == 1.0 && host->snackInset() > 0; }, 2000));
-    QTest::qWait(200);
-    const auto sceneRect = [](const QQuickItem *item) {
-        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    };
-    const QRectF barRect = sceneRect(bar);
+    const QRectF barRect = test::shownSnackBar(*host);
+    ASSERT_FALSE(barRect.isEmpty());
     auto *scroller = screen->findChild<QQuickItem *>(QStringLiteral("settingsScroller"));
     ASSERT_NE(scroller, nullptr);
-    EXPECT_LE(sceneRect(scroller).bottom(), barRect.top() + 0.5);
+    EXPECT_LE(test::sceneRectOf(scroller).bottom(), barRect.top() + 0.5);
     for (const char *name : {"settingsBackButton", "settingsTitle"}) {
         auto *item = screen->findChild<QQuickItem *>(QString::fromLatin1(name));
         ASSERT_NE(item, nullptr) << name;
         EXPECT_TRUE(item->isVisible()) << name;
-        EXPECT_GE(sceneRect(item).top(), 0) << name;
-        EXPECT_LE(sceneRect(item).bottom(), barRect.top()) << name;
+        EXPECT_GE(test::sceneRectOf(item).top(), 0) << name;
+        EXPECT_LE(test::sceneRectOf(item).bottom(), barRect.top()) << name;
     }
     EXPECT_EQ(scroller->property("contentY").toDouble(), 0);
     EXPECT_EQ(test::controlsUnderSnack(view.get(), *host), QStringList());
@@ -299,7 +294,7 @@ TEST_P(SettingsWindow, ASnackCoversNoControlAndKeepsTheHeaderInView)
     QQuickItem *last = test::findItem(screen, QStringLiteral("sendReportButton"));
     ASSERT_NE(last, nullptr);
     EXPECT_TRUE(test::insideViewport(last, scroller));
-    EXPECT_LE(sceneRect(last).bottom(), barRect.top());
+    EXPECT_LE(test::sceneRectOf(last).bottom(), barRect.top());
     EXPECT_EQ(test::controlsUnderSnack(view.get(), *host), QStringList());
     shot(QStringLiteral("settings_%1_snack_end").arg(code));
 }

@@ -1,8 +1,9 @@
 // What a screen reader hears of the home on the session's accessibility bus
 // (common/screen_reader.h), in the four languages: the home's first stop as
-// it replaces the sign-in screen, the location picker's name as it opens, a
-// routing card's new state, the connection's state as it changes (never the
-// session clock), and a snack bar once, not again from the page.
+// it replaces the sign-in screen, the location picker's and a dialog's name
+// as they open, a routing card's state, the connection's state as it
+// changes (never the session clock), and a snack bar once, not again from
+// the page.
 #include "home/connect_errors.h"
 #include "home/home_layout_texts.h"
 #include "home/home_texts.h"
@@ -107,10 +108,7 @@ protected:
 // Signed in, the gate's view replaces the sign-in screen (`stages`, one
 // after the other): the focus lands on the home's first stop, the Settings
 // button, and it is heard; the status line stays quiet as the page appears.
-TEST_P(HomeScreenReader, ReachingTheHomeAfterSignInSpeaksItsFirstStop)
-{
-    signInThen({QStringLiteral("home")});
-}
+TEST_P(HomeScreenReader, ReachingTheHomeAfterSignInSpeaksItsFirstStop) { signInThen({QStringLiteral("home")}); }
 
 // The gate shows a splash (no control) between the sign-in screen and the
 // home: the focus that found nothing to land on as the sign-in screen went
@@ -121,18 +119,33 @@ TEST_P(HomeScreenReader, DISABLED_ReachingTheHomeAfterTheHandoffSplashSpeaksItsF
     signInThen({QStringLiteral("splash"), QStringLiteral("home")});
 }
 
-// From the location card, Return opens the picker: its heading is heard as the sheet's name.
-TEST_P(HomeScreenReader, OpeningThePickerSpeaksItsName)
+// From the location card, Return opens the picker: its heading is heard as
+// the sheet's name; a home dialog is heard by its heading as it opens (its
+// `title` is the heading shown).
+TEST_P(HomeScreenReader, OpeningThePickerOrADialogSpeaksItsHeading)
 {
     ASSERT_NO_FATAL_FAILURE(showHome());
     keyFocus(find("locationCard"));
     ASSERT_TRUE(reader.expectSpoken(find("locationCard")->property("text").toString() + " push button"));
     ASSERT_TRUE(reader.forget());
     ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Return));
-    const QString heading = home_layout_texts::panelTitle.in(l());
-    ASSERT_EQ(find("locationPickerTitle")->property("text").toString(), heading);
-    EXPECT_TRUE(reader.expectSpoken(heading + " dialog"));
-    EXPECT_TRUE(focusReaches(heading));
+    const QString picker = home_layout_texts::panelTitle.in(l());
+    ASSERT_EQ(find("locationPickerTitle")->property("text").toString(), picker);
+    EXPECT_TRUE(reader.expectSpoken(picker + " dialog"));
+    EXPECT_TRUE(focusReaches(picker));
+    ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Escape));
+    ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 0; }, 2000));
+
+    ASSERT_TRUE(reader.forget());
+    const QString dialog = home_texts::connectionUnstable.in(l());
+    host->open(home_routes::unstable,
+               {{QStringLiteral("title"), dialog},
+                {QStringLiteral("text"), home_texts::connectionDropped.in(l())},
+                {QStringLiteral("confirmLabel"), home_texts::ok.in(l())}},
+               RouteOptions::dialog());
+    EXPECT_TRUE(focusReaches(dialog));
+    EXPECT_TRUE(reader.expectSpoken(dialog + " dialog"));
+    EXPECT_EQ(find("homeDialogTitle")->property("text").toString(), dialog);
 }
 
 // A routing card's header reads expandable and collapsed, with no
@@ -198,7 +211,7 @@ TEST_P(HomeScreenReader, TheConnectionsStateIsHeardAsItChangesNotTheClock)
     fakes.engine.connectHold->complete();
     EXPECT_TRUE(reader.expectSpoken(QStringLiteral("notification ") + home_layout_texts::lineProtected.in(l())));
     ASSERT_TRUE(waitUntil([&] { return state->sessionSeconds() >= 3; }, 5000));
-    ASSERT_TRUE(reader.sync());
+    ASSERT_TRUE(reader.sync(20000));
     EXPECT_EQ(notificationsOf(home_texts::connecting.in(l())), 1) << reader.spokenLines();
     EXPECT_EQ(notificationsOf(home_layout_texts::lineProtected.in(l())), 1) << reader.spokenLines();
     const QStringList said = reader.spoken();
@@ -211,7 +224,8 @@ TEST_P(HomeScreenReader, TheConnectionsStateIsHeardAsItChangesNotTheClock)
     const RouteHandle cover = host->open(QStringLiteral("testCoverPage"));
     QTest::qWait(200);
     host->removeRoute(cover);
-    QTest::qWait(200);
+    // The page shown again sends many events, each of which the listener asks about.
+    ASSERT_TRUE(reader.sync(20000));
     EXPECT_TRUE(reader.expectNeverSpoken(QStringLiteral("notification")));
 }
 
@@ -233,7 +247,7 @@ TEST_P(HomeScreenReader, ARefusedConnectsSnackIsHeardOnce)
     EXPECT_EQ(snack, state->statusText());
     EXPECT_TRUE(find("homeStatusMessage")->isVisible());
     EXPECT_TRUE(reader.expectSpoken(QStringLiteral("notification ") + snack));
-    ASSERT_TRUE(reader.sync());
+    ASSERT_TRUE(reader.sync(20000));
     EXPECT_EQ(notificationsOf(snack), 1) << reader.spokenLines();
     EXPECT_EQ(notificationsOf(home_layout_texts::lineNotConnected.in(l())), 1) << reader.spokenLines();
 }

@@ -127,7 +127,6 @@ protected:
         const int index = QStringList{"en", "ru", "zh", "ar"}.indexOf(language);
         return texts.value(QString::fromLatin1(key)).value(index);
     }
-
 };
 
 bool near(const QColor &a, QRgb b, int tolerance = 10)
@@ -482,16 +481,11 @@ TEST_P(HomeWindow, ASnackCoversNoControlAndKeepsTheHeaderInView)
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->locations().value(2).latencyKnown; }, 3000));
     QTest::qWait(300);
     host->showSnack(home_texts::networkRestored.current(), SnackOptions::seconds(60));
-    QQuickItem *bar = host->snackBar();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar && bar->opacity() == 1.0 && host->snackInset() > 0; }, 2000));
-    QTest::qWait(200);
-    const auto sceneRect = [](const QQuickItem *item) {
-        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    };
-    const QRectF barRect = sceneRect(bar);
+    const QRectF barRect = test::shownSnackBar(*host);
+    ASSERT_FALSE(barRect.isEmpty());
     QQuickItem *scroller = find("homeScroller");
     ASSERT_NE(scroller, nullptr);
-    EXPECT_LE(sceneRect(scroller).bottom(), barRect.top() + 0.5);
+    EXPECT_LE(test::sceneRectOf(scroller).bottom(), barRect.top() + 0.5);
     EXPECT_EQ(scroller->property("contentY").toDouble(), 0);
     for (const char *name : {"homeTitle", "homeSettingsButton", "homeProfileButton", "connectionStatusLine"}) {
         ASSERT_NE(find(name), nullptr) << name;
@@ -506,7 +500,7 @@ TEST_P(HomeWindow, ASnackCoversNoControlAndKeepsTheHeaderInView)
     QQuickItem *last = test::findItem(find("routingPanel"), QStringLiteral("appRoutingSection"));
     ASSERT_NE(last, nullptr);
     EXPECT_TRUE(test::insideViewport(last, scroller));
-    EXPECT_LE(sceneRect(last).bottom(), barRect.top());
+    EXPECT_LE(test::sceneRectOf(last).bottom(), barRect.top());
     EXPECT_EQ(test::controlsUnderSnack(view.get(), *host), QStringList());
     shoot(QStringLiteral("snack_end"));
 }

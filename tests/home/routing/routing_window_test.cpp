@@ -400,9 +400,12 @@ TEST_P(RoutingKeyboardWindow, KeyboardAloneReachesAndTogglesEveryTile)
     RoutingPanelState &panel = home->routingPanel();
     auto *header = itemNamed(itemNamed(view->contentItem(), "exceptionsSection"), "routingSectionHeader");
     ASSERT_NE(header, nullptr);
-    const QString collapsed = QAccessible::queryAccessibleInterface(header)->text(QAccessible::Description);
+    const auto state = [&] { return QAccessible::queryAccessibleInterface(header)->state(); };
+    EXPECT_TRUE(state().expandable);
+    EXPECT_TRUE(state().collapsed);
     EXPECT_TRUE(keyActsAsClick(view.get(), header, Qt::Key_Return, [&] { return panel.view().exceptionsExpanded; }));
-    EXPECT_NE(QAccessible::queryAccessibleInterface(header)->text(QAccessible::Description), collapsed);
+    EXPECT_TRUE(state().expanded);
+    EXPECT_FALSE(state().collapsed);
     // Expanding the lower section from the keyboard scrolls its revealed body into view, header kept.
     auto *appHeader = itemNamed(itemNamed(view->contentItem(), "appRoutingSection"), "routingSectionHeader");
     ASSERT_NE(appHeader, nullptr);
