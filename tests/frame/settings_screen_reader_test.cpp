@@ -81,6 +81,10 @@ protected:
         return heard ? reader.spoken().value(reader.spoken().size() - 1) : QString();
     }
 
+    // Said within a limit that allows for the listener's backlog: it asks the
+    // application about every event, and a new screen or menu sends many.
+    ::testing::AssertionResult heard(const QString &text) { return reader.expectSpoken(text, 20000); }
+
     ::testing::AssertionResult focusReaches(const QString &name)
     {
         return reader.waitFor(
@@ -104,7 +108,7 @@ TEST_P(SettingsScreenReader, OpeningTheScreenSpeaksItsName)
     EXPECT_EQ(screen->property("title").toString(), title);
     EXPECT_EQ(find(QStringLiteral("settingsTitle"))->property("text").toString(), title);
     EXPECT_TRUE(focusReaches(title));
-    EXPECT_TRUE(reader.expectSpoken(title + " panel"));
+    EXPECT_TRUE(heard(title + " panel"));
 }
 
 // The language button: "Language" and the current choice, as a button that
@@ -122,13 +126,13 @@ TEST_P(SettingsScreenReader, TheLanguageButtonAndItsMenuAreHeardByNameAndChoice)
     const QString name = frame_texts::languageButtonName.current().arg(current);
     keyFocus(dropdown);
     ASSERT_TRUE(focusReaches(name));
-    EXPECT_TRUE(reader.expectSpoken(name + " push button"));
+    EXPECT_TRUE(heard(name + " push button"));
     ASSERT_TRUE(reader.forget());
 
     ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
     const QString menuName = frame_texts::languageTitle.current();
-    EXPECT_TRUE(reader.expectSpoken(menuName + " popup menu"));
-    EXPECT_TRUE(reader.expectSpoken(current + " menu item selected"));
+    EXPECT_TRUE(heard(menuName + " popup menu"));
+    EXPECT_TRUE(heard(current + " menu item selected"));
 
     // The menu's node and its rows, as the bus shows them.
     const std::vector<BusNode> tree = reader.tree();
@@ -154,11 +158,11 @@ TEST_P(SettingsScreenReader, TheLanguageButtonAndItsMenuAreHeardByNameAndChoice)
     ASSERT_TRUE(reader.forget());
     ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Down));
     const QString next = options.value((options.indexOf(current) + 1) % options.size());
-    EXPECT_TRUE(reader.expectSpoken(next + " menu item not selected"));
+    EXPECT_TRUE(heard(next + " menu item not selected"));
     ASSERT_TRUE(reader.forget());
     ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Escape));
     EXPECT_TRUE(focusReaches(name));
-    EXPECT_TRUE(reader.expectSpoken(name + " push button"));
+    EXPECT_TRUE(heard(name + " push button"));
     EXPECT_EQ(host->routeCount(), 1);
 }
 
@@ -173,7 +177,7 @@ TEST_P(SettingsScreenReader, ASwitchsNewStateAndASnackAreHeard)
     ASSERT_NE(toggle, nullptr);
     const QString name = frame_texts::autoReconnectTitle.current();
     keyFocus(toggle);
-    ASSERT_TRUE(reader.expectSpoken(name + " check box checked"));
+    ASSERT_TRUE(heard(name + " check box checked"));
     ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
     EXPECT_EQ(saidOnChecked(name, false), QStringLiteral("not checked")) << reader.spokenLines();
     ASSERT_TRUE(waitUntil([&] { return !stores.autoReconnect; }, 2000));
@@ -183,10 +187,10 @@ TEST_P(SettingsScreenReader, ASwitchsNewStateAndASnackAreHeard)
 
     stores.failSwitchWrites = true;
     keyFocus(find(QStringLiteral("killSwitch")));
-    ASSERT_TRUE(reader.expectSpoken(frame_texts::killSwitchTitle.current()));
+    ASSERT_TRUE(heard(frame_texts::killSwitchTitle.current()));
     ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
     ASSERT_TRUE(waitUntil([&] { return host->snackVisible(); }, 3000));
-    EXPECT_TRUE(reader.expectSpoken(QStringLiteral("notification ") + host->snackText()));
+    EXPECT_TRUE(heard(QStringLiteral("notification ") + host->snackText()));
 }
 
 // Start at login unreadable: the row's notice is heard as the screen shows it.
@@ -194,9 +198,7 @@ TEST_P(SettingsScreenReader, TheRepairNoticeIsHeardAsItShows)
 {
     ASSERT_TRUE(reader.forget());
     ASSERT_NE(openScreen(QString::fromLatin1(GetParam()), AutostartLook::repair), nullptr);
-    // Behind the new screen's many events.
-    EXPECT_TRUE(
-        reader.expectSpoken(QStringLiteral("notification ") + frame_texts::autostartNeedsRepair.current(), 20000));
+    EXPECT_TRUE(heard(QStringLiteral("notification ") + frame_texts::autostartNeedsRepair.current()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsScreenReader, ::testing::Values("en", "ru", "zh", "ar"));

@@ -294,6 +294,9 @@ TEST_F(HomePageStateTest, EachFailedCheckEndsWithItsMessage)
         auto state = make();
         test::runSync(state->connect());
         EXPECT_EQ(state->statusText(), c.status);
+        // What a snack bar says, or only the connection's state, is no notice of its own.
+        if (!ui.snacks.empty() || c.status == QLatin1String("Disconnected"))
+            EXPECT_EQ(state->statusNotice(), QString());
         EXPECT_FALSE(state->connected());
         EXPECT_FALSE(state->connecting());
         EXPECT_EQ(ui.snackTexts(), c.snacks);
@@ -374,6 +377,8 @@ TEST_F(HomePageStateTest, SilentAttemptsShowNoPromptAndHandFailuresToTheSchedule
     EXPECT_TRUE(ui.opened.empty());
     EXPECT_EQ(state->autoReconnect().attempts(), 1);
     EXPECT_EQ(state->statusText(), QStringLiteral("Restoring VPN in 2 sec."));
+    // No snack says it: the screen's own notice.
+    EXPECT_EQ(state->statusNotice(), state->statusText());
     state->autoReconnect().cancel();
 
     engine.conflictError = nullptr;

@@ -61,6 +61,10 @@ protected:
     }
 
     // The last focus event's source, on a node named `name`.
+    // Said within a limit that allows for the listener's backlog: it asks the
+    // application about every event, and a new screen or menu sends many.
+    ::testing::AssertionResult heard(const QString &text) { return reader.expectSpoken(text, 20000); }
+
     ::testing::AssertionResult focusReaches(const QString &name)
     {
         return reader.waitFor(
@@ -79,7 +83,7 @@ protected:
         QQuickItem *signIn = nullptr;
         ASSERT_TRUE(waitUntil([&] { return (signIn = find("signInButton")) != nullptr; }, 2000));
         keyFocus(signIn);
-        ASSERT_TRUE(reader.expectSpoken("Sign in push button"));
+        ASSERT_TRUE(heard("Sign in push button"));
         ASSERT_TRUE(reader.forget());
         makeState();
         for (const QString &stage : stages) {
@@ -88,7 +92,7 @@ protected:
         }
         const QString settings = home_layout_texts::settings.in(l());
         EXPECT_TRUE(focusReaches(settings));
-        EXPECT_TRUE(reader.expectSpoken(settings + " push button"));
+        EXPECT_TRUE(heard(settings + " push button"));
         EXPECT_EQ(view->activeFocusItem(), find("homeSettingsButton"));
         EXPECT_TRUE(reader.sync(20000));
         EXPECT_TRUE(reader.expectNeverSpoken(QStringLiteral("notification")));
@@ -126,12 +130,12 @@ TEST_P(HomeScreenReader, OpeningThePickerOrADialogSpeaksItsHeading)
 {
     ASSERT_NO_FATAL_FAILURE(showHome());
     keyFocus(find("locationCard"));
-    ASSERT_TRUE(reader.expectSpoken(find("locationCard")->property("text").toString() + " push button"));
+    ASSERT_TRUE(heard(find("locationCard")->property("text").toString() + " push button"));
     ASSERT_TRUE(reader.forget());
     ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Return));
     const QString picker = home_layout_texts::panelTitle.in(l());
     ASSERT_EQ(find("locationPickerTitle")->property("text").toString(), picker);
-    EXPECT_TRUE(reader.expectSpoken(picker + " dialog"));
+    EXPECT_TRUE(heard(picker + " dialog"));
     EXPECT_TRUE(focusReaches(picker));
     ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Escape));
     ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 0; }, 2000));
@@ -144,7 +148,7 @@ TEST_P(HomeScreenReader, OpeningThePickerOrADialogSpeaksItsHeading)
                 {QStringLiteral("confirmLabel"), home_texts::ok.in(l())}},
                RouteOptions::dialog());
     EXPECT_TRUE(focusReaches(dialog));
-    EXPECT_TRUE(reader.expectSpoken(dialog + " dialog"));
+    EXPECT_TRUE(heard(dialog + " dialog"));
     EXPECT_EQ(find("homeDialogTitle")->property("text").toString(), dialog);
 }
 
@@ -158,7 +162,7 @@ TEST_P(HomeScreenReader, ARoutingCardsHeaderReadsItsState)
     const QString name = routing_texts::openDirectly.in(l());
     keyFocus(header);
     ASSERT_TRUE(focusReaches(name));
-    ASSERT_TRUE(reader.expectSpoken(name + " push button"));
+    ASSERT_TRUE(heard(name + " push button"));
     const auto node = [&] {
         for (const BusNode &shown : reader.tree())
             if (shown.role == QLatin1String("push button") && shown.name == name)
@@ -188,11 +192,11 @@ TEST_P(HomeScreenReader, DISABLED_ARoutingCardToggledIsHeardExpandedThenCollapse
     ASSERT_NE(header, nullptr);
     const QString name = routing_texts::openDirectly.in(l());
     keyFocus(header);
-    ASSERT_TRUE(reader.expectSpoken(name + " push button"));
+    ASSERT_TRUE(heard(name + " push button"));
     ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
-    EXPECT_TRUE(reader.expectSpoken(QStringLiteral("expanded")));
+    EXPECT_TRUE(heard(QStringLiteral("expanded")));
     ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
-    EXPECT_TRUE(reader.expectSpoken(QStringLiteral("collapsed")));
+    EXPECT_TRUE(heard(QStringLiteral("collapsed")));
 }
 
 // Space on the connect control: "Connecting..." and then "Protected" are
@@ -204,12 +208,12 @@ TEST_P(HomeScreenReader, TheConnectionsStateIsHeardAsItChangesNotTheClock)
     fakes.engine.connectHold = SharedResult<>::create();
     ASSERT_NO_FATAL_FAILURE(showHome());
     keyFocus(find("connectButton"));
-    ASSERT_TRUE(reader.expectSpoken(shared_texts::connect.in(l())));
+    ASSERT_TRUE(heard(shared_texts::connect.in(l())));
     ASSERT_TRUE(reader.forget());
     ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
-    EXPECT_TRUE(reader.expectSpoken(QStringLiteral("notification ") + home_texts::connecting.in(l())));
+    EXPECT_TRUE(heard(QStringLiteral("notification ") + home_texts::connecting.in(l())));
     fakes.engine.connectHold->complete();
-    EXPECT_TRUE(reader.expectSpoken(QStringLiteral("notification ") + home_layout_texts::lineProtected.in(l())));
+    EXPECT_TRUE(heard(QStringLiteral("notification ") + home_layout_texts::lineProtected.in(l())));
     ASSERT_TRUE(waitUntil([&] { return state->sessionSeconds() >= 3; }, 5000));
     ASSERT_TRUE(reader.sync(20000));
     EXPECT_EQ(notificationsOf(home_texts::connecting.in(l())), 1) << reader.spokenLines();
@@ -237,16 +241,16 @@ TEST_P(HomeScreenReader, ARefusedConnectsSnackIsHeardOnce)
     fakes.engine.connectHold = SharedResult<>::create();
     ASSERT_NO_FATAL_FAILURE(showHome());
     keyFocus(find("connectButton"));
-    ASSERT_TRUE(reader.expectSpoken(shared_texts::connect.in(l())));
+    ASSERT_TRUE(heard(shared_texts::connect.in(l())));
     ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
     // Refused once the screen reader has heard it connecting.
-    ASSERT_TRUE(reader.expectSpoken(QStringLiteral("notification ") + home_texts::connecting.in(l())));
+    ASSERT_TRUE(heard(QStringLiteral("notification ") + home_texts::connecting.in(l())));
     fakes.engine.connectHold->complete();
     ASSERT_TRUE(waitUntil([&] { return host->snackVisible(); }, 3000));
     const QString snack = host->snackText();
     EXPECT_EQ(snack, state->statusText());
     EXPECT_TRUE(find("homeStatusMessage")->isVisible());
-    EXPECT_TRUE(reader.expectSpoken(QStringLiteral("notification ") + snack));
+    EXPECT_TRUE(heard(QStringLiteral("notification ") + snack));
     ASSERT_TRUE(reader.sync(20000));
     EXPECT_EQ(notificationsOf(snack), 1) << reader.spokenLines();
     EXPECT_EQ(notificationsOf(home_layout_texts::lineNotConnected.in(l())), 1) << reader.spokenLines();
