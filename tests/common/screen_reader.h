@@ -290,6 +290,16 @@ public:
                                              << transcript();
     }
 
+    // Waits until a node named `name` takes the focus (since the last forget()).
+    ::testing::AssertionResult focusReaches(const QString &name, int limitMs = 5000)
+    {
+        return waitFor(
+            [&](const BusEvent &event) {
+                return event.is("object:state-changed:focused") && event.detail1 && event.source.name == name;
+            },
+            "focusing \"" + name.toStdString() + "\"", limitMs);
+    }
+
     // What Orca says for the events heard (since the last forget()).
     QStringList spoken() const { return utterancesOf(m_events); }
 

@@ -85,14 +85,7 @@ protected:
     // application about every event, and a new screen or menu sends many.
     ::testing::AssertionResult heard(const QString &text) { return reader.expectSpoken(text, 20000); }
 
-    ::testing::AssertionResult focusReaches(const QString &name)
-    {
-        return reader.waitFor(
-            [&](const BusEvent &event) {
-                return event.is("object:state-changed:focused") && event.detail1 && event.source.name == name;
-            },
-            "focusing \"" + name.toStdString() + "\"", 20000);
-    }
+    ::testing::AssertionResult focusReaches(const QString &name) { return reader.focusReaches(name, 20000); }
 
     ScreenReader reader;
 };

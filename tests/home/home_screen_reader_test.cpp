@@ -60,19 +60,11 @@ protected:
         ASSERT_TRUE(reader.forget());
     }
 
-    // The last focus event's source, on a node named `name`.
     // Said within a limit that allows for the listener's backlog: it asks the
     // application about every event, and a new screen or menu sends many.
     ::testing::AssertionResult heard(const QString &text) { return reader.expectSpoken(text, 20000); }
 
-    ::testing::AssertionResult focusReaches(const QString &name)
-    {
-        return reader.waitFor(
-            [&](const BusEvent &event) {
-                return event.is("object:state-changed:focused") && event.detail1 && event.source.name == name;
-            },
-            "focusing \"" + name.toStdString() + "\"", 20000);
-    }
+    ::testing::AssertionResult focusReaches(const QString &name) { return reader.focusReaches(name, 20000); }
 
     // The stand-in sign-in screen with its button focused, then `stages`
     // (HomeReaderWindow.qml) in turn: the home's first stop takes the focus
