@@ -12,7 +12,7 @@ Item {
     id: sheet
 
     // The route's name for assistive tools, announced as it opens.
-    readonly property string title: HomeTexts.pickerTitle
+    readonly property string title: HomeTexts.panelTitle
     objectName: "locationPickerSheet"
 
     property QtObject route
