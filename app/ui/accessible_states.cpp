@@ -99,9 +99,16 @@ public:
             new StateEvents(item);
     }
 
+    // Not findChild: with no meta object of its own, any child would match.
     static StateEvents *of(const QObject *item)
     {
-        return item ? item->findChild<StateEvents *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        if (!item)
+            return nullptr;
+        for (QObject *child : item->children()) {
+            if (auto *events = dynamic_cast<StateEvents *>(child))
+                return events;
+        }
+        return nullptr;
     }
 
     // Qt's own checked event comes while the bindings still change: ours
