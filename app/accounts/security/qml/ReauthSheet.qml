@@ -234,16 +234,6 @@ Item {
             // Reading order in the row; top to bottom when stacked.
             readonly property var rowOrder: [cancelButton, resendButton, submitButton]
             readonly property var stackOrder: [resendButton, submitButton, cancelButton]
-            // Tab (and a screen reader's reading) follows the order shown:
-            // the items' order is the row's or the stack's.
-            function order() {
-                if (wide)
-                    cancelButton.stackBefore(resendButton)
-                else
-                    cancelButton.stackAfter(submitButton)
-            }
-            onWideChanged: order()
-            Component.onCompleted: order()
 
             function shown(button) {
                 return button === cancelButton || (button === resendButton ? showsResend : showsSubmit)
@@ -277,9 +267,15 @@ Item {
             Layout.topMargin: ThemeSizes.space4xl
             implicitHeight: wide ? cancelButton.implicitHeight : yOf(cancelButton) + cancelButton.implicitHeight
 
+            // Tab (and a screen reader's reading) follows the items' order,
+            // which is the order shown: Cancel first in the row, last in the
+            // stack (held by one of two empty items at the buttons' origin).
+            Item { id: cancelFirst }
+
             ActionButton {
                 id: cancelButton
                 objectName: "security_reauth_cancel_button"
+                parent: buttons.wide ? cancelFirst : cancelLast
                 x: buttons.xOf(cancelButton)
                 y: buttons.yOf(cancelButton)
                 width: buttons.wide ? implicitWidth : buttons.width
@@ -323,6 +319,8 @@ Item {
                 enabled: !root.working
                 onClicked: root.sheet.confirmAction()
             }
+
+            Item { id: cancelLast }
         }
     }
 }
