@@ -4,7 +4,8 @@
 // code request, lie over none of its controls ("Email code", "Sign in"), in
 // four languages; the reset snack's path reads in its order, in Arabic too; a
 // submit's specific message stays its whole time before the generic one
-// follows. Screenshots go to build/artifacts/.
+// follows; no snack moves the header (the language button). Screenshots go to
+// build/artifacts/.
 #include "accounts/sign_in/gate_rig.h"
 
 #include "accounts/sign_in/auth_gate_state.h"
@@ -112,6 +113,13 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // The top of the screen's header (the language button) in the window.
+    qreal headerTop() const
+    {
+        QQuickItem *selector = find(QStringLiteral("auth_language_selector"));
+        return selector ? selector->mapToScene(QPointF(0, 0)).y() : -1;
+    }
+
     std::unique_ptr<SessionHarness> harness;
     CountingPolicy policy;
     AppLifecycleSource lifecycle;
@@ -158,12 +166,16 @@ TEST_P(SignInSnackWindow, NoSnackLiesOverAControlOfTheSignInScreen)
     }
     QQuickItem *label = find(QStringLiteral("snackText"));
     ASSERT_NE(label, nullptr);
+    // The snack takes its room at the bottom: the header stays where it is.
+    const qreal top = headerTop();
+    EXPECT_GE(top, 0);
     for (const Notice &notice : notices) {
         SCOPED_TRACE(notice.what);
         if (&notice != &notices.front())
             host->showSnack(notice.text, SnackOptions::seconds(10, false, true));
         ASSERT_TRUE(waitUntil([&] { return label->property("text").toString() == notice.text; }, 2000));
         EXPECT_TRUE(clearOfControls());
+        EXPECT_EQ(headerTop(), top);
         EXPECT_TRUE(notice.text.contains(isolated(notice.path)));
         EXPECT_TRUE(readsInOrder(notice.text, notice.path, label));
         EXPECT_TRUE(readsInOrder(notice.text, notice.path, label, true));
@@ -188,9 +200,12 @@ TEST_P(SignInSnackWindow, NoSnackLiesOverAControlOfTheSignInScreen)
     type(QStringLiteral("neo@example.org"));
     QTest::qWait(300);
     click(QStringLiteral("emailCodeButton"));
+    const qreal topBefore = headerTop();
+    EXPECT_GE(topBefore, 0);
     ASSERT_TRUE(waitUntil([&] { return host->snackVisible(); }, 5000));
     EXPECT_EQ(host->snackText(), sign_in_texts::couldNotSendCode.current());
     EXPECT_TRUE(clearOfControls());
+    EXPECT_EQ(headerTop(), topBefore);
     shot(QStringLiteral("sign_in_snack_failure_%1").arg(language));
 }
 

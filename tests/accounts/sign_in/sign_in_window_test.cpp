@@ -19,6 +19,7 @@
 #include "common/control_checks.h"
 #include "common/quick_item_checks.h"
 #include "common/shown_texts.h"
+#include "common/qt_printers.h"
 #include "common/quick_window.h"
 
 #include <QDir>
@@ -263,8 +264,23 @@ TEST_P(SignInScreenShots, LanguageMenuIsOpaqueAndClosesOnAChoice)
         if (!rowsInPlaceAtFirstFrame && menu->property("visible").toBool())
             rowsInPlaceAtFirstFrame = menuRowsLaidOut(content);
     });
+    // The button is "Language" with the checked entry as its value; the menu is named "Language".
+    QAccessibleInterface *selector = QAccessible::queryAccessibleInterface(find("auth_language_selector"));
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->text(QAccessible::Name), sign_in_texts::language.current());
+    const QString chosen = SignInTexts().chosenLanguage();
+    const QString chosenName = chosen.isEmpty() ? sign_in_texts::systemLanguage.current()
+        : chosen == "en"                        ? QStringLiteral("English")
+        : chosen == "ru"                        ? QStringLiteral("Русский")
+        : chosen == "zh"                        ? QStringLiteral("中文")
+                                                : QStringLiteral("العربية");
+    EXPECT_EQ(selector->text(QAccessible::Description), chosenName);
     click(find("auth_language_selector"));
     ASSERT_TRUE(waitUntil([&] { return rowsInPlaceAtFirstFrame.has_value(); }, 2000));
+    QAccessibleInterface *menuNode = QAccessible::queryAccessibleInterface(content->parentItem());
+    ASSERT_NE(menuNode, nullptr);
+    EXPECT_EQ(menuNode->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(menuNode->text(QAccessible::Name), sign_in_texts::language.current());
     QObject::disconnect(firstFrame);
     EXPECT_TRUE(*rowsInPlaceAtFirstFrame);
     ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }, 2000));
@@ -756,11 +772,15 @@ TEST_F(GateFocusWindow, CancelInTheDeviceLimitDialogGivesTheFocusBackToTheScreen
         << gate->form().property("message").toString().toStdString() << ", calls "
         << harness->calls(paths::authenticate) + harness->calls(paths::createChallenge);
     QTest::qWait(300);
-    // A titled dialog node, the platform by its name.
-    QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(inRoute("deviceLimitDialog"));
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
-    EXPECT_EQ(dialog->text(QAccessible::Name), device_limit_texts::dlTitle.current());
+    // One titled dialog node around it (the route's frame; the content adds
+    // none of its own), the platform by its name.
+    QStringList dialogs;
+    for (QQuickItem *item = inRoute("deviceLimitDialog"); item; item = item->parentItem()) {
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(item);
+        if (node && node->role() == QAccessible::Dialog)
+            dialogs << node->text(QAccessible::Name);
+    }
+    EXPECT_EQ(dialogs, QStringList{device_limit_texts::dlTitle.current()});
     EXPECT_TRUE(shownTexts(inRoute("deviceLimitDialog")).join(QLatin1Char('\n')).contains(QStringLiteral("=Windows")));
 
     ASSERT_NO_FATAL_FAILURE(closeFromTheKeyboard(inRoute("deviceLimitCancel")));
@@ -788,7 +808,9 @@ TEST_F(GateFocusWindow, ClosingTheTelegramPageGivesTheFocusBackToTheScreen)
     QQuickItem *close = inRoute("telegramSheetCloseButton");
     QAccessibleInterface *closeNode = QAccessible::queryAccessibleInterface(close);
     ASSERT_NE(closeNode, nullptr);
-    EXPECT_FALSE(closeNode->text(QAccessible::Name).isEmpty()) << "the close button has a name";
+    // Named with what it closes, as its tooltip reads.
+    EXPECT_EQ(closeNode->text(QAccessible::Name), telegram_texts::tgCloseSignIn.current());
+    EXPECT_EQ(close->property("label").toString(), telegram_texts::tgCloseSignIn.current());
 
     ASSERT_NO_FATAL_FAILURE(closeFromTheKeyboard(close));
     EXPECT_TRUE(focusOnAScreenControl());

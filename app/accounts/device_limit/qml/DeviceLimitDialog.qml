@@ -19,11 +19,6 @@ Item {
     property QtObject route: null
     property DeviceLimitDialogState dialog: null
 
-    // A dialog node, titled, around the rows and buttons.
-    Accessible.role: Accessible.Dialog
-    Accessible.name: SignInTexts.dlTitle
-    Accessible.description: dialog ? dialog.bodyText : ""
-
     implicitHeight: column.implicitHeight + 48
 
     ColumnLayout {
@@ -79,11 +74,14 @@ Item {
                         objectName: "deviceRow_" + index
                         readonly property bool chosen: root.dialog !== null && root.dialog.selectedId === modelData.deviceId
                         // One choice of several, named by its device; the radio
-                        // inside only shows it (accessible_states.h keeps the role).
+                        // inside only shows it (accessible_states.h keeps the role
+                        // and sends the checked change). Press chooses it.
                         readonly property int accessibleRole: Accessible.RadioButton
+                        readonly property bool accessibleChecked: chosen
                         Accessible.name: modelData.title
                         Accessible.checkable: true
                         Accessible.checked: chosen
+                        Accessible.onPressAction: root.dialog.select(modelData.deviceId)
                         Layout.fillWidth: true
                         Layout.topMargin: index === 0 ? 12 : 0
                         enabled: root.dialog && !root.dialog.busy
@@ -139,6 +137,7 @@ Item {
                 }
 
                 PlainLabel {
+                    id: errorLabel
                     objectName: "deviceLimitError"
                     Layout.fillWidth: true
                     Layout.topMargin: ThemeSizes.spaceS
@@ -148,6 +147,10 @@ Item {
                     wrapMode: Text.Wrap
                     color: ThemePalette.error
                     horizontalAlignment: Text.AlignLeft
+
+                    Announcer {
+                        text: errorLabel.text
+                    }
                 }
             }
         }
