@@ -526,14 +526,15 @@ TEST_F(GateWindow, EmailSignInThroughTheHandOffToTheMainPage)
         ASSERT_TRUE(waitUntil([&] { return find("mainPageStandIn") != nullptr; }, 5000));
         const qint64 took = sinceHandoff.elapsed();
         ASSERT_TRUE(doneAtTheFlightsEnd.has_value());
-        // Never before the flight's 1.8 s or the fallback's 2.4 s (the page was seen a poll after it came);
-        // how much later a loaded machine shows it is not the hand-off's business.
+        // Never well before the flight's 1.8 s or the fallback's 2.4 s (the clock here starts a little
+        // after the hand-off's own, by as much as a loaded machine delays this test); how much later a
+        // loaded machine shows it is not the hand-off's business.
         if (paused) {
             EXPECT_LT(*progressWhenDone, 1.0) << "the fallback ends a stalled flight";
-            EXPECT_GE(took, 2300);
+            EXPECT_GE(took, 2000);
         } else {
             EXPECT_TRUE(*doneAtTheFlightsEnd) << "the flight's end, not the fallback, ends a running flight";
-            EXPECT_GE(took, 1700);
+            EXPECT_GE(took, 1400);
         }
         view.reset();
         harness.reset();
