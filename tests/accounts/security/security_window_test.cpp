@@ -71,7 +71,8 @@ TEST_P(SecurityWindow, TheSectionStaleThenFresh)
     EXPECT_EQ(textOf("security_password_save_button"), security_texts::updateLoginPassword.current());
     EXPECT_EQ(textOf("security_telegram_button"), security_texts::linkButton.current());
     // Its name says what it links, in the words it shows.
-    const QString linkName = QAccessible::queryAccessibleInterface(find("security_telegram_button"))->text(QAccessible::Name);
+    const QString linkName =
+        QAccessible::queryAccessibleInterface(find("security_telegram_button"))->text(QAccessible::Name);
     EXPECT_TRUE(linkName.contains(textOf("security_telegram_button"))) << linkName.toStdString();
     EXPECT_TRUE(linkName.contains(QStringLiteral("Telegram"))) << linkName.toStdString();
     EXPECT_EQ(textOf("security_email_subtitle"), verifiedEmailText(currentAppLocalizations(), "a@b.com"));
@@ -150,7 +151,8 @@ TEST_P(SecurityWindow, ASnackCoversNoControlAndMovesNoHeader)
     EXPECT_EQ(host->snackText(), security_texts::codeSentToEmail.current());
     QQuickItem *bar = host->snackBar();
     ASSERT_TRUE(waitUntil([&] { return bar && bar->opacity() == 1.0; }, 2000));
-    EXPECT_TRUE(controlsUnderSnack(view.get(), *host).isEmpty()) << controlsUnderSnack(view.get(), *host).join(", ").toStdString();
+    EXPECT_TRUE(controlsUnderSnack(view.get(), *host).isEmpty())
+        << controlsUnderSnack(view.get(), *host).join(", ").toStdString();
     EXPECT_EQ(topOf("security_title"), titleTop);
     EXPECT_EQ(topOf("security_close_button"), closeTop);
     shot(QStringLiteral("security_snack_") + language);

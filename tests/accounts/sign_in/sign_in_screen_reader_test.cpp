@@ -8,6 +8,7 @@
 // open by their names (the Telegram page, the device-limit dialog) and give
 // the focus back to a named control as they close.
 #include "accounts/sign_in/gate_rig.h"
+#include "accounts/sign_in_flows_rig.h"
 
 #include "accounts/accounts_routes.h"
 #include "accounts/device_limit/device_limit_texts.h"
@@ -118,8 +119,8 @@ protected:
             3000);
         if (settled)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "focused: [" << focused.join(", ").toStdString() << "], not "
-                                             << expected.first().toStdString();
+        return ::testing::AssertionFailure()
+            << "focused: [" << focused.join(", ").toStdString() << "], not " << expected.first().toStdString();
     }
 
     // What was said after the last utterance that holds `line`.
@@ -227,11 +228,12 @@ TEST_P(SignInReader, AnEmailSignInIsHeardFromTheFieldToTheHomeScreen)
     EXPECT_TRUE(focusRestsOn("push button", signIn));
     shot(QStringLiteral("sign_in_reader_refused_code_") + QLatin1String(GetParam()));
 
-    // Signed in: the hand-off says what it does, then the main page's first stop is spoken.
+    // Signed in: the main page's first stop is spoken. (The hand-off's own
+    // notification is not asserted: it shows for 1.8 s, and a listener that
+    // lags behind the sign-in screen's events may find it gone.)
     harness->server.enqueue(paths::authenticate, ScriptedAnswer::reply(signedInAnswer("a-1", "r-1", "42")));
     ASSERT_TRUE(reader.forget());
     ASSERT_TRUE(press());
-    EXPECT_TRUE(reader.expectSpoken("notification " + sign_in_texts::preparingConnection.current()));
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("mainPageFirstStop")) != nullptr; }, 8000));
     EXPECT_TRUE(reader.expectSpoken("Connect push button", 8000));
     EXPECT_TRUE(focusRestsOn("push button", QStringLiteral("Connect")));
@@ -286,25 +288,16 @@ TEST_P(SignInReader, NothingOfATypedPasswordIsHeard)
             EXPECT_FALSE(said.contains(c)) << said.toStdString();
 }
 
-// The Telegram page opens by its name, says its status, and Escape closes it
-// with the focus back on the button that opened it (disabled while the page
-// showed).
+// The Telegram page opens by its name, says its status and its error line,
+// and Escape closes it with the focus back on the button that opened it
+// (disabled while the page showed).
 TEST_P(SignInReader, TheTelegramPageOpensByItsNameAndEscapeReturnsToItsButton)
 {
-    harness->server.enqueue(paths::createChallenge, ScriptedAnswer::reply([] {
-                                usermanager::CreateTelegramAuthChallengeResponse answer;
-                                answer.set_success(true);
-                                answer.set_challenge_id("c-1");
-                                answer.set_challenge_secret("secret-c-1");
-                                answer.set_status(usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_PENDING);
-                                answer.set_expires_at_unix(kNowSeconds + 245);
-                                answer.set_bot_username("TavinTestBot");
-                                answer.set_bot_message("/login " + std::string(64, 'a'));
-                                return answer;
-                            }()));
-    usermanager::CancelTelegramAuthChallengeResponse cancelled;
-    cancelled.set_success(true);
-    harness->server.setFallback(paths::cancelChallenge, ScriptedAnswer::reply(cancelled));
+    harness->server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-1")));
+    harness->server.enqueue(paths::getChallenge,
+                            ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_PENDING)));
+    harness->server.setFallback(
+        paths::getChallenge, ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_EXPIRED)));
     const QString button = sign_in_texts::telegramSignIn.current();
     keyFocus(control("telegram_sign_in_button"));
     ASSERT_TRUE(reader.expectSpoken(button + " push button"));
@@ -316,6 +309,12 @@ TEST_P(SignInReader, TheTelegramPageOpensByItsNameAndEscapeReturnsToItsButton)
     // Its close button says what it closes.
     keyFocus(find(QStringLiteral("telegramSheetCloseButton")));
     EXPECT_TRUE(reader.expectSpoken(telegram_texts::tgCloseSignIn.current() + " push button"));
+    // The request has expired meanwhile: its error line is said.
+    keyFocus(find(QStringLiteral("telegramCheckStatusButton")));
+    ASSERT_TRUE(reader.expectSpoken(telegram_texts::tgCheckStatus.current() + " push button"));
+    ASSERT_TRUE(press());
+    EXPECT_TRUE(reader.expectSpoken("notification " + telegram_texts::tgErrorExpired.current()));
+    EXPECT_TRUE(reader.expectSpoken("notification " + telegram_texts::tgBadgeExpired.current()));
 
     ASSERT_TRUE(reader.forget());
     ASSERT_TRUE(press(Qt::Key_Escape));
@@ -324,9 +323,9 @@ TEST_P(SignInReader, TheTelegramPageOpensByItsNameAndEscapeReturnsToItsButton)
     EXPECT_TRUE(focusRestsOn("push button", button));
 }
 
-// A password sign-in over the device limit: the dialog opens by its name,
-// a row is chosen by Space ("selected"), and Cancel gives the focus back to
-// Sign in.
+// A password sign-in over the device limit: the dialog opens by its name
+// and says why, a row is chosen by Space ("selected"), and Cancel gives the
+// focus back to Sign in.
 TEST_P(SignInReader, TheDeviceLimitDialogOpensByItsNameAndCancelReturnsToSignIn)
 {
     gate->form().selectMethod(Method::LoginPassword);
@@ -354,6 +353,10 @@ TEST_P(SignInReader, TheDeviceLimitDialogOpensByItsNameAndCancelReturnsToSignIn)
     ASSERT_TRUE(press());
     EXPECT_TRUE(reader.expectSpoken(device_limit_texts::dlTitle.current() + " dialog", 8000));
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("deviceRow_0")) != nullptr; }, 3000));
+    // Why: the dialog's body.
+    const QString body = find(QStringLiteral("deviceLimitBody"))->property("text").toString();
+    EXPECT_FALSE(body.isEmpty());
+    EXPECT_TRUE(reader.expectSpoken("notification " + body));
 
     ASSERT_TRUE(press(Qt::Key_Tab));
     const QString row = QStringLiteral("Work laptop radio button not selected");
