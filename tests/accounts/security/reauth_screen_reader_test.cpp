@@ -59,6 +59,10 @@ protected:
 
     ::testing::AssertionResult press(Qt::Key key) { return reader.keyClick(view.get(), key); }
 
+    // Said within the time a busy machine takes (the listener asks the
+    // application about every event).
+    ::testing::AssertionResult heard(const QString &text) { return reader.expectSpoken(text, 15000); }
+
     SecurityRig rig;
     QuickUiHost *host = nullptr;
     ScreenReader reader;
@@ -74,11 +78,11 @@ TEST_P(ReauthReader, ARefusalIsSpokenAndEscapeCancels)
     state.login = QString("neo");
     std::optional<bool> result;
     runReauth(&result, ReauthSheetServices{&rig.h.controller, host}, state);
-    EXPECT_TRUE(reader.expectSpoken(security_texts::reauthTitle.current() + " dialog"));
-    EXPECT_TRUE(reader.expectSpoken(security_texts::usernameField.current() + " text"));
+    EXPECT_TRUE(heard(security_texts::reauthTitle.current() + " dialog"));
+    EXPECT_TRUE(heard(security_texts::usernameField.current() + " text"));
 
     ASSERT_TRUE(press(Qt::Key_Tab));
-    ASSERT_TRUE(reader.expectSpoken(security_texts::passwordField.current() + " password text"));
+    ASSERT_TRUE(heard(security_texts::passwordField.current() + " password text"));
     ASSERT_TRUE(reader.type(view.get(), QStringLiteral("wrong-pass1")));
     auto hold = std::make_shared<Hold>();
     usermanager::AuthenticateResponse refused;
@@ -97,7 +101,7 @@ TEST_P(ReauthReader, ARefusalIsSpokenAndEscapeCancels)
     ASSERT_TRUE(waitUntil([&] { return box && box->isVisible(); }, 5000));
     const QString refusal = box->property("text").toString();
     EXPECT_FALSE(refusal.isEmpty());
-    EXPECT_TRUE(reader.expectSpoken("notification " + refusal));
+    EXPECT_TRUE(heard("notification " + refusal));
     EXPECT_FALSE(result.has_value());
 
     ASSERT_TRUE(press(Qt::Key_Escape));
@@ -117,8 +121,8 @@ TEST_P(ReauthReader, TheCodesWayIsSpoken)
     state.email = QString("a@b.com");
     std::optional<bool> result;
     runReauth(&result, ReauthSheetServices{&rig.h.controller, host}, state);
-    EXPECT_TRUE(reader.expectSpoken(security_texts::emailCodeField.current() + " text"));
-    EXPECT_TRUE(reader.expectSpoken("notification " + codeSentToText(currentAppLocalizations(), "a@b.com")));
+    EXPECT_TRUE(heard(security_texts::emailCodeField.current() + " text"));
+    EXPECT_TRUE(heard("notification " + codeSentToText(currentAppLocalizations(), "a@b.com")));
     ASSERT_TRUE(press(Qt::Key_Escape));
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 3000));
     EXPECT_FALSE(*result);

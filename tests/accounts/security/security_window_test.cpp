@@ -71,7 +71,8 @@ TEST_P(SecurityWindow, TheSectionStaleThenFresh)
     EXPECT_EQ(textOf("security_password_save_button"), security_texts::updateLoginPassword.current());
     EXPECT_EQ(textOf("security_telegram_button"), security_texts::linkButton.current());
     // Its name says what it links, in the words it shows.
-    const QString linkName = QAccessible::queryAccessibleInterface(find("security_telegram_button"))->text(QAccessible::Name);
+    const QString linkName =
+        QAccessible::queryAccessibleInterface(find("security_telegram_button"))->text(QAccessible::Name);
     EXPECT_TRUE(linkName.contains(textOf("security_telegram_button"))) << linkName.toStdString();
     EXPECT_TRUE(linkName.contains(QStringLiteral("Telegram"))) << linkName.toStdString();
     EXPECT_EQ(textOf("security_email_subtitle"), verifiedEmailText(currentAppLocalizations(), "a@b.com"));
@@ -89,6 +90,8 @@ TEST_P(SecurityWindow, TheSectionStaleThenFresh)
     EXPECT_TRUE(runSync(eventually([&] { return sheet.isReady(); })));
 }
 
+// After a code is sent: the code field and Confirm show, and the snack that
+// says so lies over no control and moves no header.
 TEST_P(SecurityWindow, TheEmailRowAfterACodeIsSentAndTheLinkedButton)
 {
     AccountSecurityState state;
@@ -109,53 +112,30 @@ TEST_P(SecurityWindow, TheEmailRowAfterACodeIsSentAndTheLinkedButton)
     click(QStringLiteral("security_email_field"));
     type(QStringLiteral("new@b.com"));
     click(QStringLiteral("security_email_code_button"));
+    // Where the clicks left the header, before the snack of the code sent comes.
+    const auto topOf = [&](const char *name) { return find(QString::fromLatin1(name))->mapToScene(QPointF(0, 0)).y(); };
+    const qreal titleTop = topOf("security_title");
+    const qreal closeTop = topOf("security_close_button");
+    EXPECT_GE(titleTop, 0);
     ASSERT_TRUE(runSync(eventually([&] { return find("security_email_code_field")->isVisible(); })));
     EXPECT_EQ(rig.h.calls(paths::requestEmailLinkCode), 1u);
+    // The snack takes its room at the window's bottom: over no control, the header where it was.
+    ASSERT_TRUE(runSync(eventually([&] { return host->snackVisible(); })));
+    EXPECT_EQ(host->snackText(), security_texts::codeSentToEmail.current());
+    QQuickItem *bar = host->snackBar();
+    ASSERT_TRUE(waitUntil([&] { return bar && bar->opacity() == 1.0; }, 2000));
+    EXPECT_TRUE(controlsUnderSnack(view.get(), *host).isEmpty())
+        << controlsUnderSnack(view.get(), *host).join(", ").toStdString();
+    EXPECT_EQ(topOf("security_title"), titleTop);
+    EXPECT_EQ(topOf("security_close_button"), closeTop);
     EXPECT_EQ(textOf("security_email_code_button"), security_texts::sendCodeAgain.current());
     QQuickItem *confirm = find("security_email_confirm_button");
     EXPECT_TRUE(confirm->isVisible());
     EXPECT_TRUE(confirm->isEnabled());
     EXPECT_EQ(textOf("security_email_confirm_button"), security_texts::confirmEmail.current());
     shot(QStringLiteral("security_email_code_sent_") + language);
-
-    click(QStringLiteral("security_close_button"));
-    EXPECT_TRUE(runSync(eventually([&] { return sheet.isReady(); })));
-}
-
-// The snack of a code sent takes its room at the window's bottom: it lies over
-// no control of the sheet, and the sheet's header (its title and Close) stays
-// where it was, in view.
-TEST_P(SecurityWindow, ASnackCoversNoControlAndMovesNoHeader)
-{
-    AccountSecurityState state;
-    state.email = QString("a@b.com");
-    SecurityRig rig(state);
-    rig.h.signInToAuthorized();
-    rig.confirmNow();
-    rig.h.server.enqueue(paths::requestEmailLinkCode,
-                         ScriptedAnswer::reply(answered<usermanager::RequestAccountEmailLinkCodeResponse>(true)));
-    auto sheet = showAccountSecuritySheet(*host, rig.h.controller, rig.controller, {});
-    ASSERT_TRUE(runSync(eventually([&] { return find("accountSecuritySheet") != nullptr; })));
-    QTest::qWait(300);
-    const auto topOf = [&](const char *name) { return find(QString::fromLatin1(name))->mapToScene(QPointF(0, 0)).y(); };
-
-    click(QStringLiteral("security_email_field"));
-    type(QStringLiteral("new@b.com"));
-    click(QStringLiteral("security_email_code_button"));
-    // Where the clicks left the header, before the snack comes.
-    const qreal titleTop = topOf("security_title");
-    const qreal closeTop = topOf("security_close_button");
-    EXPECT_GE(titleTop, 0);
-    ASSERT_TRUE(runSync(eventually([&] { return host->snackVisible(); })));
-    EXPECT_EQ(host->snackText(), security_texts::codeSentToEmail.current());
-    QQuickItem *bar = host->snackBar();
-    ASSERT_TRUE(waitUntil([&] { return bar && bar->opacity() == 1.0; }, 2000));
-    EXPECT_TRUE(controlsUnderSnack(view.get(), *host).isEmpty()) << controlsUnderSnack(view.get(), *host).join(", ").toStdString();
-    EXPECT_EQ(topOf("security_title"), titleTop);
-    EXPECT_EQ(topOf("security_close_button"), closeTop);
-    shot(QStringLiteral("security_snack_") + language);
-
     host->hideSnack();
+
     click(QStringLiteral("security_close_button"));
     EXPECT_TRUE(runSync(eventually([&] { return sheet.isReady(); })));
 }

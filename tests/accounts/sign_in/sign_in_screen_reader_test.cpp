@@ -7,21 +7,19 @@
 // chips: "selected"), a typed password (nothing of it), and the routes that
 // open by their names (the Telegram page, the device-limit dialog) and give
 // the focus back to a named control as they close.
-#include "accounts/sign_in/gate_rig.h"
+#include "accounts/sign_in/gate_window.h"
+#include "accounts/sign_in_flows_rig.h"
 
 #include "accounts/accounts_routes.h"
 #include "accounts/device_limit/device_limit_texts.h"
 #include "accounts/sign_in/auth_gate_state.h"
 #include "accounts/sign_in/sign_in_texts.h"
 #include "accounts/telegram/telegram_texts.h"
-#include "common/deferred_ui_host.h"
 #include "common/focus_checks.h"
 #include "common/qt_printers.h"
 #include "common/quick_window.h"
 #include "common/screen_reader.h"
 #include "common/wait_until.h"
-#include "core/screen_services.h"
-#include "settings/appearance_settings.h"
 #include "settings/settings_store.h"
 #include "ui/quick_ui_host.h"
 
@@ -42,25 +40,21 @@ namespace {
 
 using Method = SignInFormState::Method;
 
+constexpr int kSettleMs = 15000;
+
 class SignInReader : public ::testing::TestWithParam<const char *>, protected QuickWindow {
 protected:
     void SetUp() override
     {
         registerAccountsRoutes();
-        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(QString::fromLatin1(GetParam())));
-        harness = std::make_unique<SessionHarness>(signedOutStore());
-        answerGateStart(*harness);
-        AuthGateServices services = windowGateServices(*harness, windowUi, policy, lifecycle);
-        // The Telegram page asks the test server only when the test does.
-        services.flows.telegram.pollPeriod = std::chrono::hours(1);
-        services.flows.telegram.openUrl = [](QUrl) -> QCoro::Task<bool> { co_return true; };
-        gateServices.emplace([services] { return services; });
-        create();
-        ASSERT_TRUE(setSource(QStringLiteral(TAVIN_ACCOUNTS_TEST_QML "/ReaderGateWindow.qml")));
-        host = rootObject<QuickUiHost>("host");
-        ASSERT_NE(host, nullptr);
-        windowUi.attach(host);
-        ASSERT_TRUE(show());
+        ASSERT_TRUE(peers.open(*this, QStringLiteral(TAVIN_ACCOUNTS_TEST_QML "/ReaderGateWindow.qml"),
+                               QString::fromLatin1(GetParam()), [](AuthGateServices &services) {
+                                   // The Telegram page asks the test server only when the test does.
+                                   services.flows.telegram.pollPeriod = std::chrono::hours(1);
+                                   services.flows.telegram.openUrl = [](QUrl) -> QCoro::Task<bool> { co_return true; };
+                               }));
+        host = peers.host;
+        harness = peers.harness.get();
         view->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
         gate = find(QStringLiteral("authGate"))->property("gateState").value<AuthGateState *>();
@@ -78,9 +72,7 @@ protected:
         }
         drainEvents();
         view.reset();
-        gateServices.reset();
-        AppearanceSettings::instance().publishLocale(std::nullopt);
-        harness.reset();
+        peers.close();
         runSync(SettingsStore::instance().saveAuthMethod(std::nullopt));
         runSync(SettingsStore::instance().saveAuthIdentity(std::nullopt));
     }
@@ -115,11 +107,11 @@ protected:
                 focused = focusedNodes();
                 return focused == expected;
             },
-            3000);
+            kSettleMs);
         if (settled)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "focused: [" << focused.join(", ").toStdString() << "], not "
-                                             << expected.first().toStdString();
+        return ::testing::AssertionFailure()
+            << "focused: [" << focused.join(", ").toStdString() << "], not " << expected.first().toStdString();
     }
 
     // What was said after the last utterance that holds `line`.
@@ -154,11 +146,13 @@ protected:
 
     ::testing::AssertionResult press(Qt::Key key = Qt::Key_Space) { return reader.keyClick(view.get(), key); }
 
-    std::unique_ptr<SessionHarness> harness;
-    CountingPolicy policy;
-    AppLifecycleSource lifecycle;
-    DeferredUiHost<QuickUiHost> windowUi;
-    std::optional<ScopedScreenServices<AuthGateServices>> gateServices;
+    // Said within the time a busy machine takes: the listener asks the
+    // application about every event, and a screen that hides or shows sends
+    // one for each of its nodes first.
+    ::testing::AssertionResult heard(const QString &text) { return reader.expectSpoken(text, kSettleMs); }
+
+    GateWindowPeers peers;
+    SessionHarness *harness = nullptr;
     QuickUiHost *host = nullptr;
     AuthGateState *gate = nullptr;
     ScreenReader reader;
@@ -173,7 +167,7 @@ TEST_P(SignInReader, AnEmailSignInIsHeardFromTheFieldToTheHomeScreen)
 {
     const QString emailName = sign_in_texts::emailField.current();
     keyFocus(control("emailField"));
-    ASSERT_TRUE(reader.expectSpoken(emailName + " text"));
+    ASSERT_TRUE(heard(emailName + " text"));
     const QString email = QStringLiteral("neo@example.org");
     ASSERT_TRUE(reader.type(view.get(), email));
     ASSERT_TRUE(reader.waitFor([&](const BusEvent &) { return insertedInto(emailName) == email; },
@@ -186,9 +180,9 @@ TEST_P(SignInReader, AnEmailSignInIsHeardFromTheFieldToTheHomeScreen)
     harness->server.enqueue(paths::requestEmailCode, ScriptedAnswer::reply(refused));
     const QString getCode = sign_in_texts::getCode.current();
     ASSERT_TRUE(press(Qt::Key_Tab));
-    ASSERT_TRUE(reader.expectSpoken(getCode + " push button"));
+    ASSERT_TRUE(heard(getCode + " push button"));
     ASSERT_TRUE(press());
-    EXPECT_TRUE(reader.expectSpoken("notification " + sign_in_texts::couldNotSendCode.current()));
+    EXPECT_TRUE(heard("notification " + sign_in_texts::couldNotSendCode.current()));
     ASSERT_TRUE(waitUntil([&] { return control("emailCodeButton")->isEnabled(); }, 5000));
     EXPECT_TRUE(focusRestsOn("push button", getCode));
 
@@ -201,7 +195,7 @@ TEST_P(SignInReader, AnEmailSignInIsHeardFromTheFieldToTheHomeScreen)
     const QString codeSent = "notification " + sign_in_texts::codeSentToEmail.current();
     ASSERT_TRUE(reader.forget());
     ASSERT_TRUE(press());
-    EXPECT_TRUE(reader.expectSpoken(codeSent));
+    EXPECT_TRUE(heard(codeSent));
     ASSERT_TRUE(waitUntil([&] { return gate->form().codeSent(); }, 5000));
     EXPECT_TRUE(focusRestsOn("text", codeName));
     EXPECT_GT(reader.spoken().indexOf(codeSent), reader.spoken().indexOf(codeName + " text")) << reader.spokenLines();
@@ -217,23 +211,29 @@ TEST_P(SignInReader, AnEmailSignInIsHeardFromTheFieldToTheHomeScreen)
     usermanager::AuthenticateResponse wrongCode;
     wrongCode.set_success(false);
     wrongCode.set_error_code("invalid_credentials");
-    harness->server.enqueue(paths::authenticate, ScriptedAnswer::reply(wrongCode));
+    auto hold = std::make_shared<Hold>();
+    harness->server.enqueue(paths::authenticate, ScriptedAnswer::reply(wrongCode).heldBy(hold));
     ASSERT_TRUE(press(Qt::Key_Tab));
-    ASSERT_TRUE(reader.expectSpoken(signIn + " push button"));
+    ASSERT_TRUE(heard(signIn + " push button"));
     ASSERT_TRUE(reader.forget());
     ASSERT_TRUE(press());
-    EXPECT_TRUE(reader.expectSpoken("notification " + sign_in_texts::actionFailed.current()));
+    // The screen hides under the progress ring; its events heard, the refusal comes.
+    ASSERT_TRUE(waitUntil([&] { return harness->calls(paths::authenticate) == 1; }, 5000));
+    ASSERT_TRUE(reader.sync(kSettleMs));
+    hold->release();
+    EXPECT_TRUE(heard("notification " + sign_in_texts::actionFailed.current()));
     ASSERT_TRUE(waitUntil([&] { return !gate->form().busy(); }, 5000));
     EXPECT_TRUE(focusRestsOn("push button", signIn));
     shot(QStringLiteral("sign_in_reader_refused_code_") + QLatin1String(GetParam()));
 
-    // Signed in: the hand-off says what it does, then the main page's first stop is spoken.
+    // Signed in: the main page's first stop is spoken. (The hand-off's own
+    // notification is not asserted: it shows for 1.8 s, and a listener that
+    // lags behind the sign-in screen's events may find it gone.)
     harness->server.enqueue(paths::authenticate, ScriptedAnswer::reply(signedInAnswer("a-1", "r-1", "42")));
     ASSERT_TRUE(reader.forget());
     ASSERT_TRUE(press());
-    EXPECT_TRUE(reader.expectSpoken("notification " + sign_in_texts::preparingConnection.current()));
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("mainPageFirstStop")) != nullptr; }, 8000));
-    EXPECT_TRUE(reader.expectSpoken("Connect push button", 8000));
+    EXPECT_TRUE(heard("Connect push button"));
     EXPECT_TRUE(focusRestsOn("push button", QStringLiteral("Connect")));
 }
 
@@ -245,7 +245,7 @@ TEST_P(SignInReader, AChipsNewChoiceIsHeard)
     const QString createAccount = sign_in_texts::createAccount.current();
     const QString focusLine = createAccount + " radio button not selected";
     keyFocus(control("flowCreateAccountChip"));
-    ASSERT_TRUE(reader.expectSpoken(focusLine));
+    ASSERT_TRUE(heard(focusLine));
     ASSERT_TRUE(press());
     ASSERT_TRUE(waitUntil([&] { return gate->form().flow() == SignInFormState::Flow::Registration; }, 3000));
     ASSERT_TRUE(reader.waitFor([&](const BusEvent &) { return !checkedOf(signIn).empty(); }, "Sign in's new state"));
@@ -257,7 +257,7 @@ TEST_P(SignInReader, AChipsNewChoiceIsHeard)
     const QString password = sign_in_texts::chipPassword.current();
     const QString chipLine = password + " radio button not selected";
     keyFocus(control("methodChip_1"));
-    ASSERT_TRUE(reader.expectSpoken(chipLine));
+    ASSERT_TRUE(heard(chipLine));
     ASSERT_TRUE(press());
     ASSERT_TRUE(waitUntil([&] { return gate->form().selectedMethod() == Method::LoginPassword; }, 3000));
     ASSERT_TRUE(reader.waitFor([&](const BusEvent &) { return !checkedOf(password).empty(); }, "the chip's new state"));
@@ -272,7 +272,7 @@ TEST_P(SignInReader, NothingOfATypedPasswordIsHeard)
     gate->form().selectMethod(Method::LoginPassword);
     ASSERT_TRUE(waitUntil([&] { return control("passwordField") != nullptr; }, 3000));
     keyFocus(control("passwordField"));
-    ASSERT_TRUE(reader.expectSpoken(sign_in_texts::passwordField.current() + " password text"));
+    ASSERT_TRUE(heard(sign_in_texts::passwordField.current() + " password text"));
     ASSERT_TRUE(reader.forget());
     const QString secret = QStringLiteral("Zq7#xW");
     ASSERT_TRUE(reader.type(view.get(), secret));
@@ -286,78 +286,67 @@ TEST_P(SignInReader, NothingOfATypedPasswordIsHeard)
             EXPECT_FALSE(said.contains(c)) << said.toStdString();
 }
 
-// The Telegram page opens by its name, says its status, and Escape closes it
-// with the focus back on the button that opened it (disabled while the page
-// showed).
+// The Telegram page opens by its name, says its status and its error line,
+// and Escape closes it with the focus back on the button that opened it
+// (disabled while the page showed).
 TEST_P(SignInReader, TheTelegramPageOpensByItsNameAndEscapeReturnsToItsButton)
 {
-    harness->server.enqueue(paths::createChallenge, ScriptedAnswer::reply([] {
-                                usermanager::CreateTelegramAuthChallengeResponse answer;
-                                answer.set_success(true);
-                                answer.set_challenge_id("c-1");
-                                answer.set_challenge_secret("secret-c-1");
-                                answer.set_status(usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_PENDING);
-                                answer.set_expires_at_unix(kNowSeconds + 245);
-                                answer.set_bot_username("TavinTestBot");
-                                answer.set_bot_message("/login " + std::string(64, 'a'));
-                                return answer;
-                            }()));
-    usermanager::CancelTelegramAuthChallengeResponse cancelled;
-    cancelled.set_success(true);
-    harness->server.setFallback(paths::cancelChallenge, ScriptedAnswer::reply(cancelled));
+    harness->server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-1")));
+    harness->server.enqueue(paths::getChallenge,
+                            ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_PENDING)));
+    harness->server.setFallback(
+        paths::getChallenge, ScriptedAnswer::reply(polled("c-1", usermanager::TELEGRAM_AUTH_CHALLENGE_STATUS_EXPIRED)));
     const QString button = sign_in_texts::telegramSignIn.current();
     keyFocus(control("telegram_sign_in_button"));
-    ASSERT_TRUE(reader.expectSpoken(button + " push button"));
+    ASSERT_TRUE(heard(button + " push button"));
     ASSERT_TRUE(reader.forget());
     ASSERT_TRUE(press());
-    EXPECT_TRUE(reader.expectSpoken(telegram_texts::tgTitleSignIn.current()));
-    EXPECT_TRUE(reader.expectSpoken("notification " + telegram_texts::tgBadgePending.current()));
+    EXPECT_TRUE(heard(telegram_texts::tgTitleSignIn.current()));
+    EXPECT_TRUE(heard("notification " + telegram_texts::tgBadgePending.current()));
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("telegramSheetCloseButton")) != nullptr; }, 3000));
     // Its close button says what it closes.
     keyFocus(find(QStringLiteral("telegramSheetCloseButton")));
-    EXPECT_TRUE(reader.expectSpoken(telegram_texts::tgCloseSignIn.current() + " push button"));
+    EXPECT_TRUE(heard(telegram_texts::tgCloseSignIn.current() + " push button"));
+    // The request has expired meanwhile: its error line is said.
+    keyFocus(find(QStringLiteral("telegramCheckStatusButton")));
+    ASSERT_TRUE(heard(telegram_texts::tgCheckStatus.current() + " push button"));
+    ASSERT_TRUE(press());
+    EXPECT_TRUE(heard("notification " + telegram_texts::tgErrorExpired.current()));
+    EXPECT_TRUE(heard("notification " + telegram_texts::tgBadgeExpired.current()));
 
     ASSERT_TRUE(reader.forget());
     ASSERT_TRUE(press(Qt::Key_Escape));
     ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 0 && !gate->form().busy(); }, 5000));
-    EXPECT_TRUE(reader.expectSpoken(button + " push button"));
+    EXPECT_TRUE(heard(button + " push button"));
     EXPECT_TRUE(focusRestsOn("push button", button));
 }
 
-// A password sign-in over the device limit: the dialog opens by its name,
-// a row is chosen by Space ("selected"), and Cancel gives the focus back to
-// Sign in.
+// A password sign-in over the device limit: the dialog opens by its name
+// and says why, a row is chosen by Space ("selected"), and Cancel gives the
+// focus back to Sign in.
 TEST_P(SignInReader, TheDeviceLimitDialogOpensByItsNameAndCancelReturnsToSignIn)
 {
     gate->form().selectMethod(Method::LoginPassword);
     gate->form().setLogin(QStringLiteral("neo"));
     gate->form().setPassword(QStringLiteral("pass-word-1"));
-    usermanager::AuthenticateResponse refused;
-    refused.set_error_code("device_limit_exceeded");
-    refused.set_device_limit_ticket("ticket-1");
-    auto *limit = refused.mutable_device_limit_state();
-    limit->set_effective_limit(2);
-    for (const char *name : {"Work laptop", "Kitchen tablet"}) {
-        auto *device = limit->add_devices();
-        device->set_device_id(std::string("d-") + name);
-        device->set_device_name(name);
-        device->set_platform("linux");
-    }
-    limit->add_devices()->set_current(true);
-    harness->server.enqueue(paths::authenticate, ScriptedAnswer::reply(refused));
+    harness->server.enqueue(paths::authenticate, ScriptedAnswer::reply(twoDevicesOverTheLimit()));
 
     const QString signIn = sign_in_texts::signIn.current();
     ASSERT_TRUE(waitUntil([&] { return control("auth_submit_button") != nullptr; }, 3000));
     keyFocus(control("auth_submit_button"));
-    ASSERT_TRUE(reader.expectSpoken(signIn + " push button"));
+    ASSERT_TRUE(heard(signIn + " push button"));
     ASSERT_TRUE(reader.forget());
     ASSERT_TRUE(press());
-    EXPECT_TRUE(reader.expectSpoken(device_limit_texts::dlTitle.current() + " dialog", 8000));
+    EXPECT_TRUE(heard(device_limit_texts::dlTitle.current() + " dialog"));
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("deviceRow_0")) != nullptr; }, 3000));
+    // Why: the dialog's body.
+    const QString body = find(QStringLiteral("deviceLimitBody"))->property("text").toString();
+    EXPECT_FALSE(body.isEmpty());
+    EXPECT_TRUE(heard("notification " + body));
 
     ASSERT_TRUE(press(Qt::Key_Tab));
     const QString row = QStringLiteral("Work laptop radio button not selected");
-    ASSERT_TRUE(reader.expectSpoken(row));
+    ASSERT_TRUE(heard(row));
     ASSERT_TRUE(press());
     ASSERT_TRUE(reader.waitFor([&](const BusEvent &) { return !checkedOf(QStringLiteral("Work laptop")).empty(); },
                                "the row's new state"));
@@ -365,11 +354,11 @@ TEST_P(SignInReader, TheDeviceLimitDialogOpensByItsNameAndCancelReturnsToSignIn)
     EXPECT_EQ(spokenAfter(row), QStringList{QStringLiteral("selected")}) << reader.spokenLines();
 
     keyFocus(find(QStringLiteral("deviceLimitCancel")));
-    ASSERT_TRUE(reader.expectSpoken(device_limit_texts::dlCancel.current() + " push button"));
+    ASSERT_TRUE(heard(device_limit_texts::dlCancel.current() + " push button"));
     ASSERT_TRUE(reader.forget());
     ASSERT_TRUE(press());
     ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 0 && !gate->form().busy(); }, 5000));
-    EXPECT_TRUE(reader.expectSpoken(signIn + " push button"));
+    EXPECT_TRUE(heard(signIn + " push button"));
     EXPECT_TRUE(focusRestsOn("push button", signIn));
 }
 

@@ -6,7 +6,7 @@
 // submit's specific message stays its whole time before the generic one
 // follows; no snack moves the header (the language button). Screenshots go to
 // build/artifacts/.
-#include "accounts/sign_in/gate_rig.h"
+#include "accounts/sign_in/gate_window.h"
 
 #include "accounts/sign_in/auth_gate_state.h"
 #include "accounts/sign_in/sign_in_texts.h"
@@ -82,24 +82,14 @@ protected:
         if (host)
             host->hideSnack();
         view.reset();
-        gateServices.reset();
-        AppearanceSettings::instance().publishLocale(std::nullopt);
-        harness.reset();
+        peers.close();
     }
 
     void open()
     {
-        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(QString::fromLatin1(GetParam())));
-        harness = std::make_unique<SessionHarness>(signedOutStore());
-        answerGateStart(*harness);
-        const AuthGateServices services = windowGateServices(*harness, windowUi, policy, lifecycle);
-        gateServices.emplace([services] { return services; });
-        create();
-        ASSERT_TRUE(setSource(QStringLiteral(TAVIN_ACCOUNTS_TEST_QML "/GateWindow.qml")));
-        host = rootObject<QuickUiHost>("host");
-        ASSERT_NE(host, nullptr);
-        windowUi.attach(host);
-        ASSERT_TRUE(show());
+        ASSERT_TRUE(peers.open(*this, QStringLiteral(TAVIN_ACCOUNTS_TEST_QML "/GateWindow.qml"),
+                               QString::fromLatin1(GetParam())));
+        host = peers.host;
     }
 
     // The snack shows whole (faded in) and, within a layout check, over no control.
@@ -120,11 +110,7 @@ protected:
         return selector ? selector->mapToScene(QPointF(0, 0)).y() : -1;
     }
 
-    std::unique_ptr<SessionHarness> harness;
-    CountingPolicy policy;
-    AppLifecycleSource lifecycle;
-    DeferredUiHost<QuickUiHost> windowUi;
-    std::optional<ScopedScreenServices<AuthGateServices>> gateServices;
+    GateWindowPeers peers;
     QuickUiHost *host = nullptr;
 };
 
@@ -193,7 +179,7 @@ TEST_P(SignInSnackWindow, NoSnackLiesOverAControlOfTheSignInScreen)
     // A failure snack after the code request is refused.
     usermanager::RequestEmailCodeResponse refused;
     refused.set_success(false);
-    harness->server.enqueue(paths::requestEmailCode, ScriptedAnswer::reply(refused));
+    peers.harness->server.enqueue(paths::requestEmailCode, ScriptedAnswer::reply(refused));
     QQuickItem *email = find(QStringLiteral("emailField"));
     ASSERT_NE(email, nullptr);
     email->forceActiveFocus(Qt::TabFocusReason);

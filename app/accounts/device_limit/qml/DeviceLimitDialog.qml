@@ -55,6 +55,7 @@ Item {
                 spacing: 0
 
                 PlainLabel {
+                    id: bodyLabel
                     objectName: "deviceLimitBody"
                     Layout.fillWidth: true
                     text: root.dialog ? root.dialog.bodyText : ""
@@ -62,6 +63,11 @@ Item {
                     wrapMode: Text.Wrap
                     color: ThemePalette.onSurfaceVariant
                     horizontalAlignment: Text.AlignLeft
+
+                    // Why the sign-in stopped, said as the dialog opens.
+                    Announcer {
+                        text: bodyLabel.text
+                    }
                 }
 
                 Repeater {

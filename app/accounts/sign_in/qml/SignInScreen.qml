@@ -63,7 +63,12 @@ Item {
         // inset: a snack alone never scrolls the screen).
         Connections {
             target: screen.form
-            function onEmailCodeSent() { Qt.callLater(scroller.showSubmit) }
+            function onEmailCodeSent() { submitShown.restart() }
+        }
+        Timer {
+            id: submitShown
+            interval: 0
+            onTriggered: scroller.showSubmit()
         }
 
         ColumnLayout {
