@@ -8,6 +8,9 @@
 // rasterises nothing. Otherwise the fill covers the progress from the
 // reading start (the right in a mirrored layout).
 //
+// For assistive tools it is a progress bar (named in QML) whose value is the
+// percent done, 0 to 100; a tool hears each new percent.
+//
 // QML: DiagnosticProgressBar { progress; running; mirrored; trackColor; fillColor }
 
 #include "ui/frame_ticker.h"
@@ -44,6 +47,8 @@ public:
     qreal progress() const { return m_progress; }
     void setProgress(qreal progress);
     bool indeterminate() const { return m_progress <= 0; }
+    // The progress in whole percent, 0 to 100.
+    int percent() const;
     bool running() const { return m_running; }
     void setRunning(bool running);
     bool mirrored() const { return m_mirrored; }
