@@ -227,8 +227,7 @@ TEST_P(DiagnosticsReader, TheOverlayItsProgressAndEscapeAreHeard)
 
     // Escape cancels the upload: the overlay goes and the snack says so.
     ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Escape));
-    EXPECT_TRUE(
-        reader.expectSpoken("notification " + diagnostics_texts::reportCancelled.current(), 5000));
+    EXPECT_TRUE(reader.expectSpoken("notification " + diagnostics_texts::reportCancelled.current(), 5000));
     EXPECT_TRUE(run->cancelRequested());
     EXPECT_EQ(host->routeCount(), 0);
 }

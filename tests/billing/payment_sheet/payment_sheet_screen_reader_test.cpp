@@ -71,8 +71,7 @@ TEST_P(PaymentReader, TheSheetsNameAndARefusedDepositAreHeard)
     for (const BusNode &node : reader.tree()) {
         if (node.has("focused"))
             focused << QStringLiteral("%1 '%2'").arg(node.role, node.name);
-        namedByStep |= node.role == QLatin1String("dialog")
-            && node.name == payment_sheet_texts::errorHeader.current();
+        namedByStep |= node.role == QLatin1String("dialog") && node.name == payment_sheet_texts::errorHeader.current();
     }
     ASSERT_EQ(focused.size(), 1) << focused.join('\n').toStdString();
     EXPECT_FALSE(focused.first().endsWith("''")) << focused.first().toStdString();
