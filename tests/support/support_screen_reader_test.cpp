@@ -59,16 +59,6 @@ protected:
         return int(std::count_if(said.begin(), said.end(), [&](const QString &line) { return line.contains(text); }));
     }
 
-    // The nodes of the window's tree on the bus that report focused, as "role 'name'".
-    QStringList focusedNodes()
-    {
-        QStringList focused;
-        for (const BusNode &node : reader.tree())
-            if (node.has("focused"))
-                focused << QStringLiteral("%1 '%2'").arg(node.role, node.name);
-        return focused;
-    }
-
     ScreenReader reader;
 };
 
@@ -117,7 +107,7 @@ TEST_P(ChatReader, OpeningTypingSendingAnArrivalAndAFailureAreHeard)
     EXPECT_TRUE(reader.expectSpoken(fieldHeard));
     ASSERT_TRUE(waitUntil([&] { return input->property("text").toString().isEmpty() && !chat->sending(); }));
     EXPECT_EQ(view->activeFocusItem(), input);
-    EXPECT_EQ(focusedNodes(), QStringList({QStringLiteral("text '%1'").arg(field)}));
+    EXPECT_EQ(reader.focusedNodes(), QStringList({QStringLiteral("text '%1'").arg(field)}));
 
     // A message from support: heard once; the same message changed in place is not heard again.
     ASSERT_TRUE(reader.forget());

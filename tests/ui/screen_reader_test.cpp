@@ -54,16 +54,6 @@ protected:
         return found;
     }
 
-    // The nodes of the window's tree on the bus that report focused, as "role 'name'".
-    QStringList focusedNodes()
-    {
-        QStringList focused;
-        for (const BusNode &node : reader.tree())
-            if (node.has("focused"))
-                focused << QStringLiteral("%1 '%2'").arg(node.role, node.name);
-        return focused;
-    }
-
     ScreenReader reader;
     QuickUiHost *host = nullptr;
 };
@@ -160,7 +150,7 @@ TEST_F(ScreenReaderWindow, OnlyTheFocusedNodeReportsFocusedAndAnOpenedRouteFocus
 {
     keyFocus(find("send"));
     ASSERT_TRUE(reader.expectSpoken("Send code push button"));
-    EXPECT_EQ(focusedNodes(), QStringList({"push button 'Send code'"}));
+    EXPECT_EQ(reader.focusedNodes(), QStringList({"push button 'Send code'"}));
     ASSERT_TRUE(reader.forget());
     host->open("readerRoute", {}, RouteOptions::fixedSheet(0.4));
     ASSERT_TRUE(reader.waitFor(
@@ -168,7 +158,7 @@ TEST_F(ScreenReaderWindow, OnlyTheFocusedNodeReportsFocusedAndAnOpenedRouteFocus
             return event.is("object:state-changed:focused") && event.detail1 && !event.source.name.isEmpty();
         },
         "focusing a named node"));
-    EXPECT_EQ(focusedNodes().size(), 1) << focusedNodes().join('\n').toStdString();
+    EXPECT_EQ(reader.focusedNodes().size(), 1) << reader.focusedNodes().join('\n').toStdString();
 }
 
 } // namespace

@@ -84,16 +84,6 @@ protected:
         return screen ? findItem(screen, QString::fromLatin1(name)) : nullptr;
     }
 
-    // The nodes of the window's tree on the bus that report focused, as "role 'name'".
-    QStringList focusedNodes()
-    {
-        QStringList focused;
-        for (const BusNode &node : reader.tree())
-            if (node.has("focused"))
-                focused << QStringLiteral("%1 '%2'").arg(node.role, node.name);
-        return focused;
-    }
-
     // Once the screen has settled, the focus as a tool reads it is one named
     // node, the one given.
     ::testing::AssertionResult focusRestsOn(const QString &role, const QString &name)
@@ -104,7 +94,7 @@ protected:
         QStringList focused;
         const bool settled = waitUntil(
             [&] {
-                focused = focusedNodes();
+                focused = reader.focusedNodes();
                 return focused == expected;
             },
             kSettleMs);
