@@ -82,33 +82,26 @@ std::optional<bool> liveChecked(const QObject *item)
     return std::nullopt;
 }
 
-// Sends the events Qt Quick 6.4 leaves out or sends too early for one item,
-// as its properties change: checked (after every binding has settled, so the
-// value sent is the new one, for the item that gained the state and the one
-// that lost it), busy, expanded and enabled; and the text a text field gained
-// or lost (Qt sends only a value change there, which the bridge drops), from
-// which a screen reader echoes what is typed. A child of the item, made once.
 // Set while StateEvents sends: its events are the settled ones.
 bool ownEvent = false;
 
+// Sends the events Qt Quick 6.4 leaves out or sends too early for one item,
+// as its properties change: checked (after every binding has settled, so the
+// value sent is the new one, for the item that gained the state and the one
+// that lost it) and enabled; and the text a text field gained or lost (Qt
+// sends only a value change there, which the bridge drops), from which a
+// screen reader echoes what is typed. (Qt 6.4's AT-SPI bridge passes on no
+// other state change: busy and expanded are read, not sent.) A child of the
+// item, made once.
 class StateEvents : public QObject {
 public:
-    static void ensure(QQuickItem *item)
-    {
-        if (item && !of(item))
-            new StateEvents(item);
-    }
-
-    // Not findChild: with no meta object of its own, any child would match.
-    static StateEvents *of(const QObject *item)
+    // The item's watcher, made if it has none yet.
+    static StateEvents *ensure(QQuickItem *item)
     {
         if (!item)
             return nullptr;
-        for (QObject *child : item->children()) {
-            if (auto *events = dynamic_cast<StateEvents *>(child))
-                return events;
-        }
-        return nullptr;
+        StateEvents *events = of(item);
+        return events ? events : new StateEvents(item);
     }
 
     // Qt's own checked event comes while the bindings still change: ours
@@ -139,14 +132,21 @@ public:
 private:
     using Slot = void (*)(StateEvents *);
 
+    // Not findChild: with no meta object of its own, any child would match.
+    static StateEvents *of(const QObject *item)
+    {
+        for (QObject *child : item->children()) {
+            if (auto *events = dynamic_cast<StateEvents *>(child))
+                return events;
+        }
+        return nullptr;
+    }
+
     explicit StateEvents(QQuickItem *item) : QObject(item), m_item(item)
     {
         const bool ownChecked = watch("accessibleChecked", [](StateEvents *self) { self->checkedLater(); });
         if (!ownChecked && item->inherits("QQuickAbstractButton"))
             watch("checked", [](StateEvents *self) { self->checkedLater(); });
-        watch("busy", [](StateEvents *self) { self->sendState([](QAccessible::State &state) { state.busy = true; }); });
-        watch("accessibleExpanded",
-              [](StateEvents *self) { self->sendState([](QAccessible::State &state) { state.expanded = true; }); });
         watch("enabled",
               [](StateEvents *self) { self->sendState([](QAccessible::State &state) { state.disabled = true; }); });
         if (isTextField(item)) {
@@ -539,8 +539,7 @@ void filterEvent(QAccessibleEvent *event)
     case QAccessible::StateChanged:
         if (!ownEvent && item && static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().checked
             && liveChecked(item)) {
-            StateEvents::ensure(item);
-            StateEvents::of(item)->checkedLater();
+            StateEvents::ensure(item)->checkedLater();
             return;
         }
         break;

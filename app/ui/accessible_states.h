@@ -17,9 +17,10 @@
 //   (the focus item, or a control busy while the focus waits for it: see
 //   RouteFocus), not as a focus scope around it;
 // - sends checked (once the bindings settled, so with the new value, also for
-//   the item that lost it), busy, expanded and enabled changes, and a text
-//   field the text it gained or lost (character echo; Qt sends only a value
-//   change there); focus events for anything else are not sent on;
+//   the item that lost it) and enabled changes, and a text field the text it
+//   gained or lost (character echo; Qt sends only a value change there); busy
+//   and expanded are read with the states (Qt 6.4's AT-SPI bridge passes on
+//   no change of theirs); focus events for anything else are not sent on;
 // - in password echo mode, gives only the mask through its text, value and
 //   text events;
 // - offers each action once; "Press" (and "Toggle") on an AbstractButton acts
