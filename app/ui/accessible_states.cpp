@@ -88,9 +88,9 @@ bool ownEvent = false;
 // Sends the events Qt Quick 6.4 leaves out or sends too early for one item,
 // as its properties change: checked (after every binding has settled, so the
 // value sent is the new one, for the item that gained the state and the one
-// that lost it) and enabled; and the text a text field gained or lost (Qt
-// sends only a value change there, which the bridge drops), from which a
-// screen reader echoes what is typed. (Qt 6.4's AT-SPI bridge passes on no
+// that lost it) and enabled; a new `accessibleValue`; and the text a text
+// field gained or lost (Qt sends only a value change there, which the bridge
+// drops), from which a screen reader echoes what is typed. (Qt 6.4's AT-SPI bridge passes on no
 // other state change: busy and expanded are read, not sent.) A child of the
 // item, made once.
 class StateEvents : public QObject {
@@ -153,6 +153,9 @@ private:
             m_text = item->property("text").toString();
             watch("text", [](StateEvents *self) { self->textChanged(); });
         }
+        m_value = item->property("accessibleValue");
+        if (m_value.isValid())
+            watch("accessibleValue", [](StateEvents *self) { self->valueChanged(); });
     }
 
     bool watch(const char *name, Slot slot)
@@ -180,6 +183,16 @@ private:
         ownEvent = true;
         QAccessible::updateAccessibility(&event);
         ownEvent = false;
+    }
+
+    // Its notifier may fire with the value unchanged (a progress in finer steps).
+    void valueChanged()
+    {
+        const QVariant now = m_item->property("accessibleValue");
+        if (now == std::exchange(m_value, now) || !QAccessible::isActive())
+            return;
+        QAccessibleValueChangeEvent event(m_item, now);
+        QAccessible::updateAccessibility(&event);
     }
 
     // What the text gained and lost: the one changed run between the
@@ -211,6 +224,7 @@ private:
 
     QPointer<QQuickItem> m_item;
     QString m_text;
+    QVariant m_value;
     bool m_checkedPending = false;
     std::vector<Slot> m_slots;
 };
@@ -286,7 +300,7 @@ private:
 // Qt Quick's own interface of an item, with the states it leaves out added.
 // The inner interface stays registered in Qt's cache (it is made by the
 // nested query below) and is deleted with this one.
-class StatefulItem : public QAccessibleInterface, public QAccessibleActionInterface {
+class StatefulItem : public QAccessibleInterface, public QAccessibleActionInterface, public QAccessibleValueInterface {
 public:
     StatefulItem(QQuickItem *item, QAccessibleInterface *inner)
         : m_item(item), m_inner(inner), m_innerId(QAccessible::uniqueId(inner))
@@ -339,6 +353,8 @@ public:
     {
         if (type == QAccessible::ActionInterface)
             return m_inner->interface_cast(type) ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+        if (type == QAccessible::ValueInterface && m_item && m_item->property("accessibleValue").isValid())
+            return static_cast<QAccessibleValueInterface *>(this);
         if (type == QAccessible::TextInterface && isPasswordField(m_item)) {
             auto *inner = static_cast<QAccessibleTextInterface *>(m_inner->interface_cast(type));
             if (!inner)
@@ -433,6 +449,14 @@ public:
     {
         return innerActions()->keyBindingsForAction(name);
     }
+
+    // An item's own value, 0 to 100 (Qt Quick 6.4 gives an item of the
+    // progress bar role none); read only.
+    QVariant currentValue() const override { return m_item ? m_item->property("accessibleValue") : QVariant(0); }
+    void setCurrentValue(const QVariant &) override {}
+    QVariant maximumValue() const override { return 100; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
 
 private:
     QAccessibleActionInterface *innerActions() const

@@ -12,7 +12,9 @@
 // - has the role of its `accessibleRole` property (Chip: a radio button), the
 //   name of its `accessibleName` property where Qt gives none (a password
 //   field's label), is checked as its `accessibleChecked` says (Chip), else a
-//   checkable button as its `checked`, and expanded as `accessibleExpanded`;
+//   checkable button as its `checked`, expanded as `accessibleExpanded`, and
+//   the value of its `accessibleValue` property (0 to 100: a progress bar's
+//   percent, which Qt gives no item of that role), sent as it changes;
 // - reads focused only while it is the control a tool should take as focused
 //   (the focus item, or a control busy while the focus waits for it: see
 //   RouteFocus), not as a focus scope around it;

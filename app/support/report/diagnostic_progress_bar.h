@@ -9,7 +9,8 @@
 // reading start (the right in a mirrored layout).
 //
 // For assistive tools it is a progress bar (named in QML) whose value is the
-// percent done, 0 to 100; a tool hears each new percent.
+// percent done, 0 to 100 (`accessibleValue`, ui/accessible_states.h); a tool
+// hears each new percent.
 //
 // QML: DiagnosticProgressBar { progress; running; mirrored; trackColor; fillColor }
 
@@ -35,6 +36,7 @@ class DiagnosticProgressBar : public QQuickItem {
     // The sweep's clock, 0..1 over one period.
     Q_PROPERTY(qreal phase READ phase WRITE setPhase NOTIFY phaseChanged)
     Q_PROPERTY(bool ticking READ ticking NOTIFY tickingChanged)
+    Q_PROPERTY(int accessibleValue READ percent NOTIFY progressChanged)
 
 public:
     static constexpr qreal sweepPeriodMs = 1200;

@@ -122,6 +122,7 @@ Rectangle {
                 Layout.topMargin: ThemeSizes.space2xs
                 implicitHeight: 6
                 // A progress bar named by its stage, its value the percent done.
+                Accessible.role: Accessible.ProgressBar
                 Accessible.name: stage.text
                 progress: sheet.progress
                 running: sheet.visible
