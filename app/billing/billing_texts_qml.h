@@ -87,6 +87,7 @@ class BillingTexts : public TextsFace {
     Q_PROPERTY(QString openSecurePayment READ openSecurePayment NOTIFY languageChanged)
     Q_PROPERTY(QString done READ done NOTIFY languageChanged)
     Q_PROPERTY(QString paymentError READ paymentError NOTIFY languageChanged)
+    Q_PROPERTY(QString closePayment READ closePayment NOTIFY languageChanged)
     Q_PROPERTY(QString tryAgain READ tryAgain NOTIFY languageChanged)
     Q_PROPERTY(QString telegramStars READ telegramStars NOTIFY languageChanged)
     Q_PROPERTY(QString telegramMustBeLinked READ telegramMustBeLinked NOTIFY languageChanged)
@@ -161,6 +162,7 @@ public:
     QString openSecurePayment() const { return payment_sheet_texts::openSecurePayment.in(l()); }
     QString done() const { return payment_sheet_texts::done.in(l()); }
     QString paymentError() const { return payment_sheet_texts::paymentError.in(l()); }
+    QString closePayment() const { return payment_sheet_texts::closePayment.in(l()); }
     QString tryAgain() const { return payment_sheet_texts::tryAgain.in(l()); }
     QString telegramStars() const { return payment_sheet_texts::telegramStars.in(l()); }
     QString telegramMustBeLinked() const { return payment_sheet_texts::telegramMustBeLinked.in(l()); }

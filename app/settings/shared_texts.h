@@ -55,7 +55,7 @@ inline constexpr Tr4 chooseSubscriptionPlan{"Choose a subscription plan.", "Вы
                                             "اختر خطة اشتراك."};
 // Asks to link Telegram: the referral card's title and button, the bonus
 // offer's button, the name of the account security sheet's "Link".
-inline constexpr Tr4 linkTelegram{"Link Telegram", "Привязать Telegram", "绑定 Telegram", "ربط Telegram"};
+inline constexpr Tr4 linkTelegram{"Link Telegram", "Привязать Telegram", "关联 Telegram", "ربط Telegram"};
 inline constexpr Tr4 couldNotUpdateDevices{"Could not update devices. Try again.",
                                            "Не получилось обновить устройства. Попробуйте ещё раз.",
                                            "无法更新设备。请重试。", "تعذر تحديث الأجهزة. حاول مرة أخرى."};

@@ -65,7 +65,7 @@ struct Tr4 {
 // direction of its own first letter and leaves the sentence's alone. In an
 // Arabic sentence "/tmp/a/settings.ini" reads in its order, its slashes in
 // place (a right-to-left mark does not do that: the slashes and dots of a path
-// are neutral and would follow the sentence). row.in(l).arg(isolated(path)).
+// are neutral and would follow the sentence). Used as `arg(isolated(path))`.
 inline QString isolated(const QString &text) { return QChar(0x2068) + text + QChar(0x2069); }
 
 struct Tr2 {

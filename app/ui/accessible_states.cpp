@@ -82,33 +82,26 @@ std::optional<bool> liveChecked(const QObject *item)
     return std::nullopt;
 }
 
-// Sends the events Qt Quick 6.4 leaves out or sends too early for one item,
-// as its properties change: checked (after every binding has settled, so the
-// value sent is the new one, for the item that gained the state and the one
-// that lost it), busy, expanded and enabled; and the text a text field gained
-// or lost (Qt sends only a value change there, which the bridge drops), from
-// which a screen reader echoes what is typed. A child of the item, made once.
 // Set while StateEvents sends: its events are the settled ones.
 bool ownEvent = false;
 
+// Sends the events Qt Quick 6.4 leaves out or sends too early for one item,
+// as its properties change: checked (after every binding has settled, so the
+// value sent is the new one, for the item that gained the state and the one
+// that lost it) and enabled; a new `accessibleValue`; and the text a text
+// field gained or lost (Qt sends only a value change there, which the bridge
+// drops), from which a screen reader echoes what is typed. (Qt 6.4's AT-SPI bridge passes on no
+// other state change: busy and expanded are read, not sent.) A child of the
+// item, made once.
 class StateEvents : public QObject {
 public:
-    static void ensure(QQuickItem *item)
-    {
-        if (item && !of(item))
-            new StateEvents(item);
-    }
-
-    // Not findChild: with no meta object of its own, any child would match.
-    static StateEvents *of(const QObject *item)
+    // The item's watcher, made if it has none yet.
+    static StateEvents *ensure(QQuickItem *item)
     {
         if (!item)
             return nullptr;
-        for (QObject *child : item->children()) {
-            if (auto *events = dynamic_cast<StateEvents *>(child))
-                return events;
-        }
-        return nullptr;
+        StateEvents *events = of(item);
+        return events ? events : new StateEvents(item);
     }
 
     // Qt's own checked event comes while the bindings still change: ours
@@ -139,20 +132,30 @@ public:
 private:
     using Slot = void (*)(StateEvents *);
 
+    // Not findChild: with no meta object of its own, any child would match.
+    static StateEvents *of(const QObject *item)
+    {
+        for (QObject *child : item->children()) {
+            if (auto *events = dynamic_cast<StateEvents *>(child))
+                return events;
+        }
+        return nullptr;
+    }
+
     explicit StateEvents(QQuickItem *item) : QObject(item), m_item(item)
     {
         const bool ownChecked = watch("accessibleChecked", [](StateEvents *self) { self->checkedLater(); });
         if (!ownChecked && item->inherits("QQuickAbstractButton"))
             watch("checked", [](StateEvents *self) { self->checkedLater(); });
-        watch("busy", [](StateEvents *self) { self->sendState([](QAccessible::State &state) { state.busy = true; }); });
-        watch("accessibleExpanded",
-              [](StateEvents *self) { self->sendState([](QAccessible::State &state) { state.expanded = true; }); });
         watch("enabled",
               [](StateEvents *self) { self->sendState([](QAccessible::State &state) { state.disabled = true; }); });
         if (isTextField(item)) {
             m_text = item->property("text").toString();
             watch("text", [](StateEvents *self) { self->textChanged(); });
         }
+        m_value = item->property("accessibleValue");
+        if (m_value.isValid())
+            watch("accessibleValue", [](StateEvents *self) { self->valueChanged(); });
     }
 
     bool watch(const char *name, Slot slot)
@@ -180,6 +183,16 @@ private:
         ownEvent = true;
         QAccessible::updateAccessibility(&event);
         ownEvent = false;
+    }
+
+    // Its notifier may fire with the value unchanged (a progress in finer steps).
+    void valueChanged()
+    {
+        const QVariant now = m_item->property("accessibleValue");
+        if (now == std::exchange(m_value, now) || !QAccessible::isActive())
+            return;
+        QAccessibleValueChangeEvent event(m_item, now);
+        QAccessible::updateAccessibility(&event);
     }
 
     // What the text gained and lost: the one changed run between the
@@ -211,6 +224,7 @@ private:
 
     QPointer<QQuickItem> m_item;
     QString m_text;
+    QVariant m_value;
     bool m_checkedPending = false;
     std::vector<Slot> m_slots;
 };
@@ -286,7 +300,7 @@ private:
 // Qt Quick's own interface of an item, with the states it leaves out added.
 // The inner interface stays registered in Qt's cache (it is made by the
 // nested query below) and is deleted with this one.
-class StatefulItem : public QAccessibleInterface, public QAccessibleActionInterface {
+class StatefulItem : public QAccessibleInterface, public QAccessibleActionInterface, public QAccessibleValueInterface {
 public:
     StatefulItem(QQuickItem *item, QAccessibleInterface *inner)
         : m_item(item), m_inner(inner), m_innerId(QAccessible::uniqueId(inner))
@@ -339,6 +353,8 @@ public:
     {
         if (type == QAccessible::ActionInterface)
             return m_inner->interface_cast(type) ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+        if (type == QAccessible::ValueInterface && m_item && m_item->property("accessibleValue").isValid())
+            return static_cast<QAccessibleValueInterface *>(this);
         if (type == QAccessible::TextInterface && isPasswordField(m_item)) {
             auto *inner = static_cast<QAccessibleTextInterface *>(m_inner->interface_cast(type));
             if (!inner)
@@ -433,6 +449,14 @@ public:
     {
         return innerActions()->keyBindingsForAction(name);
     }
+
+    // An item's own value, 0 to 100 (Qt Quick 6.4 gives an item of the
+    // progress bar role none); read only.
+    QVariant currentValue() const override { return m_item ? m_item->property("accessibleValue") : QVariant(0); }
+    void setCurrentValue(const QVariant &) override {}
+    QVariant maximumValue() const override { return 100; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
 
 private:
     QAccessibleActionInterface *innerActions() const
@@ -539,8 +563,7 @@ void filterEvent(QAccessibleEvent *event)
     case QAccessible::StateChanged:
         if (!ownEvent && item && static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().checked
             && liveChecked(item)) {
-            StateEvents::ensure(item);
-            StateEvents::of(item)->checkedLater();
+            StateEvents::ensure(item)->checkedLater();
             return;
         }
         break;

@@ -12,14 +12,17 @@
 // - has the role of its `accessibleRole` property (Chip: a radio button), the
 //   name of its `accessibleName` property where Qt gives none (a password
 //   field's label), is checked as its `accessibleChecked` says (Chip), else a
-//   checkable button as its `checked`, and expanded as `accessibleExpanded`;
+//   checkable button as its `checked`, expanded as `accessibleExpanded`, and
+//   the value of its `accessibleValue` property (0 to 100: a progress bar's
+//   percent, which Qt gives no item of that role), sent as it changes;
 // - reads focused only while it is the control a tool should take as focused
 //   (the focus item, or a control busy while the focus waits for it: see
 //   RouteFocus), not as a focus scope around it;
 // - sends checked (once the bindings settled, so with the new value, also for
-//   the item that lost it), busy, expanded and enabled changes, and a text
-//   field the text it gained or lost (character echo; Qt sends only a value
-//   change there); focus events for anything else are not sent on;
+//   the item that lost it) and enabled changes, and a text field the text it
+//   gained or lost (character echo; Qt sends only a value change there); busy
+//   and expanded are read with the states (Qt 6.4's AT-SPI bridge passes on
+//   no change of theirs); focus events for anything else are not sent on;
 // - in password echo mode, gives only the mask through its text, value and
 //   text events;
 // - offers each action once; "Press" (and "Toggle") on an AbstractButton acts

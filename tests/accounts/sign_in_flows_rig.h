@@ -48,6 +48,25 @@ inline usermanager::GetTelegramAuthChallengeResponse polled(const std::string &i
     return answer;
 }
 
+// A sign-in refused over the device limit of 2: the account's two other
+// devices ("Work laptop", "Kitchen tablet") and this one.
+inline usermanager::AuthenticateResponse twoDevicesOverTheLimit()
+{
+    usermanager::AuthenticateResponse refused;
+    refused.set_error_code("device_limit_exceeded");
+    refused.set_device_limit_ticket("ticket-1");
+    auto *limit = refused.mutable_device_limit_state();
+    limit->set_effective_limit(2);
+    for (const char *name : {"Work laptop", "Kitchen tablet"}) {
+        auto *device = limit->add_devices();
+        device->set_device_id(std::string("d-") + name);
+        device->set_device_name(name);
+        device->set_platform("linux");
+    }
+    limit->add_devices()->set_current(true);
+    return refused;
+}
+
 inline QCoro::Task<> runSheet(std::optional<bool> *out, TelegramSheetServices services, TelegramSheetOptions options)
 {
     *out = co_await showTelegramSignInSheet(std::move(services), std::move(options));

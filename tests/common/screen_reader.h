@@ -326,6 +326,16 @@ public:
     }
 
     // The application's accessible tree as the bus shows it now, depth first.
+    // The nodes of the application's tree that report focused, as "role 'name'".
+    QStringList focusedNodes()
+    {
+        QStringList focused;
+        for (const BusNode &node : tree())
+            if (node.has("focused"))
+                focused << QStringLiteral("%1 '%2'").arg(node.role, node.name);
+        return focused;
+    }
+
     std::vector<BusNode> tree(int limitMs = 10000)
     {
         m_tree.reset();

@@ -10,8 +10,8 @@
 #include "common/private_keyring.h"
 #include "common/quick_item_checks.h"
 #include "common/quick_window.h"
-#include "common/test_chat_server.h"
 #include "common/version_policy_rig.h"
+#include "support/chat/chat_window_rig.h"
 #include "test_https_server.h"
 
 #include "core/screen_services.h"
@@ -41,11 +41,6 @@ using namespace std::chrono_literals;
 using usermanager::GetClientVersionPolicyResponse;
 
 namespace {
-
-QJsonObject chatMessage(const QString &id, const char *author, const QString &body)
-{
-    return QJsonObject{{"message_id", id}, {"author_type", author}, {"body", body}};
-}
 
 // A control's tooltip (a popup, so a QObject child rather than a child item).
 QObject *toolTipOf(QQuickItem *control)
@@ -413,22 +408,9 @@ protected:
     void SetUp() override
     {
         SupportWindow::SetUp();
-        keyring = privateKeyring();
-        clearSessionEntries(*keyring);
-        runSync(keyring->write(QStringLiteral("grpc_access_token"), QStringLiteral("window-token")));
         ASSERT_TRUE(load(QStringLiteral(TAVIN_SUPPORT_TEST_QML "/ContactsWindow.qml")));
     }
-    void TearDown() override
-    {
-        clearSessionEntries(*keyring);
-        SupportWindow::TearDown();
-    }
-    SupportChatScreenState *openChat()
-    {
-        const RouteHandle route = host()->open(support_routes::chat);
-        QQuickItem *screen = host()->contentOf(route);
-        return screen ? screen->property("state").value<SupportChatScreenState *>() : nullptr;
-    }
+    SupportChatScreenState *openChat() { return rig.open(*host()); }
     // Opens the chat over `count` earlier messages; the list once its last row shows, else null.
     QQuickItem *openOverHistory(int count, SupportChatScreenState **opened = nullptr)
     {
@@ -436,24 +418,18 @@ protected:
         for (int i = 0; i < count; ++i)
             messages.append(chatMessage(QStringLiteral("m%1").arg(i), i % 3 ? "support" : "user",
                                         QStringLiteral("Earlier message %1").arg(i)));
-        server.onJoin = {QJsonDocument(QJsonObject{{"type", "snapshot"}, {"messages", messages}}).toJson()};
+        server.onJoin = {chatSnapshot(messages)};
         SupportChatScreenState *chat = openChat();
         if (opened)
             *opened = chat;
         QQuickItem *list = chat ? find("supportChatList") : nullptr;
         return list && QTest::qWaitFor([&] { return lastRowInView(list, count); }, 5000) ? list : nullptr;
     }
-    // A message frame the server pushes.
-    void pushLive(const QString &id, const char *author, const QString &text)
-    {
-        server.push(QJsonDocument(QJsonObject{{"type", "message"}, {"support_message", chatMessage(id, author, text)}})
-                        .toJson(QJsonDocument::Compact));
-    }
+    void pushLive(const QString &id, const char *author, const QString &text) { rig.pushLive(id, author, text); }
 
-    std::shared_ptr<KeychainSecureStorage> keyring;
-    TestChatServer server;
-    BackendApi api;
-    ScopedScreenServices<SupportChatServices> services{[this] { return SupportChatServices{&api, server.url(), {}}; }};
+    ChatWindowRig rig;
+    TestChatServer &server = rig.server;
+    std::shared_ptr<KeychainSecureStorage> &keyring = rig.keyring;
 };
 
 TEST_P(ChatWindow, BubblesErrorNoticeAndIntro)
@@ -467,7 +443,7 @@ TEST_P(ChatWindow, BubblesErrorNoticeAndIntro)
                                                              "several lines to show how bubbles grow.")
                                             : QStringLiteral("Message %1").arg(i)}});
     }
-    server.onJoin = {QJsonDocument(QJsonObject{{"type", "snapshot"}, {"messages", messages}}).toJson()};
+    server.onJoin = {chatSnapshot(messages)};
     SupportChatScreenState *chat = openChat();
     ASSERT_NE(chat, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return chat->mode() == "list"; }, 5000));
@@ -587,6 +563,17 @@ TEST_P(ChatWindow, TheComposerHasTheKeysAndSendWaitsForAMessage)
               (QStringList{support_texts::messageFromSupport.current().arg("Hello"),
                            support_texts::messageFromYou.current().arg("Hi there")}));
     EXPECT_TRUE(accessibleTreeSound(nodes, "chat " + language()));
+    // The list's and the composer's scroll bars move with their views: no
+    // Tab stop, and no node a tool could focus.
+    for (const AccessibleNode &node : nodes) {
+        if (node.role == QAccessible::ScrollBar) {
+            EXPECT_FALSE(node.state.focusable) << node.describe();
+        }
+    }
+    KeyboardWalk walk;
+    EXPECT_TRUE(keyboardReachable(view.get(), *host(), "chat " + language(), &walk));
+    for (QQuickItem *stop : walk.tabStops)
+        EXPECT_FALSE(stop->inherits("QQuickScrollBar")) << describe(stop).toStdString();
     input->setProperty("text", QString());
     EXPECT_FALSE(send->isEnabled());
     EXPECT_TRUE(reportsDisabled(accessibleNodes(view.get()), "supportChatSend"));

@@ -1,9 +1,8 @@
 // What a screen reader hears of the control set on the session's
 // accessibility bus (common/screen_reader.h): a focused control's name, role
-// and state, a notification that shows, nothing of a typed password, and
-// (DISABLED_ until the controls send them) the typed characters, a chip's new
-// choice, only the focused node reporting focused, and a route that opens
-// focusing a named node.
+// and state, a notification that shows, nothing of a typed password, the
+// typed characters, a chip's new choice, only the focused node reporting
+// focused, and a route that opens focusing a named node.
 #include "common/focus_checks.h"
 #include "common/quick_window.h"
 #include "common/screen_reader.h"
@@ -55,16 +54,6 @@ protected:
         return found;
     }
 
-    // The nodes of the window's tree on the bus that report focused, as "role 'name'".
-    QStringList focusedNodes()
-    {
-        QStringList focused;
-        for (const BusNode &node : reader.tree())
-            if (node.has("focused"))
-                focused << QStringLiteral("%1 '%2'").arg(node.role, node.name);
-        return focused;
-    }
-
     ScreenReader reader;
     QuickUiHost *host = nullptr;
 };
@@ -109,9 +98,9 @@ TEST_F(ScreenReaderWindow, APasswordFieldGivesNoneOfItsCharacters)
         EXPECT_TRUE(reader.expectNeverSpoken(QString(c)));
 }
 
-// Qt 6.4's text fields send no text-inserted event ("ValueChanged event and
-// no ValueInterface"): enabled once the control set sends them.
-TEST_F(ScreenReaderWindow, DISABLED_CharactersTypedIntoAPlainFieldAreHeard)
+// Qt 6.4's text fields send no text-inserted event of their own (only a
+// value change the bridge drops): the control set sends what was typed.
+TEST_F(ScreenReaderWindow, CharactersTypedIntoAPlainFieldAreHeard)
 {
     keyFocus(find("email"));
     ASSERT_TRUE(reader.expectSpoken("Email text"));
@@ -129,13 +118,21 @@ TEST_F(ScreenReaderWindow, DISABLED_CharactersTypedIntoAPlainFieldAreHeard)
 
 // Space on the chip not chosen: the chip that gained the choice sends checked
 // with the new value, the one that lost it unchecked, and the new state is
-// said. Enabled once the chips send both.
-TEST_F(ScreenReaderWindow, DISABLED_AChipsNewChoiceIsHeard)
+// said.
+TEST_F(ScreenReaderWindow, AChipsNewChoiceIsHeard)
 {
     keyFocus(find("byPhone"));
     ASSERT_TRUE(reader.expectSpoken("Phone code radio button not selected"));
     ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
     ASSERT_EQ(root()->property("method").toString(), QStringLiteral("phone"));
+    // Sent once the choice's bindings have settled, on the next turn of the loop.
+    for (const char *chip : {"Phone code", "Email code"}) {
+        ASSERT_TRUE(reader.waitFor(
+            [&](const BusEvent &event) {
+                return event.is("object:state-changed:checked") && event.source.name == QLatin1String(chip);
+            },
+            std::string("checked on ") + chip));
+    }
     ASSERT_TRUE(reader.sync());
     const auto gained = eventsOn("object:state-changed:checked", QStringLiteral("Phone code"));
     ASSERT_EQ(gained.size(), 1u) << reader.transcript();
@@ -148,12 +145,12 @@ TEST_F(ScreenReaderWindow, DISABLED_AChipsNewChoiceIsHeard)
 
 // Only the focused control reports focused: no pane around it (Orca would
 // say "layered pane"), on the first page and in a route that opens, which
-// puts the focus on a named node. Enabled once the host does.
-TEST_F(ScreenReaderWindow, DISABLED_OnlyTheFocusedNodeReportsFocusedAndAnOpenedRouteFocusesANamedOne)
+// puts the focus on a named node.
+TEST_F(ScreenReaderWindow, OnlyTheFocusedNodeReportsFocusedAndAnOpenedRouteFocusesANamedOne)
 {
     keyFocus(find("send"));
     ASSERT_TRUE(reader.expectSpoken("Send code push button"));
-    EXPECT_EQ(focusedNodes(), QStringList({"push button 'Send code'"}));
+    EXPECT_EQ(reader.focusedNodes(), QStringList({"push button 'Send code'"}));
     ASSERT_TRUE(reader.forget());
     host->open("readerRoute", {}, RouteOptions::fixedSheet(0.4));
     ASSERT_TRUE(reader.waitFor(
@@ -161,7 +158,7 @@ TEST_F(ScreenReaderWindow, DISABLED_OnlyTheFocusedNodeReportsFocusedAndAnOpenedR
             return event.is("object:state-changed:focused") && event.detail1 && !event.source.name.isEmpty();
         },
         "focusing a named node"));
-    EXPECT_EQ(focusedNodes().size(), 1) << focusedNodes().join('\n').toStdString();
+    EXPECT_EQ(reader.focusedNodes().size(), 1) << reader.focusedNodes().join('\n').toStdString();
 }
 
 } // namespace

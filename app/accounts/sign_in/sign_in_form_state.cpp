@@ -357,6 +357,7 @@ QCoro::Task<> SignInFormState::sendEmailCode(bool forRegistration)
         if (forRegistration)
             setRegistrationCodeSent(true);
         startResendCooldown();
+        emit emailCodeSent(forRegistration);
         showMessage(sign_in_texts::codeSentToEmail.current());
     } else {
         showMessage(sign_in_texts::couldNotSendCode.current(), true);

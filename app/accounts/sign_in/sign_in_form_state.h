@@ -196,6 +196,8 @@ signals:
     void busyChanged();
     void codeSentChanged();
     void registrationCodeSentChanged();
+    // A code went out (each time, a resend too), just before its message shows.
+    void emailCodeSent(bool forRegistration);
     // The cool-down moved (a second passed, it started or ended).
     void resendChanged();
     void flowChanged();

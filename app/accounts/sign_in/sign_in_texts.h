@@ -240,7 +240,8 @@ class SignInTexts : public QObject {
     Q_PROPERTY(QString tgStep2 READ tgStep2 NOTIFY languageChanged)
     Q_PROPERTY(QString tgStep3 READ tgStep3 NOTIFY languageChanged)
     Q_PROPERTY(QString tgStep4 READ tgStep4 NOTIFY languageChanged)
-    Q_PROPERTY(QString close READ close NOTIFY languageChanged)
+    Q_PROPERTY(QString tgCloseSignIn READ tgCloseSignIn NOTIFY languageChanged)
+    Q_PROPERTY(QString tgCloseRegister READ tgCloseRegister NOTIFY languageChanged)
     Q_PROPERTY(QString back READ back NOTIFY languageChanged)
     Q_PROPERTY(QString dlTitle READ dlTitle NOTIFY languageChanged)
     Q_PROPERTY(QString dlCancel READ dlCancel NOTIFY languageChanged)
@@ -344,7 +345,8 @@ public:
     QString tgStep2() const { return telegram_texts::tgStep2.current(); }
     QString tgStep3() const { return telegram_texts::tgStep3.current(); }
     QString tgStep4() const { return telegram_texts::tgStep4.current(); }
-    QString close() const { return telegram_texts::close.current(); }
+    QString tgCloseSignIn() const { return telegram_texts::tgCloseSignIn.current(); }
+    QString tgCloseRegister() const { return telegram_texts::tgCloseRegister.current(); }
     QString back() const { return telegram_texts::back.current(); }
     QString dlTitle() const { return device_limit_texts::dlTitle.current(); }
     QString dlCancel() const { return device_limit_texts::dlCancel.current(); }

@@ -125,7 +125,11 @@ inline constexpr Tr4 tgErrorNotOpened{"Could not open Telegram. Check that the a
                                       "تعذّر فتح Telegram. تأكّد من أن التطبيق مثبّت."};
 inline constexpr Tr4 tgErrorProxy{"Could not open the free proxy.", "Не удалось открыть бесплатный прокси.",
                                   "无法打开免费代理。", "تعذّر فتح الوكيل المجاني."};
-inline constexpr const Tr4 &close = shared_texts::close;
+// The page's close button, named with what it closes.
+inline constexpr Tr4 tgCloseSignIn{"Close Telegram sign-in", "Закрыть вход через Telegram", "关闭 Telegram 登录",
+                                   "إغلاق تسجيل الدخول عبر Telegram"};
+inline constexpr Tr4 tgCloseRegister{"Close Telegram registration", "Закрыть регистрацию через Telegram",
+                                     "关闭 Telegram 注册", "إغلاق التسجيل عبر Telegram"};
 inline constexpr const Tr4 &back = shared_texts::back;
 } // namespace telegram_texts
 

@@ -23,6 +23,8 @@ inline constexpr Tr4 processingHeader{"Processing...", "Обработка...", 
 inline constexpr Tr4 paymentCreated{"Payment created", "Платёж создан", "付款已创建", "تم إنشاء الدفعة"};
 inline constexpr Tr4 doneHeader{"Done!", "Готово!", "完成！", "تم!"};
 inline constexpr Tr4 errorHeader{"Error", "Ошибка", "错误", "خطأ"};
+// The header's close button: the error step has a Close button of its own.
+inline constexpr Tr4 closePayment{"Close payment", "Закрыть оплату", "关闭付款", "إغلاق الدفع"};
 
 // Method step.
 inline constexpr Tr4 bankCard{"Bank card", "Банковская карта", "银行卡", "بطاقة مصرفية"};

@@ -7,6 +7,7 @@
 #include "support/support_texts.h"
 
 #include <QPointer>
+#include <QTimer>
 
 namespace tavin {
 
@@ -41,6 +42,7 @@ SupportChatScreenState::SupportChatScreenState(SupportChatServices services, QOb
       m_model(new SupportChatMessageModel(m_controller, this))
 {
     connect(m_controller, &SupportChatController::changed, this, &SupportChatScreenState::onControllerChanged);
+    connect(m_controller, &SupportChatController::messageMerged, this, &SupportChatScreenState::noteArrival);
     onLanguageChange(this, [this] { showError(); });
     onControllerChanged();
     spawnLogged(m_controller->join(), QStringLiteral("Support chat join"));
@@ -68,6 +70,30 @@ void SupportChatScreenState::onControllerChanged()
 void SupportChatScreenState::showError()
 {
     setIfChanged(this, m_errorText, m_error.text(), &SupportChatScreenState::errorTextChanged);
+}
+
+void SupportChatScreenState::noteArrival(qsizetype row, bool appended)
+{
+    if (!appended)
+        return;
+    const SupportChatMessage &message = m_controller->messageAt(row);
+    const Tr4 &author = isOwnChatMessage(message) ? support_texts::messageFromYou : support_texts::messageFromSupport;
+    const bool scheduled = m_pendingArrival.has_value();
+    m_pendingArrival = author.current().arg(QString::fromStdString(message.body()));
+    // The frames of one read come in one go: the newest of them is announced.
+    if (!scheduled)
+        QTimer::singleShot(0, this, &SupportChatScreenState::announceArrival);
+}
+
+void SupportChatScreenState::announceArrival()
+{
+    QString next = m_pendingArrival.value_or(QString());
+    m_pendingArrival.reset();
+    if (next.isEmpty())
+        return;
+    if (next == m_arrival)
+        setIfChanged(this, m_arrival, QString(), &SupportChatScreenState::arrivalChanged);
+    setIfChanged(this, m_arrival, std::move(next), &SupportChatScreenState::arrivalChanged);
 }
 
 void SupportChatScreenState::refresh()

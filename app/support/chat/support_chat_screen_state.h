@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace tavin {
 
 struct SupportChatServices {
@@ -33,6 +35,12 @@ class SupportChatScreenState : public QObject {
     Q_PROPERTY(QAbstractItemModel *messages READ messages CONSTANT)
     // "loading" (joining, nothing shown yet), "list" or "intro".
     Q_PROPERTY(QString mode READ mode NOTIFY modeChanged)
+    // The newest message that arrived while the page is open ("Support: …",
+    // "You: …" for an own message the server took), for a screen reader to
+    // announce once: never one a snapshot brought (the history), and one per
+    // burst of frames handled together. Empty until one arrives; it goes
+    // through empty when the same words arrive again, so each is announced.
+    Q_PROPERTY(QString arrival READ arrival NOTIFY arrivalChanged)
 
 public:
     explicit SupportChatScreenState(QObject *parent = nullptr);
@@ -44,6 +52,7 @@ public:
     QString errorText() const { return m_errorText; }
     SupportChatMessageModel *messages() const { return m_model; }
     QString mode() const { return m_mode; }
+    QString arrival() const { return m_arrival; }
     SupportChatController &controller() { return *m_controller; }
 
     // The refresh button: joins again (ignored while a join runs).
@@ -57,6 +66,7 @@ signals:
     void sendingChanged();
     void errorTextChanged();
     void modeChanged();
+    void arrivalChanged();
     // Every change of the controller: the screen scrolls to the end after the next frame.
     void updated();
     // The field may be cleared.
@@ -65,6 +75,8 @@ signals:
 private:
     void onControllerChanged();
     void showError();
+    void noteArrival(qsizetype row, bool appended);
+    void announceArrival();
 
     SupportChatController *m_controller;
     SupportChatMessageModel *m_model;
@@ -73,6 +85,9 @@ private:
     LiveText m_error;
     QString m_errorText;
     QString m_mode;
+    QString m_arrival;
+    // The arrival waiting for the end of the current burst.
+    std::optional<QString> m_pendingArrival;
 };
 
 } // namespace tavin

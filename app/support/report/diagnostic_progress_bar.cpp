@@ -50,6 +50,8 @@ void DiagnosticProgressBar::setProgress(qreal progress)
     emit progressChanged();
 }
 
+int DiagnosticProgressBar::percent() const { return qRound(qBound<qreal>(0, m_progress, 1) * 100); }
+
 void DiagnosticProgressBar::setRunning(bool running)
 {
     if (m_running == running)

@@ -8,6 +8,10 @@
 // rasterises nothing. Otherwise the fill covers the progress from the
 // reading start (the right in a mirrored layout).
 //
+// For assistive tools it is a progress bar (named in QML) whose value is the
+// percent done, 0 to 100 (`accessibleValue`, ui/accessible_states.h); a tool
+// hears each new percent.
+//
 // QML: DiagnosticProgressBar { progress; running; mirrored; trackColor; fillColor }
 
 #include "ui/frame_ticker.h"
@@ -32,6 +36,7 @@ class DiagnosticProgressBar : public QQuickItem {
     // The sweep's clock, 0..1 over one period.
     Q_PROPERTY(qreal phase READ phase WRITE setPhase NOTIFY phaseChanged)
     Q_PROPERTY(bool ticking READ ticking NOTIFY tickingChanged)
+    Q_PROPERTY(int accessibleValue READ percent NOTIFY progressChanged)
 
 public:
     static constexpr qreal sweepPeriodMs = 1200;
@@ -44,6 +49,8 @@ public:
     qreal progress() const { return m_progress; }
     void setProgress(qreal progress);
     bool indeterminate() const { return m_progress <= 0; }
+    // The progress in whole percent, 0 to 100.
+    int percent() const;
     bool running() const { return m_running; }
     void setRunning(bool running);
     bool mirrored() const { return m_mirrored; }

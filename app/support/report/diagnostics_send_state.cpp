@@ -107,7 +107,8 @@ void DiagnosticsSendState::openOverlay(const std::shared_ptr<bool> &run)
     if (!m_ui)
         return;
     const QVariantMap properties{{QStringLiteral("run"), QVariant::fromValue(static_cast<QObject *>(this))}};
-    m_overlay = m_ui->open(support_routes::diagnosticReport, properties, RouteOptions::page().ownedBy(this));
+    m_overlay =
+        m_ui->open(support_routes::diagnosticReport, properties, RouteOptions::fullScreenDialogPage().ownedBy(this));
     // A host that could not show it has finished it already: the run goes on unseen.
     if (!m_overlay.isFinished())
         spawnLogged(cancelWhenDismissed(m_overlay, run), QStringLiteral("Diagnostics overlay"));

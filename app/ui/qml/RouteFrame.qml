@@ -6,10 +6,11 @@
 // route's `dismissible`, which may change while the route is open. The frame
 // is the route's focus scope: the host gives it the focus when it opens and
 // keeps Tab inside it while it is topmost (RouteFocus). For assistive tools it
-// is the route's node, a dialog (a panel for a page) named by the content's
-// `title`, which is announced as the route opens. Its content ends above a
-// showing snack bar (the host's `snackInset`): a page's and a sheet's bottom
-// rise, a dialog moves up when it would reach under the bar.
+// is the route's node, a dialog (a panel for a page, unless a full-screen
+// dialog) named by the content's `title`, which is announced as the route
+// opens. Its content ends above a showing snack bar (the host's
+// `snackInset`): a page's and a sheet's bottom rise, a dialog moves up when
+// it would reach under the bar.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -42,7 +43,7 @@ FocusScope {
     property real userFraction: heightFraction
 
     anchors.fill: parent
-    Accessible.role: isPage ? Accessible.Pane : Accessible.Dialog
+    Accessible.role: isPage && !(route && route.fullScreenDialog) ? Accessible.Pane : Accessible.Dialog
     Accessible.name: title
     // Unnamed, it would say nothing: its content's nodes stand on their own.
     Accessible.ignored: title === ""

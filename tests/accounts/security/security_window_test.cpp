@@ -4,6 +4,8 @@
 #include "accounts/security/security_test_rig.h"
 #include "accounts/password_checks.h"
 #include "common/accessibility_walk.h"
+#include "common/focus_checks.h"
+#include "common/qt_printers.h"
 #include "common/quick_item_checks.h"
 #include "common/language_window.h"
 #include "common/shown_texts.h"
@@ -20,6 +22,11 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
@@ -63,6 +70,11 @@ TEST_P(SecurityWindow, TheSectionStaleThenFresh)
     EXPECT_EQ(textOf("security_status_text"), security_texts::statusStale.current());
     EXPECT_EQ(textOf("security_password_save_button"), security_texts::updateLoginPassword.current());
     EXPECT_EQ(textOf("security_telegram_button"), security_texts::linkButton.current());
+    // Its name says what it links, in the words it shows.
+    const QString linkName =
+        QAccessible::queryAccessibleInterface(find("security_telegram_button"))->text(QAccessible::Name);
+    EXPECT_TRUE(linkName.contains(textOf("security_telegram_button"))) << linkName.toStdString();
+    EXPECT_TRUE(linkName.contains(QStringLiteral("Telegram"))) << linkName.toStdString();
     EXPECT_EQ(textOf("security_email_subtitle"), verifiedEmailText(currentAppLocalizations(), "a@b.com"));
     EXPECT_EQ(textOf("security_login_field"), QString("neo")) << "the login, trimmed";
     EXPECT_FALSE(find("security_email_code_field")->isVisible());
@@ -78,6 +90,8 @@ TEST_P(SecurityWindow, TheSectionStaleThenFresh)
     EXPECT_TRUE(runSync(eventually([&] { return sheet.isReady(); })));
 }
 
+// After a code is sent: the code field and Confirm show, and the snack that
+// says so lies over no control and moves no header.
 TEST_P(SecurityWindow, TheEmailRowAfterACodeIsSentAndTheLinkedButton)
 {
     AccountSecurityState state;
@@ -98,14 +112,29 @@ TEST_P(SecurityWindow, TheEmailRowAfterACodeIsSentAndTheLinkedButton)
     click(QStringLiteral("security_email_field"));
     type(QStringLiteral("new@b.com"));
     click(QStringLiteral("security_email_code_button"));
+    // Where the clicks left the header, before the snack of the code sent comes.
+    const auto topOf = [&](const char *name) { return find(QString::fromLatin1(name))->mapToScene(QPointF(0, 0)).y(); };
+    const qreal titleTop = topOf("security_title");
+    const qreal closeTop = topOf("security_close_button");
+    EXPECT_GE(titleTop, 0);
     ASSERT_TRUE(runSync(eventually([&] { return find("security_email_code_field")->isVisible(); })));
     EXPECT_EQ(rig.h.calls(paths::requestEmailLinkCode), 1u);
+    // The snack takes its room at the window's bottom: over no control, the header where it was.
+    ASSERT_TRUE(runSync(eventually([&] { return host->snackVisible(); })));
+    EXPECT_EQ(host->snackText(), security_texts::codeSentToEmail.current());
+    QQuickItem *bar = host->snackBar();
+    ASSERT_TRUE(waitUntil([&] { return bar && bar->opacity() == 1.0; }, 2000));
+    EXPECT_TRUE(controlsUnderSnack(view.get(), *host).isEmpty())
+        << controlsUnderSnack(view.get(), *host).join(", ").toStdString();
+    EXPECT_EQ(topOf("security_title"), titleTop);
+    EXPECT_EQ(topOf("security_close_button"), closeTop);
     EXPECT_EQ(textOf("security_email_code_button"), security_texts::sendCodeAgain.current());
     QQuickItem *confirm = find("security_email_confirm_button");
     EXPECT_TRUE(confirm->isVisible());
     EXPECT_TRUE(confirm->isEnabled());
     EXPECT_EQ(textOf("security_email_confirm_button"), security_texts::confirmEmail.current());
     shot(QStringLiteral("security_email_code_sent_") + language);
+    host->hideSnack();
 
     click(QStringLiteral("security_close_button"));
     EXPECT_TRUE(runSync(eventually([&] { return sheet.isReady(); })));
@@ -147,6 +176,7 @@ TEST_P(SecurityWindow, TheReauthenticationDialogByMethod)
         // row that does not fit is stacked.
         QQuickItem *sheet = find("reauthSheet");
         std::vector<QRectF> placed;
+        std::vector<std::pair<QQuickItem *, QRectF>> shownButtons;
         for (const char *name :
              {"security_reauth_cancel_button", "security_reauth_resend_button", "security_reauth_submit_button"}) {
             QQuickItem *button = find(QString::fromLatin1(name));
@@ -160,7 +190,27 @@ TEST_P(SecurityWindow, TheReauthenticationDialogByMethod)
             for (const QRectF &other : placed)
                 EXPECT_FALSE(box.intersects(other)) << c.name << " " << name;
             placed.push_back(box);
+            shownButtons.push_back({button, box});
         }
+        // Tab goes through the buttons in the order shown: top to bottom,
+        // then in the reading direction.
+        std::sort(shownButtons.begin(), shownButtons.end(), [&](const auto &a, const auto &b) {
+            if (std::abs(a.second.top() - b.second.top()) > 1)
+                return a.second.top() < b.second.top();
+            return language == "ar" ? a.second.left() > b.second.left() : a.second.left() < b.second.left();
+        });
+        QStringList shownOrder;
+        QStringList tabOrder;
+        for (const auto &[button, box] : shownButtons)
+            shownOrder << button->objectName();
+        keyFocus(shownButtons.front().first);
+        tabOrder << focusedItem(view.get())->objectName();
+        for (size_t i = 1; i < shownButtons.size(); ++i) {
+            QTest::keyClick(view.get(), Qt::Key_Tab);
+            tabOrder << describe(focusedItem(view.get()));
+        }
+        EXPECT_EQ(tabOrder, shownOrder) << c.name;
+        shownButtons.clear();
         shot(QStringLiteral("reauth_%1_").arg(QLatin1String(c.name)) + language);
         EXPECT_TRUE(accessibleTreeSound(find("reauthSheet"), QStringLiteral("reauth %1 ").arg(c.name) + language));
 

@@ -40,23 +40,6 @@ protected:
     QQuickItem *item(const char *name) const { return findItem(view->rootObject(), QString::fromLatin1(name)); }
 };
 
-usermanager::AuthenticateResponse twoDevicesOverTheLimit()
-{
-    usermanager::AuthenticateResponse refused;
-    refused.set_error_code("device_limit_exceeded");
-    refused.set_device_limit_ticket("ticket-1");
-    auto *limit = refused.mutable_device_limit_state();
-    limit->set_effective_limit(2);
-    for (const char *name : {"Work laptop", "Kitchen tablet"}) {
-        auto *device = limit->add_devices();
-        device->set_device_id(std::string("d-") + name);
-        device->set_device_name(name);
-        device->set_platform("linux");
-    }
-    limit->add_devices()->set_current(true);
-    return refused;
-}
-
 QCoro::Task<> runDialog(std::optional<bool> *out, SessionController *session, UiHost *ui, PendingDeviceLimit pending)
 {
     *out = co_await showDeviceLimitDialog(*session, ui, std::move(pending));

@@ -268,8 +268,9 @@ TEST_P(DeviceLimitWindow, RowsThenErrorThenTheBusyRing)
 }
 
 // The dialog as an assistive tool reads it, in every language: each row a
-// radio button named by its device, checked once chosen; Confirm disabled
-// until then, and Cancel disabled while the choice is sent.
+// radio button named by its device, chosen by a Press and checked once
+// chosen; Confirm disabled until then, and Cancel disabled while the choice
+// is sent.
 class DeviceLimitWalk : public DeviceLimitWindow {};
 
 TEST_P(DeviceLimitWalk, AnAssistiveToolReadsTheRowsAndTheButtonsStates)
@@ -289,10 +290,21 @@ TEST_P(DeviceLimitWalk, AnAssistiveToolReadsTheRowsAndTheButtonsStates)
     EXPECT_EQ(row->name, dialog->devices().value(0).toMap().value("title").toString());
     EXPECT_FALSE(row->state.checked);
 
-    click(find("deviceRow_0"));
+    // A tool's Press on a row chooses it, as a click does.
+    QAccessibleInterface *rowNode = QAccessible::queryAccessibleInterface(find("deviceRow_0"));
+    ASSERT_NE(rowNode, nullptr);
+    QAccessibleActionInterface *actions = rowNode->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+        << actions->actionNames().join(',').toStdString();
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(dialog->selectedId(), dialog->devices().value(0).toMap().value("deviceId").toString());
     const auto chosen = accessibleNodes(dialogItem);
     EXPECT_TRUE(nodeOf(chosen, "deviceRow_0")->state.checked);
     EXPECT_TRUE(reportsDisabled(chosen, "deviceLimitConfirm", false));
+    click(find("deviceRow_1"));
+    EXPECT_FALSE(nodeOf(accessibleNodes(dialogItem), "deviceRow_0")->state.checked);
+    click(find("deviceRow_0"));
 
     auto hold = std::make_shared<Hold>();
     h.server.enqueue(paths::resolveDeviceLimit, ScriptedAnswer::reply(refused).heldBy(hold));

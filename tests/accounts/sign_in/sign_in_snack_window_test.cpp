@@ -4,8 +4,9 @@
 // code request, lie over none of its controls ("Email code", "Sign in"), in
 // four languages; the reset snack's path reads in its order, in Arabic too; a
 // submit's specific message stays its whole time before the generic one
-// follows. Screenshots go to build/artifacts/.
-#include "accounts/sign_in/gate_rig.h"
+// follows; no snack moves the header (the language button). Screenshots go to
+// build/artifacts/.
+#include "accounts/sign_in/gate_window.h"
 
 #include "accounts/sign_in/auth_gate_state.h"
 #include "accounts/sign_in/sign_in_texts.h"
@@ -81,24 +82,14 @@ protected:
         if (host)
             host->hideSnack();
         view.reset();
-        gateServices.reset();
-        AppearanceSettings::instance().publishLocale(std::nullopt);
-        harness.reset();
+        peers.close();
     }
 
     void open()
     {
-        AppearanceSettings::instance().publishLocale(normalizeAppLanguage(QString::fromLatin1(GetParam())));
-        harness = std::make_unique<SessionHarness>(signedOutStore());
-        answerGateStart(*harness);
-        const AuthGateServices services = windowGateServices(*harness, windowUi, policy, lifecycle);
-        gateServices.emplace([services] { return services; });
-        create();
-        ASSERT_TRUE(setSource(QStringLiteral(TAVIN_ACCOUNTS_TEST_QML "/GateWindow.qml")));
-        host = rootObject<QuickUiHost>("host");
-        ASSERT_NE(host, nullptr);
-        windowUi.attach(host);
-        ASSERT_TRUE(show());
+        ASSERT_TRUE(peers.open(*this, QStringLiteral(TAVIN_ACCOUNTS_TEST_QML "/GateWindow.qml"),
+                               QString::fromLatin1(GetParam())));
+        host = peers.host;
     }
 
     // The snack shows whole (faded in) and, within a layout check, over no control.
@@ -112,11 +103,14 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    std::unique_ptr<SessionHarness> harness;
-    CountingPolicy policy;
-    AppLifecycleSource lifecycle;
-    DeferredUiHost<QuickUiHost> windowUi;
-    std::optional<ScopedScreenServices<AuthGateServices>> gateServices;
+    // The top of the screen's header (the language button) in the window.
+    qreal headerTop() const
+    {
+        QQuickItem *selector = find(QStringLiteral("auth_language_selector"));
+        return selector ? selector->mapToScene(QPointF(0, 0)).y() : -1;
+    }
+
+    GateWindowPeers peers;
     QuickUiHost *host = nullptr;
 };
 
@@ -158,12 +152,16 @@ TEST_P(SignInSnackWindow, NoSnackLiesOverAControlOfTheSignInScreen)
     }
     QQuickItem *label = find(QStringLiteral("snackText"));
     ASSERT_NE(label, nullptr);
+    // The snack takes its room at the bottom: the header stays where it is.
+    const qreal top = headerTop();
+    EXPECT_GE(top, 0);
     for (const Notice &notice : notices) {
         SCOPED_TRACE(notice.what);
         if (&notice != &notices.front())
             host->showSnack(notice.text, SnackOptions::seconds(10, false, true));
         ASSERT_TRUE(waitUntil([&] { return label->property("text").toString() == notice.text; }, 2000));
         EXPECT_TRUE(clearOfControls());
+        EXPECT_EQ(headerTop(), top);
         EXPECT_TRUE(notice.text.contains(isolated(notice.path)));
         EXPECT_TRUE(readsInOrder(notice.text, notice.path, label));
         EXPECT_TRUE(readsInOrder(notice.text, notice.path, label, true));
@@ -181,16 +179,19 @@ TEST_P(SignInSnackWindow, NoSnackLiesOverAControlOfTheSignInScreen)
     // A failure snack after the code request is refused.
     usermanager::RequestEmailCodeResponse refused;
     refused.set_success(false);
-    harness->server.enqueue(paths::requestEmailCode, ScriptedAnswer::reply(refused));
+    peers.harness->server.enqueue(paths::requestEmailCode, ScriptedAnswer::reply(refused));
     QQuickItem *email = find(QStringLiteral("emailField"));
     ASSERT_NE(email, nullptr);
     email->forceActiveFocus(Qt::TabFocusReason);
     type(QStringLiteral("neo@example.org"));
     QTest::qWait(300);
     click(QStringLiteral("emailCodeButton"));
+    const qreal topBefore = headerTop();
+    EXPECT_GE(topBefore, 0);
     ASSERT_TRUE(waitUntil([&] { return host->snackVisible(); }, 5000));
     EXPECT_EQ(host->snackText(), sign_in_texts::couldNotSendCode.current());
     EXPECT_TRUE(clearOfControls());
+    EXPECT_EQ(headerTop(), topBefore);
     shot(QStringLiteral("sign_in_snack_failure_%1").arg(language));
 }
 

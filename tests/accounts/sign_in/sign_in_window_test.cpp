@@ -19,6 +19,7 @@
 #include "common/control_checks.h"
 #include "common/quick_item_checks.h"
 #include "common/shown_texts.h"
+#include "common/qt_printers.h"
 #include "common/quick_window.h"
 
 #include <QDir>
@@ -263,8 +264,23 @@ TEST_P(SignInScreenShots, LanguageMenuIsOpaqueAndClosesOnAChoice)
         if (!rowsInPlaceAtFirstFrame && menu->property("visible").toBool())
             rowsInPlaceAtFirstFrame = menuRowsLaidOut(content);
     });
+    // The button is "Language" with the checked entry as its value; the menu is named "Language".
+    QAccessibleInterface *selector = QAccessible::queryAccessibleInterface(find("auth_language_selector"));
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->text(QAccessible::Name), sign_in_texts::language.current());
+    const QString chosen = SignInTexts().chosenLanguage();
+    const QString chosenName = chosen.isEmpty() ? sign_in_texts::systemLanguage.current()
+        : chosen == "en"                        ? QStringLiteral("English")
+        : chosen == "ru"                        ? QStringLiteral("Русский")
+        : chosen == "zh"                        ? QStringLiteral("中文")
+                                                : QStringLiteral("العربية");
+    EXPECT_EQ(selector->text(QAccessible::Description), chosenName);
     click(find("auth_language_selector"));
     ASSERT_TRUE(waitUntil([&] { return rowsInPlaceAtFirstFrame.has_value(); }, 2000));
+    QAccessibleInterface *menuNode = QAccessible::queryAccessibleInterface(content->parentItem());
+    ASSERT_NE(menuNode, nullptr);
+    EXPECT_EQ(menuNode->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(menuNode->text(QAccessible::Name), sign_in_texts::language.current());
     QObject::disconnect(firstFrame);
     EXPECT_TRUE(*rowsInPlaceAtFirstFrame);
     ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }, 2000));
@@ -510,14 +526,15 @@ TEST_F(GateWindow, EmailSignInThroughTheHandOffToTheMainPage)
         ASSERT_TRUE(waitUntil([&] { return find("mainPageStandIn") != nullptr; }, 5000));
         const qint64 took = sinceHandoff.elapsed();
         ASSERT_TRUE(doneAtTheFlightsEnd.has_value());
-        // Never before the flight's 1.8 s or the fallback's 2.4 s (the page was seen a poll after it came);
-        // how much later a loaded machine shows it is not the hand-off's business.
+        // Never well before the flight's 1.8 s or the fallback's 2.4 s (the clock here starts a little
+        // after the hand-off's own, by as much as a loaded machine delays this test); how much later a
+        // loaded machine shows it is not the hand-off's business.
         if (paused) {
             EXPECT_LT(*progressWhenDone, 1.0) << "the fallback ends a stalled flight";
-            EXPECT_GE(took, 2300);
+            EXPECT_GE(took, 2000);
         } else {
             EXPECT_TRUE(*doneAtTheFlightsEnd) << "the flight's end, not the fallback, ends a running flight";
-            EXPECT_GE(took, 1700);
+            EXPECT_GE(took, 1400);
         }
         view.reset();
         harness.reset();
@@ -756,11 +773,15 @@ TEST_F(GateFocusWindow, CancelInTheDeviceLimitDialogGivesTheFocusBackToTheScreen
         << gate->form().property("message").toString().toStdString() << ", calls "
         << harness->calls(paths::authenticate) + harness->calls(paths::createChallenge);
     QTest::qWait(300);
-    // A titled dialog node, the platform by its name.
-    QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(inRoute("deviceLimitDialog"));
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
-    EXPECT_EQ(dialog->text(QAccessible::Name), device_limit_texts::dlTitle.current());
+    // One titled dialog node around it (the route's frame; the content adds
+    // none of its own), the platform by its name.
+    QStringList dialogs;
+    for (QQuickItem *item = inRoute("deviceLimitDialog"); item; item = item->parentItem()) {
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(item);
+        if (node && node->role() == QAccessible::Dialog)
+            dialogs << node->text(QAccessible::Name);
+    }
+    EXPECT_EQ(dialogs, QStringList{device_limit_texts::dlTitle.current()});
     EXPECT_TRUE(shownTexts(inRoute("deviceLimitDialog")).join(QLatin1Char('\n')).contains(QStringLiteral("=Windows")));
 
     ASSERT_NO_FATAL_FAILURE(closeFromTheKeyboard(inRoute("deviceLimitCancel")));
@@ -788,7 +809,9 @@ TEST_F(GateFocusWindow, ClosingTheTelegramPageGivesTheFocusBackToTheScreen)
     QQuickItem *close = inRoute("telegramSheetCloseButton");
     QAccessibleInterface *closeNode = QAccessible::queryAccessibleInterface(close);
     ASSERT_NE(closeNode, nullptr);
-    EXPECT_FALSE(closeNode->text(QAccessible::Name).isEmpty()) << "the close button has a name";
+    // Named with what it closes, as its tooltip reads.
+    EXPECT_EQ(closeNode->text(QAccessible::Name), telegram_texts::tgCloseSignIn.current());
+    EXPECT_EQ(close->property("label").toString(), telegram_texts::tgCloseSignIn.current());
 
     ASSERT_NO_FATAL_FAILURE(closeFromTheKeyboard(close));
     EXPECT_TRUE(focusOnAScreenControl());

@@ -3,7 +3,7 @@
 // the locked Telegram Stars tile, the crypto notes; shots go to
 // build/artifacts/. Links reach a recording launcher here; the desktop's
 // own handlers are in payment_link_launch_test.cpp.
-#include "billing/payment_sheet/payment_sheet_peer.h"
+#include "billing/payment_sheet/payment_sheet_window.h"
 #include "common/accessibility_walk.h"
 #include "common/keyboard_walk.h"
 #include "common/qt_printers.h"
@@ -30,91 +30,26 @@ namespace {
 
 using namespace tavin::test;
 
-QCoro::Task<> showAndNote(UiHost *ui, PaymentSheet sheet, bool *closed)
-{
-    co_await showPaymentSheet(*ui, std::move(sheet));
-    *closed = true;
-}
-
-class PaymentWindow : public ::testing::TestWithParam<const char *>, protected QuickWindow {
+class PaymentWindow : public PaymentSheetWindow {
 protected:
     void SetUp() override
     {
-        language = QString::fromLatin1(GetParam());
-        runSync(AppearanceSettings::instance().setLocale(language));
-        registerBillingRoutes();
         setExternalLauncher([this](const QString &link) {
             launched << link;
             return launcherTakes;
         });
-        ASSERT_TRUE(load(QStringLiteral(TAVIN_BILLING_TEST_QML "/PaymentWindow.qml")));
-        host = rootObject<QuickUiHost>("host");
-        ASSERT_NE(host, nullptr);
-        peer.offer({methodInfo("crypto", {"BTC", "ETH", "USDT", "XMR"}), methodInfo("stars", {"XTR"})});
+        PaymentSheetWindow::SetUp();
     }
 
     void TearDown() override
     {
-        if (shown) {
-            host->clearToRoot();
-            runSync(std::move(*shown));
-        }
+        PaymentSheetWindow::TearDown();
         setExternalLauncher({});
-        runSync(AppearanceSettings::instance().setLocale(QString("en")));
     }
 
-    // Opens the sheet; `closed` turns true when showPaymentSheet has completed.
-    PaymentSheetState *open(PaymentSheet config)
-    {
-        config.paymentController = &peer.controller;
-        closed = false;
-        shown.emplace(showAndNote(host, std::move(config), &closed));
-        QQuickItem *content = find("paymentSheet");
-        EXPECT_NE(content, nullptr);
-        return content ? qobject_cast<PaymentSheetState *>(content->property("sheet").value<QObject *>()) : nullptr;
-    }
-
-    // The step's content has faded in (its pane fully opaque).
-    bool paneShown(const QString &pane)
-    {
-        return waitUntil(
-            [&] {
-                QQuickItem *item = find(pane);
-                return item && item->isVisible() && item->opacity() == 1.0;
-            },
-            3000);
-    }
-
-    bool visible(const QString &objectName)
-    {
-        QQuickItem *item = find(objectName);
-        return item && item->isVisible();
-    }
-
-    void shotOf(const QString &step) { shot(QStringLiteral("payment_%1_%2").arg(step, language), 450); }
-
-    QString textOf(const QString &objectName)
-    {
-        QQuickItem *item = find(objectName);
-        return item ? item->property("text").toString() : QString();
-    }
-
-    void closeWith(const QString &button)
-    {
-        click(button);
-        ASSERT_TRUE(waitUntil([&] { return closed; }, 5000));
-        runSync(std::move(*shown));
-        shown.reset();
-    }
-
-    QString language;
-    PaymentPeer peer;
-    QuickUiHost *host = nullptr;
     QStringList launched;
     // False: no application takes the link.
     bool launcherTakes = true;
-    bool closed = false;
-    std::optional<QCoro::Task<>> shown;
 };
 
 TEST_P(PaymentWindow, EveryStepOfACardTopUp)

@@ -508,9 +508,16 @@ TEST_P(RoutingLockWindow, FailedConnectUnlocksAndTheSheetRefusesAWideRule)
     while (flick && !flick->inherits("QQuickFlickable"))
         flick = static_cast<QQuickItem *>(flick)->parentItem();
     ASSERT_NE(flick, nullptr);
-    flick->setProperty("contentY",
-                       std::max(0.0, flick->property("contentHeight").toReal() - flick->property("height").toReal()));
-    QTest::qWait(50);
+    // Scrolled to its end, also as the connect failure's snack takes its room at the bottom.
+    const auto saveShown = [&] {
+        flick->setProperty(
+            "contentY",
+            std::max(0.0, flick->property("contentHeight").toReal() - static_cast<QQuickItem *>(flick)->height()));
+        const QRectF shown = save->mapRectToScene(QRectF(0, 0, save->width(), save->height()));
+        const auto *view = static_cast<QQuickItem *>(flick);
+        return view->mapRectToScene(QRectF(0, 0, view->width(), view->height())).contains(shown);
+    };
+    ASSERT_TRUE(QTest::qWaitFor(saveShown, 3000));
     QTest::mouseClick(view.get(), Qt::LeftButton, {},
                       save->mapToScene(QPointF(save->width() / 2, save->height() / 2)).toPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return error->isVisible(); }, 3000));

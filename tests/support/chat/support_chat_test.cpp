@@ -15,6 +15,7 @@
 #include "settings/appearance_settings.h"
 #include "support/chat/support_chat.h"
 #include "support/chat/support_chat_screen_state.h"
+#include "support/support_texts.h"
 
 #include <QJsonArray>
 
@@ -328,6 +329,54 @@ QByteArray pushedMessage(const QJsonObject &message)
 }
 
 } // namespace
+
+// What the screen gives a screen reader to announce: a message appended while
+// the page is open (the user's own the server took, or support's), with its
+// author; never the history a snapshot brings nor a message changed in
+// place; frames read together give their newest, and the same words again go
+// through empty so they are announced anew.
+TEST_F(SupportChat, TheScreenAnnouncesEachArrivalButNeverTheHistory)
+{
+    server.onJoin = {snapshotOf({message("m0", "support", "Hello")})};
+    server.onMessage = [](const QJsonObject &frame) -> QList<QByteArray> {
+        return {TestChatServer::acknowledgement(frame, QStringLiteral("m1"))};
+    };
+    SupportChatScreenState screen(SupportChatServices{api.get(), server.url(), {}});
+    QStringList arrivals;
+    QObject::connect(&screen, &SupportChatScreenState::arrivalChanged, [&] { arrivals << screen.arrival(); });
+    const auto fromSupport = [](const char *body) { return support_texts::messageFromSupport.current().arg(body); };
+    const auto live = [&](const char *id, const char *body) {
+        server.push(pushedMessage(message(id, "support", body)));
+    };
+    ASSERT_TRUE(waitUntil([&] { return !screen.joining(); }));
+
+    EXPECT_TRUE(runSync(screen.sendMessageTask(QStringLiteral("Help"))));
+    ASSERT_TRUE(waitUntil([&] { return !arrivals.isEmpty(); }));
+    EXPECT_EQ(arrivals, QStringList{support_texts::messageFromYou.current().arg("Help")});
+
+    // Changed in place, then a snapshot with a row more: neither is announced;
+    // the message after them is.
+    live("m1", "Help, please");
+    server.push(snapshotOf({message("m0", "support", "Hello"), message("m1", "user", "Help, please"),
+                            message("m2", "support", "From the history")}));
+    live("m3", "On it");
+    ASSERT_TRUE(waitUntil([&] { return arrivals.size() == 2; }));
+    EXPECT_EQ(arrivals.last(), fromSupport("On it"));
+
+    // The same words again: through empty, then the words.
+    live("m4", "On it");
+    ASSERT_TRUE(waitUntil([&] { return arrivals.size() == 4; }));
+    EXPECT_EQ(arrivals.mid(2), (QStringList{QString(), fromSupport("On it")}));
+
+    // A burst: at most one announcement a frame, the newest last.
+    for (const char *id : {"b1", "b2", "b3"})
+        live(id, id);
+    ASSERT_TRUE(waitUntil([&] { return arrivals.last() == fromSupport("b3"); }));
+    EXPECT_LE(arrivals.size(), 7);
+    for (const QString &arrival : arrivals)
+        EXPECT_FALSE(arrival.contains("history") || arrival.contains("Hello") || arrival.contains("please"))
+            << arrival.toStdString();
+}
 
 // A view is told of each appended message as one new row and of a changed
 // one as that row alone; a snapshot changes only the rows it changes. The

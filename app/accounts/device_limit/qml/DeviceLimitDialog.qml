@@ -19,11 +19,6 @@ Item {
     property QtObject route: null
     property DeviceLimitDialogState dialog: null
 
-    // A dialog node, titled, around the rows and buttons.
-    Accessible.role: Accessible.Dialog
-    Accessible.name: SignInTexts.dlTitle
-    Accessible.description: dialog ? dialog.bodyText : ""
-
     implicitHeight: column.implicitHeight + 48
 
     ColumnLayout {
@@ -60,6 +55,7 @@ Item {
                 spacing: 0
 
                 PlainLabel {
+                    id: bodyLabel
                     objectName: "deviceLimitBody"
                     Layout.fillWidth: true
                     text: root.dialog ? root.dialog.bodyText : ""
@@ -67,6 +63,11 @@ Item {
                     wrapMode: Text.Wrap
                     color: ThemePalette.onSurfaceVariant
                     horizontalAlignment: Text.AlignLeft
+
+                    // Why the sign-in stopped, said as the dialog opens.
+                    Announcer {
+                        text: bodyLabel.text
+                    }
                 }
 
                 Repeater {
@@ -79,11 +80,14 @@ Item {
                         objectName: "deviceRow_" + index
                         readonly property bool chosen: root.dialog !== null && root.dialog.selectedId === modelData.deviceId
                         // One choice of several, named by its device; the radio
-                        // inside only shows it (accessible_states.h keeps the role).
+                        // inside only shows it (accessible_states.h keeps the role
+                        // and sends the checked change). Press chooses it.
                         readonly property int accessibleRole: Accessible.RadioButton
+                        readonly property bool accessibleChecked: chosen
                         Accessible.name: modelData.title
                         Accessible.checkable: true
                         Accessible.checked: chosen
+                        Accessible.onPressAction: root.dialog.select(modelData.deviceId)
                         Layout.fillWidth: true
                         Layout.topMargin: index === 0 ? 12 : 0
                         enabled: root.dialog && !root.dialog.busy
@@ -139,6 +143,7 @@ Item {
                 }
 
                 PlainLabel {
+                    id: errorLabel
                     objectName: "deviceLimitError"
                     Layout.fillWidth: true
                     Layout.topMargin: ThemeSizes.spaceS
@@ -148,6 +153,10 @@ Item {
                     wrapMode: Text.Wrap
                     color: ThemePalette.error
                     horizontalAlignment: Text.AlignLeft
+
+                    Announcer {
+                        text: errorLabel.text
+                    }
                 }
             }
         }

@@ -43,6 +43,7 @@ Item {
                 spacing: ThemeSizes.spaceS
 
                 Label {
+                    objectName: "security_title"
                     Layout.fillWidth: true
                     text: SecurityTexts.sectionTitle
                     font.pixelSize: ThemeSizes.typeHeadline

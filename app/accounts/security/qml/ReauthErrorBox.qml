@@ -1,4 +1,5 @@
-// The re-authentication dialog's error box: a warning mark and the text.
+// The re-authentication dialog's error box: a warning mark and the text,
+// announced as it shows or changes.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -39,5 +40,9 @@ Rectangle {
             color: ThemePalette.onErrorContainer
             horizontalAlignment: Text.AlignLeft
         }
+    }
+
+    Announcer {
+        text: box.sheet ? box.sheet.errorText : ""
     }
 }

@@ -11,6 +11,8 @@ ColumnLayout {
     id: pane
 
     property ReauthSheetState sheet: null
+    // The phrase field asks for the focus (the dialog opens on it).
+    property alias fieldFocus: seedArea.focus
 
     spacing: ThemeSizes.spaceS
 

@@ -1,5 +1,7 @@
 // Route "accounts.reauth": confirm the sign-in once more in the one way that
-// fits the account. A tap outside does not close it; Cancel closes it with false.
+// fits the account. A tap outside does not close it; Cancel (and Escape, while
+// Cancel is enabled) closes it with false. It opens with the focus on the
+// method's first field, else its first button, inside the named dialog.
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
@@ -22,6 +24,11 @@ Item {
     property bool firstFrameDone: false
 
     implicitHeight: column.implicitHeight + 48
+
+    // Escape is this dialog's Cancel, before the window's Escape (which
+    // leaves a held route open) sees it.
+    Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
+    Keys.onEscapePressed: if (root.sheet) root.sheet.cancel()
 
     // The e-mail method sends its code once the dialog is on screen.
     Connections {
@@ -100,6 +107,7 @@ Item {
                 spacing: ThemeSizes.spaceL
 
                 PlainLabel {
+                    id: note
                     objectName: "security_reauth_note"
                     Layout.fillWidth: true
                     visible: root.method !== "apple" && root.method !== "google"
@@ -119,6 +127,12 @@ Item {
                     wrapMode: Text.Wrap
                     color: ThemePalette.onSurface
                     horizontalAlignment: Text.AlignLeft
+
+                    // The code's way: being sent, then sent.
+                    Announcer {
+                        active: root.method === "email"
+                        text: note.text
+                    }
                 }
 
                 // Apple and Google: a note with the provider's mark.
@@ -159,6 +173,7 @@ Item {
                 SignInTextField {
                     objectName: "security_reauth_email_code_field"
                     visible: root.method === "email"
+                    focus: root.method === "email"
                     label: SecurityTexts.emailCodeField
                     value: root.sheet ? root.sheet.emailCode : ""
                     inputMethodHints: Qt.ImhDigitsOnly
@@ -169,6 +184,7 @@ Item {
                 SignInTextField {
                     objectName: "security_reauth_login_field"
                     visible: root.method === "password"
+                    focus: root.method === "password"
                     label: SecurityTexts.usernameField
                     value: root.sheet ? root.sheet.login : ""
                     inputMethodHints: Qt.ImhNoAutoUppercase
@@ -187,6 +203,7 @@ Item {
                 ReauthSeedPhrase {
                     Layout.fillWidth: true
                     visible: root.method === "seedPhrase"
+                    fieldFocus: root.method === "seedPhrase"
                     sheet: root.sheet
                 }
 
@@ -250,9 +267,15 @@ Item {
             Layout.topMargin: ThemeSizes.space4xl
             implicitHeight: wide ? cancelButton.implicitHeight : yOf(cancelButton) + cancelButton.implicitHeight
 
+            // Tab (and a screen reader's reading) follows the items' order,
+            // which is the order shown: Cancel first in the row, last in the
+            // stack (held by one of two empty items at the buttons' origin).
+            Item { id: cancelFirst }
+
             ActionButton {
                 id: cancelButton
                 objectName: "security_reauth_cancel_button"
+                parent: buttons.wide ? cancelFirst : cancelLast
                 x: buttons.xOf(cancelButton)
                 y: buttons.yOf(cancelButton)
                 width: buttons.wide ? implicitWidth : buttons.width
@@ -260,6 +283,8 @@ Item {
                 small: true
                 text: SecurityTexts.cancel
                 enabled: root.sheet !== null && !root.sheet.busy
+                // With nothing else to act on, the dialog opens on it.
+                focus: root.method === "unavailable"
                 onClicked: root.sheet.cancel()
             }
             ActionButton {
@@ -283,6 +308,8 @@ Item {
                 width: buttons.wide ? implicitWidth : buttons.width
                 visible: buttons.showsSubmit
                 small: true
+                // The providers' confirmations have no field: the dialog opens on it.
+                focus: root.method === "telegram" || root.method === "apple" || root.method === "google"
                 busy: root.sheet !== null && root.sheet.busy
                 text: root.sheet && root.sheet.busy ? SecurityTexts.checking
                     : root.method === "telegram" ? SecurityTexts.openTelegram
@@ -292,6 +319,8 @@ Item {
                 enabled: !root.working
                 onClicked: root.sheet.confirmAction()
             }
+
+            Item { id: cancelLast }
         }
     }
 }

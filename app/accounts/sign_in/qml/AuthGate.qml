@@ -25,12 +25,25 @@ Rectangle {
     Component.onCompleted: authGateState.start()
     Component.onDestruction: authGateState.dispose()
 
+    // The last view other than the progress view.
+    property int settledView: AuthGateState.Progress
+    Connections {
+        target: authGateState
+        function onViewChanged() {
+            if (authGateState.view !== AuthGateState.Progress)
+                gate.settledView = authGateState.view
+        }
+    }
+
     // The views reach the gate through their loader's scope. The sign-in
     // screen and the hand-off are named by their address, so they are
     // compiled when first shown and not for the first frame, which shows the
     // progress ring while the session is restored. (Made synchronously: an
     // asynchronous incubation left the sign-in card's method switch
-    // half-animated.)
+    // half-animated.) While a sign-in it sent runs, the sign-in screen stays,
+    // hidden under the progress view: it comes back as it was, the focus on
+    // the control that sent it (a screen reader's focus is never lost in a
+    // screen made anew).
     ScopedLoader {
         id: lazyView
         objectName: "gateLazyView"
@@ -40,10 +53,14 @@ Rectangle {
             switch (authGateState.view) {
             case AuthGateState.SignIn: return "GateSignInView.qml"
             case AuthGateState.Main: return "GateHandoffView.qml"
+            case AuthGateState.Progress:
+                return gate.settledView === AuthGateState.SignIn ? "GateSignInView.qml" : ""
             default: return ""
             }
         }
+        readonly property bool shown: viewFile !== "" && authGateState.view !== AuthGateState.Progress
         source: viewFile
+        visible: shown
     }
 
     ScopedLoader {
@@ -51,7 +68,7 @@ Rectangle {
         objectName: "gateView"
         anchors.fill: parent
         scope: gate
-        active: lazyView.viewFile === ""
+        active: !lazyView.shown
         sourceComponent: authGateState.view === AuthGateState.RestoreError ? restoreErrorView : progressView
     }
 
@@ -87,6 +104,7 @@ Rectangle {
                 }
 
                 Label {
+                    id: restoreErrorText
                     objectName: "restoreErrorText"
                     Layout.fillWidth: true
                     text: restoreError.owner.gateState.noKeyringService ? SignInTexts.noKeyringService
@@ -95,6 +113,10 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     color: ThemePalette.onSurface
                     font.pixelSize: ThemeSizes.typeBodyL
+
+                    Announcer {
+                        text: restoreErrorText.text
+                    }
                 }
 
                 ActionButton {

@@ -30,7 +30,18 @@ ColumnLayout {
         onClicked: fields.screen.form.requestEmailCode(false)
     }
 
+    // A code went out: the keyboard moves on to its field (the button counts
+    // down, disabled, meanwhile; a screen reader would say each second).
+    Connections {
+        target: fields.screen.form
+        function onEmailCodeSent(forRegistration) {
+            if (!forRegistration)
+                codeField.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
+
     SignInTextField {
+        id: codeField
         objectName: "emailCodeField"
         label: SignInTexts.emailCodeField
         value: fields.screen.form.emailCode

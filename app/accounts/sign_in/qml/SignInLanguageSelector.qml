@@ -23,7 +23,9 @@ AbstractButton {
     // Kept over the button role Qt gives it (accessible_states.h).
     readonly property int accessibleRole: Accessible.ButtonMenu
     Accessible.role: Accessible.ButtonMenu
+    // "Language", and the entry the menu has checked as its value.
     Accessible.name: SignInTexts.language
+    Accessible.description: currentName
 
     readonly property var entries: [
         { code: "", name: SignInTexts.systemLanguage },
@@ -32,6 +34,10 @@ AbstractButton {
         { code: "zh", name: "中文" },
         { code: "ar", name: "العربية" }
     ]
+    readonly property string currentName: {
+        const current = entries.find(entry => entry.code === SignInTexts.chosenLanguage)
+        return current ? current.name : ""
+    }
 
     background: ControlFace {
         radius: height / 2
@@ -88,6 +94,7 @@ AbstractButton {
         objectName: "signInLanguageMenu"
         y: selector.height + 4
         x: selector.mirrored ? 0 : selector.width - width
+        title: SignInTexts.language
         entries: selector.entries
         currentCode: SignInTexts.chosenLanguage
         rightToLeft: SignInTexts.rightToLeft

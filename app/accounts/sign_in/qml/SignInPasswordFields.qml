@@ -69,7 +69,18 @@ ColumnLayout {
                  && fields.screen.form.resendSecondsLeft < 1
         onClicked: fields.screen.form.requestEmailCode(true)
     }
+    // A code went out: the keyboard moves on to its field (the button counts
+    // down, disabled, meanwhile; a screen reader would say each second).
+    Connections {
+        target: fields.screen.form
+        function onEmailCodeSent(forRegistration) {
+            if (forRegistration)
+                registrationCodeField.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
+
     SignInTextField {
+        id: registrationCodeField
         objectName: "registrationCodeField"
         visible: fields.screen.registering && fields.screen.form.registrationCodeSent
         label: SignInTexts.emailConfirmationCodeField

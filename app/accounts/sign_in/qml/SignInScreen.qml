@@ -42,40 +42,33 @@ Item {
         objectName: "signInScroller"
         anchors.fill: parent
         contentWidth: width
-        // Room below the submit button for the snack bar, which it must never sit under.
-        contentHeight: column.implicitHeight + 16 + bottomRoom
+        contentHeight: column.implicitHeight + 32
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-        readonly property real bottomRoom: 96
-
-        // Scrolls the least that shows `item` whole above the snack bar's room,
-        // keeping the top of `keep` (the focused field) in view.
-        function reveal(item, keep) {
-            const bottom = item.mapToItem(column, 0, item.height).y + column.y + bottomRoom
+        // Scrolls the least that shows the submit button whole, keeping the
+        // top of the focused field in view.
+        function showSubmit() {
+            const bottom = submitButton.mapToItem(column, 0, submitButton.height).y + column.y + 16
             let y = Math.max(contentY, bottom - height)
-            if (keep)
-                y = Math.min(y, keep.mapToItem(column, 0, 0).y + column.y - 16)
+            const focused = screen.Window.activeFocusItem
+            if (focused && card.contains(card.mapFromItem(focused, 0, 0)))
+                y = Math.min(y, focused.mapToItem(column, 0, 0).y + column.y - 16)
             contentY = Math.max(0, Math.min(y, contentHeight - height))
         }
 
-        // Once a code is on its way, and whenever a field of the form takes
-        // the focus, the submit button comes into view with it.
+        // A code went out: the button that uses it comes into view under its
+        // field, once the message's snack bar has taken its room (the host's
+        // inset: a snack alone never scrolls the screen).
         Connections {
             target: screen.form
-            function onCodeSentChanged() {
-                if (screen.form.codeSent)
-                    scroller.reveal(submitButton, null)
-            }
+            function onEmailCodeSent() { submitShown.restart() }
         }
-        Connections {
-            target: screen.Window.window
-            function onActiveFocusItemChanged() {
-                const focused = screen.Window.activeFocusItem
-                if (focused && focused instanceof TextInput && card.contains(card.mapFromItem(focused, 0, 0)))
-                    scroller.reveal(submitButton, focused)
-            }
+        Timer {
+            id: submitShown
+            interval: 0
+            onTriggered: scroller.showSubmit()
         }
 
         ColumnLayout {
@@ -177,10 +170,15 @@ Item {
                     }
 
                     SignInInfoNote {
+                        id: noMethodNote
                         objectName: "noMethodNote"
                         Layout.fillWidth: true
                         visible: screen.form.allowedMethods.length === 0
                         text: SignInTexts.versionNotSupported
+
+                        Announcer {
+                            text: noMethodNote.text
+                        }
                     }
 
                     // The method card and the fields, switched together.

@@ -1,4 +1,5 @@
-// An information or error line: a symbol and a wrapping text on a tinted band.
+// An information or error line: a symbol and a wrapping text on a tinted band,
+// announced to a screen reader as it shows or changes.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -37,5 +38,9 @@ Rectangle {
             color: line.error ? ThemePalette.onErrorContainer : ThemePalette.onSurface
             horizontalAlignment: Text.AlignLeft
         }
+    }
+
+    Announcer {
+        text: line.text
     }
 }

@@ -38,6 +38,11 @@ ColumnLayout {
             elide: Text.ElideRight
             color: facts.sheet && facts.sheet.badgeIsError ? ThemePalette.onErrorContainer : ThemePalette.onSurface
         }
+
+        // Each new status is spoken as it shows.
+        Announcer {
+            text: badgeLabel.text
+        }
     }
 
     GridLayout {

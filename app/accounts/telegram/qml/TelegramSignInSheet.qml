@@ -40,8 +40,9 @@ Rectangle {
                 objectName: "telegramSheetCloseButton"
                 Layout.preferredWidth: 48
                 Layout.preferredHeight: 48
-                readonly property string label: page.sheet && page.sheet.fullScreenDialog ? SignInTexts.close
-                                                                                           : SignInTexts.back
+                // Named with what it closes; as a back arrow, "Back".
+                readonly property string label: !page.sheet || !page.sheet.fullScreenDialog ? SignInTexts.back
+                    : page.sheet.isRegistration ? SignInTexts.tgCloseRegister : SignInTexts.tgCloseSignIn
                 ToolTip.visible: hovered
                 ToolTip.text: label
                 Accessible.name: label

@@ -1,5 +1,5 @@
-// The payment controller's last error, on a red-tinted box; nothing (and no
-// room) while there is none.
+// The payment controller's last error, on a red-tinted box, spoken as it
+// shows or changes; nothing (and no room) while there is none.
 import QtQuick
 import QtQuick.Controls
 import Tavin.Billing
@@ -28,5 +28,9 @@ Rectangle {
         font.pixelSize: ThemeSizes.typeBody
         color: BillingPalette.noticeText
         horizontalAlignment: Text.AlignLeft
+    }
+
+    Announcer {
+        text: notice.text
     }
 }

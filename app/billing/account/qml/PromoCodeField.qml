@@ -125,6 +125,11 @@ Rectangle {
             font.weight: Font.DemiBold
             color: field.messageIsError ? BillingPalette.promoError : BillingPalette.promo
             wrapMode: Text.Wrap
+
+            // The code's result is spoken as it shows.
+            Announcer {
+                text: field.message
+            }
         }
     }
 }

@@ -1,4 +1,4 @@
-// An amber warning box with an icon and its text.
+// An amber warning box with an icon and its text, spoken as it shows.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -38,5 +38,9 @@ Rectangle {
             color: ThemePalette.onSurface
             wrapMode: Text.Wrap
         }
+    }
+
+    Announcer {
+        text: note.text
     }
 }

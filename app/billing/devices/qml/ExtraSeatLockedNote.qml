@@ -1,4 +1,5 @@
-// Extra seats cannot be bought (the trial plan): a red icon and a bold line.
+// Extra seats cannot be bought (the trial plan): a red icon and a bold line,
+// spoken as it shows.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -38,5 +39,9 @@ Rectangle {
             color: ThemePalette.onSurface
             wrapMode: Text.Wrap
         }
+    }
+
+    Announcer {
+        text: note.text
     }
 }

@@ -1,4 +1,5 @@
-// An icon above a centred text: the history's empty or failed state.
+// An icon above a centred text: the history's empty or failed state, spoken
+// as it shows or changes.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -29,5 +30,9 @@ ColumnLayout {
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         color: ThemePalette.onSurfaceVariant
+
+        Announcer {
+            text: message.text
+        }
     }
 }

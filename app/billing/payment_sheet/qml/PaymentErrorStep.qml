@@ -1,4 +1,5 @@
-// The payment sheet after a failed payment: the failure, Try again and Close.
+// The payment sheet after a failed payment: the failure (spoken as the step
+// shows), Try again and Close.
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
@@ -29,6 +30,13 @@ PaymentStepPane {
         objectName: "paymentErrorText"
         horizontalAlignment: Text.AlignHCenter
         text: step.sheet.view.errorText
+
+        // The refusal is spoken as the step shows.
+        Announcer {
+            objectName: "paymentErrorAnnouncer"
+            active: step.current
+            text: parent.text
+        }
     }
     Row {
         width: parent.width

@@ -145,6 +145,11 @@ PaymentStepPane {
             font.pixelSize: ThemeSizes.typeBodyS
             color: ThemePalette.onSurface
         }
+
+        Announcer {
+            active: step.current
+            text: noticeText.text
+        }
     }
 
     ActionButton {

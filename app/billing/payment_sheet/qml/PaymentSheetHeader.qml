@@ -38,7 +38,8 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         visible: header.closable
         glyph: "close"
-        tooltip: BillingTexts.close
+        // Named apart from the error step's Close button.
+        tooltip: BillingTexts.closePayment
         onClicked: header.closeRequested()
     }
 }

@@ -42,6 +42,7 @@ PaymentStepPane {
     }
     // The launcher's failure, as the other links show theirs.
     Label {
+        id: linkError
         objectName: "paymentLinkError"
         visible: step.sheet.view.linkError !== ""
         width: parent.width
@@ -50,6 +51,11 @@ PaymentStepPane {
         font.pixelSize: ThemeSizes.typeBodyS
         color: ThemePalette.danger
         wrapMode: Text.Wrap
+
+        Announcer {
+            active: step.current
+            text: linkError.text
+        }
     }
     ActionButton {
         objectName: "paymentDone"

@@ -150,6 +150,10 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                 }
+
+                Announcer {
+                    text: failureText.text
+                }
             }
 
             ColumnLayout {

@@ -1,5 +1,5 @@
 // The chat's failure: an icon in the accent colour and the wrapped text on a
-// red-tinted panel.
+// red-tinted panel, spoken to a screen reader as it shows or changes.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -38,5 +38,9 @@ Rectangle {
             font.pixelSize: ThemeSizes.typeBody
             color: ThemePalette.onErrorContainer
         }
+    }
+
+    Announcer {
+        text: notice.text.trim()
     }
 }

@@ -3,7 +3,8 @@
 // over the state's model (a row added per message, bubbles made only where
 // seen), scrolled to the end once per frame after any change; the error
 // notice sits above the composer, where the user looks after a send. The
-// composer has the keys when the page opens.
+// composer has the keys when the page opens and again after a send; a screen
+// reader hears the failure and each message that arrives (not the history).
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
@@ -139,6 +140,12 @@ Rectangle {
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
+
+            // A message that arrives while the chat is open, spoken once.
+            Announcer {
+                objectName: "supportChatArrival"
+                text: chat.arrival
+            }
 
             Spinner {
                 objectName: "supportChatLoading"
@@ -309,7 +316,12 @@ Rectangle {
                         glyph: "send"
                         color: ThemePalette.primary
                         tooltip: SupportTexts.send
-                        onClicked: chat.sendMessage(input.text)
+                        // The keys go back to the composer before the button hides
+                        // while sending, as after Ctrl+Enter: the next message is typed there.
+                        onClicked: {
+                            input.forceActiveFocus()
+                            chat.sendMessage(input.text)
+                        }
                     }
 
                     Spinner {

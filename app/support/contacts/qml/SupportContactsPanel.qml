@@ -72,6 +72,7 @@ ColumnLayout {
     }
 
     Label {
+        id: unavailable
         objectName: "supportContactsUnavailable"
         Layout.fillWidth: true
         visible: !panel.loading && !panel.hasInfo
@@ -80,6 +81,10 @@ ColumnLayout {
         wrapMode: Text.Wrap
         font.pixelSize: ThemeSizes.typeBody
         color: ThemePalette.onSurfaceVariant
+
+        Announcer {
+            text: unavailable.text
+        }
     }
 
     PlainLabel {

@@ -182,6 +182,7 @@ Item {
                 LanguageMenu {
                     id: categoryMenu
                     objectName: "bugReportCategoryMenu"
+                    title: SupportTexts.bugReportCategory
                     y: categoryButton.height
                     width: categoryButton.width
                     entries: root.form ? root.form.categories : []
@@ -231,6 +232,7 @@ Item {
             }
 
             PlainLabel {
+                id: errorLine
                 objectName: "bugReportError"
                 Layout.fillWidth: true
                 Layout.topMargin: ThemeSizes.spaceM
@@ -241,6 +243,10 @@ Item {
                 font.weight: Font.Bold
                 color: ThemePalette.danger
                 wrapMode: Text.Wrap
+
+                Announcer {
+                    text: errorLine.text
+                }
             }
 
             ActionButton {

@@ -2,7 +2,9 @@
 // input, and a centred card with the mascot, the stage, a progress bar
 // (indeterminate at 0) and Cancel. Route "support.diagnosticReport" over the
 // screen the run started from, bound to the run's state (`run`): the host
-// keeps the keys in it, and Escape dismisses it, which cancels the run.
+// keeps the keys in it, and Escape dismisses it, which cancels the run. For a
+// screen reader it is a dialog named by its title, whose progress bar is
+// named by the stage; each stage is announced.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -52,6 +54,12 @@ Rectangle {
         border.color: ThemePalette.outline
         border.width: 1
 
+        // Each new stage is spoken once.
+        Announcer {
+            objectName: "diagnosticReportStageAnnouncer"
+            text: stage.text
+        }
+
         ColumnLayout {
             id: column
             anchors.fill: parent
@@ -96,6 +104,7 @@ Rectangle {
             }
 
             PlainLabel {
+                id: stage
                 objectName: "diagnosticReportStage"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
@@ -112,6 +121,9 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.topMargin: ThemeSizes.space2xs
                 implicitHeight: 6
+                // A progress bar named by its stage, its value the percent done.
+                Accessible.role: Accessible.ProgressBar
+                Accessible.name: stage.text
                 progress: sheet.progress
                 running: sheet.visible
                 // The bar fills from the reading start: the right in Arabic.

@@ -30,6 +30,7 @@ ColumnLayout {
     }
 
     PlainLabel {
+        id: statusLine
         objectName: "updateStatusLine"
         Layout.fillWidth: true
         visible: text !== ""
@@ -38,5 +39,10 @@ ColumnLayout {
         wrapMode: Text.Wrap
         font.pixelSize: ThemeSizes.typeBodyS
         color: ThemePalette.onSurfaceVariant
+
+        // Each phase of the update is spoken once.
+        Announcer {
+            text: statusLine.text
+        }
     }
 }
