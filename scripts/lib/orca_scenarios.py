@@ -245,6 +245,22 @@ SCENARIOS = [
         ],
     ),
     Scenario(
+        "sign-in-language",
+        "The sign-in screen's language menu",
+        about="The sign-in screen's Language button: its menu opened, the arrows through it, Escape closes it.",
+        steps=[
+            Start(),
+            TabTo(T("shared_texts.h:language")),
+            Key("Return", note="opens the language menu"),
+            Key("Down"),
+            Key("Down"),
+            Key("Up"),
+            Key("Escape", note="closes the menu"),
+            Key("Tab"),
+        ],
+        answers=answers(),
+    ),
+    Scenario(
         "password",
         "Sign-in by login and password: a failed request, refused credentials, then the device-limit dialog",
         about="The first sign-in request fails (UNAVAILABLE), the second is refused (invalid_credentials), the "

@@ -155,7 +155,14 @@ class Session:
         )
         self.wait_heard(lambda t: t.startswith("Screen reader on"), 30, "Orca did not start")
 
+    # Keyboard layouts beside "us" that hold the letters a language's steps type:
+    # xdotool types a letter the keymap lacks by remapping a spare key, which
+    # loses letters in a fast run.
+    LAYOUTS = {"ru": "us,ru", "ar": "us,ara"}
+
     def start_app(self):
+        if self.lang in self.LAYOUTS:
+            subprocess.run(["setxkbmap", "-layout", self.LAYOUTS[self.lang]], check=False)
         config = Path(os.environ["XDG_CONFIG_HOME"]) / "tavin-vpn"
         config.mkdir(parents=True, exist_ok=True)
         values = dict(self.settings)
