@@ -128,7 +128,8 @@ struct BusEvent {
 };
 
 // What Orca says for the events, in order (a model of its rules, kept small):
-// - a focus: the named containers the focus entered ("Settings dialog"), then
+// - a focus: the named containers the focus entered ("Settings dialog") and
+//   any layered pane, then
 //   the object's name, role and checked state ("Month radio button selected");
 // - a notification that shows: "notification <name>";
 // - on the focused object: a new checked, selected or expanded state
@@ -162,9 +163,11 @@ inline QStringList utterancesOf(const std::vector<BusEvent> &events)
     for (const BusEvent &event : events) {
         const BusNode &source = event.source;
         if (event.is("object:state-changed:focused") && event.detail1) {
-            // The named containers entered: ancestors (outermost first) the last focus was not in.
+            // The containers entered: ancestors (outermost first) the last focus was not in. Orca
+            // passes over an unnamed one as layout, but says a layered pane's role even unnamed.
             for (auto node = event.ancestors.rbegin(); node != event.ancestors.rend(); ++node) {
-                if (node->name.isEmpty() || role(*node, "application") || role(*node, "frame"))
+                if ((node->name.isEmpty() && !role(*node, "layered pane")) || role(*node, "application")
+                    || role(*node, "frame"))
                     continue;
                 if (focus && std::any_of(focus->ancestors.begin(), focus->ancestors.end(), [&](const BusNode &old) {
                         return old.sameAs(*node);
@@ -259,6 +262,16 @@ public:
     // The events heard so far (since the last forget()).
     const std::vector<BusEvent> &events() const { return m_events; }
 
+    // The events of `type` from the source named `name`, in order.
+    std::vector<BusEvent> eventsOn(const char *type, const QString &name) const
+    {
+        std::vector<BusEvent> found;
+        for (const BusEvent &event : m_events)
+            if (event.is(type) && event.source.name == name)
+                found.push_back(event);
+        return found;
+    }
+
     // Everything this process sent before is heard: a mark sent now (a name
     // change of the application, in order behind the earlier events) came back.
     ::testing::AssertionResult sync(int limitMs = 5000)
@@ -325,7 +338,6 @@ public:
         return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" was spoken:\n" << spokenLines();
     }
 
-    // The application's accessible tree as the bus shows it now, depth first.
     // The nodes of the application's tree that report focused, as "role 'name'".
     QStringList focusedNodes()
     {
@@ -336,6 +348,7 @@ public:
         return focused;
     }
 
+    // The application's accessible tree as the bus shows it now, depth first.
     std::vector<BusNode> tree(int limitMs = 10000)
     {
         m_tree.reset();

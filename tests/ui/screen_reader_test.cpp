@@ -44,16 +44,6 @@ protected:
         drainEvents();
     }
 
-    // The events of `type` from the source named `name`, in order.
-    std::vector<BusEvent> eventsOn(const char *type, const QString &name) const
-    {
-        std::vector<BusEvent> found;
-        for (const BusEvent &event : reader.events())
-            if (event.is(type) && event.source.name == name)
-                found.push_back(event);
-        return found;
-    }
-
     ScreenReader reader;
     QuickUiHost *host = nullptr;
 };
@@ -62,6 +52,8 @@ TEST_F(ScreenReaderWindow, AFocusedControlIsHeardByItsNameRoleAndState)
 {
     keyFocus(find("send"));
     EXPECT_TRUE(reader.expectSpoken("Send code push button"));
+    // The window's stack is a bare pane, never a "layered pane" said before the control.
+    EXPECT_EQ(reader.spoken().first(), QStringLiteral("Send code push button")) << reader.spokenLines();
     ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Tab));
     EXPECT_TRUE(reader.expectSpoken("Email text"));
     keyFocus(find("password"));
@@ -110,7 +102,7 @@ TEST_F(ScreenReaderWindow, CharactersTypedIntoAPlainFieldAreHeard)
         [](const BusEvent &event) { return event.is("object:text-changed:insert") && event.text == "b"; },
         "inserting \"b\""));
     QStringList inserted;
-    for (const BusEvent &event : eventsOn("object:text-changed:insert", QStringLiteral("Email")))
+    for (const BusEvent &event : reader.eventsOn("object:text-changed:insert", QStringLiteral("Email")))
         inserted << event.text;
     EXPECT_EQ(inserted, QStringList({"a", "b"}));
     EXPECT_EQ(reader.spoken().mid(reader.spoken().indexOf("Email text") + 1), QStringList({"a", "b"}));
@@ -134,10 +126,10 @@ TEST_F(ScreenReaderWindow, AChipsNewChoiceIsHeard)
             std::string("checked on ") + chip));
     }
     ASSERT_TRUE(reader.sync());
-    const auto gained = eventsOn("object:state-changed:checked", QStringLiteral("Phone code"));
+    const auto gained = reader.eventsOn("object:state-changed:checked", QStringLiteral("Phone code"));
     ASSERT_EQ(gained.size(), 1u) << reader.transcript();
     EXPECT_EQ(gained[0].detail1, 1);
-    const auto lost = eventsOn("object:state-changed:checked", QStringLiteral("Email code"));
+    const auto lost = reader.eventsOn("object:state-changed:checked", QStringLiteral("Email code"));
     ASSERT_EQ(lost.size(), 1u) << reader.transcript();
     EXPECT_EQ(lost[0].detail1, 0);
     EXPECT_EQ(reader.spoken().last(), QStringLiteral("selected")) << reader.spokenLines();

@@ -31,6 +31,10 @@ Item {
         anchors.bottomMargin: root.host.snackInset
         // Under an open page nothing of it shows: hidden, its animations and clocks stop.
         visible: !root.host.pageOpen
+        // A bare pane a screen reader passes over: as a "layered pane" (the
+        // StackView's own role, which Accessible.role does not replace) Orca
+        // would say it before every control the focus enters it for.
+        readonly property int accessibleRole: Accessible.Pane
     }
 
     Item {

@@ -118,9 +118,8 @@ protected:
     QString insertedInto(const QString &name) const
     {
         QString text;
-        for (const BusEvent &event : reader.events())
-            if (event.is("object:text-changed:insert") && event.source.name == name)
-                text += event.text;
+        for (const BusEvent &event : reader.eventsOn("object:text-changed:insert", name))
+            text += event.text;
         return text;
     }
 
@@ -128,9 +127,8 @@ protected:
     std::vector<int> checkedOf(const QString &name) const
     {
         std::vector<int> values;
-        for (const BusEvent &event : reader.events())
-            if (event.is("object:state-changed:checked") && event.source.name == name)
-                values.push_back(event.detail1);
+        for (const BusEvent &event : reader.eventsOn("object:state-changed:checked", name))
+            values.push_back(event.detail1);
         return values;
     }
 
