@@ -5,6 +5,9 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QMetaProperty>
 #include <QPointer>
 #include <QQuickItem>
@@ -85,14 +88,31 @@ std::optional<bool> liveChecked(const QObject *item)
 // Set while StateEvents sends: its events are the settled ones.
 bool ownEvent = false;
 
+// A state change of `item` sent on the AT-SPI bus itself: Qt 6.4's bridge
+// passes on only checked, active, enabled and focused changes. It goes out on
+// the bridge's own connection (named "a11y" by Qt), so a tool finds the object
+// at the path the bridge gave it; with no tool listening there is none.
+void sendBusState(QQuickItem *item, const QString &state, bool on)
+{
+    const QDBusConnection bus(QStringLiteral("a11y"));
+    QAccessibleInterface *iface = bus.isConnected() ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    if (!iface)
+        return;
+    QDBusMessage signal =
+        QDBusMessage::createSignal(QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(iface)),
+                                   QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"));
+    signal << state << int(on) << 0 << QVariant::fromValue(QDBusVariant(0)) << QVariantMap();
+    bus.send(signal);
+}
+
 // Sends the events Qt Quick 6.4 leaves out or sends too early for one item,
 // as its properties change: checked (after every binding has settled, so the
 // value sent is the new one, for the item that gained the state and the one
-// that lost it) and enabled; a new `accessibleValue`; and the text a text
-// field gained or lost (Qt sends only a value change there, which the bridge
-// drops), from which a screen reader echoes what is typed. (Qt 6.4's AT-SPI bridge passes on no
-// other state change: busy and expanded are read, not sent.) A child of the
-// item, made once.
+// that lost it) and enabled; busy and `accessibleExpanded`, which the bridge
+// drops, on the bus itself; a new `accessibleValue`; and the text a text field
+// gained or lost (Qt sends only a value change there, which the bridge drops),
+// from which a screen reader echoes what is typed. A child of the item, made
+// once.
 class StateEvents : public QObject {
 public:
     // The item's watcher, made if it has none yet.
@@ -142,13 +162,27 @@ private:
         return nullptr;
     }
 
+    // The watching starts on the next turn of the event loop, with the item
+    // complete: a property declared where the item is used joins its meta
+    // object after the item's own type made it (and maybe asked for its
+    // interface already).
     explicit StateEvents(QQuickItem *item) : QObject(item), m_item(item)
+    {
+        QTimer::singleShot(0, this, [this] {
+            if (m_item)
+                watchAll(m_item);
+        });
+    }
+
+    void watchAll(QQuickItem *item)
     {
         const bool ownChecked = watch("accessibleChecked", [](StateEvents *self) { self->checkedLater(); });
         if (!ownChecked && item->inherits("QQuickAbstractButton"))
             watch("checked", [](StateEvents *self) { self->checkedLater(); });
         watch("enabled",
               [](StateEvents *self) { self->sendState([](QAccessible::State &state) { state.disabled = true; }); });
+        watch("busy", [](StateEvents *self) { self->sendOnBus("busy", "busy"); });
+        watch("accessibleExpanded", [](StateEvents *self) { self->sendOnBus("accessibleExpanded", "expanded"); });
         if (isTextField(item)) {
             m_text = item->property("text").toString();
             watch("text", [](StateEvents *self) { self->textChanged(); });
@@ -183,6 +217,12 @@ private:
         ownEvent = true;
         QAccessible::updateAccessibility(&event);
         ownEvent = false;
+    }
+
+    void sendOnBus(const char *property, const char *state)
+    {
+        if (m_item && QAccessible::isActive())
+            sendBusState(m_item, QLatin1String(state), m_item->property(property).toBool());
     }
 
     // Its notifier may fire with the value unchanged (a progress in finer steps).

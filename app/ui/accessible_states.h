@@ -21,8 +21,9 @@
 // - sends checked (once the bindings settled, so with the new value, also for
 //   the item that lost it) and enabled changes, and a text field the text it
 //   gained or lost (character echo; Qt sends only a value change there); busy
-//   and expanded are read with the states (Qt 6.4's AT-SPI bridge passes on
-//   no change of theirs); focus events for anything else are not sent on;
+//   and expanded changes, which Qt 6.4's AT-SPI bridge passes on for no item,
+//   go onto the bus on the bridge's connection; focus events for anything
+//   else are not sent on;
 // - in password echo mode, gives only the mask through its text, value and
 //   text events;
 // - offers each action once; "Press" (and "Toggle") on an AbstractButton acts

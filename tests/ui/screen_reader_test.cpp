@@ -1,8 +1,8 @@
 // What a screen reader hears of the control set on the session's
 // accessibility bus (common/screen_reader.h): a focused control's name, role
 // and state, a notification that shows, nothing of a typed password, the
-// typed characters, a chip's new choice, only the focused node reporting
-// focused, and a route that opens focusing a named node.
+// typed characters, a chip's new choice, expanded and busy changes, only the
+// focused node reporting focused, and a route that opens focusing a named node.
 #include "common/focus_checks.h"
 #include "common/quick_window.h"
 #include "common/screen_reader.h"
@@ -135,9 +135,28 @@ TEST_F(ScreenReaderWindow, AChipsNewChoiceIsHeard)
     EXPECT_EQ(reader.spoken().last(), QStringLiteral("selected")) << reader.spokenLines();
 }
 
+// Qt's bridge passes on no expanded or busy change: they reach the bus all the same.
+TEST_F(ScreenReaderWindow, ExpandedAndBusyChangesAreHeard)
+{
+    QQuickItem *details = find("details");
+    keyFocus(details);
+    ASSERT_TRUE(reader.expectSpoken("Details push button"));
+    ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
+    ASSERT_TRUE(waitUntil([&] { return details->property("accessibleExpanded").toBool(); }, 5000));
+    EXPECT_TRUE(reader.expectSpoken("expanded"));
+    ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
+    EXPECT_TRUE(reader.expectSpoken("collapsed"));
+    details->setProperty("busy", true);
+    EXPECT_TRUE(reader.expectSpoken("busy"));
+    std::vector<int> expanded;
+    for (const BusEvent &event : reader.eventsOn("object:state-changed:expanded", QStringLiteral("Details")))
+        expanded.push_back(event.detail1);
+    EXPECT_EQ(expanded, std::vector<int>({1, 0}));
+}
+
 // Only the focused control reports focused: no pane around it (Orca would
 // say "layered pane"), on the first page and in a route that opens, which
-// puts the focus on a named node.
+// puts the focus on a named node; the route's making announces nothing.
 TEST_F(ScreenReaderWindow, OnlyTheFocusedNodeReportsFocusedAndAnOpenedRouteFocusesANamedOne)
 {
     keyFocus(find("send"));
@@ -151,6 +170,8 @@ TEST_F(ScreenReaderWindow, OnlyTheFocusedNodeReportsFocusedAndAnOpenedRouteFocus
         },
         "focusing a named node"));
     EXPECT_EQ(reader.focusedNodes().size(), 1) << reader.focusedNodes().join('\n').toStdString();
+    // Nothing the route holds is a message as it is made: not one hidden, not one still empty.
+    EXPECT_TRUE(reader.expectNeverSpoken("notification"));
 }
 
 } // namespace

@@ -1,4 +1,6 @@
-// A route with a title and one button, for what the bus shows of a route frame.
+// A route with a title and one button, for what the bus shows of a route frame,
+// and messages that must stay silent as it is made: one in a hidden box, one
+// with no text yet.
 import QtQuick
 import Tavin.Settings
 import Tavin.Ui
@@ -14,5 +16,16 @@ Rectangle {
         spacing: 8
         PlainLabel { text: "Choose location" }
         ActionButton { objectName: "routeButton"; text: "Nearest" }
+        Rectangle {
+            width: 100
+            height: 20
+            visible: false
+            Announcer { text: "Not for now" }
+        }
+        Item {
+            width: 100
+            height: 20
+            Announcer { text: "" }
+        }
     }
 }

@@ -1,6 +1,6 @@
 // What a screen reader walk listens to: a button, a plain and a password
 // field, two chips of which one is chosen, and a notice (a notification node)
-// that a button shows.
+// that a button shows, and a button that expands.
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
@@ -54,6 +54,12 @@ TestRoot {
                 }
             }
             ActionButton { objectName: "showNotice"; text: "Show notice"; onClicked: root.noticeShown = true }
+            ActionButton {
+                objectName: "details"
+                text: "Details"
+                property bool accessibleExpanded: false
+                onClicked: accessibleExpanded = !accessibleExpanded
+            }
             Rectangle {
                 objectName: "notice"
                 width: parent.width

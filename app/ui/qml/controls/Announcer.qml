@@ -15,11 +15,16 @@ Item {
     // Hidden for a moment on a change, so the new text is announced.
     property bool renewing: false
 
+    // Shown from the moment the item and those around it are complete: while
+    // they are made, a box's own `visible` may not hold yet.
+    property bool built: false
+
     anchors.fill: parent
-    visible: active && text !== "" && !renewing
+    visible: built && active && text !== "" && !renewing
     Accessible.role: Accessible.Notification
     Accessible.name: text
 
+    Component.onCompleted: built = true
     onTextChanged: {
         if (!visible)
             return
