@@ -33,6 +33,16 @@ inline DiagnosticProbeOptions quietProbes()
     return options;
 }
 
+// A report service's options over `sources` and `backend`, its probes quiet.
+inline DebugReportServiceOptions quietReportOptions(DebugReportSources *sources, BackendApi *backend)
+{
+    DebugReportServiceOptions options;
+    options.sources = sources;
+    options.backend = backend;
+    options.probes = std::make_shared<DiagnosticProbeService>(quietProbes());
+    return options;
+}
+
 // A report service whose report carries a key that holds an address.
 class KeyedReportService : public DebugReportService {
 public:

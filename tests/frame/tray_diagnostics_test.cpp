@@ -47,11 +47,7 @@ TEST(TrayDiagnostics, TheEntrySendsOneReportAtATimeAndLogsTheOutcome)
     TestBackendServer server;
     BackendApi api{server.endpoint(), defaultSecureValueStore()};
     EmptyReportSources sources;
-    DebugReportServiceOptions options;
-    options.sources = &sources;
-    options.backend = &api;
-    options.probes = std::make_shared<DiagnosticProbeService>(quietProbes());
-    DebugReportService::installProcessWide(std::make_shared<DebugReportService>(options));
+    DebugReportService::installProcessWide(std::make_shared<DebugReportService>(quietReportOptions(&sources, &api)));
 
     StartupHooks hooks;
     TrayVpnHooks tray;

@@ -148,15 +148,6 @@ protected:
         SupportReader::TearDown();
     }
 
-    DebugReportServiceOptions reportOptions()
-    {
-        DebugReportServiceOptions options;
-        options.sources = &sources;
-        options.backend = &api;
-        options.probes = std::make_shared<DiagnosticProbeService>(quietProbes());
-        return options;
-    }
-
     // The overlay's progress bar as an assistive tool reads it in process: its value and maximum.
     std::pair<QVariant, QVariant> barValue()
     {
@@ -170,7 +161,7 @@ protected:
     TestBackendServer server;
     BackendApi api{server.endpoint(), signedInStore()};
     EmptyReportSources sources;
-    DebugReportService reports{reportOptions()};
+    DebugReportService reports{quietReportOptions(&sources, &api)};
     std::unique_ptr<DiagnosticsSendState> run;
     std::shared_ptr<Hold> manifestHold = std::make_shared<Hold>();
     std::shared_ptr<Hold> uploadHold = std::make_shared<Hold>();

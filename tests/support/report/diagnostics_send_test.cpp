@@ -62,14 +62,7 @@ protected:
         s_keyring.reset();
     }
 
-    DebugReportServiceOptions options()
-    {
-        DebugReportServiceOptions o;
-        o.sources = &sources;
-        o.backend = &api;
-        o.probes = std::make_shared<DiagnosticProbeService>(quietProbes());
-        return o;
-    }
+    DebugReportServiceOptions options() { return quietReportOptions(&sources, &api); }
 
     static bool reached(Hold &hold)
     {
