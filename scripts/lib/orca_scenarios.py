@@ -20,7 +20,8 @@ GET_CODE = T("sign_in_texts.h:getCode")
 CODE_FIELD = T("sign_in_texts.h:emailCodeField")
 SIGN_IN = T("sign_in_texts.h:signIn")
 CODE_SENT = T("sign_in_texts.h:codeSentToEmail")
-CODE_REFUSED_TEXT = T(english="Confirmation code is incorrect.")
+# A refused code or login ends the submit without a session: the form says only this.
+SUBMIT_FAILED = T("sign_in_texts.h:actionFailed")
 SETTINGS = T("shared_texts.h:settings")
 CREATE_ACCOUNT = T("sign_in_texts.h:createAccount")
 CHIP_PASSWORD = T("sign_in_texts.h:chipPassword")
@@ -30,7 +31,6 @@ USERNAME_FIELD = T("sign_in_texts.h:usernameField")
 PASSWORD_FIELD = T("sign_in_texts.h:passwordField")
 CONFIRM_PASSWORD_FIELD = T("sign_in_texts.h:confirmPasswordField")
 PASSWORDS_DIFFER = T("sign_in_texts.h:passwordsDoNotMatch")
-WRONG_CREDENTIALS = T(english="Login, password, or code is incorrect.")
 TELEGRAM = T("sign_in_texts.h:telegramSignIn")
 TELEGRAM_FAILED = T("sign_in_texts.h:telegramFailed")
 TELEGRAM_CHECK = T("telegram_texts.h:tgCheckStatus")
@@ -205,7 +205,7 @@ SCENARIOS = [
             TabTo(CODE_FIELD, role=TEXT),
             Type("000000"),
             TabTo(SIGN_IN, role=BUTTON),
-            Key("Return", wait=CODE_REFUSED_TEXT, least=5),
+            Key("Return", wait=SUBMIT_FAILED, least=5),
             Key("Tab", note="where the focus is after the refusal"),
             Section("The right code: signed in"),
             TabTo(CODE_FIELD, role=TEXT, back=True),
@@ -285,7 +285,7 @@ SCENARIOS = [
             Key("Tab", note="where the focus is after the failure"),
             Section("Sign in again: refused"),
             TabTo(SIGN_IN, role=BUTTON),
-            Key("Return", wait=WRONG_CREDENTIALS, least=5),
+            Key("Return", wait=SUBMIT_FAILED, least=5),
             Key("Tab", note="where the focus is after the refusal"),
             Section("Sign in again: the device limit"),
             TabTo(SIGN_IN, role=BUTTON),
@@ -294,7 +294,7 @@ SCENARIOS = [
             Key("Tab"),
             Key("Tab"),
             Key("Tab"),
-            Key("Escape", note="should cancel the dialog"),
+            Key("Escape", note="the dialog is held: Escape leaves it open"),
             TabTo(CANCEL, role=BUTTON),
             Key("Return", least=5, note="cancels the dialog"),
             Key("Tab", note="where the focus is after the cancel"),
@@ -327,7 +327,7 @@ SCENARIOS = [
             Key("Tab", note="where the focus is after the failure"),
             Section("Sign in again: refused"),
             TabTo(SIGN_IN, role=BUTTON),
-            Key("Return", wait=WRONG_CREDENTIALS, least=5),
+            Key("Return", wait=SUBMIT_FAILED, least=5),
             Key("Tab", note="where the focus is after the refusal"),
             Section("Sign in again: signed in"),
             TabTo(SIGN_IN, role=BUTTON),
