@@ -262,8 +262,14 @@ void RouteFocus::landAfterDrop()
     QQuickItem *next = nextInScope(from && inTopScope(from) ? from : nullptr, true);
     if (!next)
         next = nextInScope(nullptr, true);
-    if (!next || next == from)
+    if (!next || next == from) {
+        // Nothing to land on yet (a splash between two screens): tried again
+        // with every frame until the next screen brings a control.
+        if (!m_landRetry)
+            m_landRetry = connect(m_window, &QQuickWindow::afterAnimating, this, &RouteFocus::landAfterDrop);
         return;
+    }
+    disconnect(m_landRetry);
     // Waits on it: the control that went gets the focus back should it return first.
     m_landed = true;
     m_waitingAt = next;
@@ -300,6 +306,7 @@ void RouteFocus::stopWaiting()
     for (const QMetaObject::Connection &connection : m_resumeWatch)
         disconnect(connection);
     m_resumeWatch.clear();
+    disconnect(m_landRetry);
     m_waitingAt = nullptr;
     m_resumeFrom = nullptr;
     m_landed = false;

@@ -12,8 +12,9 @@
 // focused (and hear it busy), the next Tab continues from where it is, and it
 // gets the focus back once enabled again; when it hides or goes (a screen
 // replaced), the next control from where it was takes the focus once the
-// screen has settled, and gives it back should the control return before the
-// user moves on. An opened route with nothing asking for the focus and no
+// screen has settled (with no control yet, a splash between two screens, the
+// first control the next screen brings), and gives it back should the control
+// return before the user moves on. An opened route with nothing asking for the focus and no
 // title to be announced by gives it to its first control. Whatever takes the
 // focus from the keyboard is scrolled into view in every Flickable around it.
 // With no route open the whole window is the scope, outside the route layer.
@@ -108,6 +109,8 @@ private:
     // The focus waits on the control that took it after a drop, not in the scope.
     bool m_landed = false;
     std::vector<QMetaObject::Connection> m_resumeWatch;
+    // While a dropped focus has nowhere to land yet.
+    QMetaObject::Connection m_landRetry;
     QMetaObject::Connection m_hideWatch;
     QMetaObject::Connection m_goneWatch;
 

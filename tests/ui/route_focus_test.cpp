@@ -43,6 +43,7 @@ protected:
         registerRoute("focus", QUrl::fromLocalFile(qmlDir + "/FocusRoute.qml"));
         registerRoute("drop", QUrl::fromLocalFile(qmlDir + "/DropRoute.qml"));
         registerRoute("snack", QUrl::fromLocalFile(qmlDir + "/SnackRoute.qml"));
+        registerRoute("swap", QUrl::fromLocalFile(qmlDir + "/SwapRoute.qml"));
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view->setSource(QUrl::fromLocalFile(qmlDir + "/FocusWindow.qml"));
@@ -247,6 +248,22 @@ TEST_F(FocusWindow, TheFocusOfAControlThatGoesStaysInItsRoute)
     EXPECT_EQ(describe(focusedItem(view.get())), "dropOpener");
     QTest::keyClick(view.get(), Qt::Key_Tab);
     EXPECT_EQ(describe(focusedItem(view.get())), "dropLast");
+}
+
+// A screen replaced through a stage with no control (a splash before the
+// next screen): the focus waits in the route, and the next screen's control
+// takes it once it is there.
+TEST_F(FocusWindow, AFocusWithNowhereToGoLandsOnTheNextScreensControl)
+{
+    const RouteHandle sheet = host->open("swap", {}, RouteOptions::fixedSheet(0.5));
+    QTest::qWait(250);
+    keyFocus(inRoute(sheet, "swapContinue"));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    drainEvents();
+    EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), sheet.id());
+    host->contentOf(sheet)->setProperty("stage", 2);
+    EXPECT_TRUE(waitUntil([&] { return describe(focusedItem(view.get())) == "swapConnect"; }, 3000))
+        << describe(focusedItem(view.get())).toStdString();
 }
 
 // A button that turns busy before its route opens (a sign-in page opened once
