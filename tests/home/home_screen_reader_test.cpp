@@ -108,9 +108,8 @@ TEST_P(HomeScreenReader, ReachingTheHomeAfterSignInSpeaksItsFirstStop) { signInT
 
 // The gate shows a splash (no control) between the sign-in screen and the
 // home: the focus that found nothing to land on as the sign-in screen went
-// stays on the gate's unnamed view when the home arrives. Enabled once the ui
-// layer lands such a focus on the next screen's first control.
-TEST_P(HomeScreenReader, DISABLED_ReachingTheHomeAfterTheHandoffSplashSpeaksItsFirstStop)
+// lands on the home's first stop once the home arrives.
+TEST_P(HomeScreenReader, ReachingTheHomeAfterTheHandoffSplashSpeaksItsFirstStop)
 {
     signInThen({QStringLiteral("splash"), QStringLiteral("home")});
 }
@@ -174,10 +173,8 @@ TEST_P(HomeScreenReader, ARoutingCardsHeaderReadsItsState)
 }
 
 // Space on a routing card's header: its new state is heard, "expanded", then
-// "collapsed". Qt 6.4's bridge sends no expanded state change on the bus (it
-// forwards checked, active, enabled and focused changes only): enabled once
-// the ui layer sends it.
-TEST_P(HomeScreenReader, DISABLED_ARoutingCardToggledIsHeardExpandedThenCollapsed)
+// "collapsed".
+TEST_P(HomeScreenReader, ARoutingCardToggledIsHeardExpandedThenCollapsed)
 {
     ASSERT_NO_FATAL_FAILURE(showHome());
     QQuickItem *header = findItem(find("exceptionsSection"), QStringLiteral("routingSectionHeader"));
