@@ -587,6 +587,16 @@ void deliverMasked(QAccessibleEvent *event, QObject *field)
     }
 }
 
+// Whether `item` is in its window's tree: an item taken apart (its ancestors
+// unparented one by one as they are deleted) is not.
+bool inWindowTree(const QQuickItem *item)
+{
+    const QQuickWindow *window = item->window();
+    while (item->parentItem())
+        item = item->parentItem();
+    return window && item == window->contentItem();
+}
+
 void filterEvent(QAccessibleEvent *event)
 {
     QAccessibleInterface *iface = event->accessibleInterface();
@@ -594,6 +604,21 @@ void filterEvent(QAccessibleEvent *event)
     auto *item = qobject_cast<QQuickItem *>(object);
     switch (event->type()) {
     case QAccessible::ObjectCreated: StateEvents::ensure(item); break;
+    case QAccessible::ObjectShow:
+        // Outside a window's tree: a screen being made (placed in its frame
+        // next) or taken apart (as it is deleted an item of a hidden box shows
+        // again for a moment, and a screen reader would speak a notification
+        // gone). Sent once it is placed, if it is there and still shows.
+        if (item && !inWindowTree(item)) {
+            QTimer::singleShot(0, item, [item] {
+                if (!inWindowTree(item) || !item->isVisible())
+                    return;
+                QAccessibleEvent shown(item, QAccessible::ObjectShow);
+                QAccessible::updateAccessibility(&shown);
+            });
+            return;
+        }
+        break;
     case QAccessible::Focus:
         // Qt names the nearest accessible item around whatever took the
         // focus: for a focus scope that holds it, the unnamed pane around it.

@@ -23,7 +23,9 @@
 //   gained or lost (character echo; Qt sends only a value change there); busy
 //   and expanded changes, which Qt 6.4's AT-SPI bridge passes on for no item,
 //   go onto the bus on the bridge's connection; focus events for anything
-//   else are not sent on;
+//   else are not sent on; an item shown outside its window's tree (a screen
+//   being made, or taken apart: Qt shows a hidden box's items again as it
+//   unparents them) is sent shown once it is placed, if it still shows;
 // - in password echo mode, gives only the mask through its text, value and
 //   text events;
 // - offers each action once; "Press" (and "Toggle") on an AbstractButton acts

@@ -66,12 +66,20 @@ def states_of(node):
     return sorted(s.value_nick for s in states.get_states())
 
 
+# The role each object path last had: an event from an object already gone
+# still has it, as a screen reader that cached the object knows it.
+KNOWN_ROLES = {}
+
+
 def describe(node):
+    role = safe(node.get_role_name, "") or ""
+    if role:
+        KNOWN_ROLES[node.path] = role
     return {
         # The object's path, the same for one object while it lives.
         "id": node.path,
         "name": safe(node.get_name, "") or "",
-        "role": safe(node.get_role_name, "") or "",
+        "role": role or KNOWN_ROLES.get(node.path, ""),
         "states": states_of(node),
         "description": safe(node.get_description, "") or "",
     }

@@ -170,7 +170,12 @@ TEST_F(ScreenReaderWindow, OnlyTheFocusedNodeReportsFocusedAndAnOpenedRouteFocus
         },
         "focusing a named node"));
     EXPECT_EQ(reader.focusedNodes().size(), 1) << reader.focusedNodes().join('\n').toStdString();
-    // Nothing the route holds is a message as it is made: not one hidden, not one still empty.
+    // Nothing the route holds is a message as it is made (not one hidden, not one still empty) or
+    // as it goes (Qt shows a hidden box's items again as it takes them apart).
+    EXPECT_TRUE(reader.expectNeverSpoken("notification"));
+    host->clearToRoot();
+    ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 0; }, 3000));
+    QTest::qWait(300);
     EXPECT_TRUE(reader.expectNeverSpoken("notification"));
 }
 

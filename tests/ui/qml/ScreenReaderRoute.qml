@@ -1,6 +1,6 @@
 // A route with a title and one button, for what the bus shows of a route frame,
-// and messages that must stay silent as it is made: one in a hidden box, one
-// with no text yet.
+// and messages that must stay silent as it is made and as it goes: one in a
+// hidden box, one with no text yet.
 import QtQuick
 import Tavin.Settings
 import Tavin.Ui
@@ -20,7 +20,10 @@ Rectangle {
             width: 100
             height: 20
             visible: false
-            Announcer { text: "Not for now" }
+            Item {
+                anchors.fill: parent
+                Announcer { text: "Not for now" }
+            }
         }
         Item {
             width: 100
