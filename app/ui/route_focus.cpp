@@ -299,6 +299,9 @@ void RouteFocus::waitIn(QQuickItem *scope, QQuickItem *from, bool visualFocus)
         return;
     m_resumeWatch.push_back(connect(from, &QQuickItem::enabledChanged, this, &RouteFocus::controlBack));
     m_resumeWatch.push_back(connect(from, &QQuickItem::visibleChanged, this, &RouteFocus::controlBack));
+    // Deleted while waited for (its screen replaced): the next control, once the new screen is built.
+    m_resumeWatch.push_back(
+        connect(from, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &RouteFocus::landAfterDrop); }));
 }
 
 void RouteFocus::stopWaiting()
@@ -317,6 +320,11 @@ void RouteFocus::controlBack()
     QQuickItem *item = m_resumeFrom;
     if (!item || !m_window || m_window->activeFocusItem() != m_waitingAt)
         return;
+    if (!item->isVisible() && !m_landed) {
+        // Waited for while busy, then hidden with its screen: the next control takes the focus.
+        landAfterDrop();
+        return;
+    }
     if (!item->isVisible() || !item->isEnabled() || !inTopScope(item))
         return;
     const bool visual = m_resumeVisual;

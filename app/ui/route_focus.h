@@ -10,13 +10,14 @@
 // an unnamed item: when the focused control turns disabled (a button busy), the
 // focus waits in its route while assistive tools still take that control as
 // focused (and hear it busy), the next Tab continues from where it is, and it
-// gets the focus back once enabled again; when it hides or goes (a screen
-// replaced), the next control from where it was takes the focus once the
-// screen has settled (with no control yet, a splash between two screens, the
-// first control the next screen brings), and gives it back should the control
-// return before the user moves on. An opened route with nothing asking for the focus and no
-// title to be announced by gives it to its first control. Whatever takes the
-// focus from the keyboard is scrolled into view in every Flickable around it.
+// gets the focus back once enabled again (should it hide or go meanwhile, as
+// below); when it hides or goes (a screen replaced), the next control from
+// where it was takes the focus once the screen has settled (with no control
+// yet, a splash between two screens, the first control the next screen
+// brings), and gives it back should the control return before the user moves
+// on. An opened route with nothing asking for the focus and no title to be
+// announced by gives it to its first control. Whatever takes the focus from
+// the keyboard is scrolled into view in every Flickable around it.
 // With no route open the whole window is the scope, outside the route layer.
 
 #include <QHash>

@@ -252,7 +252,7 @@ TEST_F(FocusWindow, TheFocusOfAControlThatGoesStaysInItsRoute)
 
 // A screen replaced through a stage with no control (a splash before the
 // next screen): the focus waits in the route, and the next screen's control
-// takes it once it is there.
+// takes it once it is there; so too when the control was busy first.
 TEST_F(FocusWindow, AFocusWithNowhereToGoLandsOnTheNextScreensControl)
 {
     const RouteHandle sheet = host->open("swap", {}, RouteOptions::fixedSheet(0.5));
@@ -261,7 +261,21 @@ TEST_F(FocusWindow, AFocusWithNowhereToGoLandsOnTheNextScreensControl)
     QTest::keyClick(view.get(), Qt::Key_Space);
     drainEvents();
     EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), sheet.id());
-    host->contentOf(sheet)->setProperty("stage", 2);
+    QObject *content = host->contentOf(sheet);
+    content->setProperty("stage", 2);
+    EXPECT_TRUE(waitUntil([&] { return describe(focusedItem(view.get())) == "swapConnect"; }, 3000))
+        << describe(focusedItem(view.get())).toStdString();
+
+    // Busy first (the focus waits for it), then gone with its screen.
+    content->setProperty("stage", 0);
+    drainEvents();
+    keyFocus(inRoute(sheet, "swapContinue"));
+    content->setProperty("busy", true);
+    drainEvents();
+    EXPECT_EQ(host->accessibleFocus(), inRoute(sheet, "swapContinue"));
+    content->setProperty("stage", 1);
+    drainEvents();
+    content->setProperty("stage", 2);
     EXPECT_TRUE(waitUntil([&] { return describe(focusedItem(view.get())) == "swapConnect"; }, 3000))
         << describe(focusedItem(view.get())).toStdString();
 }

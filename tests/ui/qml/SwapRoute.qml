@@ -1,5 +1,6 @@
 // A route whose screen is replaced through a stage with no control: its one
-// button gives way to a splash, and the test then puts the next screen in.
+// button (which the test may turn busy first) gives way to a splash, and the
+// test then puts the next screen in.
 import QtQuick
 import QtQuick.Controls
 
@@ -8,6 +9,7 @@ Rectangle {
     property QtObject route: null
     // 0: the first screen, 1: the splash, 2: the next screen.
     property int stage: 0
+    property bool busy: false
     implicitHeight: 200
     color: "#303030"
 
@@ -17,7 +19,12 @@ Rectangle {
     }
     Component {
         id: first
-        Button { objectName: "swapContinue"; text: "Continue"; onClicked: content.stage = 1 }
+        Button {
+            objectName: "swapContinue"
+            text: "Continue"
+            enabled: !content.busy
+            onClicked: content.stage = 1
+        }
     }
     Component {
         id: splash
