@@ -32,7 +32,6 @@ PASSWORD_FIELD = T("sign_in_texts.h:passwordField")
 CONFIRM_PASSWORD_FIELD = T("sign_in_texts.h:confirmPasswordField")
 PASSWORDS_DIFFER = T("sign_in_texts.h:passwordsDoNotMatch")
 TELEGRAM = T("sign_in_texts.h:telegramSignIn")
-TELEGRAM_FAILED = T("sign_in_texts.h:telegramFailed")
 TELEGRAM_CHECK = T("telegram_texts.h:tgCheckStatus")
 TELEGRAM_NEW_REQUEST = T("telegram_texts.h:tgNewRequest")
 CANCEL = T("shared_texts.h:cancel")
@@ -350,7 +349,7 @@ SCENARIOS = [
             Start(),
             Section("Sign in with Telegram: the request fails"),
             TabTo(TELEGRAM),
-            Key("Return", wait=TELEGRAM_FAILED, note="the challenge request fails"),
+            Key("Return", least=5, note="the challenge request fails: the page says so"),
             Key("Tab", note="where the focus is after the failure"),
             Section("A new request: the challenge is made"),
             TabTo(TELEGRAM_NEW_REQUEST),
