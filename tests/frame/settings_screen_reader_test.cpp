@@ -101,7 +101,7 @@ TEST_P(SettingsScreenReader, OpeningTheScreenSpeaksItsName)
     EXPECT_EQ(screen->property("title").toString(), title);
     EXPECT_EQ(find(QStringLiteral("settingsTitle"))->property("text").toString(), title);
     EXPECT_TRUE(focusReaches(title));
-    EXPECT_TRUE(heard(title + " panel"));
+    EXPECT_TRUE(heard(title + " form"));
 }
 
 // The language button: "Language" and the current choice, as a button that

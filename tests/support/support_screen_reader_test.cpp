@@ -76,7 +76,7 @@ TEST_P(ChatReader, OpeningTypingSendingAnArrivalAndAFailureAreHeard)
     SupportChatScreenState *chat = rig.open(*host);
     ASSERT_NE(chat, nullptr);
     // The page's name, then the composer that has the keys.
-    EXPECT_TRUE(reader.expectSpoken(support_texts::chatTitle.current() + " panel"));
+    EXPECT_TRUE(reader.expectSpoken(support_texts::chatTitle.current() + " form"));
     EXPECT_TRUE(reader.expectSpoken(fieldHeard));
     ASSERT_TRUE(waitUntil([&] { return chat->mode() == "list"; }, 5000));
     // The history is there to read, never announced.

@@ -6,7 +6,7 @@
 // route's `dismissible`, which may change while the route is open. The frame
 // is the route's focus scope: the host gives it the focus when it opens and
 // keeps Tab inside it while it is topmost (RouteFocus). For assistive tools it
-// is the route's node, a dialog (a panel for a page, unless a full-screen
+// is the route's node, a dialog (a form for a page, unless a full-screen
 // dialog) named by the content's `title`, which is announced as the route
 // opens. Its content ends above a showing snack bar (the host's
 // `snackInset`): a page's and a sheet's bottom rise, a dialog moves up when
@@ -43,7 +43,10 @@ FocusScope {
     property real userFraction: heightFraction
 
     anchors.fill: parent
-    Accessible.role: isPage && !(route && route.fullScreenDialog) ? Accessible.Pane : Accessible.Dialog
+    // A page is a form: as a panel Orca reads out every label of the screen
+    // whenever the focus enters it (a whole settings screen each time a menu
+    // closes); a form it names, "Settings form".
+    Accessible.role: isPage && !(route && route.fullScreenDialog) ? Accessible.Form : Accessible.Dialog
     Accessible.name: title
     // Unnamed, it would say nothing: its content's nodes stand on their own.
     Accessible.ignored: title === ""
