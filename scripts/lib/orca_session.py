@@ -279,6 +279,14 @@ exec "$2" >"$3/app.log" 2>&1
     def record(self, key, said, note=""):
         self.rows.append({"key": key, "said": said, "note": note})
 
+    def focus_heard(self):
+        """What the last key made Orca say, its announcements left out: the
+        control the focus went to, if it moved."""
+        for row in reversed(self.rows):
+            if "said" in row:
+                return [s for s in row["said"] if not s.strip().lower().startswith("notification")]
+        return []
+
     def section(self, title):
         self.rows.append({"section": title})
 

@@ -144,6 +144,10 @@ class TabTo(Step):
         if self.role:
             wanted = f"{wanted} {self.role}"
         key = "shift+Tab" if self.back else "Tab"
+        # Already there (the last key moved the focus onto it): a lap of the
+        # screen's stops would only repeat them.
+        if _heard(session.focus_heard(), wanted):
+            return
         for _ in range(self.limit):
             said = session.key(key)
             session.record(key, said)
