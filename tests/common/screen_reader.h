@@ -32,6 +32,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QQuickItem>
 #include <QPointer>
 #include <QStringList>
 #include <QTest>
@@ -200,6 +201,27 @@ inline QStringList utterancesOf(const std::vector<BusEvent> &events)
         }
     }
     return said;
+}
+
+// Whether every Announcer under `root` has settled (a new text is shown, so
+// spoken, only once it has held a moment), waiting up to `limitMs`: a suite
+// that starts listening after its window opens waits for this, so the
+// window's own first messages are not heard as the test's.
+inline bool announcementsSettled(QQuickItem *root, int limitMs = 5000)
+{
+    const auto pending = [root] {
+        const QList<QQuickItem *> items = root->findChildren<QQuickItem *>();
+        return std::any_of(items.begin(), items.end(), [](const QQuickItem *item) {
+            return item->metaObject()->indexOfProperty("settleInterval") >= 0 && !item->property("settled").toBool();
+        });
+    };
+    const QDeadlineTimer deadline(limitMs);
+    while (pending()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
 }
 
 class ScreenReader {

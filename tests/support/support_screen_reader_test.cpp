@@ -48,6 +48,7 @@ protected:
         openWindow(QStringLiteral(TAVIN_SUPPORT_TEST_QML "/ContactsWindow.qml"));
         view->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        ASSERT_TRUE(announcementsSettled(root()));
         ASSERT_TRUE(reader.start());
     }
 

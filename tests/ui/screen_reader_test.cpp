@@ -34,6 +34,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
         host = rootObject<QuickUiHost>("host");
         ASSERT_NE(host, nullptr);
+        ASSERT_TRUE(announcementsSettled(root()));
         ASSERT_TRUE(reader.start());
     }
 
@@ -71,6 +72,33 @@ TEST_F(ScreenReaderWindow, ANotificationIsHeardWhenItShows)
     EXPECT_TRUE(reader.expectNeverSpoken("Code sent to email"));
     ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
     EXPECT_TRUE(reader.expectSpoken("notification Code sent to email"));
+}
+
+// An Announcer speaks each status once: the first (its line was empty),
+// every change after it, and of a burst only the last.
+TEST_F(ScreenReaderWindow, AnAnnouncerSpeaksEachNewTextOnce)
+{
+    const auto shown = [&](const QString &text) {
+        int count = 0;
+        for (const BusEvent &event : reader.eventsOn("object:state-changed:showing", text))
+            count += event.source.role == QLatin1String("notification") && event.detail1 == 1;
+        return count;
+    };
+    for (const QString &status : {QStringLiteral("Waiting for confirmation"), QStringLiteral("Confirmed")}) {
+        root()->setProperty("status", status);
+        EXPECT_TRUE(reader.expectSpoken("notification " + status));
+        ASSERT_TRUE(reader.sync());
+        EXPECT_EQ(shown(status), 1) << status.toStdString();
+    }
+    // A status that passes at once (a request that fails as it starts) is
+    // not shown: the reader would read the one after it twice.
+    ASSERT_TRUE(reader.forget());
+    root()->setProperty("status", QStringLiteral("Preparing"));
+    QTest::qWait(20);
+    root()->setProperty("status", QStringLiteral("Failed"));
+    EXPECT_TRUE(reader.expectSpoken("notification Failed"));
+    ASSERT_TRUE(reader.sync());
+    EXPECT_EQ(shown(QStringLiteral("Preparing")) + shown(QStringLiteral("Failed")), 1);
 }
 
 // Neither an event nor what is said gives a typed character of a password

@@ -31,6 +31,7 @@ protected:
         PaymentSheetWindow::SetUp();
         view->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        ASSERT_TRUE(announcementsSettled(root()));
         ASSERT_TRUE(reader.start());
     }
 

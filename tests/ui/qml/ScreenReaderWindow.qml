@@ -1,6 +1,7 @@
 // What a screen reader walk listens to: a button, a plain and a password
 // field, two chips of which one is chosen, and a notice (a notification node)
-// that a button shows, and a button that expands.
+// that a button shows, a button that expands, and a status line whose
+// Announcer speaks each new status.
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
@@ -12,6 +13,7 @@ TestRoot {
 
     property string method: "email"
     property bool noticeShown: false
+    property string status: ""
 
     initialItem: Item {
         Column {
@@ -74,6 +76,13 @@ TestRoot {
                     anchors.centerIn: parent
                     text: "Code sent to email"
                 }
+            }
+            PlainLabel {
+                objectName: "status"
+                width: parent.width
+                height: 24
+                text: root.status
+                Announcer { text: parent.text }
             }
         }
     }
