@@ -4,8 +4,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,46 +57,72 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const CommandOpti
       (options.err == Output::capture && !err.open()))
     return result;
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (options.feedInput) posix_spawn_file_actions_adddup2(&actions, in.fd[0], 0);
-  else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  auto route = [&](Output mode, Pipe& pipe, int target) {
-    switch (mode) {
-      case Output::capture: posix_spawn_file_actions_adddup2(&actions, pipe.fd[1], target); break;
-      case Output::discard: posix_spawn_file_actions_addopen(&actions, target, "/dev/null", O_WRONLY, 0); break;
-      case Output::forward:
-        if (target == 1) posix_spawn_file_actions_adddup2(&actions, 2, 1);
-        break;
-    }
-  };
-  route(options.out, out, 1);
-  route(options.err, err, 2);
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
+  // vfork rather than posix_spawn: the child asks to be killed with the thread
+  // that waits for it, so a helper killed outright (SIGKILL, OOM) leaves no `ip`
+  // or `iptables` run behind that would change the network after the next
+  // --cleanup has restored it. The child shares the helper's memory until it
+  // execs: it only reads, makes system calls, and takes no signal before its
+  // handlers are the defaults (all are blocked around the vfork).
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::string pathVar = std::string("PATH=") + kToolPath;
   char* env[] = {pathVar.data(), const_cast<char*>("LC_ALL=C"), nullptr};
+  const pid_t parent = getpid();
+  const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (devNull < 0) return result;
+  // Closed by a successful exec; else it carries the child's errno.
+  Pipe execFailure;
+  if (!execFailure.open()) {
+    ::close(devNull);
+    return result;
+  }
 
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), env);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  pid_t pid = vfork();
+  if (pid == 0) {
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+    auto place = [devNull](Output mode, Pipe& pipe, int target) {
+      switch (mode) {
+        case Output::capture: return dup2(pipe.fd[1], target) >= 0;
+        case Output::discard: return dup2(devNull, target) >= 0;
+        case Output::forward: return target != 1 || dup2(2, 1) >= 0;
+      }
+      return false;
+    };
+    if (dup2(options.feedInput ? in.fd[0] : devNull, 0) < 0 || !place(options.out, out, 1) ||
+        !place(options.err, err, 2))
+      _exit(127);
+    // Nothing else of the helper's reaches the tool.
+    if (dup2(execFailure.fd[1], 3) < 0 || fcntl(3, F_SETFD, FD_CLOEXEC) < 0) _exit(127);
+    close_range(4, ~0U, 0);
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &byDefault, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(program.c_str(), args.data(), env);
+    const int error = errno;
+    (void)!write(3, &error, sizeof error);
+    _exit(127);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  ::close(devNull);
+  if (pid < 0) return result;
+  execFailure.closeEnd(1);
+  int execError = 0;
+  ssize_t got;
+  do { got = read(execFailure.fd[0], &execError, sizeof execError); } while (got < 0 && errno == EINTR);
+  if (got > 0) {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
+    return result;
+  }
   in.closeEnd(0);
   out.closeEnd(1);
   err.closeEnd(1);
-  if (rc != 0) return result;
 
   // Feed standard input and drain both outputs together so that no pipe fills up.
   size_t written = 0;

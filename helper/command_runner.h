@@ -39,8 +39,8 @@ inline CommandOptions WithOutput(Output out, Output err) {
 // Absolute path of a tool found in kToolPath, or empty.
 std::string ResolveTool(const std::string& name);
 
-// Starts argv[0] (a tool name) with posix_spawn, never through a shell, and
-// waits for it.
+// Starts argv[0] (a tool name), never through a shell, and waits for it. The
+// tool is killed should the helper die while it runs.
 CommandResult RunCommand(const std::vector<std::string>& argv, const CommandOptions& options = {});
 
 // Runs a tool quietly and reports only whether it exited with status 0.

@@ -1,10 +1,22 @@
 // Table tests of the helper's pure parts: options, policy text, address and
-// token rules, the /proc and tool-output parsers, and the transaction texts.
+// token rules, the /proc and tool-output parsers, and the transaction texts;
+// and the command runner's children, which go when the helper is killed.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "app_policy.h"
 #include "app_routing.h"
 #include "cleanup.h"
+#include "command_runner.h"
 #include "core_library.h"
 #include "kill_switch.h"
 #include "options.h"
@@ -479,4 +491,71 @@ TEST(KillSwitchScript, RemovalFromListing)
               "-F TAVIN_KILLSWITCH\n-X TAVIN_KILLSWITCH\nCOMMIT\n");
     EXPECT_EQ(KillSwitchRemovalScript("-A OUTPUT -j TAVIN_KILLSWITCH\n"),
               "*filter\n-D OUTPUT -j TAVIN_KILLSWITCH\nCOMMIT\n");
+}
+
+namespace {
+
+// Whether the process is gone: reaped, or a zombie no one has reaped yet.
+bool ProcessGone(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+} // namespace
+
+// A helper killed outright (SIGKILL) while a command runs takes the command
+// with it: an `ip` run left behind would change the network after --cleanup.
+TEST(CommandRunner, ACommandDiesWithTheHelperKilledWhileItRuns)
+{
+    std::string dir = testing::TempDir() + "command-runner-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string pidFile = dir + "/pid";
+    const pid_t helper = fork();
+    ASSERT_GE(helper, 0);
+    if (helper == 0) {
+        RunCommand({"sh", "-c", "echo $$ > " + pidFile + "; exec sleep 30"});
+        _exit(0);
+    }
+    pid_t command = 0;
+    for (int i = 0; i < 500 && command == 0; ++i) {
+        std::ifstream in(pidFile);
+        if (!(in >> command))
+            command = 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(command, 0);
+    EXPECT_FALSE(ProcessGone(command));
+    kill(helper, SIGKILL);
+    waitpid(helper, nullptr, 0);
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+        gone = ProcessGone(command);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(gone) << "the command outlived the helper";
+    if (!gone)
+        kill(command, SIGKILL);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandRunner, OutputStatusAndInput)
+{
+    CommandResult echoed = RunCommand({"sh", "-c", "cat; echo err >&2; exit 3"}, [] {
+        CommandOptions options = WithOutput(Output::capture, Output::capture);
+        options.feedInput = true;
+        options.input = "in\n";
+        return options;
+    }());
+    EXPECT_EQ(echoed.out, "in\n");
+    EXPECT_EQ(echoed.err, "err\n");
+    EXPECT_TRUE(WIFEXITED(echoed.status));
+    EXPECT_EQ(WEXITSTATUS(echoed.status), 3);
+    EXPECT_FALSE(echoed.ok());
+    EXPECT_TRUE(RunQuiet({"true"}));
+    EXPECT_FALSE(RunQuiet({"no-such-tool-of-tavin"}));
 }
