@@ -32,7 +32,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QPointer>
 #include <QStringList>
 #include <QTest>
@@ -203,25 +205,14 @@ inline QStringList utterancesOf(const std::vector<BusEvent> &events)
     return said;
 }
 
-// Whether every Announcer under `root` has settled (a new text is shown, so
-// spoken, only once it has held a moment), waiting up to `limitMs`: a suite
-// that starts listening after its window opens waits for this, so the
-// window's own first messages are not heard as the test's.
-inline bool announcementsSettled(QQuickItem *root, int limitMs = 5000)
+// Whether an Announcer under `item` still waits for its text to settle (a
+// new text is shown, so spoken, only once it has held a moment).
+inline bool announcementPending(const QQuickItem *item)
 {
-    const auto pending = [root] {
-        const QList<QQuickItem *> items = root->findChildren<QQuickItem *>();
-        return std::any_of(items.begin(), items.end(), [](const QQuickItem *item) {
-            return item->metaObject()->indexOfProperty("settleInterval") >= 0 && !item->property("settled").toBool();
-        });
-    };
-    const QDeadlineTimer deadline(limitMs);
-    while (pending()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    if (item->metaObject()->indexOfProperty("settleInterval") >= 0 && !item->property("settled").toBool())
+        return true;
+    const QList<QQuickItem *> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), announcementPending);
 }
 
 class ScreenReader {
@@ -233,10 +224,21 @@ public:
 
     // Starts listening for this process; succeeds once the listener has
     // registered for the events and the application answers on the bus.
+    // The windows' own first messages are shown first, so none is heard as
+    // the test's.
     ::testing::AssertionResult start(int limitMs = 15000)
     {
         if (!accessibilityBridgeOn)
             return ::testing::AssertionFailure() << "the accessibility bridge is off";
+        const auto pending = [] {
+            const QWindowList windows = QGuiApplication::topLevelWindows();
+            return std::any_of(windows.begin(), windows.end(), [](QWindow *window) {
+                auto *quick = qobject_cast<QQuickWindow *>(window);
+                return quick && announcementPending(quick->contentItem());
+            });
+        };
+        if (!QTest::qWaitFor([&] { return !pending(); }, 5000))
+            return ::testing::AssertionFailure() << "a window's announcements did not settle in 5000 ms";
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(
             QStringLiteral("/usr/bin/python3"),

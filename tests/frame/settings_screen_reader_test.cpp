@@ -44,7 +44,6 @@ protected:
         ASSERT_NE(host, nullptr);
         view->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-        ASSERT_TRUE(announcementsSettled(root()));
         ASSERT_TRUE(reader.start());
     }
 

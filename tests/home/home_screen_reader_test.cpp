@@ -39,7 +39,6 @@ protected:
         ASSERT_TRUE(openHome(GetParam(), QStringLiteral(TAVIN_HOME_TEST_QML "/HomeReaderWindow.qml")));
         view->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-        ASSERT_TRUE(announcementsSettled(root()));
         ASSERT_TRUE(reader.start());
     }
 

@@ -48,7 +48,6 @@ protected:
         openWindow(QStringLiteral(TAVIN_SUPPORT_TEST_QML "/ContactsWindow.qml"));
         view->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-        ASSERT_TRUE(announcementsSettled(root()));
         ASSERT_TRUE(reader.start());
     }
 

@@ -34,7 +34,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
         host = rootObject<QuickUiHost>("host");
         ASSERT_NE(host, nullptr);
-        ASSERT_TRUE(announcementsSettled(root()));
         ASSERT_TRUE(reader.start());
     }
 

@@ -44,7 +44,6 @@ protected:
         view->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
         rig.h.signInToAuthorized();
-        ASSERT_TRUE(announcementsSettled(root()));
         ASSERT_TRUE(reader.start());
     }
 

@@ -60,7 +60,6 @@ protected:
         gate = find(QStringLiteral("authGate"))->property("gateState").value<AuthGateState *>();
         ASSERT_NE(gate, nullptr);
         ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("emailField")) != nullptr; }, 5000));
-        ASSERT_TRUE(announcementsSettled(root()));
         ASSERT_TRUE(reader.start());
     }
 

@@ -31,7 +31,6 @@ protected:
         PaymentSheetWindow::SetUp();
         view->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-        ASSERT_TRUE(announcementsSettled(root()));
         ASSERT_TRUE(reader.start());
     }
 
