@@ -10,9 +10,11 @@ Announcer {
 
     property string message
     property bool live: true
+    // The first value is the page's as it appears, not a change.
+    property bool built: false
 
     text: ""
-    // The first value (before `built`) is the page's as it appears, not a change.
     onMessageChanged: text = built && live ? message : ""
     onLiveChanged: text = ""
+    Component.onCompleted: built = true
 }

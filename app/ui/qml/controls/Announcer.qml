@@ -12,27 +12,22 @@ Item {
     property string text
     // Off while the message is not current (a box kept for its layout).
     property bool active: true
-    // The text has held for `settleInterval`. A screen reader reads the name
-    // when it gets to the event, so a burst of changes (a stage that passes at
-    // once, a box cleared as its screen goes) would be heard as the last text
+    // The text has held for `settleInterval`, counted from when the item and
+    // those around it are complete (while they are made, a box's own
+    // `visible` may not hold yet). A screen reader reads the name when it
+    // gets to the event, so a burst of changes (a stage that passes at once,
+    // a box cleared as its screen goes) would be heard as the last text
     // several times, or as an empty notification: only a text that stays is
     // shown.
     property bool settled: false
     readonly property int settleInterval: 100
 
-    // Shown from the moment the item and those around it are complete: while
-    // they are made, a box's own `visible` may not hold yet.
-    property bool built: false
-
     anchors.fill: parent
-    visible: built && active && settled && text !== ""
+    visible: active && settled && text !== ""
     Accessible.role: Accessible.Notification
     Accessible.name: text
 
-    Component.onCompleted: {
-        built = true
-        settle.restart()
-    }
+    Component.onCompleted: settle.restart()
     onTextChanged: {
         settled = false
         settle.restart()
