@@ -28,6 +28,8 @@ REFUSED = [
     ("conditional after a lambda", "co_await call([] { return 1; }, x ? std::optional(f(*x)) : std::nullopt);", "?:"),
     ("conditional after a lambda with a return type",
      "co_await call([&]() -> int {\n    return n;\n}, x ? std::optional(f(*x)) : std::nullopt);", "?:"),
+    ("conditional around an invoked lambda", "const int v = ready ? [&] {\n    return cached();\n}() : co_await slow();",
+     "?:"),
     ("conditional in a lambda's capture", "co_await call([v = x ? a : b] { return v; });", "?:"),
     ("and spelled as a word", "if (granted and co_await stillGranted())\n    use();", "and"),
     ("or spelled as a word", "if (co_await allowed() or shown())\n    use();", "or"),
