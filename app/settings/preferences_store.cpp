@@ -10,10 +10,14 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -119,6 +123,72 @@ QByteArray writtenTarget(const QString &path)
     return QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : path);
 }
 
+// A save writes "<file>.saving-XXXXXX" beside the file it replaces (the Xs
+// are mkostemp's letters and digits) and holds a lock on it until it is
+// renamed into place or removed: a name of that form no process holds locked
+// is what a save killed half-way left.
+constexpr char kSavingMark[] = ".saving-";
+constexpr qsizetype kRandomLetters = 6;
+
+bool isSavingName(const char *name, const QByteArray &base)
+{
+    const QByteArray prefix = base + kSavingMark;
+    const QByteArray given(name);
+    if (given.size() != prefix.size() + kRandomLetters || !given.startsWith(prefix))
+        return false;
+    return std::all_of(given.cbegin() + prefix.size(), given.cend(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+void removeAbandonedSaves(const QByteArray &target)
+{
+    const QFileInfo file(QFile::decodeName(target));
+    const QByteArray base = QFile::encodeName(file.fileName());
+    DIR *folder = ::opendir(QFile::encodeName(file.absolutePath()).constData());
+    if (!folder)
+        return;
+    const int at = ::dirfd(folder);
+    while (const dirent *entry = ::readdir(folder)) {
+        if (!isSavingName(entry->d_name, base))
+            continue;
+        // Never through a link, never blocking on a FIFO of that name.
+        const int fd = ::openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(at, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(folder);
+}
+
+// The locked temporary of a save beside `target` (its name in `name`), or -1 with errno set.
+int createSaving(const QByteArray &target, QByteArray &name)
+{
+    for (;;) {
+        name = target + kSavingMark + QByteArray(kRandomLetters, 'X');
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        int locked;
+        do
+            locked = ::flock(fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        // Where no lock can be had, no sweep removes the file either.
+        if (locked != 0)
+            return fd;
+        // A sweep may have taken the name between its creation and the lock:
+        // the name must still be this file once it is locked.
+        struct stat mine {};
+        struct stat named {};
+        if (::fstat(fd, &mine) == 0 && ::lstat(name.constData(), &named) == 0 && mine.st_ino == named.st_ino
+            && mine.st_dev == named.st_dev)
+            return fd;
+        ::close(fd);
+    }
+}
+
 KeptFile keepAside(const QByteArray &target)
 {
     KeptFile kept;
@@ -170,6 +240,10 @@ PreferencesStore::PreferencesStore(QString path) : m_path(std::move(path)) {}
 
 PreferencesStore::Loaded PreferencesStore::load()
 {
+    if (!m_sweptAbandonedSaves) {
+        m_sweptAbandonedSaves = true;
+        removeAbandonedSaves(writtenTarget(m_path));
+    }
     // Read afresh each time: another process may have changed the file.
     BoundedRead read = BoundedFileReader::readFile(m_path, 0, kMaxBytes, true);
     Loaded loaded;
@@ -262,36 +336,43 @@ void PreferencesStore::update(const QString &key, const std::optional<QVariant> 
     if (!QDir().mkpath(info.absolutePath()))
         throw SettingsFileUnusable(m_path, QStringLiteral("could not create its directory"), Cause::missingFolder,
                                    info.absolutePath());
-    ::chmod(QFile::encodeName(info.absolutePath()).constData(), 0700);
     const QByteArray target = writtenTarget(m_path);
+    const QString folder = QFileInfo(QFile::decodeName(target)).absolutePath();
+    // What the error says of the folder when trying again at once cannot help.
+    auto failIn = [&](int code) {
+        switch (code) {
+        case EROFS: throw SettingsFileUnusable(m_path, systemError(code), Cause::readOnlyFolder, folder);
+        case EACCES:
+        case EPERM: throw SettingsFileUnusable(m_path, systemError(code), Cause::noPermission, folder);
+        case ENOSPC:
+        case EDQUOT: throw SettingsFileUnusable(m_path, systemError(code), Cause::diskFull, folder);
+        default: fail(systemError(code));
+        }
+    };
+    removeAbandonedSaves(target);
 
     // The new content goes to a private file beside the target, replacing it only when complete.
-    QByteArray temporary = target + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    QByteArray temporary;
+    const int fd = createSaving(target, temporary);
     if (fd < 0) {
-        // The error says why no file can be made there: the folder cannot be
-        // written (a read-only mount, no permission) or is not there.
         const int code = errno;
-        const QString folder = QFileInfo(QFile::decodeName(target)).absolutePath();
-        if (code == EROFS || code == EACCES || code == EPERM)
-            throw SettingsFileUnusable(m_path, systemError(code), Cause::readOnlyFolder, folder);
         // A link's folder exists (the link is in it): what is missing is its target's.
         if ((code == ENOENT || code == ENOTDIR) && info.isSymLink())
             throw SettingsFileUnusable(m_path, systemError(code), Cause::danglingLink, QFile::decodeName(target));
         if (code == ENOENT || code == ENOTDIR)
             throw SettingsFileUnusable(m_path, systemError(code), Cause::missingFolder, folder);
-        fail(systemError(code));
+        failIn(code);
     }
     if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
         const int code = errno;
         ::close(fd);
         ::unlink(temporary.constData());
-        fail(systemError(code));
+        failIn(code);
     }
     if (::close(fd) != 0) {
         const int code = errno;
         ::unlink(temporary.constData());
-        fail(systemError(code));
+        failIn(code);
     }
     KeptFile kept;
     if (loaded.state == FileState::unreadable) {
@@ -308,15 +389,15 @@ void PreferencesStore::update(const QString &key, const std::optional<QVariant> 
             ::rename(kept.name.constData(), target.constData());
         else if (!kept.name.isEmpty())
             ::unlink(kept.name.constData());
-        fail(systemError(code));
+        failIn(code);
     }
-    // The file has changed: from here on the write has succeeded.
+    // The file has changed: from here on the write has succeeded. The
+    // folder is made private once a file is written in it, and only then.
+    ::chmod(QFile::encodeName(info.absolutePath()).constData(), 0700);
     if (!kept.name.isEmpty())
         logLine(QStringLiteral("⚠️ The settings file %1 could not be read (%2): kept as %3, saved to a fresh file")
                     .arg(m_path, loaded.problem, QFile::decodeName(kept.name)));
-    if (const int dir = ::open(QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath()).constData(),
-                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        dir >= 0) {
+    if (const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }

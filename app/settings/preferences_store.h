@@ -22,11 +22,12 @@
 
 namespace tavin {
 
-// A write refused for a cause trying again does not mend: the file at the
-// settings path cannot be replaced (not a regular file) or read, the path is a
-// link to a file that does not exist and cannot be made, or the folder the
-// file goes to is missing and cannot be made, or cannot be written. Printed
-// "Could not write the settings file <path> (<problem>)".
+// A write refused for a cause trying again at once does not mend: the file at
+// the settings path cannot be replaced (not a regular file) or read, the path
+// is a link to a file that does not exist and cannot be made, the folder the
+// file goes to is missing and cannot be made, is read-only or not the user's
+// to write, or its disk is full. Printed "Could not write the settings file
+// <path> (<problem>)".
 class SettingsFileUnusable : public AppException {
 public:
     enum class Cause {
@@ -38,8 +39,12 @@ public:
         danglingLink,
         // The folder does not exist and cannot be made.
         missingFolder,
-        // The folder exists and cannot be written (a read-only mount, no permission).
+        // The folder exists on a read-only mount.
         readOnlyFolder,
+        // The folder exists and the user may not write in it (owned by another user, immutable).
+        noPermission,
+        // No space (or no quota) is left on the folder's disk.
+        diskFull,
     };
     // `where`: what the user must mend: the link's target, the folder; the path for the others.
     SettingsFileUnusable(QString path, QString problem, Cause cause, QString where = {});
@@ -94,9 +99,11 @@ public:
     // logged once and left as it is. A writer keeps a malformed or oversized
     // file as "<file>.broken" (an existing one is never replaced: ".broken.1",
     // … then) and writes a fresh file; a file that is not a regular one fails
-    // every writer, as do a dangling link and a folder that is missing or
-    // read-only (SettingsFileUnusable). Any other failure throws AppException.
-    // A failed write changes nothing.
+    // every writer, as do a dangling link, a folder that is missing, read-only
+    // or not writable, and a full disk (SettingsFileUnusable). Any other
+    // failure throws AppException. A failed write changes nothing. A save
+    // killed half-way leaves "<file>.saving-XXXXXX" beside the file: the first
+    // read of a store and every write remove those no save holds (a lock).
     void setText(const QString &key, const QString &value);
     void setBoolean(const QString &key, bool value);
     void setTextList(const QString &key, const QStringList &value);
@@ -116,6 +123,7 @@ private:
     void update(const QString &key, const std::optional<QVariant> &value);
 
     QString m_path;
+    bool m_sweptAbandonedSaves = false;
     // The problem last logged, so a damaged file is logged once.
     QString m_loggedProblem;
     // The last bytes read and their values, so an unchanged file is not parsed again.

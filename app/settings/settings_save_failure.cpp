@@ -25,6 +25,8 @@ QString settingsSaveFailedText(const std::exception_ptr &failure, const AppLocal
         case Cause::danglingLink: return saveSettingsDanglingLink.in(l).arg(isolated(unusable.path()), where);
         case Cause::missingFolder: return saveSettingsMissingFolder.in(l).arg(where);
         case Cause::readOnlyFolder: return saveSettingsReadOnlyFolder.in(l).arg(where);
+        case Cause::noPermission: return saveSettingsNoPermission.in(l).arg(where);
+        case Cause::diskFull: return saveSettingsDiskFull.in(l).arg(where);
         case Cause::unreadable: break;
         }
     } catch (...) {

@@ -3,9 +3,9 @@
 // What the user is told when the settings file cannot be used. At start-up
 // over a file that cannot be read: the settings were reset, and where the old
 // file is kept or what stands in its place. When a change could not be saved:
-// where and why when trying again cannot help (the settings path is not a
-// regular file, a link to nothing, or its folder is missing or read-only),
-// else the shared "try again"; shown at once (a snack that replaces the
+// where and why when trying again at once cannot help (the settings path is
+// not a regular file, a link to nothing, its folder is missing, read-only or
+// not the user's to write, its disk is full), else the shared "try again"; shown at once (a snack that replaces the
 // current one), so it is not queued behind the start-up's reset notice. Paths
 // are placed isolated (texts.h).
 
@@ -49,6 +49,22 @@ inline constexpr Tr4 saveSettingsReadOnlyFolder{
     "нельзя записывать.",
     "无法保存设置：文件夹 %1 为只读。在可以写入之前，更改不会被保存。",
     "تعذّر حفظ الإعدادات: المجلد %1 للقراءة فقط. لن تُحفظ التغييرات حتى تصبح الكتابة فيه ممكنة.",
+};
+// The user may not write in the folder of the settings file (it belongs to another user); %1 is the folder.
+inline constexpr Tr4 saveSettingsNoPermission{
+    "Could not save the settings: you do not have permission to write to the folder %1. Changes are not saved "
+    "until you can write to it.",
+    "Не удалось сохранить настройки: нет прав на запись в папку %1. Изменения не сохранятся, пока запись в неё не "
+    "станет возможной.",
+    "无法保存设置：您没有写入文件夹 %1 的权限。在可以写入之前，更改不会被保存。",
+    "تعذّر حفظ الإعدادات: ليس لديك إذن بالكتابة في المجلد %1. لن تُحفظ التغييرات حتى تتمكن من الكتابة فيه.",
+};
+// The disk that holds the folder of the settings file is full; %1 is the folder.
+inline constexpr Tr4 saveSettingsDiskFull{
+    "Could not save the settings: the disk that holds the folder %1 is full. Free some space and try again.",
+    "Не удалось сохранить настройки: на диске с папкой %1 не осталось места. Освободите место и попробуйте снова.",
+    "无法保存设置：文件夹 %1 所在的磁盘已满。请释放一些空间后重试。",
+    "تعذّر حفظ الإعدادات: القرص الذي يحوي المجلد %1 ممتلئ. أفرغ بعض المساحة ثم حاول مرة أخرى.",
 };
 
 // The start-up notice over `damage` of the settings file at `path`.

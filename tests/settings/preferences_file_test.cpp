@@ -7,6 +7,7 @@
 #include "settings/shared_texts.h"
 #include "common/hostile_files.h"
 #include "common/log_capture.h"
+#include "common/qt_printers.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDataStream>
+
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstring>
@@ -202,10 +208,112 @@ TEST(PreferencesFile, AWriteThatFailsIsReportedAndChangesNothing)
     ::umount(mountPoint.constData());
 }
 
-// A change that trying again cannot save says where and why in each language,
-// the place isolated (texts.h), and changes nothing on disk. The read-only
-// cases are a read-only mount: root, who runs the suite, writes wherever
-// permissions alone forbid it.
+namespace {
+
+constexpr AppLanguage kLanguages[] = {AppLanguage::en, AppLanguage::ru, AppLanguage::zh, AppLanguage::ar};
+
+// What a change's failed save shows: the failure and what the user is told in each language.
+struct Refusal {
+    bool unusable = false;
+    int cause = -1;
+    QString where;
+    QString message;
+    QStringList told;
+};
+
+Refusal refusalOfSave(const QString &path)
+{
+    std::exception_ptr failure;
+    try {
+        PreferencesStore(path).setText(QStringLiteral("locale"), QStringLiteral("zh"));
+        return {};
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    Refusal refusal;
+    for (const AppLanguage language : kLanguages)
+        refusal.told << settingsSaveFailedText(failure, lookupAppLocalizations(language));
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SettingsFileUnusable &unusable) {
+        refusal.unusable = true;
+        refusal.cause = int(unusable.cause());
+        refusal.where = unusable.where();
+        refusal.message = unusable.message();
+    } catch (const AppException &error) {
+        refusal.message = error.message();
+    }
+    return refusal;
+}
+
+constexpr uid_t kNobody = 65534;
+
+// refusalOfSave as a user without root's rights meets it: in a forked child
+// that becomes nobody, with `scratch` (nobody's) as its temporary folder.
+Refusal refusalOfSaveAsNobody(const QString &path, const QString &scratch)
+{
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Refusal refusal;
+        refusal.message = QStringLiteral("the child could not become nobody");
+        if (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0) {
+            qputenv("TMPDIR", QFile::encodeName(scratch));
+            refusal = refusalOfSave(path);
+        }
+        QByteArray bytes;
+        QDataStream(&bytes, QIODevice::WriteOnly)
+            << refusal.unusable << refusal.cause << refusal.where << refusal.message << refusal.told;
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(report[1], bytes.constData() + done, size_t(bytes.size() - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    QByteArray bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, n);
+    ::close(report[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    Refusal refusal;
+    QDataStream(bytes) >> refusal.unusable >> refusal.cause >> refusal.where >> refusal.message >> refusal.told;
+    return refusal;
+}
+
+// Fills the file system of `folder` with one file until no byte more fits.
+int fillDisk(const QString &folder)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder + QStringLiteral("/filler")).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const QByteArray block(4096, 'x');
+    while (::write(fd, block.constData(), size_t(block.size())) > 0) {
+    }
+    const int code = errno;
+    ::close(fd);
+    return code;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+} // namespace
+
+// A change that trying again at once cannot save says where and why in each
+// language, the place isolated (texts.h), and changes nothing on disk, not
+// even the folder's mode. The read-only cases are a read-only mount and the
+// folder without permission a save by nobody: root, who runs the suite,
+// writes wherever permissions alone forbid it.
 TEST(PreferencesFile, AnUnsavableChangeSaysWhereAndWhy)
 {
     QTemporaryDir mounted;
@@ -225,6 +333,7 @@ TEST(PreferencesFile, AnUnsavableChangeSaysWhereAndWhy)
         std::function<Made(const QString &dir)> make;
         Cause cause;
         const Tr4 &row;
+        bool asNobody = false;
     } cases[] = {
         {"a FIFO",
          [](const QString &dir) {
@@ -265,35 +374,55 @@ TEST(PreferencesFile, AnUnsavableChangeSaysWhereAndWhy)
              return Made{path, readOnly};
          },
          Cause::readOnlyFolder, saveSettingsReadOnlyFolder},
+        {"a folder root owns, saved by another user",
+         [](const QString &dir) {
+             const QString folder = dir + QStringLiteral("/tavin-vpn");
+             ::mkdir(QFile::encodeName(folder).constData(), 0755);
+             writeBytes(folder + QStringLiteral("/settings.ini"), kValidText);
+             ::chmod(QFile::encodeName(folder + QStringLiteral("/settings.ini")).constData(), 0644);
+             return Made{folder + QStringLiteral("/settings.ini"), folder};
+         },
+         Cause::noPermission, saveSettingsNoPermission, true},
+        {"a full disk",
+         [](const QString &dir) {
+             // Over the case's folder, so its entries are the disk's.
+             if (::mount("tavin-test", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=16k,mode=0755") == 0)
+                 EXPECT_EQ(fillDisk(dir), ENOSPC);
+             else
+                 ADD_FAILURE() << "no tmpfs: " << std::strerror(errno);
+             return Made{dir + QStringLiteral("/settings.ini"), dir};
+         },
+         Cause::diskFull, saveSettingsDiskFull},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
+        // Open to every user, so nobody reaches the case's folders; a save must leave the mode as it is.
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const struct Unmount {
+            QString at;
+            ~Unmount() { ::umount(QFile::encodeName(at).constData()); }
+        } unmount{dir.path()};
         const auto [path, where] = c.make(dir.path());
-        const QByteArray before = diskState(dir.path()) + diskState(mounted.path());
+        const QByteArray before = diskState(dir.path()) + diskState(where) + diskState(mounted.path());
 
-        std::exception_ptr failure;
-        try {
-            PreferencesStore(path).setText(QStringLiteral("locale"), QStringLiteral("zh"));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        ASSERT_TRUE(failure);
-        try {
-            std::rethrow_exception(failure);
-        } catch (const SettingsFileUnusable &unusable) {
-            EXPECT_EQ(unusable.cause(), c.cause);
-            EXPECT_EQ(unusable.where(), where);
-            EXPECT_TRUE(unusable.message().startsWith(QStringLiteral("Could not write the settings file ") + path))
-                << unusable.message().toStdString();
-        } catch (...) {
-            ADD_FAILURE() << "not a SettingsFileUnusable";
-        }
-        EXPECT_EQ(diskState(dir.path()) + diskState(mounted.path()), before);
+        QTemporaryDir scratch;
+        ::chown(QFile::encodeName(scratch.path()).constData(), kNobody, kNobody);
+        const Refusal refusal = c.asNobody ? refusalOfSaveAsNobody(path, scratch.path()) : refusalOfSave(path);
+        ASSERT_FALSE(refusal.told.isEmpty()) << "saved";
+        EXPECT_TRUE(refusal.unusable) << "not a SettingsFileUnusable: " << refusal.message.toStdString();
+        EXPECT_EQ(refusal.cause, int(c.cause));
+        EXPECT_EQ(refusal.where, where);
+        EXPECT_TRUE(refusal.message.startsWith(QStringLiteral("Could not write the settings file ") + path))
+            << refusal.message.toStdString();
+        EXPECT_EQ((diskState(dir.path()) + diskState(where) + diskState(mounted.path())).toStdString(),
+                  before.toStdString());
+        EXPECT_EQ(modeOf(dir.path()), 0755u);
 
-        for (const AppLanguage language : {AppLanguage::en, AppLanguage::ru, AppLanguage::zh, AppLanguage::ar}) {
-            const AppLocalizations &l = lookupAppLocalizations(language);
-            const QString told = settingsSaveFailedText(failure, l);
+        ASSERT_EQ(refusal.told.size(), qsizetype(std::size(kLanguages)));
+        for (qsizetype i = 0; i < refusal.told.size(); ++i) {
+            const AppLocalizations &l = lookupAppLocalizations(kLanguages[i]);
+            const QString &told = refusal.told[i];
             const QString row = c.row.in(l);
             EXPECT_EQ(told,
                       c.cause == Cause::danglingLink ? row.arg(isolated(path), isolated(where))
@@ -303,4 +432,54 @@ TEST(PreferencesFile, AnUnsavableChangeSaysWhereAndWhy)
         }
     }
     ::umount(mountPoint.constData());
+}
+
+// A save killed half-way leaves its temporary beside the file: the next start
+// or save removes it, and nothing else: not a save still being written (it
+// holds its file locked), not a file of another name or kind.
+TEST(PreferencesFile, TemporariesOfInterruptedSavesGoAtTheNextStartOrSave)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    writeBytes(path, kValidText);
+    auto leave = [&](const QString &name) { writeBytes(dir.filePath(name), "[General]\nlocale=ar\n"); };
+    const QStringList foreign{
+        QStringLiteral("settings.ini.backup"),        QStringLiteral("settings.ini.broken"),
+        QStringLiteral("settings.ini.saving-Ab12C"),  QStringLiteral("settings.ini.saving-Ab12Cd7"),
+        QStringLiteral("settings.ini.saving-Ab 2Cd"), QStringLiteral("other.ini.saving-Ab12Cd"),
+        QStringLiteral("settings.ini.saving-Dir001"), QStringLiteral("settings.ini.saving-Fifo01"),
+        QStringLiteral("settings.ini.saving-Link01"),
+    };
+    for (const QString &name : foreign.mid(0, 6))
+        leave(name);
+    ::mkdir(QFile::encodeName(dir.filePath(foreign[6])).constData(), 0700);
+    ::mkfifo(QFile::encodeName(dir.filePath(foreign[7])).constData(), 0600);
+    QFile::link(path, dir.filePath(foreign[8]));
+    // A save in progress in another process: its temporary locked.
+    const QString inProgress = QStringLiteral("settings.ini.saving-Held01");
+    leave(inProgress);
+    const int held = ::open(QFile::encodeName(dir.filePath(inProgress)).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0) << std::strerror(errno);
+    leave(QStringLiteral("settings.ini.saving-x0Y9zQ"));
+    leave(QStringLiteral("settings.ini.saving-AAAAAA"));
+
+    auto names = [&] {
+        QStringList list = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        list.removeOne(QStringLiteral("settings.ini"));
+        return list;
+    };
+    QStringList kept = foreign + QStringList{inProgress};
+    kept.sort();
+
+    PreferencesStore store(path);
+    EXPECT_EQ(store.text(QStringLiteral("locale")), QStringLiteral("ru")) << "a temporary is never read";
+    EXPECT_EQ(names(), kept) << "at the start";
+
+    leave(QStringLiteral("settings.ini.saving-Later1"));
+    ::close(held);
+    store.setText(QStringLiteral("locale"), QStringLiteral("zh"));
+    QStringList afterSave = foreign;
+    afterSave.sort();
+    EXPECT_EQ(names(), afterSave) << "at a save, the one no longer held too";
+    EXPECT_EQ(PreferencesStore(path).text(QStringLiteral("locale")), QStringLiteral("zh"));
 }
