@@ -3,14 +3,18 @@
 // and the command runner's children, which go when the helper is killed.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <sstream>
 #include <thread>
 
 #include "app_policy.h"
@@ -506,21 +510,9 @@ bool ProcessGone(pid_t pid)
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
 
-} // namespace
-
-// A helper killed outright (SIGKILL) while a command runs takes the command
-// with it: an `ip` run left behind would change the network after --cleanup.
-TEST(CommandRunner, ACommandDiesWithTheHelperKilledWhileItRuns)
+// Waits for the pid a command wrote to `pidFile` (0 when it never came).
+pid_t CommandPid(const std::string &pidFile)
 {
-    std::string dir = testing::TempDir() + "command-runner-XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    const std::string pidFile = dir + "/pid";
-    const pid_t helper = fork();
-    ASSERT_GE(helper, 0);
-    if (helper == 0) {
-        RunCommand({"sh", "-c", "echo $$ > " + pidFile + "; exec sleep 30"});
-        _exit(0);
-    }
     pid_t command = 0;
     for (int i = 0; i < 500 && command == 0; ++i) {
         std::ifstream in(pidFile);
@@ -528,6 +520,37 @@ TEST(CommandRunner, ACommandDiesWithTheHelperKilledWhileItRuns)
             command = 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    return command;
+}
+
+std::string TempFolder()
+{
+    std::string dir = testing::TempDir() + "command-runner-XXXXXX";
+    return mkdtemp(dir.data()) ? dir : std::string();
+}
+
+// A command that writes its pid to `pidFile` and then hangs.
+std::vector<std::string> HungCommand(const std::string &pidFile)
+{
+    return {"sh", "-c", "echo $$ > " + pidFile + "; exec sleep 600"};
+}
+
+} // namespace
+
+// A helper killed outright (SIGKILL) while a command runs takes the command
+// with it: an `ip` run left behind would change the network after --cleanup.
+TEST(CommandRunner, ACommandDiesWithTheHelperKilledWhileItRuns)
+{
+    const std::string dir = TempFolder();
+    ASSERT_FALSE(dir.empty());
+    const std::string pidFile = dir + "/pid";
+    const pid_t helper = fork();
+    ASSERT_GE(helper, 0);
+    if (helper == 0) {
+        RunCommand(HungCommand(pidFile));
+        _exit(0);
+    }
+    const pid_t command = CommandPid(pidFile);
     ASSERT_GT(command, 0);
     EXPECT_FALSE(ProcessGone(command));
     kill(helper, SIGKILL);
@@ -558,4 +581,65 @@ TEST(CommandRunner, OutputStatusAndInput)
     EXPECT_FALSE(echoed.ok());
     EXPECT_TRUE(RunQuiet({"true"}));
     EXPECT_FALSE(RunQuiet({"no-such-tool-of-tavin"}));
+}
+
+// A tool gets the default signal handling whatever the helper's: a hung `ip`
+// started from a thread that blocks every signal (as the route monitor blocks
+// SIGTERM), in a helper that ignores SIGTERM, still ends on SIGTERM.
+TEST(CommandRunner, AHungToolStopsOnSigtermWhateverTheHelpersSignalHandling)
+{
+    const std::string dir = TempFolder();
+    ASSERT_FALSE(dir.empty());
+    const std::string pidFile = dir + "/pid";
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGTERM, &ignore, &previous);
+    std::future<CommandResult> run = std::async(std::launch::async, [&] {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, nullptr);
+        return RunCommand(HungCommand(pidFile));
+    });
+    const pid_t command = CommandPid(pidFile);
+    sigaction(SIGTERM, &previous, nullptr);
+    ASSERT_GT(command, 0);
+    kill(command, SIGTERM);
+    const bool ended = run.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(ended) << "SIGTERM left the tool running (blocked or ignored in it)";
+    if (!ended)
+        kill(command, SIGKILL);
+    const CommandResult result = run.get();
+    EXPECT_TRUE(WIFSIGNALED(result.status) && WTERMSIG(result.status) == SIGTERM) << "status " << result.status;
+    std::filesystem::remove_all(dir);
+}
+
+// Nothing the helper has open reaches a tool but its standard streams: a
+// descriptor without close-on-exec stays the helper's.
+TEST(CommandRunner, AToolInheritsOnlyItsStandardStreams)
+{
+    const int inherited = open("/dev/null", O_RDONLY);
+    ASSERT_GE(inherited, 0) << std::strerror(errno);
+    const int high = fcntl(inherited, F_DUPFD, 200);
+    ASSERT_GE(high, 200) << std::strerror(errno);
+    const CommandResult listed =
+        RunCommand({"ls", "-l", "/proc/self/fd"}, WithOutput(Output::capture, Output::forward));
+    close(inherited);
+    close(high);
+    ASSERT_TRUE(listed.ok()) << listed.status;
+    // "lr-x------ 1 root root 64 <date> 3 -> /proc/<pid>/fd": beyond 0 to 2, only the listing's own folder.
+    std::vector<std::string> foreign;
+    std::istringstream lines(listed.out);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t arrow = line.find(" -> ");
+        if (arrow == std::string::npos)
+            continue;
+        const size_t name = line.rfind(' ', arrow - 1) + 1;
+        const int fd = std::stoi(line.substr(name, arrow - name));
+        const std::string target = line.substr(arrow + 4);
+        const bool own =
+            target.rfind("/proc/", 0) == 0 && target.size() > 3 && target.compare(target.size() - 3, 3, "/fd") == 0;
+        if (fd > 2 && !own)
+            foreign.push_back(std::to_string(fd) + " -> " + target);
+    }
+    EXPECT_TRUE(foreign.empty()) << "the helper's descriptors reached the tool: " << Join(foreign, ", ");
 }
