@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,17 @@ struct Session {
     }
 };
 
+// Gone: no such process, or a zombie no one has reaped yet (it runs no more).
+bool processGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && line.mid(close + 2, 1) == "Z";
+}
+
 void expectCleanQuit(Session &s, const QString &configPath, bool helperKilled)
 {
     const auto runs = s.helper.runs();
@@ -136,6 +148,13 @@ TEST(TavinAppSession, AHelperIgnoringSigtermIsKilledAndTheAppStillExitsInTime)
     timer.start();
     ::kill(pid_t(s.app.processId()), SIGINT);
     ASSERT_TRUE(s.app.waitForFinished(10000));
+    const auto sessions = s.helper.sessionRuns();
+    ASSERT_EQ(sessions.size(), 1u);
+    const qint64 helper = sessions[0].pid;
+    const bool gone = waitUntil([&] { return processGone(helper); }, int(std::max<qint64>(0, 10000 - timer.elapsed())));
+    EXPECT_TRUE(gone) << "the helper still runs after the app has exited";
+    if (!gone)
+        ::kill(pid_t(helper), SIGKILL);
     // SIGKILL follows SIGTERM after 2 s, so the stop ends within the quit's 5 s bound: the app says so when
     // the bound cuts it short (a clock would also count the load of the machine).
     EXPECT_GE(timer.elapsed(), 1900);
