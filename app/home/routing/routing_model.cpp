@@ -215,9 +215,9 @@ QString exceptionsSummary(const QStringList &serviceIds, const QStringList &coun
     for (const QString &code : countries)
         items << code.toUpper();
     if (!domainsList.isEmpty())
-        items << QString::number(domainsList.size()) + domainCount.in(l);
+        items << domainCount.in(l, domainsList.size());
     if (!ipRules.isEmpty())
-        items << QString::number(ipRules.size()) + ipRuleCount.in(l);
+        items << ipRuleCount.in(l, ipRules.size());
     if (items.isEmpty())
         return localProtected.in(l);
     QString text = directPrefix.in(l) + items.mid(0, 3).join(QStringLiteral(" · "));
