@@ -240,10 +240,9 @@ QString perAppRoutingSummary(AppBypassMode mode, int appCount, const AppLocaliza
 {
     switch (mode) {
     case AppBypassMode::disabled: return perAppSummaryOff.in(l);
-    case AppBypassMode::vpnOnlySelected:
-        return appCount > 0 ? QString::number(appCount) + appsThroughVpn.in(l) : modeOnlySelected.in(l);
+    case AppBypassMode::vpnOnlySelected: return appCount > 0 ? appsThroughVpn.in(l, appCount) : modeOnlySelected.in(l);
     case AppBypassMode::bypassSelected:
-        return appCount > 0 ? QString::number(appCount) + appsOutsideVpn.in(l) : modeEverythingExcept.in(l);
+        return appCount > 0 ? appsOutsideVpn.in(l, appCount) : modeEverythingExcept.in(l);
     }
     return {};
 }

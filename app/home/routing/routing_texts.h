@@ -85,9 +85,17 @@ inline constexpr Tr4 everythingExceptSelected{"Everything except selected", "В�
                                               "الكل باستثناء المحدد"};
 inline constexpr Tr4 onlySelected{"Only selected", "Только выбранные", "仅所选", "المحدد فقط"};
 inline constexpr Tr4 chooseApps{"Choose apps", "Выбрать приложения", "选择应用", "اختيار التطبيقات"};
-// After a number.
-inline constexpr Tr4 appsThroughVpn{" apps through VPN", " прилож. через VPN", " 个应用走 VPN", " تطبيقات عبر VPN"};
-inline constexpr Tr4 appsOutsideVpn{" apps outside VPN", " прилож. вне VPN", " 个应用不走 VPN", " تطبيقات خارج VPN"};
+// The number of applications; English and Russian (a shortened word) keep one wording for every number.
+inline constexpr Plural4 appsThroughVpn{{"%1 apps through VPN", "%1 apps through VPN"},
+                                        {"%1 прилож. через VPN", "%1 прилож. через VPN", "%1 прилож. через VPN"},
+                                        "%1 个应用走 VPN",
+                                        {"%1 تطبيق عبر VPN", "%1 تطبيق عبر VPN", "%1 تطبيقان عبر VPN",
+                                         "%1 تطبيقات عبر VPN", "%1 تطبيقًا عبر VPN", "%1 تطبيق عبر VPN"}};
+inline constexpr Plural4 appsOutsideVpn{{"%1 apps outside VPN", "%1 apps outside VPN"},
+                                        {"%1 прилож. вне VPN", "%1 прилож. вне VPN", "%1 прилож. вне VPN"},
+                                        "%1 个应用不走 VPN",
+                                        {"%1 تطبيق خارج VPN", "%1 تطبيق خارج VPN", "%1 تطبيقان خارج VPN",
+                                         "%1 تطبيقات خارج VPN", "%1 تطبيقًا خارج VPN", "%1 تطبيق خارج VPN"}};
 inline constexpr Tr4 modeOnlySelected{"Mode: only selected", "Режим: только выбранные", "模式：仅所选",
                                       "الوضع: المحدد فقط"};
 inline constexpr Tr4 modeEverythingExcept{"Mode: everything except selected", "Режим: всё, кроме выбранных",

@@ -142,6 +142,30 @@ TEST(RoutingModel, PerAppSummariesAndHintsFollowTheMode)
               "Off. Selected apps stay saved and can be enabled later.");
 }
 
+// The application counts in Arabic's forms; English, Russian (the design's
+// shortened word) and Chinese read the same at every number.
+TEST(RoutingModel, PerAppSummaryCountsInEachLanguagesForms)
+{
+    const struct {
+        int count;
+        const char *through, *outside;
+    } arabic[] = {
+        {1, "1 تطبيق عبر VPN", "1 تطبيق خارج VPN"},       {2, "2 تطبيقان عبر VPN", "2 تطبيقان خارج VPN"},
+        {3, "3 تطبيقات عبر VPN", "3 تطبيقات خارج VPN"},   {5, "5 تطبيقات عبر VPN", "5 تطبيقات خارج VPN"},
+        {11, "11 تطبيقًا عبر VPN", "11 تطبيقًا خارج VPN"},  {21, "21 تطبيقًا عبر VPN", "21 تطبيقًا خارج VPN"},
+        {100, "100 تطبيق عبر VPN", "100 تطبيق خارج VPN"},
+    };
+    for (const auto &c : arabic) {
+        SCOPED_TRACE(c.count);
+        const QString n = QString::number(c.count);
+        EXPECT_EQ(perAppRoutingSummary(AppBypassMode::vpnOnlySelected, c.count, ar()), QString::fromUtf8(c.through));
+        EXPECT_EQ(perAppRoutingSummary(AppBypassMode::bypassSelected, c.count, ar()), QString::fromUtf8(c.outside));
+        EXPECT_EQ(perAppRoutingSummary(AppBypassMode::vpnOnlySelected, c.count, en()), n + " apps through VPN");
+        EXPECT_EQ(perAppRoutingSummary(AppBypassMode::bypassSelected, c.count, ru()), n + " прилож. вне VPN");
+        EXPECT_EQ(perAppRoutingSummary(AppBypassMode::vpnOnlySelected, c.count, zh()), n + " 个应用走 VPN");
+    }
+}
+
 TEST(RoutingModel, CounterPutsTheNumberWhereTheLanguageWantsIt)
 {
     EXPECT_EQ(selectionCounter(3, 100, 250, en()), "3 selected - 100/250");
