@@ -2,6 +2,7 @@
 
 #include "settings/app_localizations.h"
 #include "settings/normalize_rule_list.h"
+#include "settings/texts.h"
 
 #include "common/qt_printers.h"
 
@@ -14,6 +15,16 @@ const AppLocalizations &en() { return lookupAppLocalizations(AppLanguage::en); }
 const AppLocalizations &ru() { return lookupAppLocalizations(AppLanguage::ru); }
 const AppLocalizations &zh() { return lookupAppLocalizations(AppLanguage::zh); }
 const AppLocalizations &ar() { return lookupAppLocalizations(AppLanguage::ar); }
+
+// Each item isolated, so that in an Arabic line a Latin name next to a count
+// neither takes the count's place nor splits it from its word.
+QString items(std::initializer_list<const char *> parts)
+{
+    QStringList isolatedParts;
+    for (const char *part : parts)
+        isolatedParts << isolated(QString::fromUtf8(part));
+    return isolatedParts.join(QStringLiteral(" · "));
+}
 } // namespace
 
 TEST(RoutingModel, ParseRuleLinesSplitsTrimsAndKeepsTheFirstSpelling)
@@ -43,10 +54,13 @@ TEST(RoutingModel, ExceptionsSummaryNamesThreeItemsAndCountsTheRest)
 {
     EXPECT_EQ(exceptionsSummary({}, {}, {}, {}, en()), "Local services are protected");
     EXPECT_EQ(exceptionsSummary({"telegram", "banking"}, {"ru", "cn"}, {"a.com", "b.com", "c.com"}, {"1.2.3.4"}, en()),
-              "Direct: Telegram · Banks · RU +3");
-    EXPECT_EQ(exceptionsSummary({}, {}, {"a.com", "b.com"}, {"1.2.3.4"}, en()), "Direct: 2 domains · 1 IP rules");
-    EXPECT_EQ(exceptionsSummary({"yandex", "mystery"}, {}, {}, {}, ru()), "Напрямую: Яндекс · mystery");
-    EXPECT_EQ(exceptionsSummary({"yandex"}, {}, {}, {}, zh()), "直连：Yandex");
+              "Direct: " + items({"Telegram", "Banks", "RU"}) + " +3");
+    EXPECT_EQ(exceptionsSummary({}, {}, {"a.com", "b.com"}, {"1.2.3.4"}, en()),
+              "Direct: " + items({"2 domains", "1 IP rules"}));
+    EXPECT_EQ(exceptionsSummary({"yandex", "mystery"}, {}, {}, {}, ru()), "Напрямую: " + items({"Яндекс", "mystery"}));
+    EXPECT_EQ(exceptionsSummary({"yandex"}, {}, {}, {}, zh()), "直连：" + items({"Yandex"}));
+    EXPECT_EQ(exceptionsSummary({"telegram"}, {"ru"}, {"a.com", "b.com"}, {}, ar()),
+              "مباشر: " + items({"Telegram", "RU", "2 نطاقان"}));
 }
 
 // The counts of domains and IP rules in the form their number takes (an empty
@@ -55,18 +69,21 @@ TEST(RoutingModel, ExceptionsSummaryCountsInEachLanguagesForms)
 {
     const struct {
         int count;
-        const char *en, *ru, *zh, *ar;
+        const char *en[2], *ru[2], *zh[2], *ar[2];
     } cases[] = {
-        {1, "1 domains · 1 IP rules", "1 домен · 1 IP-правило", "1 个域名 · 1 条 IP 规则", "1 نطاق · 1 قاعدة IP"},
-        {2, "2 domains · 2 IP rules", "2 домена · 2 IP-правила", "2 个域名 · 2 条 IP 规则", "2 نطاقان · 2 قاعدتا IP"},
-        {3, "3 domains · 3 IP rules", "3 домена · 3 IP-правила", "3 个域名 · 3 条 IP 规则", "3 نطاقات · 3 قواعد IP"},
-        {5, "5 domains · 5 IP rules", "5 доменов · 5 IP-правил", "5 个域名 · 5 条 IP 规则", "5 نطاقات · 5 قواعد IP"},
-        {11, "11 domains · 11 IP rules", "11 доменов · 11 IP-правил", "11 个域名 · 11 条 IP 规则",
-         "11 نطاقًا · 11 قاعدة IP"},
-        {21, "21 domains · 21 IP rules", "21 домен · 21 IP-правило", "21 个域名 · 21 条 IP 规则",
-         "21 نطاقًا · 21 قاعدة IP"},
-        {100, "100 domains · 100 IP rules", "100 доменов · 100 IP-правил", "100 个域名 · 100 条 IP 规则",
-         "100 نطاق · 100 قاعدة IP"},
+        {1, "1 domains", "1 IP rules", "1 домен", "1 IP-правило", "1 个域名", "1 条 IP 规则", "1 نطاق", "1 قاعدة IP"},
+        {2, "2 domains", "2 IP rules", "2 домена", "2 IP-правила", "2 个域名", "2 条 IP 规则", "2 نطاقان",
+         "2 قاعدتا IP"},
+        {3, "3 domains", "3 IP rules", "3 домена", "3 IP-правила", "3 个域名", "3 条 IP 规则", "3 نطاقات",
+         "3 قواعد IP"},
+        {5, "5 domains", "5 IP rules", "5 доменов", "5 IP-правил", "5 个域名", "5 条 IP 规则", "5 نطاقات",
+         "5 قواعد IP"},
+        {11, "11 domains", "11 IP rules", "11 доменов", "11 IP-правил", "11 个域名", "11 条 IP 规则", "11 نطاقًا",
+         "11 قاعدة IP"},
+        {21, "21 domains", "21 IP rules", "21 домен", "21 IP-правило", "21 个域名", "21 条 IP 规则", "21 نطاقًا",
+         "21 قاعدة IP"},
+        {100, "100 domains", "100 IP rules", "100 доменов", "100 IP-правил", "100 个域名", "100 条 IP 规则", "100 نطاق",
+         "100 قاعدة IP"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.count);
@@ -75,10 +92,10 @@ TEST(RoutingModel, ExceptionsSummaryCountsInEachLanguagesForms)
             domains << QStringLiteral("d%1.example").arg(i);
             ipRules << QStringLiteral("10.0.%1.0/24").arg(i);
         }
-        EXPECT_EQ(exceptionsSummary({}, {}, domains, ipRules, en()), "Direct: " + QString::fromUtf8(c.en));
-        EXPECT_EQ(exceptionsSummary({}, {}, domains, ipRules, ru()), "Напрямую: " + QString::fromUtf8(c.ru));
-        EXPECT_EQ(exceptionsSummary({}, {}, domains, ipRules, zh()), "直连：" + QString::fromUtf8(c.zh));
-        EXPECT_EQ(exceptionsSummary({}, {}, domains, ipRules, ar()), "مباشر: " + QString::fromUtf8(c.ar));
+        EXPECT_EQ(exceptionsSummary({}, {}, domains, ipRules, en()), "Direct: " + items({c.en[0], c.en[1]}));
+        EXPECT_EQ(exceptionsSummary({}, {}, domains, ipRules, ru()), "Напрямую: " + items({c.ru[0], c.ru[1]}));
+        EXPECT_EQ(exceptionsSummary({}, {}, domains, ipRules, zh()), "直连：" + items({c.zh[0], c.zh[1]}));
+        EXPECT_EQ(exceptionsSummary({}, {}, domains, ipRules, ar()), "مباشر: " + items({c.ar[0], c.ar[1]}));
     }
 }
 
@@ -89,7 +106,8 @@ TEST(RoutingModel, RegionLabelsAndTheDirectLine)
     EXPECT_EQ(regionLabel("cn", en()), "Region CN");
     EXPECT_EQ(regionLabel("kz", en()), "KZ");
     EXPECT_EQ(directRegionLine({}, en()), "Choose a region so local services open faster.");
-    EXPECT_EQ(directRegionLine({"ru", "cn"}, en()), "Direct: RU · CN");
+    EXPECT_EQ(directRegionLine({"ru", "cn"}, en()), "Direct: " + items({"RU", "CN"}));
+    EXPECT_EQ(directRegionLine({"ru", "cn"}, ar()), "مباشر: " + items({"RU", "CN"}));
 }
 
 TEST(RoutingModel, QuickServiceNamesAreFixedWhereTheyMustBe)
