@@ -6,7 +6,7 @@ namespace tavin {
 
 QString deviceLimitBodyText(const AppLocalizations &l, int effectiveLimit)
 {
-    // %1: the number of devices, in digits (Arabic says one and two in words, as its forms do).
+    // %1: the number of devices, always in digits (Arabic's one and two forms too).
     static constexpr Plural4 body{
         {"This account includes %1 device. Remove one old device to continue on this one.",
          "This account includes %1 devices. Remove one old device to continue on this one."},
@@ -15,8 +15,8 @@ QString deviceLimitBodyText(const AppLocalizations &l, int effectiveLimit)
          "В аккаунт входит %1 устройств. Удалите одно старое устройство, чтобы продолжить на этом."},
         "此账户包含 %1 台设备。请移除一台旧设备，以便在这台设备上继续。",
         {"يتضمّن هذا الحساب %1 جهاز. أزِل جهازًا قديمًا واحدًا لتتابع على هذا الجهاز.",
-         "يتضمّن هذا الحساب جهازًا واحدًا. أزِل جهازًا قديمًا واحدًا لتتابع على هذا الجهاز.",
-         "يتضمّن هذا الحساب جهازين. أزِل جهازًا قديمًا واحدًا لتتابع على هذا الجهاز.",
+         "يتضمّن هذا الحساب %1 جهاز. أزِل جهازًا قديمًا واحدًا لتتابع على هذا الجهاز.",
+         "يتضمّن هذا الحساب %1 جهازين. أزِل جهازًا قديمًا واحدًا لتتابع على هذا الجهاز.",
          "يتضمّن هذا الحساب %1 أجهزة. أزِل جهازًا قديمًا واحدًا لتتابع على هذا الجهاز.",
          "يتضمّن هذا الحساب %1 جهازًا. أزِل جهازًا قديمًا واحدًا لتتابع على هذا الجهاز.",
          "يتضمّن هذا الحساب %1 جهاز. أزِل جهازًا قديمًا واحدًا لتتابع على هذا الجهاز."}};

@@ -136,6 +136,8 @@ void AuthGateState::closeRoutesOnSignOut()
     }
     if (!std::exchange(m_hadSession, false) || !isShown())
         return;
+    // The next person at the machine finds no secret of the last one in the form.
+    m_form->clearSecrets();
     // Pages and sheets of the session that ended must not stay above the sign-in screen.
     if (UiHost *host = ui())
         host->clearToRoot();

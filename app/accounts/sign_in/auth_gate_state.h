@@ -9,8 +9,9 @@
 //
 // Signed in with or without a subscription is one view (Main), so the page
 // stays. A change to unauthenticated after a session was seen (loading does
-// not count, so a failed sign-in keeps its sheet) closes every route above
-// the gate (UiHost::clearToRoot), also under the test binding.
+// not count, so a failed sign-in keeps its sheet and its fields) closes every
+// route above the gate (UiHost::clearToRoot), also under the test binding, and
+// empties the form's secrets (SignInFormState::clearSecrets).
 //
 // The AuthGate item creates its own state over the services the composition
 // root provides (ScreenServices<AuthGateServices>), so a gate built anew
@@ -73,7 +74,8 @@ public:
     // Policy refresh, session restore, first status evaluation. Never raises.
     QCoro::Task<> startUp();
     void onStatusChanged();
-    // On a change to signed-out: every route above the gate closes.
+    // On a change to signed-out after a session: every route above the gate
+    // closes and the form drops its secrets.
     void closeRoutesOnSignOut();
     void onAppResumed(Qt::ApplicationState state);
     // Stops the VPN; every failure is swallowed.

@@ -281,6 +281,19 @@ void SignInFormState::selectMethod(Method method)
         emit fieldsKeyChanged();
 }
 
+void SignInFormState::clearSecrets()
+{
+    setEmailCode({});
+    setPassword({});
+    setConfirmPassword({});
+    setRegistrationCode({});
+    setOptionalEmail({});
+    // Cells typed under another method are kept by a method change; not here.
+    if (m_method != Method::SeedPhrase)
+        applyRecoveryPhrase(QString());
+    resetFormFlags();
+}
+
 void SignInFormState::chooseLanguage(const QString &code)
 {
     spawnLogged(saveLanguage(code), QStringLiteral("Language choice"));

@@ -135,6 +135,11 @@ public:
     // cells (sign in). Also when the value is already selected.
     Q_INVOKABLE void selectFlow(tavin::SignInFormState::Flow flow);
     Q_INVOKABLE void selectMethod(tavin::SignInFormState::Method method);
+    // A session ended: the passwords, the codes, the recovery words and the
+    // registration's address are emptied and the sent-code flags cleared (a
+    // new phrase when creating an account with one); the login and the
+    // sign-in address stay.
+    void clearSecrets();
     // The language menu: a code, or empty to follow the system.
     Q_INVOKABLE void chooseLanguage(const QString &code);
     // The submit button (not awaited).

@@ -11,6 +11,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace tavin {
@@ -22,6 +24,18 @@ QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 QString helperExitText(int exitCode)
 {
     return text(vpn_service_texts::helperExitedWithCode) + QString::number(exitCode) + u"."_s;
+}
+
+// An end of the helper by its exit code (minus the signal number when killed).
+QString helperEndText(int exitCode)
+{
+    if (exitCode >= 0)
+        return text(vpn_service_texts::helperExitedWithStatus).arg(exitCode);
+    const int signal = -exitCode;
+    const char *name = ::sigabbrev_np(signal);
+    return text(vpn_service_texts::helperKilledBySignal)
+        .arg(signal)
+        .arg(name ? u"SIG"_s + QLatin1String(name) : u"?"_s);
 }
 
 // The failure a start reports when the helper did not become ready: the
@@ -359,6 +373,8 @@ void LinuxVpnService::onHelperExited(LinuxHelperProcess *process, int exitCode,
     // A start that already failed (ERROR line, time-out) is stopping this
     // process itself; its exit is not news, whenever the exit is seen.
     if (process == m_helperProcess && !ready->hasFailed()) {
+        // Logged before the status goes out, so a report tells a crash from a stop.
+        logLine(helperEndText(exitCode));
         m_running = false;
         publishStatus(false);
     }

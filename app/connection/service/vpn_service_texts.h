@@ -29,6 +29,10 @@ inline constexpr char configPrepared[] = "📝 Config prepared for TUN";
 inline constexpr char startedViaHelper[] = "✅ Linux VPN started via helper";
 inline constexpr char helperOutput[] = "🐧 helper: ";
 inline constexpr char helperError[] = "🐧 helper err: ";
+// The helper ended on its own (not stopped by the app): %1 its exit status;
+// %1 the signal's number, %2 its name.
+inline constexpr char helperExitedWithStatus[] = "⚠️ Linux helper exited with status %1";
+inline constexpr char helperKilledBySignal[] = "⚠️ Linux helper killed by signal %1 (%2)";
 inline constexpr char staleStateCleaned[] = "✅ Stale Tavin Linux routes and TUN interfaces cleaned up";
 inline constexpr char cleanupHelperFailed[] = "⚠️ Linux cleanup helper failed: ";
 inline constexpr char staleStateNotCleaned[] = "⚠️ Could not clean stale Tavin Linux network state: ";

@@ -209,15 +209,17 @@ AppCategoryStyle categoryStyleFor(const QString &name, const std::optional<QStri
 QString exceptionsSummary(const QStringList &serviceIds, const QStringList &countries, const QStringList &domainsList,
                           const QStringList &ipRules, const AppLocalizations &l)
 {
+    // Each item isolated: in an Arabic line a Latin name would otherwise join
+    // the next count's digits and part them from their word.
     QStringList items;
     for (const QString &id : serviceIds)
-        items << quickServiceName(id, l);
+        items << isolated(quickServiceName(id, l));
     for (const QString &code : countries)
-        items << code.toUpper();
+        items << isolated(code.toUpper());
     if (!domainsList.isEmpty())
-        items << QString::number(domainsList.size()) + domainCount.in(l);
+        items << isolated(domainCount.in(l, domainsList.size()));
     if (!ipRules.isEmpty())
-        items << QString::number(ipRules.size()) + ipRuleCount.in(l);
+        items << isolated(ipRuleCount.in(l, ipRules.size()));
     if (items.isEmpty())
         return localProtected.in(l);
     QString text = directPrefix.in(l) + items.mid(0, 3).join(QStringLiteral(" · "));
@@ -230,9 +232,10 @@ QString directRegionLine(const QStringList &countries, const AppLocalizations &l
 {
     if (countries.isEmpty())
         return regionHint.in(l);
+    // Isolated as the summary's items, so an Arabic line reads the first code first.
     QStringList codes;
     for (const QString &code : countries)
-        codes << code.toUpper();
+        codes << isolated(code.toUpper());
     return directPrefix.in(l) + codes.join(QStringLiteral(" · "));
 }
 
@@ -240,10 +243,9 @@ QString perAppRoutingSummary(AppBypassMode mode, int appCount, const AppLocaliza
 {
     switch (mode) {
     case AppBypassMode::disabled: return perAppSummaryOff.in(l);
-    case AppBypassMode::vpnOnlySelected:
-        return appCount > 0 ? QString::number(appCount) + appsThroughVpn.in(l) : modeOnlySelected.in(l);
+    case AppBypassMode::vpnOnlySelected: return appCount > 0 ? appsThroughVpn.in(l, appCount) : modeOnlySelected.in(l);
     case AppBypassMode::bypassSelected:
-        return appCount > 0 ? QString::number(appCount) + appsOutsideVpn.in(l) : modeEverythingExcept.in(l);
+        return appCount > 0 ? appsOutsideVpn.in(l, appCount) : modeEverythingExcept.in(l);
     }
     return {};
 }

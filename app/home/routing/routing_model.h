@@ -35,10 +35,11 @@ QColor quickServiceColor(const QString &id);
 // A glyph of the preset's own; a generic one for an unknown id.
 QString quickServiceGlyph(const QString &id);
 
-// The "Open directly" section's subtitle.
+// The "Open directly" section's subtitle; each item isolated (`isolated`), so a
+// Latin name keeps its place in an Arabic line.
 QString exceptionsSummary(const QStringList &serviceIds, const QStringList &countries, const QStringList &domains,
                           const QStringList &ipRules, const AppLocalizations &l);
-// The direct-region card's line: "Direct: RU · CN", or its hint for an empty set.
+// The direct-region card's line: "Direct: RU · CN" (the codes isolated), or its hint for an empty set.
 QString directRegionLine(const QStringList &countries, const AppLocalizations &l);
 
 QString perAppRoutingSummary(AppBypassMode mode, int appCount, const AppLocalizations &l);

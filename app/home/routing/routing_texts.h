@@ -59,9 +59,16 @@ inline constexpr const Tr4 &cancel = shared_texts::cancel;
 inline constexpr Tr4 save{"Save", "Сохранить", "保存", "حفظ"};
 inline constexpr Tr4 localProtected{"Local services are protected", "Местные сервисы защищены", "本地服务已受保护",
                                     "الخدمات المحلية محمية"};
-// After a number.
-inline constexpr Tr4 domainCount{" domains", " доменов", " 个域名", " نطاقات"};
-inline constexpr Tr4 ipRuleCount{" IP rules", " IP-правил", " 条 IP 规则", " قواعد IP"};
+// The number of domains and of IP rules; English keeps one wording for every number.
+inline constexpr Plural4 domainCount{{"%1 domains", "%1 domains"},
+                                     {"%1 домен", "%1 домена", "%1 доменов"},
+                                     "%1 个域名",
+                                     {"%1 نطاق", "%1 نطاق", "%1 نطاقان", "%1 نطاقات", "%1 نطاقًا", "%1 نطاق"}};
+inline constexpr Plural4 ipRuleCount{
+    {"%1 IP rules", "%1 IP rules"},
+    {"%1 IP-правило", "%1 IP-правила", "%1 IP-правил"},
+    "%1 条 IP 规则",
+    {"%1 قاعدة IP", "%1 قاعدة IP", "%1 قاعدتا IP", "%1 قواعد IP", "%1 قاعدة IP", "%1 قاعدة IP"}};
 inline constexpr const Tr4 &saveFailed = shared_texts::saveSettingsFailed;
 
 inline constexpr Tr4 vpnByApp{"VPN by app", "VPN по приложениям", "按应用使用 VPN", "VPN حسب التطبيق"};
@@ -78,9 +85,17 @@ inline constexpr Tr4 everythingExceptSelected{"Everything except selected", "В�
                                               "الكل باستثناء المحدد"};
 inline constexpr Tr4 onlySelected{"Only selected", "Только выбранные", "仅所选", "المحدد فقط"};
 inline constexpr Tr4 chooseApps{"Choose apps", "Выбрать приложения", "选择应用", "اختيار التطبيقات"};
-// After a number.
-inline constexpr Tr4 appsThroughVpn{" apps through VPN", " прилож. через VPN", " 个应用走 VPN", " تطبيقات عبر VPN"};
-inline constexpr Tr4 appsOutsideVpn{" apps outside VPN", " прилож. вне VPN", " 个应用不走 VPN", " تطبيقات خارج VPN"};
+// The number of applications; English and Russian (a shortened word) keep one wording for every number.
+inline constexpr Plural4 appsThroughVpn{{"%1 apps through VPN", "%1 apps through VPN"},
+                                        {"%1 прилож. через VPN", "%1 прилож. через VPN", "%1 прилож. через VPN"},
+                                        "%1 个应用走 VPN",
+                                        {"%1 تطبيق عبر VPN", "%1 تطبيق عبر VPN", "%1 تطبيقان عبر VPN",
+                                         "%1 تطبيقات عبر VPN", "%1 تطبيقًا عبر VPN", "%1 تطبيق عبر VPN"}};
+inline constexpr Plural4 appsOutsideVpn{{"%1 apps outside VPN", "%1 apps outside VPN"},
+                                        {"%1 прилож. вне VPN", "%1 прилож. вне VPN", "%1 прилож. вне VPN"},
+                                        "%1 个应用不走 VPN",
+                                        {"%1 تطبيق خارج VPN", "%1 تطبيق خارج VPN", "%1 تطبيقان خارج VPN",
+                                         "%1 تطبيقات خارج VPN", "%1 تطبيقًا خارج VPN", "%1 تطبيق خارج VPN"}};
 inline constexpr Tr4 modeOnlySelected{"Mode: only selected", "Режим: только выбранные", "模式：仅所选",
                                       "الوضع: المحدد فقط"};
 inline constexpr Tr4 modeEverythingExcept{"Mode: everything except selected", "Режим: всё, кроме выбранных",
@@ -115,12 +130,12 @@ inline constexpr Tr4 titleBypassSelected{"Apps on regular connection", "Прил
                                          "使用普通连接的应用", "تطبيقات على الاتصال العادي"};
 inline constexpr Tr4 titleVpnOnlySelected{"Apps through VPN", "Приложения через VPN", "走 VPN 的应用",
                                           "تطبيقات عبر VPN"};
-// The number of selected applications.
+// The number of selected applications, in digits in every form.
 inline constexpr Plural4 selectedCount{
     {"%1 selected", "%1 selected"},
     {"Выбрано %1 приложение", "Выбрано %1 приложения", "Выбрано %1 приложений"},
     "已选 %1 个",
-    {"لم يُحدَّد أي تطبيق", "تطبيق واحد محدد", "تطبيقان محددان", "%1 تطبيقات محددة", "%1 تطبيقًا محددًا", "%1 تطبيق محدد"}};
+    {"%1 تطبيق محدد", "%1 تطبيق محدد", "%1 تطبيقان محددان", "%1 تطبيقات محددة", "%1 تطبيقًا محددًا", "%1 تطبيق محدد"}};
 inline constexpr Tr4 searchApps{"Search apps", "Поиск приложений", "搜索应用", "البحث عن التطبيقات"};
 inline constexpr Tr4 loadMore{"Load more", "Загрузить ещё", "加载更多", "تحميل المزيد"};
 inline constexpr Tr4 nothingFound{"Nothing found", "Ничего не найдено", "未找到任何内容", "لم يُعثر على شيء"};

@@ -3,6 +3,7 @@
 // policy allows, the sign-in-with buttons, and failures that must leave the
 // form usable.
 #include "accounts/sign_in/gate_rig.h"
+#include "common/qt_printers.h"
 
 #include "accounts/recovery/recovery_phrase.h"
 #include "accounts/sign_in/sign_in_texts.h"
@@ -161,6 +162,44 @@ TEST(SignInForm, LoginRegistrationWithEmailSendsTheCodeFirstThenRegistersWithBot
     EXPECT_EQ(request.email(), "neo@example.org");
     EXPECT_EQ(request.code(), "654321");
     EXPECT_EQ(rig.gate->view(), View::Main);
+}
+
+// An account made with a login, a password and a confirmed address, then
+// deleted (a session check finds no user): the form it was made with keeps
+// only the login and the sign-in address.
+TEST(SignInForm, ADeletedAccountLeavesNoSecretInTheForm)
+{
+    FormRig rig;
+    SignInFormState &form = rig.form();
+    form.setEmail("neo@example.org");
+    form.setEmailCode("123456");
+    form.selectMethod(Method::SeedPhrase);
+    form.recoveryWordChanged(0, QStringLiteral("abandon ability"));
+    form.selectMethod(Method::LoginPassword);
+    form.selectFlow(Flow::Registration);
+    form.setLogin("neo");
+    form.setPassword("pass-word-1");
+    form.setConfirmPassword("pass-word-1");
+    form.setOptionalEmail("neo@example.org");
+    rig.answerCodeRequest();
+    runSync(form.submit());
+    form.setRegistrationCode("654321");
+    rig.answerSignIn();
+    runSync(form.submit());
+    ASSERT_EQ(rig.gate->view(), View::Main);
+
+    rig.h.server.enqueue(paths::snapshot, ScriptedAnswer::fail(grpc::StatusCode::PERMISSION_DENIED, "user_not_found"));
+    runSync(rig.h.controller.refreshSession());
+    ASSERT_EQ(rig.gate->view(), View::SignIn);
+    EXPECT_EQ(form.password(), QString());
+    EXPECT_EQ(form.confirmPassword(), QString());
+    EXPECT_EQ(form.emailCode(), QString());
+    EXPECT_EQ(form.registrationCode(), QString());
+    EXPECT_EQ(form.optionalEmail(), QString());
+    EXPECT_FALSE(form.registrationCodeSent());
+    EXPECT_EQ(form.recoveryWords(), QStringList(12, QString()));
+    EXPECT_EQ(form.login(), "neo");
+    EXPECT_EQ(form.email(), "neo@example.org");
 }
 
 TEST(SignInForm, LocalChecksStopBeforeTheBackend)

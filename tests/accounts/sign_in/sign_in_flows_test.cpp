@@ -375,8 +375,8 @@ struct LimitRig {
     std::optional<bool> result;
 };
 
-// The body's first sentence in the form its number takes, the usual limits
-// one and two among them; Chinese has one form.
+// The body's first sentence in the form its number takes, the number always in
+// digits, the usual limits one and two among them; Chinese has one form.
 TEST(DeviceLimitDialog, TheBodyCountsTheDevicesInEachLanguagesForms)
 {
     const struct {
@@ -384,8 +384,8 @@ TEST(DeviceLimitDialog, TheBodyCountsTheDevicesInEachLanguagesForms)
         const char *en, *ru, *ar;
     } cases[] = {
         {0, "This account includes 0 devices.", "В аккаунт входит 0 устройств.", "يتضمّن هذا الحساب 0 جهاز."},
-        {1, "This account includes 1 device.", "В аккаунт входит 1 устройство.", "يتضمّن هذا الحساب جهازًا واحدًا."},
-        {2, "This account includes 2 devices.", "В аккаунт входят 2 устройства.", "يتضمّن هذا الحساب جهازين."},
+        {1, "This account includes 1 device.", "В аккаунт входит 1 устройство.", "يتضمّن هذا الحساب 1 جهاز."},
+        {2, "This account includes 2 devices.", "В аккаунт входят 2 устройства.", "يتضمّن هذا الحساب 2 جهازين."},
         {3, "This account includes 3 devices.", "В аккаунт входят 3 устройства.", "يتضمّن هذا الحساب 3 أجهزة."},
         {5, "This account includes 5 devices.", "В аккаунт входит 5 устройств.", "يتضمّن هذا الحساب 5 أجهزة."},
         {11, "This account includes 11 devices.", "В аккаунт входит 11 устройств.", "يتضمّن هذا الحساب 11 جهازًا."},

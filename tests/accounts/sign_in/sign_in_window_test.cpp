@@ -111,7 +111,10 @@ protected:
     template <typename T = QQuickItem>
     T *find(const QString &name) const
     {
-        return view->rootObject()->findChild<T *>(name);
+        if (T *found = view->rootObject()->findChild<T *>(name))
+            return found;
+        // A repeater's items are in the item tree only.
+        return qobject_cast<T *>(findItem(view->rootObject(), name));
     }
 
     // Scrolls the sign-in screen so the item is in view.
@@ -668,6 +671,120 @@ TEST_F(GateWindow, PolicyWithoutMethodsShowsTheNoteInsteadOfTheChips)
     EXPECT_FALSE(find("methodChips")->isVisible());
     EXPECT_FALSE(find("telegram_sign_in_button")->isVisible());
     save(QStringLiteral("sign_in_no_methods_en"));
+}
+
+// Every secret typed into the form before a sign-in is gone once that
+// session ends: the next person at the machine finds no password, code or
+// recovery word of the last one in any flow or method (the login and the
+// e-mail address may stay).
+TEST_F(GateWindow, SignOutLeavesNoSecretInAnyField)
+{
+    open(QStringLiteral("en"));
+    ASSERT_TRUE(waitUntil([&] { return gate->view() == View::SignIn && find("emailField"); }, 5000));
+    SignInFormState &form = gate->form();
+    usermanager::RequestEmailCodeResponse sent;
+    sent.set_success(true);
+    // A field by name, a recovery cell ("seed_word_N") in the grid of the flow.
+    const auto field = [&](const char *name) -> QQuickItem * {
+        if (!QLatin1String(name).startsWith(QLatin1String("seed_word_")))
+            return find(QString::fromLatin1(name));
+        QQuickItem *grid = find(form.flow() == Flow::Login ? "seedSignInGrid" : "seedRegisterGrid");
+        return grid ? findItem(grid, QString::fromLatin1(name)) : nullptr;
+    };
+    const auto waitFor = [&](const char *name) { return waitUntil([&] { return field(name) != nullptr; }, 5000); };
+    const auto typeInto = [&](const char *name, const QString &text) {
+        QQuickItem *item = field(name);
+        ASSERT_NE(item, nullptr) << name;
+        reveal(item);
+        item->forceActiveFocus();
+        for (const QChar c : text)
+            QTest::keyClick(view.get(), c.toLatin1());
+    };
+
+    // The e-mail code of the sign-in flow (the code requested below, for the
+    // registration, starts the one cool-down both share).
+    type(QStringLiteral("emailField"), QStringLiteral("bob@example.org"));
+    type(QStringLiteral("emailCodeField"), QStringLiteral("123456"));
+    // Recovery words typed to sign in.
+    form.selectMethod(Method::SeedPhrase);
+    ASSERT_TRUE(waitFor("seed_word_2"));
+    typeInto("seed_word_1", QStringLiteral("abandon"));
+    typeInto("seed_word_2", QStringLiteral("ability"));
+    // The registration fields, the e-mail code of the registration among them.
+    form.selectMethod(Method::LoginPassword);
+    form.selectFlow(Flow::Registration);
+    ASSERT_TRUE(waitUntil([&] { return find("optionalEmailField") && find("optionalEmailField")->isVisible(); }, 5000));
+    type(QStringLiteral("loginField"), QStringLiteral("bobnewbie"));
+    type(QStringLiteral("passwordField"), QStringLiteral("correct-horse-bat-1"));
+    type(QStringLiteral("confirmPasswordField"), QStringLiteral("correct-horse-bat-1"));
+    type(QStringLiteral("optionalEmailField"), QStringLiteral("bob@example.org"));
+    harness->server.enqueue(paths::requestEmailCode, ScriptedAnswer::reply(sent));
+    click(find("auth_register_email_code_button"));
+    ASSERT_TRUE(waitUntil([&] { return form.registrationCodeSent(); }, 5000));
+    type(QStringLiteral("registrationCodeField"), QStringLiteral("654321"));
+    ASSERT_EQ(form.registrationCode(), "654321");
+    ASSERT_EQ(form.recoveryWords().mid(0, 2), (QStringList{"abandon", "ability"}));
+
+    // Signed in with the login and password, then signed out.
+    form.selectFlow(Flow::Login);
+    harness->server.enqueue(paths::authenticate, ScriptedAnswer::reply(signedInAnswer("a-1", "r-1", "42")));
+    click(find("auth_submit_button"));
+    ASSERT_TRUE(waitUntil([&] { return find("mainPageStandIn") != nullptr; }, 8000));
+    runSync(harness->controller.logout());
+    ASSERT_TRUE(waitUntil([&] { return gate->view() == View::SignIn && find("loginField"); }, 5000));
+
+    EXPECT_EQ(form.password(), QString());
+    EXPECT_EQ(form.confirmPassword(), QString());
+    EXPECT_EQ(form.emailCode(), QString());
+    EXPECT_EQ(form.registrationCode(), QString());
+    EXPECT_EQ(form.optionalEmail(), QString());
+    EXPECT_FALSE(form.codeSent());
+    EXPECT_FALSE(form.registrationCodeSent());
+    const QStringList secrets{"123456", "654321", "correct-horse-bat-1", "abandon", "ability"};
+    // What each field of each flow and method shows.
+    for (const Flow flow : {Flow::Login, Flow::Registration}) {
+        for (const Method method : {Method::EmailOtp, Method::LoginPassword, Method::SeedPhrase}) {
+            form.selectFlow(flow);
+            form.selectMethod(method);
+            SCOPED_TRACE(form.fieldsKey().toStdString());
+            // The login and the address may stay; the rest is empty, but
+            // for a new phrase's cells when creating an account.
+            const struct {
+                Method method;
+                const char *name;
+                bool empty;
+            } fields[] = {
+                {Method::EmailOtp, "emailField", false},
+                {Method::EmailOtp, "emailCodeField", true},
+                {Method::LoginPassword, "loginField", false},
+                {Method::LoginPassword, "passwordField", true},
+                {Method::LoginPassword, "confirmPasswordField", true},
+                {Method::LoginPassword, "optionalEmailField", true},
+                {Method::LoginPassword, "registrationCodeField", true},
+                {Method::SeedPhrase, "seed_word_1", flow == Flow::Login},
+                {Method::SeedPhrase, "seed_word_2", flow == Flow::Login},
+            };
+            for (const auto &f : fields) {
+                if (f.method != method)
+                    continue;
+                ASSERT_TRUE(waitFor(f.name)) << f.name;
+                const QString text = field(f.name)->property("text").toString();
+                EXPECT_FALSE(secrets.contains(text)) << f.name << " still shows " << text.toStdString();
+                if (f.empty) {
+                    EXPECT_EQ(text, QString()) << f.name;
+                }
+            }
+            for (const QString &word : form.recoveryWords())
+                EXPECT_FALSE(secrets.contains(word));
+        }
+    }
+    // Not a secret: the login and the address may stay.
+    EXPECT_EQ(form.login(), "bobnewbie");
+    EXPECT_EQ(form.email(), "bob@example.org");
+    view.reset();
+    harness.reset();
+    runSync(SettingsStore::instance().saveAuthMethod(std::nullopt));
+    runSync(SettingsStore::instance().saveAuthIdentity(std::nullopt));
 }
 
 // The focus stays with the sign-in screen when the focused control goes

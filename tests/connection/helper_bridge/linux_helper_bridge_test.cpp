@@ -300,6 +300,55 @@ TEST_F(HelperBridgeTest, ExitAfterReadyPublishesFalseOnce)
     EXPECT_EQ(streams.statuses, (std::vector<bool>{true, false}));
 }
 
+// A helper that ends on its own, by a status or a signal, says so in the log
+// by the time the session is reported gone; a stop is not such an end.
+TEST_F(HelperBridgeTest, AnUnexpectedEndOfTheHelperIsLoggedWithItsStatusOrSignal)
+{
+    const QString go = environment.root.path() + QStringLiteral("/exit-now");
+    const struct {
+        const char *name;
+        QString script;
+        int signal;
+        QString line;
+    } cases[] = {
+        {"status", QStringLiteral("out:READY;await:%1;exit:3").arg(go), 0,
+         QStringLiteral("⚠️ Linux helper exited with status 3")},
+        {"SIGKILL", QStringLiteral("out:READY;wait"), SIGKILL,
+         QStringLiteral("⚠️ Linux helper killed by signal 9 (SIGKILL)")},
+        {"SIGSEGV", QStringLiteral("out:READY;wait"), SIGSEGV,
+         QStringLiteral("⚠️ Linux helper killed by signal 11 (SIGSEGV)")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(go);
+        environment.setScript(c.script);
+        auto service = makeService(environment);
+        runSync(service->connect(testConfig()));
+        std::optional<bool> loggedWhenReportedGone;
+        QObject::connect(service.get(), &LinuxVpnService::statusStream, [&](bool running) {
+            if (!running)
+                loggedWhenReportedGone = log.contains(c.line);
+        });
+        if (c.signal) {
+            ::kill(pid_t(environment.sessionRuns().back().pid), c.signal);
+        } else {
+            QFile trigger(go);
+            ASSERT_TRUE(trigger.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(waitUntil([&] { return loggedWhenReportedGone.has_value(); }));
+        EXPECT_TRUE(*loggedWhenReportedGone);
+        EXPECT_EQ(log.lines().count(c.line), 1);
+    }
+
+    // A disconnect stops the helper: no end of its own is logged.
+    environment.setScript(QStringLiteral("out:READY;wait"));
+    auto service = makeService(environment);
+    runSync(service->connect(testConfig()));
+    runSync(service->disconnect());
+    drainEvents();
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("⚠️ Linux helper")).size(), 3);
+}
+
 TEST_F(HelperBridgeTest, HelperGoneBeforeTheSessionIsReportedFailsTheStart)
 {
     environment.setScript(QStringLiteral("out:READY;exit:3"));

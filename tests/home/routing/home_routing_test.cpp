@@ -97,7 +97,10 @@ TEST_F(HomeRoutingTest, SaveStoresTheFourListsAndTheNextHomeReadsThemBack)
     runSync(home->routingPanel().openExceptionsSheet());
     ASSERT_EQ(ui.opened.size(), 1u);
     EXPECT_EQ(ui.opened[0].options.kind, RouteKind::sheet);
-    EXPECT_EQ(home->routingPanel().exceptionsSummary(), "Direct: Telegram · Banks · RU +3");
+    // Each item isolated (routing_model.h).
+    const QString summary =
+        "Direct: " + isolated("Telegram") + " · " + isolated("Banks") + " · " + isolated("RU") + " +3";
+    EXPECT_EQ(home->routingPanel().exceptionsSummary(), summary);
 
     const QString text = QString::fromUtf8(preferencesFileText());
     EXPECT_TRUE(text.contains("bypass_countries=\"ru,cn\"")) << text.toStdString();
@@ -108,7 +111,7 @@ TEST_F(HomeRoutingTest, SaveStoresTheFourListsAndTheNextHomeReadsThemBack)
     home.reset();
     auto again = makeHome();
     ASSERT_TRUE(waitUntil([&] { return !again->routingPanel().routing().bypassCountries.isEmpty(); }));
-    EXPECT_EQ(again->routingPanel().exceptionsSummary(), "Direct: Telegram · Banks · RU +3");
+    EXPECT_EQ(again->routingPanel().exceptionsSummary(), summary);
     EXPECT_EQ(again->routingPanel().routing().bypassDomains, (QStringList{"a.com", "b.com", "c.com"}));
 }
 

@@ -2,6 +2,9 @@
 
 #include "settings/app_localizations.h"
 #include "settings/normalize_rule_list.h"
+#include "settings/texts.h"
+
+#include "common/qt_printers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,16 @@ const AppLocalizations &en() { return lookupAppLocalizations(AppLanguage::en); }
 const AppLocalizations &ru() { return lookupAppLocalizations(AppLanguage::ru); }
 const AppLocalizations &zh() { return lookupAppLocalizations(AppLanguage::zh); }
 const AppLocalizations &ar() { return lookupAppLocalizations(AppLanguage::ar); }
+
+// Each item isolated, so that in an Arabic line a Latin name next to a count
+// neither takes the count's place nor splits it from its word.
+QString items(std::initializer_list<const char *> parts)
+{
+    QStringList isolatedParts;
+    for (const char *part : parts)
+        isolatedParts << isolated(QString::fromUtf8(part));
+    return isolatedParts.join(QStringLiteral(" · "));
+}
 } // namespace
 
 TEST(RoutingModel, ParseRuleLinesSplitsTrimsAndKeepsTheFirstSpelling)
@@ -41,10 +54,49 @@ TEST(RoutingModel, ExceptionsSummaryNamesThreeItemsAndCountsTheRest)
 {
     EXPECT_EQ(exceptionsSummary({}, {}, {}, {}, en()), "Local services are protected");
     EXPECT_EQ(exceptionsSummary({"telegram", "banking"}, {"ru", "cn"}, {"a.com", "b.com", "c.com"}, {"1.2.3.4"}, en()),
-              "Direct: Telegram · Banks · RU +3");
-    EXPECT_EQ(exceptionsSummary({}, {}, {"a.com", "b.com"}, {"1.2.3.4"}, en()), "Direct: 2 domains · 1 IP rules");
-    EXPECT_EQ(exceptionsSummary({"yandex", "mystery"}, {}, {}, {}, ru()), "Напрямую: Яндекс · mystery");
-    EXPECT_EQ(exceptionsSummary({"yandex"}, {}, {}, {}, zh()), "直连：Yandex");
+              "Direct: " + items({"Telegram", "Banks", "RU"}) + " +3");
+    EXPECT_EQ(exceptionsSummary({}, {}, {"a.com", "b.com"}, {"1.2.3.4"}, en()),
+              "Direct: " + items({"2 domains", "1 IP rules"}));
+    EXPECT_EQ(exceptionsSummary({"yandex", "mystery"}, {}, {}, {}, ru()), "Напрямую: " + items({"Яндекс", "mystery"}));
+    EXPECT_EQ(exceptionsSummary({"yandex"}, {}, {}, {}, zh()), "直连：" + items({"Yandex"}));
+    EXPECT_EQ(exceptionsSummary({"telegram"}, {"ru"}, {"a.com", "b.com"}, {}, ar()),
+              "مباشر: " + items({"Telegram", "RU", "2 نطاقان"}));
+}
+
+// The counts of domains and IP rules in the form their number takes (an empty
+// list is left out); English keeps the one wording for every number.
+TEST(RoutingModel, ExceptionsSummaryCountsInEachLanguagesForms)
+{
+    const struct {
+        int count;
+        const char *en[2], *ru[2], *zh[2], *ar[2];
+    } cases[] = {
+        {1, "1 domains", "1 IP rules", "1 домен", "1 IP-правило", "1 个域名", "1 条 IP 规则", "1 نطاق", "1 قاعدة IP"},
+        {2, "2 domains", "2 IP rules", "2 домена", "2 IP-правила", "2 个域名", "2 条 IP 规则", "2 نطاقان",
+         "2 قاعدتا IP"},
+        {3, "3 domains", "3 IP rules", "3 домена", "3 IP-правила", "3 个域名", "3 条 IP 规则", "3 نطاقات",
+         "3 قواعد IP"},
+        {5, "5 domains", "5 IP rules", "5 доменов", "5 IP-правил", "5 个域名", "5 条 IP 规则", "5 نطاقات",
+         "5 قواعد IP"},
+        {11, "11 domains", "11 IP rules", "11 доменов", "11 IP-правил", "11 个域名", "11 条 IP 规则", "11 نطاقًا",
+         "11 قاعدة IP"},
+        {21, "21 domains", "21 IP rules", "21 домен", "21 IP-правило", "21 个域名", "21 条 IP 规则", "21 نطاقًا",
+         "21 قاعدة IP"},
+        {100, "100 domains", "100 IP rules", "100 доменов", "100 IP-правил", "100 个域名", "100 条 IP 规则", "100 نطاق",
+         "100 قاعدة IP"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        QStringList domains, ipRules;
+        for (int i = 0; i < c.count; ++i) {
+            domains << QStringLiteral("d%1.example").arg(i);
+            ipRules << QStringLiteral("10.0.%1.0/24").arg(i);
+        }
+        EXPECT_EQ(exceptionsSummary({}, {}, domains, ipRules, en()), "Direct: " + items({c.en[0], c.en[1]}));
+        EXPECT_EQ(exceptionsSummary({}, {}, domains, ipRules, ru()), "Напрямую: " + items({c.ru[0], c.ru[1]}));
+        EXPECT_EQ(exceptionsSummary({}, {}, domains, ipRules, zh()), "直连：" + items({c.zh[0], c.zh[1]}));
+        EXPECT_EQ(exceptionsSummary({}, {}, domains, ipRules, ar()), "مباشر: " + items({c.ar[0], c.ar[1]}));
+    }
 }
 
 TEST(RoutingModel, RegionLabelsAndTheDirectLine)
@@ -54,7 +106,8 @@ TEST(RoutingModel, RegionLabelsAndTheDirectLine)
     EXPECT_EQ(regionLabel("cn", en()), "Region CN");
     EXPECT_EQ(regionLabel("kz", en()), "KZ");
     EXPECT_EQ(directRegionLine({}, en()), "Choose a region so local services open faster.");
-    EXPECT_EQ(directRegionLine({"ru", "cn"}, en()), "Direct: RU · CN");
+    EXPECT_EQ(directRegionLine({"ru", "cn"}, en()), "Direct: " + items({"RU", "CN"}));
+    EXPECT_EQ(directRegionLine({"ru", "cn"}, ar()), "مباشر: " + items({"RU", "CN"}));
 }
 
 TEST(RoutingModel, QuickServiceNamesAreFixedWhereTheyMustBe)
@@ -107,29 +160,57 @@ TEST(RoutingModel, PerAppSummariesAndHintsFollowTheMode)
               "Off. Selected apps stay saved and can be enabled later.");
 }
 
+// The application counts in Arabic's forms; English, Russian (the design's
+// shortened word) and Chinese read the same at every number.
+TEST(RoutingModel, PerAppSummaryCountsInEachLanguagesForms)
+{
+    const struct {
+        int count;
+        const char *through, *outside;
+    } arabic[] = {
+        {1, "1 تطبيق عبر VPN", "1 تطبيق خارج VPN"},       {2, "2 تطبيقان عبر VPN", "2 تطبيقان خارج VPN"},
+        {3, "3 تطبيقات عبر VPN", "3 تطبيقات خارج VPN"},   {5, "5 تطبيقات عبر VPN", "5 تطبيقات خارج VPN"},
+        {11, "11 تطبيقًا عبر VPN", "11 تطبيقًا خارج VPN"},  {21, "21 تطبيقًا عبر VPN", "21 تطبيقًا خارج VPN"},
+        {100, "100 تطبيق عبر VPN", "100 تطبيق خارج VPN"},
+    };
+    for (const auto &c : arabic) {
+        SCOPED_TRACE(c.count);
+        const QString n = QString::number(c.count);
+        EXPECT_EQ(perAppRoutingSummary(AppBypassMode::vpnOnlySelected, c.count, ar()), QString::fromUtf8(c.through));
+        EXPECT_EQ(perAppRoutingSummary(AppBypassMode::bypassSelected, c.count, ar()), QString::fromUtf8(c.outside));
+        EXPECT_EQ(perAppRoutingSummary(AppBypassMode::vpnOnlySelected, c.count, en()), n + " apps through VPN");
+        EXPECT_EQ(perAppRoutingSummary(AppBypassMode::bypassSelected, c.count, ru()), n + " прилож. вне VPN");
+        EXPECT_EQ(perAppRoutingSummary(AppBypassMode::vpnOnlySelected, c.count, zh()), n + " 个应用走 VPN");
+    }
+}
+
 TEST(RoutingModel, CounterPutsTheNumberWhereTheLanguageWantsIt)
 {
     EXPECT_EQ(selectionCounter(3, 100, 250, en()), "3 selected - 100/250");
-    EXPECT_EQ(selectionCounter(0, 250, 250, en()), "0 selected");
     EXPECT_EQ(selectionCounter(2, 102, 100, en()), "2 selected");
-    EXPECT_EQ(selectionCounter(1, 1, 1, en()), "1 selected");
     EXPECT_EQ(selectionCounter(3, 1, 2, zh()), "已选 3 个 - 1/2");
-    // In the form the number takes.
+    EXPECT_EQ(selectionCounter(2, 100, 250, ar()), QString::fromUtf8("2 تطبيقان محددان - 100/250"));
+    // In the form the number takes, the number always in digits.
     const struct {
         int count;
-        const char *ru, *ar;
+        const char *en, *ru, *zh, *ar;
     } cases[] = {
-        {0, "Выбрано 0 приложений", "لم يُحدَّد أي تطبيق"},  {1, "Выбрано 1 приложение", "تطبيق واحد محدد"},
-        {2, "Выбрано 2 приложения", "تطبيقان محددان"},    {3, "Выбрано 3 приложения", "3 تطبيقات محددة"},
-        {5, "Выбрано 5 приложений", "5 تطبيقات محددة"},   {11, "Выбрано 11 приложений", "11 تطبيقًا محددًا"},
-        {21, "Выбрано 21 приложение", "21 تطبيقًا محددًا"}, {100, "Выбрано 100 приложений", "100 تطبيق محدد"},
+        {0, "0 selected", "Выбрано 0 приложений", "已选 0 个", "0 تطبيق محدد"},
+        {1, "1 selected", "Выбрано 1 приложение", "已选 1 个", "1 تطبيق محدد"},
+        {2, "2 selected", "Выбрано 2 приложения", "已选 2 个", "2 تطبيقان محددان"},
+        {3, "3 selected", "Выбрано 3 приложения", "已选 3 个", "3 تطبيقات محددة"},
+        {5, "5 selected", "Выбрано 5 приложений", "已选 5 个", "5 تطبيقات محددة"},
+        {11, "11 selected", "Выбрано 11 приложений", "已选 11 个", "11 تطبيقًا محددًا"},
+        {21, "21 selected", "Выбрано 21 приложение", "已选 21 个", "21 تطبيقًا محددًا"},
+        {100, "100 selected", "Выбрано 100 приложений", "已选 100 个", "100 تطبيق محدد"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.count);
+        EXPECT_EQ(selectionCounter(c.count, 1, 1, en()), QString::fromUtf8(c.en));
         EXPECT_EQ(selectionCounter(c.count, 1, 1, ru()), QString::fromUtf8(c.ru));
+        EXPECT_EQ(selectionCounter(c.count, 1, 1, zh()), QString::fromUtf8(c.zh));
         EXPECT_EQ(selectionCounter(c.count, 1, 1, ar()), QString::fromUtf8(c.ar));
     }
-    EXPECT_EQ(selectionCounter(2, 100, 250, ar()), QString::fromUtf8("تطبيقان محددان - 100/250"));
 }
 
 TEST(RoutingModel, PlaceholdersFollowThePageForSavedIdsItLacks)
