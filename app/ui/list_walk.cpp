@@ -4,8 +4,6 @@
 #include <QList>
 #include <QQuickWindow>
 
-#include <utility>
-
 namespace tavin {
 
 namespace {
@@ -219,16 +217,16 @@ struct ChoiceRows {
 
 bool isChoiceStop(const QQuickItem *item) { return item->activeFocusOnTab(); }
 
-// The first stop of the rows from `index` on (or back), and its row's index.
-std::pair<QQuickItem *, int> choiceStop(const ChoiceRows &rows, int index, int step)
+// The first stop of the rows from `index` on (or back).
+QQuickItem *choiceStop(const ChoiceRows &rows, int index, int step)
 {
     for (; index >= 0 && index < rows.count; index += step) {
         QQuickItem *row = rows.row(index);
         const QList<QQuickItem *> stops = row ? stopsIn(row, isChoiceStop) : QList<QQuickItem *>();
         if (!stops.isEmpty())
-            return {stops.first(), index};
+            return stops.first();
     }
-    return {nullptr, -1};
+    return nullptr;
 }
 
 } // namespace
@@ -289,7 +287,7 @@ bool ListWalk::eventFilter(QObject *watched, QEvent *event)
     const ChoiceRows rows(m_item, focus);
     if (rows.current < 0)
         return false;
-    std::pair<QQuickItem *, int> target{nullptr, -1};
+    QQuickItem *target = nullptr;
     switch (key.key()) {
     case Qt::Key_Up: target = choiceStop(rows, rows.current - 1, -1); break;
     case Qt::Key_Down: target = choiceStop(rows, rows.current + 1, 1); break;
@@ -297,15 +295,9 @@ bool ListWalk::eventFilter(QObject *watched, QEvent *event)
     case Qt::Key_End: target = choiceStop(rows, rows.count - 1, -1); break;
     default: return false;
     }
-    if (target.first == focus && target.second != rows.current && isView(m_item)) {
-        // A far jump can hand the focused row's item, pooled on the way, to
-        // the row it lands on: the focus leaves it for a moment so the move
-        // is seen (and spoken) as one.
-        if (QQuickItem *content = itemProperty(m_item, "contentItem"))
-            content->forceActiveFocus(Qt::OtherFocusReason);
-    }
-    if (target.first)
-        target.first->forceActiveFocus(Qt::TabFocusReason);
+    // Reached from the keyboard: with its ring, scrolled into view.
+    if (target)
+        target->forceActiveFocus(Qt::TabFocusReason);
     return true;
 }
 

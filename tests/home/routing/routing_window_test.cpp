@@ -237,6 +237,17 @@ TEST_P(RoutingWindow, PanelSheetAndSelectionScreen)
     auto *loadMore = itemNamed(screenItem, QStringLiteral("loadMore"));
     ASSERT_NE(loadMore, nullptr);
     EXPECT_TRUE(loadMore->isVisible());
+    // The list's footer comes between its last row and Reset.
+    keyFocus(itemNamed(screenItem, QStringLiteral("resetSelection")));
+    QTest::keyClick(view.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->activeFocusItem() == loadMore; }, 2000));
+    QTest::keyClick(view.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    const QString lastApp = screen->loadedApps().constLast().id;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->activeFocusItem()->property("appId").toString() == lastApp; }, 2000))
+        << describe(view->activeFocusItem()).toStdString();
+    EXPECT_TRUE(insideViewport(view->activeFocusItem(), list));
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->activeFocusItem() == loadMore; }, 2000));
 
     screen->onQueryChanged(QStringLiteral("zzzz"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->empty() && !screen->searching(); }, 5000));
