@@ -130,6 +130,34 @@ QQuickItem *stopFrom(QQuickItem *view, int place, bool forward, const TabStopTes
     return nullptr;
 }
 
+// The innermost view whose content holds `item` in none of its parts: a row
+// it let go of (pooled or being deleted), its highlight, the content itself.
+QQuickItem *viewLettingGo(QQuickItem *item)
+{
+    for (QQuickItem *view = item ? item->parentItem() : nullptr; view; view = view->parentItem()) {
+        if (isView(view) && within(itemProperty(view, "contentItem"), item))
+            return partOf(view, item) ? nullptr : view;
+    }
+    return nullptr;
+}
+
+// The first (or last) place of `view` wholly in sight; none when no part is.
+std::optional<int> placeInSight(QQuickItem *view, bool forward)
+{
+    const QQuickItem *content = itemProperty(view, "contentItem");
+    const double top = view->property("contentY").toDouble();
+    const double bottom = top + view->height();
+    std::optional<int> found;
+    for (QQuickItem *child : content ? content->childItems() : QList<QQuickItem *>()) {
+        if (!child->isVisible() || child->y() < top - 0.5 || child->y() + child->height() > bottom + 0.5)
+            continue;
+        const std::optional<Part> part = partOf(view, child);
+        if (part && (!found || (forward ? part->place < *found : part->place > *found)))
+            found = part->place;
+    }
+    return found;
+}
+
 // The list `next` lies in whose parts `start` is not in: the outermost, entered from outside.
 QQuickItem *enteredView(QQuickItem *start, QQuickItem *next)
 {
@@ -237,6 +265,14 @@ std::optional<QQuickItem *> nextListStop(QQuickItem *start, bool forward, const 
         return std::nullopt;
     if (const std::optional<Part> part = innermostPart(start))
         return stopAfterPart(*part, start, forward, isStop);
+    // From a row the list let go of as it scrolled away: on from the rows in
+    // sight, the list left where it was scrolled to.
+    if (QQuickItem *view = viewLettingGo(start)) {
+        if (const std::optional<int> place = placeInSight(view, forward)) {
+            if (QQuickItem *stop = stopFrom(view, *place, forward, isStop))
+                return stop;
+        }
+    }
     // Entering a list from outside: at its first (or last) part.
     QQuickItem *item = start;
     for (int step = 0; step < chainLimit; ++step) {

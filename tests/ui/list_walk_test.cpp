@@ -2,7 +2,8 @@
 // ListView that makes its rows in part and reuses them is walked header,
 // rows by index (each of a row's controls, rows with none passed over) and
 // footer, each control in view, between the controls before and after it,
-// and back the same way with Shift+Tab.
+// and back the same way with Shift+Tab; a focused row scrolled away hands
+// the focus to a row in sight.
 // Also on the software scene graph.
 #include "common/focus_checks.h"
 #include "common/quick_item_checks.h"
@@ -86,6 +87,28 @@ TEST(ListWalkWindow, TabWalksHeaderRowsByIndexAndFooterBetweenTheControlsAround)
         tabWalk(&view, findItem(view.contentItem(), QStringLiteral("After")), list, false, int(reversed.size()));
     EXPECT_EQ(back.join(u", ").toStdString(), reversed.join(u", ").toStdString());
     EXPECT_EQ(hiddenBack, 0);
+
+    // The focused row scrolled out of sight by hand and let go of (pooled and
+    // hidden, or deleted with no pool): the focus lands on a row in sight,
+    // the list staying where it was scrolled to.
+    for (const bool reusing : {true, false}) {
+        list->setProperty("reuseItems", reusing);
+        list->setProperty("contentY", 0.0);
+        QQuickItem *row = findItem(view.contentItem(), QStringLiteral("Row 2"));
+        ASSERT_NE(row, nullptr);
+        keyFocus(row);
+        list->setProperty("contentY", 1000.0);
+        const std::string where = reusing ? "pooled" : "deleted";
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                QQuickItem *focused = view.activeFocusItem();
+                return focused && focused->objectName() != QLatin1String("Row 2") && list->isAncestorOf(focused)
+                    && insideViewport(focused, list);
+            },
+            3000))
+            << where << ": " << describe(view.activeFocusItem()).toStdString();
+        EXPECT_EQ(list->property("contentY").toReal(), 1000.0) << where;
+    }
     host->clearToRoot();
     drainEvents();
 }

@@ -28,6 +28,11 @@ Rectangle {
             delegate: Row {
                 id: row
                 required property int index
+                // A pooled row is hidden, as the app selection's are.
+                property bool pooled: false
+                ListView.onPooled: pooled = true
+                ListView.onReused: pooled = false
+                visible: !pooled
                 height: 40
                 spacing: 8
                 Button {
