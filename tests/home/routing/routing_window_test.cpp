@@ -29,6 +29,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -536,7 +537,7 @@ protected:
 // Tab walks all 200 rows in their order, each once and scrolled wholly into
 // view, the next page's rows included, then reaches Reset; Shift+Tab walks
 // them back to the search field. Scrolled to a middle row, the walk goes on
-// from there in order.
+// from there in order; Up, Down, Home and End move between the rows.
 TEST_P(AppSelectionWalkWindow, TabWalksEveryRowInOrder)
 {
     show();
@@ -589,6 +590,25 @@ TEST_P(AppSelectionWalkWindow, TabWalksEveryRowInOrder)
     const Walk on = walkRows(list, *screen, Qt::NoModifier, 12);
     EXPECT_EQ(on.apps.join(u' ').toStdString(), all.mid(middle + 1, 12).join(u' ').toStdString());
     shot("apps_walked_row");
+
+    // Up, Down, Home and End move between the apps, with the ring, in view.
+    const auto keyMoves = [&](Qt::Key key, int index) {
+        QSignalSpy moved(view.get(), &QQuickWindow::activeFocusItemChanged);
+        QTest::keyClick(view.get(), key);
+        QQuickItem *focused = view->activeFocusItem();
+        return QTest::qWaitFor(
+                   [&] {
+                       focused = view->activeFocusItem();
+                       return focused->property("appId").toString() == all.value(index);
+                   },
+                   2000)
+            && !moved.isEmpty() && insideViewport(focused, list) && focused->property("visualFocus").toBool();
+    };
+    EXPECT_TRUE(keyMoves(Qt::Key_Down, middle + 13));
+    EXPECT_TRUE(keyMoves(Qt::Key_End, 199));
+    EXPECT_TRUE(keyMoves(Qt::Key_Up, 198));
+    EXPECT_TRUE(keyMoves(Qt::Key_Home, 0));
+    EXPECT_TRUE(keyMoves(Qt::Key_Down, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AppSelectionWalkWindow, ::testing::Values("en", "ru", "zh", "ar"));
