@@ -1,5 +1,7 @@
 #include "ui/route_focus.h"
 
+#include "ui/list_walk.h"
+
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -338,6 +340,12 @@ QQuickItem *RouteFocus::nextInScope(QQuickItem *from, bool forward) const
         return nullptr;
     QQuickItem *scope = m_topScope();
     QQuickItem *item = from ? from : (scope ? scope : m_window->contentItem());
+    const auto isStop = [&](const QQuickItem *next) {
+        return next->activeFocusOnTab() && next != scope && inScope(next, scope);
+    };
+    // A list's rows go in their order, each made as the walk reaches it.
+    if (const std::optional<QQuickItem *> row = nextListStop(item, forward, isStop))
+        return *row;
     QQuickItem *first = nullptr;
     // The chain runs through the whole window and wraps; the walk ends once it comes round.
     for (int step = 0; step < 100000; ++step) {
@@ -348,7 +356,7 @@ QQuickItem *RouteFocus::nextInScope(QQuickItem *from, bool forward) const
             return from->activeFocusOnTab() && from->isEnabled() && from->isVisible() ? from : nullptr;
         if (!first)
             first = next;
-        if (next->activeFocusOnTab() && next != scope && inScope(next, scope))
+        if (isStop(next))
             return next;
         item = next;
     }

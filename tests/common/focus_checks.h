@@ -120,6 +120,54 @@ inline QRectF shownSnackBar(const QuickUiHost &host, int limitMs = 2000)
     return sceneRectOf(host.snackBar());
 }
 
+// A key pressed on a row of a choice list (the focus on row `from`, its ring
+// showing) that leaves the focus on row `to`.
+struct RowKeyCase {
+    int from;
+    Qt::Key key;
+    int to;
+};
+
+inline const char *keyName(Qt::Key key)
+{
+    switch (key) {
+    case Qt::Key_Up: return "Up";
+    case Qt::Key_Down: return "Down";
+    case Qt::Key_Home: return "Home";
+    case Qt::Key_End: return "End";
+    default: return "another key";
+    }
+}
+
+// Presses each case's key on its row (`rowAt` answers the row of an index)
+// and answers whether the focus went to the case's row with its ring.
+inline ::testing::AssertionResult rowKeysMove(QQuickWindow *window, const std::function<QQuickItem *(int)> &rowAt,
+                                              std::initializer_list<RowKeyCase> cases)
+{
+    for (const RowKeyCase &move : cases) {
+        QQuickItem *from = rowAt(move.from);
+        if (!from)
+            return ::testing::AssertionFailure() << "no row " << move.from;
+        keyFocus(from);
+        QTest::keyClick(window, move.key);
+        QQuickItem *to = nullptr;
+        const bool moved = QTest::qWaitFor(
+            [&] {
+                to = rowAt(move.to);
+                return to && window->activeFocusItem() == to;
+            },
+            2000);
+        if (!moved)
+            return ::testing::AssertionFailure()
+                << keyName(move.key) << " on row " << move.from << " left the focus on "
+                << describe(window->activeFocusItem()).toStdString() << ", not row " << move.to;
+        if (!to->property("visualFocus").toBool())
+            return ::testing::AssertionFailure()
+                << keyName(move.key) << " on row " << move.from << " reached row " << move.to << " with no ring";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // True when `item` lies wholly inside the viewport of `flickable` (scene coordinates).
 inline bool insideViewport(const QQuickItem *item, const QQuickItem *flickable)
 {

@@ -360,6 +360,37 @@ TEST_P(HomeWindow, KeyboardAloneReachesAndPressesEveryControl)
     EXPECT_EQ(state->selectedLocation()->id, 3);
 }
 
+// The picker's locations are a choice: Up and Down move to the row before and
+// after (from wherever the focus is, not from the list's current row), Home
+// and End to the first and the last; the focus stays at either end, and
+// nothing is picked.
+TEST_P(HomeWindow, ArrowsHomeAndEndMoveBetweenLocations)
+{
+    makeState();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->locations().value(2).latencyKnown; }, 3000));
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("locationCard").toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 1; }, 2000));
+    QQuickItem *list = find("locationPickerList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->property("count").toInt(), 4);
+    const auto rowAt = [&](int index) {
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+        return row;
+    };
+    EXPECT_TRUE(test::rowKeysMove(view.get(), rowAt,
+                                  {{0, Qt::Key_Down, 1},
+                                   {2, Qt::Key_Down, 3},
+                                   {3, Qt::Key_Down, 3},
+                                   {2, Qt::Key_Up, 1},
+                                   {0, Qt::Key_Up, 0},
+                                   {1, Qt::Key_End, 3},
+                                   {3, Qt::Key_Home, 0}}));
+    EXPECT_EQ(host->routeCount(), 1);
+}
+
 // The location panel's heading and the picker's are one heading, the status
 // label a prompt: in Russian "Выбрать локацию" above "Выберите локацию".
 TEST_P(HomeWindow, TheHeadingsAndTheStatusLabelReadApart)

@@ -65,6 +65,8 @@ Item {
         clip: true
         spacing: ThemeSizes.spaceM
         boundsBehavior: Flickable.StopAtBounds
+        // Up, Down, Home and End move between the locations.
+        ListWalk.choice: true
         // By count: a latency that arrives publishes new rows, and the rows
         // (the focused one among them) stay.
         model: sheet.views.length

@@ -7,6 +7,7 @@
 #include "common/shown_texts.h"
 #include "common/qt_printers.h"
 #include "common/accessibility_walk.h"
+#include "common/focus_checks.h"
 #include "common/language_window.h"
 
 #include "accounts/sign_in/auth_gate_flows.h"
@@ -315,6 +316,30 @@ TEST_P(DeviceLimitWalk, AnAssistiveToolReadsTheRowsAndTheButtonsStates)
     EXPECT_TRUE(reportsDisabled(busy, "deviceRow_1"));
     hold->release();
     ASSERT_TRUE(waitUntil([&] { return !dialog->busy(); }, 5000));
+    click(find("deviceLimitCancel"));
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 3000));
+}
+
+// The rows are a choice: Up and Down move to the device before and after,
+// Home and End to the first and the last, the focus staying at either end;
+// moving chooses nothing.
+TEST_P(DeviceLimitWalk, ArrowsHomeAndEndMoveBetweenTheRows)
+{
+    SessionHarness h(signedOutStore());
+    std::optional<bool> result;
+    DeviceLimitDialogState *dialog = openDialog(h, &result);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->devices().size(), 3);
+    const auto rowAt = [&](int index) { return find(("deviceRow_" + std::to_string(index)).c_str()); };
+    EXPECT_TRUE(rowKeysMove(view.get(), rowAt,
+                            {{0, Qt::Key_Down, 1},
+                             {1, Qt::Key_Down, 2},
+                             {2, Qt::Key_Down, 2},
+                             {2, Qt::Key_Up, 1},
+                             {0, Qt::Key_Up, 0},
+                             {0, Qt::Key_End, 2},
+                             {2, Qt::Key_Home, 0}}));
+    EXPECT_TRUE(dialog->selectedId().isEmpty());
     click(find("deviceLimitCancel"));
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 3000));
 }

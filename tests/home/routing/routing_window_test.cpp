@@ -17,6 +17,7 @@
 #include "home/home_fakes.h"
 #include "common/accessibility_walk.h"
 #include "common/control_checks.h"
+#include "common/focus_checks.h"
 #include "common/keyboard_walk.h"
 #include "common/quick_window.h"
 #include "common/shown_texts.h"
@@ -28,6 +29,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -98,7 +100,7 @@ protected:
     {
         TAVIN_REQUIRE_HARNESS();
         ASSERT_TRUE(tree.isValid());
-        writeAppTree(tree.path(), 250);
+        writeAppTree(tree.path(), generatedApps);
         // Sorted first: category fallbacks, an oversized and a broken icon.
         writeNamedEntry(tree.path(), "abchuge", "Abc Huge", hugeDeclaredPng());
         writeNamedEntry(tree.path(), "abdbroken", "Abd Broken", truncatedPng());
@@ -171,6 +173,7 @@ protected:
         flick->setProperty("contentY", toEnd ? end : 0.0);
     }
 
+    int generatedApps = 250;
     HomeFakes stubs;
     AppIconCache icons;
     StoreRoutingSettings routing{SettingsStore::instance()};
@@ -235,6 +238,17 @@ TEST_P(RoutingWindow, PanelSheetAndSelectionScreen)
     auto *loadMore = itemNamed(screenItem, QStringLiteral("loadMore"));
     ASSERT_NE(loadMore, nullptr);
     EXPECT_TRUE(loadMore->isVisible());
+    // The list's footer comes between its last row and Reset.
+    keyFocus(itemNamed(screenItem, QStringLiteral("resetSelection")));
+    QTest::keyClick(view.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->activeFocusItem() == loadMore; }, 2000));
+    QTest::keyClick(view.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    const QString lastApp = screen->loadedApps().constLast().id;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->activeFocusItem()->property("appId").toString() == lastApp; }, 2000))
+        << describe(view->activeFocusItem()).toStdString();
+    EXPECT_TRUE(insideViewport(view->activeFocusItem(), list));
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->activeFocusItem() == loadMore; }, 2000));
 
     screen->onQueryChanged(QStringLiteral("zzzz"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->empty() && !screen->searching(); }, 5000));
@@ -471,6 +485,133 @@ TEST_P(RoutingKeyboardWindow, KeyboardAloneReachesAndTogglesEveryTile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RoutingKeyboardWindow, ::testing::Values("en", "ru", "zh", "ar"));
+
+// The app selection with 200 apps (195 generated and the five named ones),
+// two of them saved: two pages of rows, most of them made as they scroll in.
+class AppSelectionWalkWindow : public RoutingWindow {
+protected:
+    AppSelectionWalkWindow() { generatedApps = 195; }
+
+    void SetUp() override
+    {
+        RoutingWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        runSync(SettingsStore::instance().saveExcludedApps({"app000", "app007"}));
+    }
+
+    struct Walk {
+        QStringList apps;
+        int outOfView = 0;
+        QQuickItem *after = nullptr;
+    };
+
+    // Presses Tab (or Shift+Tab) until the focus leaves the rows: the apps of
+    // the rows reached in turn, how many of them were not wholly in view and
+    // the control reached after them.
+    Walk walkRows(QQuickItem *list, const AppSelectionScreenState &screen, Qt::KeyboardModifiers modifiers, int limit)
+    {
+        Walk walk;
+        for (int step = 0; step < limit; ++step) {
+            // A page on its way comes in first, as it would before a user's next key.
+            if (!QTest::qWaitFor([&] { return !screen.loadingMore(); }, 5000))
+                break;
+            QQuickItem *before = view->activeFocusItem();
+            QTest::keyClick(view.get(), Qt::Key_Tab, modifiers);
+            if (!QTest::qWaitFor([&] { return view->activeFocusItem() != before; }, 2000))
+                break;
+            QQuickItem *focused = view->activeFocusItem();
+            const QString app = focused->property("appId").toString();
+            if (!list->isAncestorOf(focused) || app.isEmpty()) {
+                walk.after = focused;
+                break;
+            }
+            walk.apps << app;
+            if (!insideViewport(focused, list))
+                ++walk.outOfView;
+        }
+        return walk;
+    }
+};
+
+// Tab walks all 200 rows in their order, each once and scrolled wholly into
+// view, the next page's rows included, then reaches Reset; Shift+Tab walks
+// them back to the search field. Scrolled to a middle row, the walk goes on
+// from there in order; Up, Down, Home and End move between the rows.
+TEST_P(AppSelectionWalkWindow, TabWalksEveryRowInOrder)
+{
+    show();
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QQuickItem *screenItem = openAppSelection();
+    ASSERT_NE(screenItem, nullptr);
+    auto *screen = screenItem->property("screen").value<AppSelectionScreenState *>();
+    QQuickItem *list = itemNamed(screenItem, "appList");
+    QQuickItem *search = itemNamed(screenItem, "searchApps");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->searching() && screen->loadedApps().size() == 100; }, 5000));
+    keyFocus(search);
+
+    const Walk forth = walkRows(list, *screen, Qt::NoModifier, 260);
+    QStringList all;
+    for (const InstalledApp &app : screen->loadedApps())
+        all << app.id;
+    ASSERT_EQ(all.size(), 200);
+    QStringList once = forth.apps;
+    once.removeDuplicates();
+    std::cout << "Tab walk of " << all.size() << " apps: " << forth.apps.size() << " rows reached, " << once.size()
+              << " distinct, " << (forth.apps == all ? "in order" : "out of order") << ", " << forth.outOfView
+              << " not wholly in view\n";
+    EXPECT_EQ(forth.apps.join(u' ').toStdString(), all.join(u' ').toStdString());
+    EXPECT_EQ(forth.outOfView, 0);
+    ASSERT_NE(forth.after, nullptr);
+    EXPECT_EQ(forth.after->objectName(), QStringLiteral("resetSelection"));
+
+    const Walk back = walkRows(list, *screen, Qt::ShiftModifier, 260);
+    QStringList reversed(all.crbegin(), all.crend());
+    std::cout << "Shift+Tab walk: " << back.apps.size() << " rows reached, "
+              << (back.apps == reversed ? "in order" : "out of order") << ", " << back.outOfView
+              << " not wholly in view\n";
+    EXPECT_EQ(back.apps.join(u' ').toStdString(), reversed.join(u' ').toStdString());
+    EXPECT_EQ(back.outOfView, 0);
+    EXPECT_EQ(back.after, search);
+
+    // Scrolled by hand (the pooled rows now stand anywhere), the walk goes on from a middle row.
+    list->setProperty("contentY", list->property("contentHeight").toReal() / 2);
+    int middle = -1;
+    QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, middle), Q_ARG(qreal, list->width() / 2),
+                              Q_ARG(qreal, list->property("contentY").toReal() + list->height() / 2));
+    ASSERT_GE(middle, 0);
+    QQuickItem *row = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, middle));
+    ASSERT_NE(row, nullptr);
+    keyFocus(row);
+    const Walk on = walkRows(list, *screen, Qt::NoModifier, 12);
+    EXPECT_EQ(on.apps.join(u' ').toStdString(), all.mid(middle + 1, 12).join(u' ').toStdString());
+    shot("apps_walked_row");
+
+    // Up, Down, Home and End move between the apps, with the ring, in view.
+    const auto keyMoves = [&](Qt::Key key, int index) {
+        QSignalSpy moved(view.get(), &QQuickWindow::activeFocusItemChanged);
+        QTest::keyClick(view.get(), key);
+        QQuickItem *focused = view->activeFocusItem();
+        return QTest::qWaitFor(
+                   [&] {
+                       focused = view->activeFocusItem();
+                       return focused->property("appId").toString() == all.value(index);
+                   },
+                   2000)
+            && !moved.isEmpty() && insideViewport(focused, list) && focused->property("visualFocus").toBool();
+    };
+    EXPECT_TRUE(keyMoves(Qt::Key_Down, middle + 13));
+    EXPECT_TRUE(keyMoves(Qt::Key_End, 199));
+    EXPECT_TRUE(keyMoves(Qt::Key_Up, 198));
+    EXPECT_TRUE(keyMoves(Qt::Key_Home, 0));
+    EXPECT_TRUE(keyMoves(Qt::Key_Down, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AppSelectionWalkWindow, ::testing::Values("en", "ru", "zh", "ar"));
 
 class RoutingLockWindow : public RoutingWindow {};
 

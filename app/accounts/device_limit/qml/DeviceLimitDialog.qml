@@ -53,6 +53,8 @@ Item {
                 id: bodyColumn
                 width: bodyScroller.width
                 spacing: 0
+                // Up, Down, Home and End move between the devices.
+                ListWalk.choice: true
 
                 PlainLabel {
                     id: bodyLabel

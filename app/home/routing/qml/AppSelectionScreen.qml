@@ -122,6 +122,8 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
                 reuseItems: true
+                // Up, Down, Home and End move between the apps.
+                ListWalk.choice: true
 
                 function checkEnd() {
                     if (root.screen)
