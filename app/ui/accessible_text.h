@@ -2,9 +2,9 @@
 
 // The text interface of a text field as a screen reader reads it.
 // - FieldText, a one-line field (TextInput), editable or read-only: its
-//   text whole as the line at any offset, the caret's end too (Qt 6.4 falls
-//   back to line-break opportunities there, and gives nothing at the end,
-//   where the caret of a filled field is), and its words and characters;
+//   text whole as the line at any offset, and its words and characters, at
+//   the end too, where a filled field's caret is (Qt 6.4's own boundaries
+//   never return from the word at the end of the text);
 // - MaskedText, a password field: the mask, one character per typed one, and
 //   no word or line boundaries inside it.
 

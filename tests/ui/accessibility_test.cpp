@@ -236,7 +236,8 @@ TEST_F(AccessibleControls, APasswordFieldGivesNoneOfItsText)
 
 // A one-line field, editable or read-only, gives its text at the caret by
 // every boundary, with the caret at the end of its text too (where a filled
-// field's caret is as it takes the focus).
+// field's caret is as it takes the focus; Qt 6.4's own word there never
+// returns).
 TEST_F(AccessibleControls, AOneLineFieldIsReadWholeAtItsCaret)
 {
     auto *field = view->rootObject()->findChild<QQuickItem *>("amount");
