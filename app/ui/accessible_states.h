@@ -4,10 +4,10 @@
 // wrong: it reports a disabled item as enabled and knows no busy control;
 // when an assistive tool starts listening a control puts its class's role and
 // checked state back over what QML gave it and a password field loses its
-// name; a password field gives its text in clear; a filled one-line field
-// gives no line at its caret; an AbstractButton ignores the "Press" action,
-// and an Accessible.onPressAction handler offers it twice; labels report
-// focusable. Once installed, every accessible item also:
+// name; a password field gives its text in clear; a one-line field's word at
+// the end of its text (a filled field's caret) never returns; an
+// AbstractButton ignores the "Press" action, and an Accessible.onPressAction
+// handler offers it twice; labels report focusable. Once installed, every accessible item also:
 // - reports `disabled` while it is not enabled (its own flag or an
 //   ancestor's) and `busy` while its `busy` property is true;
 // - has the role of its `accessibleRole` property (Chip: a radio button), the
