@@ -5,6 +5,7 @@
 #ifdef TAVIN_GUI_TEST_MAIN
 #include "common/qml_warnings.h"
 
+#include <QAccessible>
 #include <QApplication>
 #endif
 #include <QCoreApplication>
@@ -35,6 +36,9 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
 #ifdef TAVIN_GUI_TEST_MAIN
     tavin::test::installQmlWarningCheck();
+    // Window tests read the accessible tree as a tool does, so one is on from
+    // the start (a test of the off state turns it off).
+    QAccessible::setActive(true);
 #endif
     return RUN_ALL_TESTS();
 }

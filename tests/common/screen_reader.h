@@ -94,12 +94,14 @@ struct BusNode {
 // One event from the bus: its type ("object:state-changed:focused"), details,
 // text (the inserted or deleted text, a new name), its source and the
 // source's ancestors (the parent first, up to the application). The states are
-// those the listener read when it asked, just after the event.
+// those the listener read when it asked, just after the event; a focus event's
+// `caretLine` is the source's line at its caret (empty without text).
 struct BusEvent {
     QString type;
     int detail1 = 0;
     int detail2 = 0;
     QString text;
+    QString caretLine;
     BusNode source;
     std::vector<BusNode> ancestors;
 
@@ -123,6 +125,7 @@ struct BusEvent {
         event.detail1 = line["detail1"].toInt();
         event.detail2 = line["detail2"].toInt();
         event.text = line["any_data"].isString() ? line["any_data"].toString() : QString();
+        event.caretLine = line["caret_line"].toString();
         event.source = BusNode::fromJson(line["source"].toObject());
         for (const QJsonValue &node : line["ancestors"].toArray())
             event.ancestors.push_back(BusNode::fromJson(node.toObject()));
@@ -133,10 +136,13 @@ struct BusEvent {
 // What Orca says for the events, in order (a model of its rules, kept small):
 // - a focus: the named containers the focus entered ("Settings dialog") and
 //   any layered pane, then
-//   the object's name, role and checked state ("Month radio button selected");
+//   the object's name, role and checked state ("Month radio button selected"),
+//   then, for a field with text (not a password), its line at the caret;
 // - a notification that shows: "notification <name>";
-// - on the focused object: a new checked, selected or expanded state
-//   ("selected", "not checked", "collapsed"), "busy", a new name, and the text
+// - on the focused object: a new checked or selected state ("selected", "not
+//   checked"), on an expanded change its expandable state as Orca's cache
+//   holds it (the focus's states, each changed only by its own event:
+//   "collapsed" while that is set, else "expanded"), "busy", a new name, and the text
 //   typed into or deleted from an editable field (character echo), never in a
 //   password field;
 // - a window that turns active: its name and role.
@@ -163,6 +169,7 @@ inline QStringList utterancesOf(const std::vector<BusEvent> &events)
     };
     QStringList said;
     const BusEvent *focus = nullptr;
+    QStringList cachedStates;
     for (const BusEvent &event : events) {
         const BusNode &source = event.source;
         if (event.is("object:state-changed:focused") && event.detail1) {
@@ -182,7 +189,10 @@ inline QStringList utterancesOf(const std::vector<BusEvent> &events)
             if (source.has("checkable") || isChoice(source) || role(source, "check box"))
                 state = checkedWord(source, source.has("checked") || source.has("selected"));
             said << join({source.name, source.role, state, source.has("busy") ? QStringLiteral("busy") : QString()});
+            if (!event.caretLine.isEmpty() && !role(source, "password text"))
+                said << event.caretLine;
             focus = &event;
+            cachedStates = source.states;
         } else if (event.is("object:state-changed:showing") && event.detail1 && role(source, "notification")) {
             said << join({QStringLiteral("notification"), source.name});
         } else if (event.is("window:activate")) {
@@ -191,8 +201,14 @@ inline QStringList utterancesOf(const std::vector<BusEvent> &events)
             continue;
         } else if (event.is("object:state-changed:checked") || event.is("object:state-changed:selected")) {
             said << checkedWord(source, event.detail1);
-        } else if (event.is("object:state-changed:expanded")) {
-            said << (event.detail1 ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
+        } else if (event.is("object:state-changed:expanded") || event.is("object:state-changed:collapsed")) {
+            const QString name = event.type.section(QLatin1Char(':'), 2);
+            cachedStates.removeAll(name);
+            if (event.detail1)
+                cachedStates << name;
+            if (event.is("object:state-changed:expanded"))
+                said << (cachedStates.contains(QLatin1StringView("collapsed")) ? QStringLiteral("collapsed")
+                                                                               : QStringLiteral("expanded"));
         } else if (event.is("object:state-changed:busy") && event.detail1) {
             said << QStringLiteral("busy");
         } else if (event.is("object:property-change:accessible-name") && !source.name.isEmpty()) {

@@ -10,7 +10,9 @@ writes one JSON object a line to stdout, flushed:
   {"type", "detail1", "detail2", "any_data", "source": NODE, "ancestors": [NODE, ...]}
                                 for each event (the ancestors from the parent up to the
                                 application), where NODE is {"id", "name", "role",
-                                "states", "description"};
+                                "states", "description"}; a focus event's also has
+                                "caret_line", the line at the caret of a source with text
+                                (what a screen reader reads as a field takes the focus);
   {"error": TEXT}               when the application is not found in time (then exits 1);
   {"tree": [NODE + "depth", ...]}
                                 for a line "tree" on stdin: the application's nodes,
@@ -21,6 +23,7 @@ Exits when stdin closes (the test that started it ended).
 import json
 import os
 import sys
+import warnings
 
 import gi
 
@@ -33,6 +36,7 @@ EVENTS = [
     "object:state-changed:checked",
     "object:state-changed:selected",
     "object:state-changed:expanded",
+    "object:state-changed:collapsed",
     "object:state-changed:busy",
     "object:text-changed:insert",
     "object:text-changed:delete",
@@ -43,6 +47,8 @@ EVENTS = [
     "window:activate",
 ]
 FIND_APP_SECONDS = 10
+# Orca 43 reads a line by the calls libatspi now calls deprecated.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
 MAX_ANCESTORS = 64
 MAX_TREE = 5000
 
@@ -99,6 +105,18 @@ def ancestors_of(node):
     return chain
 
 
+def caret_line(node):
+    """The line at the caret, as Orca asks for it (a line-start boundary), or None without text."""
+    text = safe(node.get_text_iface, None)
+    if text is None:
+        return None
+    caret = safe(lambda: Atspi.Text.get_caret_offset(text), -1)
+    if caret < 0:
+        return None
+    line = safe(lambda: Atspi.Text.get_text_at_offset(text, caret, Atspi.TextBoundaryType.LINE_START), None)
+    return line.content if line is not None else None
+
+
 def on_event(event):
     data = event.any_data
     if isinstance(data, Atspi.Accessible):
@@ -106,14 +124,17 @@ def on_event(event):
     elif not isinstance(data, (str, int, float, bool, type(None))):
         data = None
     source = event.source
-    emit({
+    line = {
         "type": event.type,
         "detail1": event.detail1,
         "detail2": event.detail2,
         "any_data": data,
         "source": describe(source),
         "ancestors": ancestors_of(source),
-    })
+    }
+    if event.type == "object:state-changed:focused" and event.detail1:
+        line["caret_line"] = caret_line(source)
+    emit(line)
 
 
 def tree_of(app):

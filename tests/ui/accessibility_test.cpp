@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace tavin {
@@ -41,6 +42,36 @@ protected:
 
     std::unique_ptr<QQuickView> view;
 };
+
+// With no assistive tool on, no item of a window made gets an interface or an
+// event watcher of the control set's (nor the connections and timer it
+// makes); when one turns on, every item of the window gets them.
+TEST_F(AccessibleControls, NothingIsMadeForAnItemUntilAToolTurnsOn)
+{
+    ASSERT_FALSE(QAccessible::isActive());
+    QAccessible::setActive(false);
+    const AccessibleStatesCounts before = accessibleStatesCounts();
+    QQuickView another;
+    another.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    another.setSource(QUrl::fromLocalFile(QStringLiteral(TAVIN_UI_TEST_QML "/AccessibleControls.qml")));
+    ASSERT_EQ(another.status(), QQuickView::Ready);
+    another.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&another));
+    test::drainEvents();
+    EXPECT_EQ(accessibleStatesCounts().wrappers, before.wrappers);
+    EXPECT_EQ(accessibleStatesCounts().stateEvents, before.stateEvents);
+
+    QAccessible::setActive(true);
+    const std::function<int(const QQuickItem *)> items = [&](const QQuickItem *item) {
+        int count = 1;
+        for (const QQuickItem *child : item->childItems())
+            count += items(child);
+        return count;
+    };
+    EXPECT_GE(accessibleStatesCounts().stateEvents - before.stateEvents,
+              items(another.rootObject()) + items(view->rootObject()));
+    EXPECT_GT(accessibleStatesCounts().wrappers, before.wrappers);
+}
 
 TEST_F(AccessibleControls, EachControlHasItsNameRoleAndState)
 {
@@ -201,6 +232,52 @@ TEST_F(AccessibleControls, APasswordFieldGivesNoneOfItsText)
     // Shown in clear (a "show password" button), the field reads as typed.
     field->setProperty("echoMode", 0);
     EXPECT_EQ(node->textInterface()->text(0, 9), password.chopped(1));
+}
+
+// A one-line field, editable or read-only, gives its text at the caret by
+// every boundary, with the caret at the end of its text too (where a filled
+// field's caret is as it takes the focus; Qt 6.4's own word there never
+// returns).
+TEST_F(AccessibleControls, AOneLineFieldIsReadWholeAtItsCaret)
+{
+    auto *field = view->rootObject()->findChild<QQuickItem *>("amount");
+    field->setProperty("text", QStringLiteral("easy word.new"));
+    struct Case {
+        int offset;
+        QAccessible::TextBoundaryType boundary;
+        const char *at;
+        const char *before;
+        const char *after;
+    };
+    const std::initializer_list<Case> cases{
+        {13, QAccessible::LineBoundary, "easy word.new", "", ""},
+        {0, QAccessible::LineBoundary, "easy word.new", "", ""},
+        {13, QAccessible::NoBoundary, "easy word.new", "", ""},
+        {13, QAccessible::WordBoundary, "new", ".", ""},
+        {0, QAccessible::WordBoundary, "easy", "", " "},
+        {6, QAccessible::WordBoundary, "word", " ", "."},
+        {13, QAccessible::CharBoundary, "", "w", ""},
+        {0, QAccessible::CharBoundary, "e", "", "a"},
+    };
+    for (const bool readOnly : {false, true}) {
+        field->setProperty("readOnly", readOnly);
+        QAccessible::setActive(true);
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(field);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->role(), QAccessible::EditableText) << readOnly;
+        QAccessibleTextInterface *text = node->textInterface();
+        ASSERT_NE(text, nullptr) << readOnly;
+        EXPECT_EQ(text->cursorPosition(), 13);
+        for (const Case &c : cases) {
+            int start = -2;
+            int end = -2;
+            const auto where = [&] { return testing::Message() << c.offset << " " << c.boundary << " " << readOnly; };
+            EXPECT_EQ(text->textAtOffset(c.offset, c.boundary, &start, &end), QLatin1String(c.at)) << where();
+            EXPECT_EQ(text->text(start, end), QLatin1String(c.at)) << where();
+            EXPECT_EQ(text->textBeforeOffset(c.offset, c.boundary, &start, &end), QLatin1String(c.before)) << where();
+            EXPECT_EQ(text->textAfterOffset(c.offset, c.boundary, &start, &end), QLatin1String(c.after)) << where();
+        }
+    }
 }
 
 // A chosen chip reads checked from the first look (a tool that starts

@@ -100,8 +100,32 @@ TEST_F(ScreenReaderWindow, AnAnnouncerSpeaksEachNewTextOnce)
     EXPECT_EQ(shown(QStringLiteral("Preparing")) + shown(QStringLiteral("Failed")), 1);
 }
 
-// Neither an event nor what is said gives a typed character of a password
-// (its mask may be sent).
+// A filled field is read as it takes the focus, with its caret at the end of
+// its text: the whole line at the caret, editable or read-only (a generated
+// word the user must hear).
+TEST_F(ScreenReaderWindow, AFilledFieldsTextIsHeardOnFocus)
+{
+    find("email")->setProperty("text", QStringLiteral("new.user@example.org"));
+    struct Case {
+        const char *field;
+        QString name;
+        QString said;
+        QString line;
+    };
+    for (const Case &c : {Case{"email", "Email", "Email text", "new.user@example.org"},
+                          Case{"word", "Word 1", "Word 1 text", "easy"}}) {
+        keyFocus(find(c.field));
+        ASSERT_TRUE(reader.focusReaches(c.name));
+        ASSERT_TRUE(reader.expectSpoken(c.said));
+        const QStringList said = reader.spoken();
+        const qsizetype at = said.lastIndexOf(c.said);
+        EXPECT_EQ(said.value(at + 1), c.line) << c.field << "\n" << reader.spokenLines() << reader.transcript();
+        ASSERT_TRUE(reader.forget());
+    }
+}
+
+// Neither an event nor what is said gives a typed or deleted character of a
+// password (its mask may be sent), nor its line read on focus.
 TEST_F(ScreenReaderWindow, APasswordFieldGivesNoneOfItsCharacters)
 {
     keyFocus(find("password"));
@@ -109,17 +133,35 @@ TEST_F(ScreenReaderWindow, APasswordFieldGivesNoneOfItsCharacters)
     const QString password = QStringLiteral("Zq7");
     ASSERT_TRUE(reader.type(view.get(), password));
     ASSERT_EQ(find("password")->property("text").toString(), password);
+    ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Backspace));
+    ASSERT_TRUE(reader.waitFor([](const BusEvent &event) { return event.is("object:text-changed:delete"); },
+                               "deleting a character"));
+    keyFocus(find("send"));
+    ASSERT_TRUE(reader.focusReaches(QStringLiteral("Send code")));
+    keyFocus(find("password"));
+    ASSERT_TRUE(reader.waitFor(
+        [](const BusEvent &event) {
+            return event.is("object:state-changed:focused") && event.detail1 && !event.caretLine.isEmpty();
+        },
+        "focusing the filled password field"));
     ASSERT_TRUE(reader.sync());
-    for (const BusEvent &event : reader.events())
+    const QString mask = find("password")->property("passwordCharacter").toString();
+    const auto focused = reader.eventsOn("object:state-changed:focused", QStringLiteral("Password"));
+    ASSERT_FALSE(focused.empty());
+    EXPECT_EQ(focused.back().caretLine, mask + mask) << reader.transcript();
+    for (const BusEvent &event : reader.events()) {
+        if (event.is("object:text-changed:delete"))
+            EXPECT_EQ(event.text, mask) << event.describe();
         for (const QChar c : password)
-            EXPECT_FALSE(event.text.contains(c)) << event.describe();
+            EXPECT_FALSE(event.text.contains(c) || event.caretLine.contains(c)) << event.describe();
+    }
     for (const QChar c : password)
         EXPECT_TRUE(reader.expectNeverSpoken(QString(c)));
 }
 
-// Qt 6.4's text fields send no text-inserted event of their own (only a
-// value change the bridge drops): the control set sends what was typed.
-TEST_F(ScreenReaderWindow, CharactersTypedIntoAPlainFieldAreHeard)
+// Qt 6.4's text fields send no text event of their own (only a value change
+// the bridge drops): the control set sends what was typed and deleted.
+TEST_F(ScreenReaderWindow, CharactersTypedIntoAndDeletedFromAPlainFieldAreHeard)
 {
     keyFocus(find("email"));
     ASSERT_TRUE(reader.expectSpoken("Email text"));
@@ -132,7 +174,12 @@ TEST_F(ScreenReaderWindow, CharactersTypedIntoAPlainFieldAreHeard)
     for (const BusEvent &event : reader.eventsOn("object:text-changed:insert", QStringLiteral("Email")))
         inserted << event.text;
     EXPECT_EQ(inserted, QStringList({"a", "b"}));
-    EXPECT_EQ(reader.spoken().mid(reader.spoken().indexOf("Email text") + 1), QStringList({"a", "b"}));
+    ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Backspace));
+    ASSERT_EQ(find("email")->property("text").toString(), QStringLiteral("a"));
+    ASSERT_TRUE(reader.waitFor(
+        [](const BusEvent &event) { return event.is("object:text-changed:delete") && event.text == "b"; },
+        "deleting \"b\""));
+    EXPECT_EQ(reader.spoken().mid(reader.spoken().indexOf("Email text") + 1), QStringList({"a", "b", "b"}));
 }
 
 // Space on the chip not chosen: the chip that gained the choice sends checked
@@ -162,23 +209,36 @@ TEST_F(ScreenReaderWindow, AChipsNewChoiceIsHeard)
     EXPECT_EQ(reader.spoken().last(), QStringLiteral("selected")) << reader.spokenLines();
 }
 
-// Qt's bridge passes on no expanded or busy change: they reach the bus all the same.
+// Qt's bridge passes on no expanded or busy change: they reach the bus all
+// the same, expanded and collapsed each with its value, so a reader that
+// keeps the states its events said hears the one the header is in. On a Qt
+// upgrade this is the test to re-run (docs/toolchain-pitfalls.md).
 TEST_F(ScreenReaderWindow, ExpandedAndBusyChangesAreHeard)
 {
     QQuickItem *details = find("details");
     keyFocus(details);
     ASSERT_TRUE(reader.expectSpoken("Details push button"));
-    ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
-    ASSERT_TRUE(waitUntil([&] { return details->property("accessibleExpanded").toBool(); }, 5000));
-    EXPECT_TRUE(reader.expectSpoken("expanded"));
-    ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
-    EXPECT_TRUE(reader.expectSpoken("collapsed"));
+    for (const bool expand : {true, false}) {
+        const char *heard = expand ? "expanded" : "collapsed";
+        ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
+        ASSERT_TRUE(waitUntil([&] { return details->property("accessibleExpanded").toBool() == expand; }, 5000));
+        ASSERT_TRUE(reader.waitFor(
+            [&](const BusEvent &event) {
+                return event.is("object:state-changed:expanded") && event.detail1 == int(expand);
+            },
+            std::string("expanded ") + (expand ? "on" : "off")));
+        ASSERT_TRUE(reader.sync());
+        EXPECT_EQ(reader.spoken().last(), QLatin1String(heard)) << reader.spokenLines();
+    }
     details->setProperty("busy", true);
     EXPECT_TRUE(reader.expectSpoken("busy"));
-    std::vector<int> expanded;
-    for (const BusEvent &event : reader.eventsOn("object:state-changed:expanded", QStringLiteral("Details")))
-        expanded.push_back(event.detail1);
-    EXPECT_EQ(expanded, std::vector<int>({1, 0}));
+    for (const auto &[state, values] : {std::pair{"object:state-changed:expanded", std::vector<int>{1, 0}},
+                                        std::pair{"object:state-changed:collapsed", std::vector<int>{0, 1}}}) {
+        std::vector<int> sent;
+        for (const BusEvent &event : reader.eventsOn(state, QStringLiteral("Details")))
+            sent.push_back(event.detail1);
+        EXPECT_EQ(sent, values) << state;
+    }
 }
 
 // Only the focused control reports focused: no pane around it (Orca would

@@ -12,6 +12,7 @@
 
 #include "accounts/accounts_routes.h"
 #include "accounts/device_limit/device_limit_texts.h"
+#include "accounts/recovery/recovery_texts.h"
 #include "accounts/sign_in/auth_gate_state.h"
 #include "accounts/sign_in/sign_in_texts.h"
 #include "accounts/telegram/telegram_texts.h"
@@ -252,6 +253,29 @@ TEST_P(SignInReader, AChipsNewChoiceIsHeard)
     EXPECT_EQ(checkedOf(password), std::vector<int>{1});
     EXPECT_EQ(checkedOf(sign_in_texts::chipEmail.current()), std::vector<int>{0});
     EXPECT_EQ(spokenAfter(chipLine), QStringList{QStringLiteral("selected")}) << reader.spokenLines();
+}
+
+// A generated recovery word is heard as its read-only cell takes the focus:
+// the user creating an account by the Key method must hear it to keep it.
+TEST_P(SignInReader, AGeneratedRecoveryWordIsHeardOnFocus)
+{
+    gate->form().selectFlow(SignInFormState::Flow::Registration);
+    gate->form().selectMethod(Method::SeedPhrase);
+    QQuickItem *cell = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QQuickItem *grid = control("seedRegisterGrid");
+            cell = grid ? findItem(grid, QStringLiteral("seed_word_1")) : nullptr;
+            return cell && !cell->property("text").toString().isEmpty();
+        },
+        5000));
+    ASSERT_TRUE(cell->property("readOnly").toBool());
+    const QString word = cell->property("text").toString();
+    const QString name = recovery_texts::rpWordCell.current().arg(1);
+    keyFocus(cell);
+    ASSERT_TRUE(reader.focusReaches(name, kSettleMs));
+    ASSERT_TRUE(heard(name + " text"));
+    EXPECT_EQ(spokenAfter(name + " text").value(0), word) << reader.spokenLines();
 }
 
 // Neither an event nor what is said gives a character typed into a password field.

@@ -1,5 +1,5 @@
-// What a screen reader walk listens to: a button, a plain and a password
-// field, two chips of which one is chosen, and a notice (a notification node)
+// What a screen reader walk listens to: a button, a plain, a password and a
+// read-only field (a generated word the user must hear), two chips of which one is chosen, and a notice (a notification node)
 // that a button shows, a button that expands, and a status line whose
 // Announcer speaks each new status.
 import QtQuick
@@ -38,6 +38,14 @@ TestRoot {
                 Accessible.name: placeholderText
                 // Qt Quick drops a password field's name once a tool listens (accessible_states.h).
                 readonly property string accessibleName: placeholderText
+                background: FieldFrame {}
+            }
+            TextField {
+                objectName: "word"
+                width: parent.width
+                readOnly: true
+                text: "easy"
+                Accessible.name: "Word 1"
                 background: FieldFrame {}
             }
             Row {
