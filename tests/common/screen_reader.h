@@ -94,9 +94,11 @@ struct BusNode {
 };
 
 // One event from the bus: its type ("object:state-changed:focused"), details,
-// text (the inserted or deleted text, a new name), its source and the
-// source's ancestors (the parent first, up to the application). The states are
-// those the listener read when it asked, just after the event.
+// text (the inserted or deleted text, a new name), its source and, for a
+// focus gained, the source's ancestors (the parent first, up to the
+// application; their names and roles only, as the listener last knew them).
+// The source's states are those the listener read when it asked, just after
+// the event.
 struct BusEvent {
     QString type;
     int detail1 = 0;
