@@ -44,6 +44,21 @@ CHAT_MESSAGE_FIELD = T("support_texts.h:messageHint")
 CHAT_SEND = T("support_texts.h:send")
 # The language button says the current language's name (the run's).
 LANGUAGE_NAME = T(en="English", ru="Русский")
+SAVED_KEY = T("recovery_texts.h:rpSavedCheckbox")
+GERMANY = T("home_layout_texts.h:germany")
+FRANCE = T("home_layout_texts.h:france")
+NOT_CONNECTABLE = T("home_layout_texts.h:notConnectable")
+OPEN_DIRECTLY = T("routing_texts.h:openDirectly")
+VPN_BY_APP = T("routing_texts.h:vpnByApp")
+PER_APP_ROUTING = T("routing_texts.h:perAppRouting")
+CHOOSE_APPS = T("routing_texts.h:chooseApps")
+SEARCH_APPS = T("routing_texts.h:searchApps")
+APPLY = T("shared_texts.h:apply")
+
+
+def word_cell(n):
+    """The name of the recovery phrase's n-th word field."""
+    return T("recovery_texts.h:rpWordCell", arg=n)
 # What support answers every chat message.
 CHAT_REPLY = T(en="Hello! We are looking into it.", ru="Здравствуйте! Мы разбираемся.",
                zh="您好！我们正在处理。", ar="مرحبا! نحن نتحقق من الأمر.")
@@ -62,28 +77,37 @@ PROFILE = {
     "maxDevices": 3,
 }
 
+
+
+def catalogue(routes):
+    """The answers that list the locations: the app snapshot's and the server list's."""
+    return {
+        "/XrayManager/GetClientAppSnapshot": [
+            {
+                "response": {
+                    "success": True,
+                    "profile": PROFILE,
+                    "routes": [
+                        {"route": {"routeId": r["routeId"], "countryCode": r["countryCode"], "city": r["city"]},
+                         "connectable": r["connectable"]}
+                        for r in routes
+                    ],
+                }
+            }
+        ],
+        "/XrayServer/GetServersList": [{"response": {"routes": routes}}],
+    }
+
+
 # What every run's backend answers: a supported version, a signed-in
 # profile with an active subscription, three locations.
 BASE_ANSWERS = {
     UM + "GetClientVersionPolicy": [
         {"response": {"success": True, "decision": "CLIENT_VERSION_POLICY_DECISION_SUPPORTED"}}
     ],
-    "/XrayManager/GetClientAppSnapshot": [
-        {
-            "response": {
-                "success": True,
-                "profile": PROFILE,
-                "routes": [
-                    {"route": {"routeId": r["routeId"], "countryCode": r["countryCode"], "city": r["city"]},
-                     "connectable": True}
-                    for r in ROUTES
-                ],
-            }
-        }
-    ],
+    **catalogue(ROUTES),
     UM + "GetMe": [{"response": PROFILE}],
     UM + "GetSelfInfo": [{"response": {"success": True, "subscriptionActive": True, "subscriptionId": "sub-month"}}],
-    "/XrayServer/GetServersList": [{"response": {"routes": ROUTES}}],
     # One share link for every location, at the backend's own endpoint: the
     # health probe finds it open.
     "/XrayManager/GenerateRouteConnectionConfig": [
@@ -153,12 +177,31 @@ TELEGRAM_PENDING = {
 RECOVERY_PHRASE = "act add age aim air all any arm art ask bag bar"
 
 
+# A catalogue of many installed apps: the scenario's own desktop entries in the
+# harness's ~/.local/share/applications, beside what the machine has installed.
+MANY_APPS = 45
+
+
+def install_sample_apps(home):
+    folder = home / ".local/share/applications"
+    folder.mkdir(parents=True, exist_ok=True)
+    for n in range(1, MANY_APPS + 1):
+        (folder / f"sample-app-{n:02}.desktop").write_text(
+            "[Desktop Entry]\nType=Application\n"
+            f"Name=Sample App {n:02}\nExec=sample-app-{n:02} %U\nIcon=sample-app-{n:02}\n"
+        )
+
+
 def answers(**by_method):
     """BASE_ANSWERS with these methods' answers (UserManager method names)."""
     out = dict(BASE_ANSWERS)
     for method, listed in by_method.items():
         out[method if method.startswith("/") else UM + method] = listed
     return out
+
+
+# A sign-in by e-mail code that goes through at once (sign_in_by_email).
+SIGNED_IN_BY_EMAIL = answers(RequestEmailCode=[CODE_SENT_ANSWER], Authenticate=[SIGNED_IN])
 
 
 def sign_in_by_email(code="123456"):
@@ -224,7 +267,7 @@ SCENARIOS = [
         "Settings opened from home, and the language menu",
         about="Signed in by e-mail code first; then the home's Settings button, the settings screen, "
         "its language button and menu (arrows through it, Escape closes it), Escape back home.",
-        answers=answers(RequestEmailCode=[CODE_SENT_ANSWER], Authenticate=[SIGNED_IN]),
+        answers=SIGNED_IN_BY_EMAIL,
         steps=sign_in_by_email()
         + [
             Section("Settings"),
@@ -430,7 +473,7 @@ SCENARIOS = [
         "The support chat: opened from settings, a message typed and sent, support's answer",
         about="Signed in by e-mail code first. The chat's peer answers the join with an empty history, "
         "acknowledges the message and has support answer it 1.5 s later.",
-        answers=answers(RequestEmailCode=[CODE_SENT_ANSWER], Authenticate=[SIGNED_IN]),
+        answers=SIGNED_IN_BY_EMAIL,
         steps=sign_in_by_email()
         + [
             Section("Settings, the chat"),
@@ -447,6 +490,132 @@ SCENARIOS = [
             Key("shift+Tab"),
             Section("Back"),
             Key("Escape"),
+        ],
+    ),
+    Scenario(
+        "register-key",
+        "Registration with a backup key: the first words read, then an account created",
+        about="Create account, the backup-key method: the twelve words the application made are read in their "
+        "fields (Tab to them), the saved-key box is ticked and the account is created.",
+        answers=answers(Authenticate=[SIGNED_IN]),
+        steps=[
+            Start(),
+            Section("Create account, backup key"),
+            TabTo(CREATE_ACCOUNT),
+            Key("space", note="the registration flow"),
+            TabTo(CHIP_KEY),
+            Key("space", note="chooses the method: the words are made"),
+            Section("The first words"),
+            TabTo(word_cell(1)),
+            Key("Tab", note="the second word"),
+            Key("Tab", note="the third word"),
+            Key("shift+Tab", note="back to the second"),
+            Section("Saved, created"),
+            TabTo(SAVED_KEY),
+            Key("space", note="ticks the box"),
+            TabTo(CREATE_ACCOUNT, role=BUTTON),
+            Key("Return", wait=SETTINGS, limit=15, note="the account is created: the home screen opens"),
+            Key("Tab"),
+        ],
+    ),
+    Scenario(
+        "routing-headers",
+        "The routing cards on home: each header expanded and collapsed",
+        about="Signed in by e-mail code first; Space on the Open directly and VPN by app card headers twice each.",
+        answers=SIGNED_IN_BY_EMAIL,
+        steps=sign_in_by_email()
+        + [
+            Section("Open directly"),
+            TabTo(OPEN_DIRECTLY),
+            Key("space", note="expands the card"),
+            Key("space", note="collapses it"),
+            Section("VPN by app"),
+            TabTo(VPN_BY_APP),
+            Key("space", note="expands the card"),
+            Key("Tab", note="the first control inside"),
+            Key("shift+Tab"),
+            Key("space", note="collapses it"),
+            Key("Tab", note="past the collapsed card"),
+        ],
+    ),
+    Scenario(
+        "location-not-connectable",
+        "The location picker with a location that is not connectable",
+        about="Signed in by e-mail code first. The backend marks France not connectable; the picker is opened "
+        "from the location card, the arrows go through its rows, France is chosen and the picker closed.",
+        answers=dict(
+            SIGNED_IN_BY_EMAIL,
+            **catalogue([dict(r, connectable=r["countryCode"] != "fr") for r in ROUTES]),
+        ),
+        steps=sign_in_by_email()
+        + [
+            Section("The picker"),
+            TabTo(GERMANY),
+            Key("Return", note="opens the picker"),
+            Key("Down"),
+            Key("Down"),
+            Key("Up"),
+            TabTo(FRANCE),
+            Section("The location that is not connectable"),
+            Key("space", least=3, note="chooses France"),
+            Key("Tab"),
+            Key("Escape", least=3, note="closes the picker"),
+            Key("Tab", note="where the focus is after the picker"),
+        ],
+    ),
+    Scenario(
+        "settings-three-times",
+        "Settings opened three times from home",
+        about="Signed in by e-mail code first; Settings opened, Escape back home, three times over: each time "
+        "heard the same.",
+        answers=SIGNED_IN_BY_EMAIL,
+        steps=sign_in_by_email()
+        + [
+            step
+            for n in (1, 2, 3)
+            for step in [
+                Section(f"Settings, time {n}"),
+                TabTo(SETTINGS),
+                Key("Return", note="opens the settings screen"),
+                Key("Tab"),
+                Key("Escape", note="back home"),
+            ]
+        ],
+    ),
+    Scenario(
+        "app-selection",
+        "App selection with many apps installed",
+        about=f"Signed in by e-mail code first; {MANY_APPS} sample apps installed in the home folder beside the "
+        "machine's own. Per-app routing is switched on, Choose apps opens the selection: its search, rows, "
+        "a row ticked, Apply.",
+        answers=SIGNED_IN_BY_EMAIL,
+        prepare=install_sample_apps,
+        steps=sign_in_by_email()
+        + [
+            Section("Per-app routing on"),
+            TabTo(VPN_BY_APP),
+            Key("space", note="expands the card"),
+            TabTo(PER_APP_ROUTING),
+            Key("space", note="switches per-app routing on"),
+            TabTo(CHOOSE_APPS),
+            Section("The selection"),
+            Key("Return", limit=15, note="opens the app selection"),
+            TabTo(SEARCH_APPS),
+            Type("Sample App 1"),
+            Key("Tab", note="the first row found"),
+            Key("space", note="ticks it"),
+            Key("Tab"),
+            Key("Tab"),
+            Section("All apps"),
+            TabTo(SEARCH_APPS, back=True),
+            Key("ctrl+a"),
+            Key("BackSpace", note="the search cleared: every app"),
+            Key("Tab"),
+            Key("Tab"),
+            Key("Tab"),
+            TabTo(APPLY),
+            Key("Return", least=3, note="applies the selection"),
+            Key("Tab", note="where the focus is after the selection"),
         ],
     ),
 ]

@@ -97,6 +97,9 @@ class Settle:
         self.quiet, self.least, self.limit = quiet, least, limit
 
 
+# How long a run waits for Orca to start beside the other runs of a shared machine.
+ORCA_START_LIMIT = 600
+
 KEY = Settle()
 ACT = Settle(quiet=1.2, least=1.5)
 TYPED = Settle(quiet=0.5, limit=4.0)
@@ -149,11 +152,25 @@ class Session:
         )
         log = self.work / "orca-debug.log"
         self.orca_log = OrcaLog(log)
-        out = open(self.work / "orca.out", "w")
-        self.procs.append(
-            subprocess.Popen(["orca", "-u", str(prefs), "--debug-file", str(log)], stdout=out, stderr=out)
-        )
-        self.wait_heard(lambda t: t.startswith("Screen reader on"), 30, "Orca did not start")
+        # Orca ends at once while another Orca of this user runs (pgrep -x orca), a run beside this one on a
+        # shared machine: it is started again once none is left, within ORCA_START_LIMIT seconds.
+        deadline = time.monotonic() + ORCA_START_LIMIT
+        while True:
+            while subprocess.run(["pgrep", "-x", "orca"], capture_output=True).returncode == 0:
+                if time.monotonic() > deadline:
+                    raise StepFailed("Orca did not start: another Orca of this user kept running")
+                time.sleep(0.5)
+            out = open(self.work / "orca.out", "w")
+            orca = subprocess.Popen(["orca", "-u", str(prefs), "--debug-file", str(log)], stdout=out, stderr=out)
+            started = time.monotonic()
+            while orca.poll() is None and not self.orca_log.heard and time.monotonic() - started < 30:
+                self.orca_log.poll()
+                time.sleep(0.05)
+            if orca.poll() is None or time.monotonic() > deadline:
+                break
+        self.procs.append(orca)
+        if not any(text.startswith("Screen reader on") for _, text in self.orca_log.heard):
+            self.wait_heard(lambda t: t.startswith("Screen reader on"), 30, "Orca did not start")
 
     # Keyboard layouts beside "us" that hold the letters a language's steps type:
     # xdotool types a letter the keymap lacks by remapping a spare key, which

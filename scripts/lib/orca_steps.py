@@ -44,12 +44,17 @@ def _rows(pattern):
 class T:
     """A row of the application's text tables: "file.h:row" as
     scripts/check-texts names rows (the file found anywhere under app/), a
-    row's English text (T(english="...")), or literal texts per language."""
+    row's English text (T(english="...")), or literal texts per language;
+    `arg` fills a template row's %1 ("Word %1")."""
 
-    def __init__(self, row=None, english=None, **texts):
-        self.row, self.english, self.texts = row, english, texts
+    def __init__(self, row=None, english=None, arg=None, **texts):
+        self.row, self.english, self.arg, self.texts = row, english, arg, texts
 
     def __call__(self, lang):
+        text = self._text(lang)
+        return text if self.arg is None else text.replace("%1", str(self.arg))
+
+    def _text(self, lang):
         if self.row is None and self.english is None:
             return self.texts.get(lang, self.texts.get("en"))
         if self.row:
@@ -185,11 +190,12 @@ class Wait(Step):
 class Scenario:
     """A run of the application from its start: the backend's answers (method
     path to a list of answers, served in order, the last one kept), the
-    settings.ini values, and the steps."""
+    settings.ini values, the steps, and `prepare`: called with the harness's
+    home folder before the application starts (files the run needs there)."""
 
-    def __init__(self, name, title, steps, answers=None, settings=None, about=""):
+    def __init__(self, name, title, steps, answers=None, settings=None, about="", prepare=None):
         self.name, self.title, self.steps = name, title, steps
-        self.answers, self.settings, self.about = answers or {}, settings or {}, about
+        self.answers, self.settings, self.about, self.prepare = answers or {}, settings or {}, about, prepare
 
 
 __all__ = ["T", "Section", "Start", "Key", "TabTo", "Type", "Wait", "Scenario", "StepFailed", "TYPED"]

@@ -31,7 +31,7 @@ protected:
         if (host)
             host->clearToRoot();
         drainEvents();
-        view.reset();
+        destroyView();
         AppearanceSettings::instance().publishLocale(std::nullopt);
     }
 

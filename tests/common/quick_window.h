@@ -7,6 +7,7 @@
 
 #include "common/quick_item_checks.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -23,6 +24,11 @@ namespace tavin::test {
 
 class QuickWindow {
 public:
+    QuickWindow() = default;
+    QuickWindow(const QuickWindow &) = delete;
+    QuickWindow &operator=(const QuickWindow &) = delete;
+    ~QuickWindow() { destroyView(); }
+
     // A new view in the application's style that finds the Tavin modules and
     // the test root; the view follows the root's size unless `sizeRootToView`
     // (then the root follows the view's).
@@ -64,6 +70,21 @@ public:
         if (auto loaded = setSource(qmlFile); !loaded)
             return loaded;
         return show();
+    }
+
+    // Destroys the view once what it posted has run, deferred deletes
+    // included: an item left to deleteLater() (a closed route's frame) would
+    // otherwise go after its engine, or in the next test.
+    void destroyView()
+    {
+        if (!view)
+            return;
+        for (int round = 0; round < 2; ++round) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        view.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QQuickItem *root() const { return qobject_cast<QQuickItem *>(view->rootObject()); }

@@ -24,6 +24,8 @@
 #error "a screen-reader test runs in a program of its own: tavin_add_test(... SCREEN_READER)"
 #endif
 
+#include "common/announcements.h"
+
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -92,10 +94,12 @@ struct BusNode {
 };
 
 // One event from the bus: its type ("object:state-changed:focused"), details,
-// text (the inserted or deleted text, a new name), its source and the
-// source's ancestors (the parent first, up to the application). The states are
-// those the listener read when it asked, just after the event; a focus event's
-// `caretLine` is the source's line at its caret (empty without text).
+// text (the inserted or deleted text, a new name), its source and, for a
+// focus gained, the source's ancestors (the parent first, up to the
+// application; their names and roles only, as the listener last knew them).
+// The source's states are those the listener read when it asked, just after
+// the event; a focus event's `caretLine` is the source's line at its caret
+// (empty without text).
 struct BusEvent {
     QString type;
     int detail1 = 0;
@@ -221,18 +225,16 @@ inline QStringList utterancesOf(const std::vector<BusEvent> &events)
     return said;
 }
 
-// Whether an Announcer under `item` still waits for its text to settle (a
-// new text is shown, so spoken, only once it has held a moment).
-inline bool announcementPending(const QQuickItem *item)
-{
-    if (item->metaObject()->indexOfProperty("settleInterval") >= 0 && !item->property("settled").toBool())
-        return true;
-    const QList<QQuickItem *> children = item->childItems();
-    return std::any_of(children.begin(), children.end(), announcementPending);
-}
-
 class ScreenReader {
 public:
+    // How long the listener may take to catch up with everything sent so far
+    // (sync, forget, expectNeverSpoken): on a loaded machine it lags behind
+    // a burst of events by seconds. Only a listener that is stuck waits it out.
+    static constexpr int syncLimitMs = 30000;
+    // The default limit of a wait for something to be heard or for keys to
+    // arrive: a condition met in well under a second on an idle machine.
+    static constexpr int waitLimitMs = 15000;
+
     ScreenReader() = default;
     ScreenReader(const ScreenReader &) = delete;
     ScreenReader &operator=(const ScreenReader &) = delete;
@@ -253,8 +255,9 @@ public:
                 return quick && announcementPending(quick->contentItem());
             });
         };
-        if (!QTest::qWaitFor([&] { return !pending(); }, 5000))
-            return ::testing::AssertionFailure() << "a window's announcements did not settle in 5000 ms";
+        if (!QTest::qWaitFor([&] { return !pending(); }, waitLimitMs))
+            return ::testing::AssertionFailure()
+                << "a window's announcements did not settle in " << waitLimitMs << " ms";
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(
             QStringLiteral("/usr/bin/python3"),
@@ -275,7 +278,11 @@ public:
         if (m_process.state() == QProcess::NotRunning)
             return;
         m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(3000)) {
+        // The event loop runs meanwhile: the listener may be asking about an
+        // event still, and waits for the answer before it reads the end of its
+        // input.
+        pumpUntil([this] { return m_process.state() == QProcess::NotRunning; }, 3000);
+        if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
             m_process.waitForFinished(3000);
         }
@@ -284,14 +291,14 @@ public:
     // Key presses on `window` as QTest makes them, each waited for until the
     // window has it (the bridge hands it to the registry first).
     ::testing::AssertionResult keyClick(QWindow *window, Qt::Key key, Qt::KeyboardModifiers modifiers = {},
-                                        int limitMs = 5000)
+                                        int limitMs = waitLimitMs)
     {
         KeyCount count(window, *this);
         QTest::keyClick(window, key, modifiers);
         return count.reaches(1, limitMs);
     }
 
-    ::testing::AssertionResult type(QWindow *window, const QString &text, int limitMs = 5000)
+    ::testing::AssertionResult type(QWindow *window, const QString &text, int limitMs = waitLimitMs)
     {
         KeyCount count(window, *this);
         for (const QChar c : text)
@@ -314,7 +321,7 @@ public:
 
     // Everything this process sent before is heard: a mark sent now (a name
     // change of the application, in order behind the earlier events) came back.
-    ::testing::AssertionResult sync(int limitMs = 5000)
+    ::testing::AssertionResult sync(int limitMs = syncLimitMs)
     {
         const int mark = ++m_marksSent;
         QAccessibleEvent event(QCoreApplication::instance(), QAccessible::NameChanged);
@@ -325,16 +332,16 @@ public:
     }
 
     // Heard everything sent so far, then forgets it: what follows starts afresh.
-    ::testing::AssertionResult forget()
+    ::testing::AssertionResult forget(int limitMs = syncLimitMs)
     {
-        auto synced = sync();
+        auto synced = sync(limitMs);
         m_events.clear();
         return synced;
     }
 
     // Waits until an event heard (since the last forget()) matches.
     ::testing::AssertionResult waitFor(const std::function<bool(const BusEvent &)> &matches, const std::string &what,
-                                       int limitMs = 5000)
+                                       int limitMs = waitLimitMs)
     {
         const auto found = [&] { return std::any_of(m_events.begin(), m_events.end(), matches); };
         if (pumpUntil(found, limitMs))
@@ -344,7 +351,7 @@ public:
     }
 
     // Waits until a node named `name` takes the focus (since the last forget()).
-    ::testing::AssertionResult focusReaches(const QString &name, int limitMs = 5000)
+    ::testing::AssertionResult focusReaches(const QString &name, int limitMs = waitLimitMs)
     {
         return waitFor(
             [&](const BusEvent &event) {
@@ -357,7 +364,7 @@ public:
     QStringList spoken() const { return utterancesOf(m_events); }
 
     // Waits until an utterance holds `text`.
-    ::testing::AssertionResult expectSpoken(const QString &text, int limitMs = 5000)
+    ::testing::AssertionResult expectSpoken(const QString &text, int limitMs = waitLimitMs)
     {
         const auto said = [&] { return anySpoken(text); };
         if (pumpUntil(said, limitMs))
@@ -369,9 +376,9 @@ public:
     }
 
     // After everything sent so far is heard, no utterance holds `text`.
-    ::testing::AssertionResult expectNeverSpoken(const QString &text)
+    ::testing::AssertionResult expectNeverSpoken(const QString &text, int limitMs = syncLimitMs)
     {
-        if (auto synced = sync(); !synced)
+        if (auto synced = sync(limitMs); !synced)
             return synced;
         if (!anySpoken(text))
             return ::testing::AssertionSuccess();

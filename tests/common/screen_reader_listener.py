@@ -8,9 +8,10 @@ screen reader acts on (or the EVENTs given) from that application only, and
 writes one JSON object a line to stdout, flushed:
   {"ready": true, "app": NAME}  once registered and the application answers;
   {"type", "detail1", "detail2", "any_data", "source": NODE, "ancestors": [NODE, ...]}
-                                for each event (the ancestors from the parent up to the
-                                application), where NODE is {"id", "name", "role",
-                                "states", "description"}; a focus event's also has
+                                for each event, where NODE is {"id", "name", "role",
+                                "states", "description"}; a focus gained also has its
+                                ancestors (from the parent up to the application), each
+                                {"id", "name", "role"} only, the rest an empty list, and
                                 "caret_line", the line at the caret of a source with text
                                 (what a screen reader reads as a field takes the focus);
   {"error": TEXT}               when the application is not found in time (then exits 1);
@@ -20,6 +21,7 @@ writes one JSON object a line to stdout, flushed:
 Exits when stdin closes (the test that started it ended).
 """
 
+import faulthandler
 import json
 import os
 import sys
@@ -72,34 +74,59 @@ def states_of(node):
     return sorted(s.value_nick for s in states.get_states())
 
 
-# The role each object path last had: an event from an object already gone
-# still has it, as a screen reader that cached the object knows it.
+# Name and role per object path, for the ancestors of a focus: a screen
+# reader keeps them too, and asking the application for a dozen containers'
+# names on every focus would make the listener lag behind the test. An entry
+# goes when its object's name changes or it is shown or hidden (Qt gives the
+# path of an object that went to the next one made, which is shown as it
+# comes; the removal events themselves are not listened to: libatspi 2.46's
+# handling of Qt's children-changed events crashes the listener). The role of
+# an object already gone stays known (an event from it still has it, as a
+# screen reader that cached the object knows it).
+KNOWN = {}
 KNOWN_ROLES = {}
 
 
 def describe(node):
+    """The node as the application says it now (every field asked for)."""
+    name = safe(node.get_name, "") or ""
     role = safe(node.get_role_name, "") or ""
     if role:
         KNOWN_ROLES[node.path] = role
+        KNOWN[node.path] = (name, role)
     return {
         # The object's path, the same for one object while it lives.
         "id": node.path,
-        "name": safe(node.get_name, "") or "",
+        "name": name,
         "role": role or KNOWN_ROLES.get(node.path, ""),
         "states": states_of(node),
         "description": safe(node.get_description, "") or "",
     }
 
 
+def named(node):
+    """The node's id, name and role, from the cache when known."""
+    path = node.path
+    if path not in KNOWN:
+        name = safe(node.get_name, "") or ""
+        role = safe(node.get_role_name, "") or ""
+        if not role:
+            return {"id": path, "name": name, "role": KNOWN_ROLES.get(path, "")}
+        KNOWN_ROLES[path] = role
+        KNOWN[path] = (name, role)
+    name, role = KNOWN[path]
+    return {"id": path, "name": name, "role": role}
+
+
 def ancestors_of(node):
     chain = []
     parent = safe(node.get_parent, None)
     while parent is not None and len(chain) < MAX_ANCESTORS:
-        role = safe(parent.get_role, None)
-        if role == Atspi.Role.DESKTOP_FRAME:
+        entry = named(parent)
+        if entry["role"] == "desktop frame":
             break
-        chain.append(describe(parent))
-        if role == Atspi.Role.APPLICATION:
+        chain.append(entry)
+        if entry["role"] == "application":
             break
         parent = safe(parent.get_parent, None)
     return chain
@@ -117,22 +144,29 @@ def caret_line(node):
     return line.content if line is not None else None
 
 
+# Events after which the source's cached name and role are asked anew.
+FORGETTING = ("object:property-change:accessible-name", "object:state-changed:showing")
+
+
 def on_event(event):
+    source = event.source
     data = event.any_data
+    if event.type in FORGETTING:
+        KNOWN.pop(source.path, None)
     if isinstance(data, Atspi.Accessible):
         data = describe(data)
     elif not isinstance(data, (str, int, float, bool, type(None))):
         data = None
-    source = event.source
+    focused = event.type == "object:state-changed:focused" and event.detail1
     line = {
         "type": event.type,
         "detail1": event.detail1,
         "detail2": event.detail2,
         "any_data": data,
         "source": describe(source),
-        "ancestors": ancestors_of(source),
+        "ancestors": ancestors_of(source) if focused else [],
     }
-    if event.type == "object:state-changed:focused" and event.detail1:
+    if focused:
         line["caret_line"] = caret_line(source)
     emit(line)
 
@@ -167,6 +201,8 @@ def find_app(pid):
 
 
 def main():
+    # A crash in the bindings says where it happened.
+    faulthandler.enable()
     if len(sys.argv) < 2:
         sys.stderr.write(__doc__)
         return 2

@@ -215,7 +215,12 @@ TEST_P(HomeScreenReader, TheConnectionsStateIsHeardAsItChangesNotTheClock)
                   QUrl::fromLocalFile(QStringLiteral(TAVIN_HOME_TEST_QML "/CoverPage.qml")));
     ASSERT_TRUE(reader.forget());
     const RouteHandle cover = host->open(QStringLiteral("testCoverPage"));
-    QTest::qWait(200);
+    // The page shows and the home under it is hidden.
+    ASSERT_TRUE(waitUntil([&] {
+        const QQuickItem *page = host->contentOf(cover);
+        return page && page->isVisible() && !find("homeSettingsButton")->isVisible()
+            && !announcementPending(view->contentItem());
+    }));
     host->removeRoute(cover);
     // The page shown again sends many events, each of which the listener asks about.
     ASSERT_TRUE(reader.sync(20000));

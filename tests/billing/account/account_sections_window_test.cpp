@@ -19,6 +19,7 @@
 #include "ui/ui_routes.h"
 
 #include "common/accessibility_walk.h"
+#include "common/announcements.h"
 #include "common/language_window.h"
 #include "common/shown_texts.h"
 #include "common/wait_until.h"
@@ -265,7 +266,8 @@ TEST_P(AccountSectionsWindow, FollowALiveLanguageSwitch)
         screen->setPromoCodeInput(QStringLiteral("code1"));
         runSync(screen->applyPromoCode());
         runSync(screen->refresh(true));
-        QTest::qWait(50);
+        // The promo result's announcement is shown once its text has held.
+        EXPECT_TRUE(announcementsSettle(view->contentItem()));
     };
     AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
     AccountScreenState *fresh = openPage();
@@ -280,7 +282,8 @@ TEST_P(AccountSectionsWindow, FollowALiveLanguageSwitch)
     ASSERT_NE(switched, nullptr);
     applied(switched);
     AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
-    QTest::qWait(50);
+    // The texts swap at once; an announcement whose text changed shows again once settled.
+    EXPECT_TRUE(waitUntil([&] { return !announcementPending(view->contentItem()) && sections() == expected; }));
     EXPECT_EQ(sections(), expected);
 }
 
