@@ -11,6 +11,10 @@ namespace tavin::home_layout_texts {
 inline constexpr Tr4 modeStandard{"Standard", "Стандартный", "标准", "قياسي"};
 inline constexpr Tr4 modeGaming{"Gaming", "Игровой", "游戏", "ألعاب"};
 inline constexpr Tr4 notConnectable{"Not connectable", "Недоступно", "不可连接", "غير قابل للاتصال"};
+// Between the parts a screen reader hears of one location.
+inline constexpr Tr4 partsSeparator{", ", ", ", "，", "، "};
+// A location's measured latency as a screen reader reads its badge; %1 milliseconds.
+inline constexpr Tr4 latencyOf{"Latency %1 ms", "Задержка %1 мс", "延迟 %1 毫秒", "زمن الاستجابة %1 مللي ثانية"};
 
 // Country names by code.
 inline constexpr Tr4 germany{"Germany", "Германия", "德国", "ألمانيا"};

@@ -2,6 +2,7 @@
 
 #include "home/home_layout_texts.h"
 
+#include <QStringList>
 #include <QVariantList>
 
 namespace tavin {
@@ -78,6 +79,18 @@ QList<BadgeLook> locationModeChips(const ServerEntry &entry, const AppLocalizati
     return chips;
 }
 
+QString locationDescription(const ServerEntry &entry, const AppLocalizations &l)
+{
+    QStringList parts{routeModeLabel(entry, l)};
+    for (const BadgeLook &chip : locationModeChips(entry, l)) {
+        if (!parts.contains(chip.text))
+            parts << chip.text;
+    }
+    if (entry.latencyMs)
+        parts << home_layout_texts::latencyOf.in(l).arg(*entry.latencyMs);
+    return parts.join(home_layout_texts::partsSeparator.in(l));
+}
+
 QVariantMap locationViewOf(const ServerEntry &entry, const AppLocalizations &l)
 {
     QVariantList chips;
@@ -92,7 +105,8 @@ QVariantMap locationViewOf(const ServerEntry &entry, const AppLocalizations &l)
             {QStringLiteral("pingText"), ping.text},
             {QStringLiteral("pingColor"), ping.color},
             {QStringLiteral("latencyMs"), entry.latencyMs ? QVariant(*entry.latencyMs) : QVariant::fromValue(nullptr)},
-            {QStringLiteral("overQuota"), entry.quotaLimitExceeded}};
+            {QStringLiteral("overQuota"), entry.quotaLimitExceeded},
+            {QStringLiteral("description"), locationDescription(entry, l)}};
 }
 
 DiagnosticServerCandidate diagnosticCandidateOf(const ServerEntry &entry, const QDateTime &at)

@@ -39,8 +39,14 @@ BadgeLook locationPingBadge(std::optional<int> latencyMs);
 // 5G, Gaming, Not connectable: those that apply, in that order.
 QList<BadgeLook> locationModeChips(const ServerEntry &entry, const AppLocalizations &l);
 
+// What a screen reader hears after a location's name: what its row shows
+// besides the name (the mode, the chips, the latency once measured), in order,
+// each once.
+QString locationDescription(const ServerEntry &entry, const AppLocalizations &l);
+
 // What QML shows of one location: id, code, title, subtitle, chips
-// [{text, color}], pingText, pingColor, latencyMs (null until measured), overQuota.
+// [{text, color}], pingText, pingColor, latencyMs (null until measured),
+// overQuota, description (locationDescription).
 QVariantMap locationViewOf(const ServerEntry &entry, const AppLocalizations &l);
 
 // The location as the diagnostics remember the last one connected to `at`.

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tavin_HomePlugin)
@@ -141,6 +143,72 @@ TEST_P(HomeScreenReader, OpeningThePickerOrADialogSpeaksItsHeading)
     EXPECT_TRUE(focusReaches(dialog));
     EXPECT_TRUE(heard(dialog + " dialog"));
     EXPECT_EQ(find("homeDialogTitle")->property("text").toString(), dialog);
+}
+
+// A location reads what a sighted user sees of it: the card and each
+// picker row are named by the location and described by its mode, chips and
+// latency; the labels inside are not read apart as well (a dialog's
+// unrelated labels of three words or more are spoken with its name, which
+// gave the Arabic picker a stray "Not connectable").
+TEST_P(HomeScreenReader, ALocationReadsItsChipsAndLatency)
+{
+    ASSERT_NO_FATAL_FAILURE(showHome());
+    const QString separator = home_layout_texts::partsSeparator.in(l());
+    const QString latency = home_layout_texts::latencyOf.in(l());
+    const QString fiveG = QStringLiteral("Tavin 5G");
+    const QString frankfurt = fiveG + separator + latency.arg(38);
+    const struct {
+        QString name;
+        QString description;
+    } rows[] = {
+        {home_layout_texts::germany.in(l()), frankfurt},
+        {home_layout_texts::unitedKingdom.in(l()), home_layout_texts::modeGaming.in(l()) + separator + latency.arg(72)},
+        {home_layout_texts::france.in(l()), home_layout_texts::modeStandard.in(l()) + separator + latency.arg(131)},
+        {QStringLiteral("Amsterdam"),
+         home_layout_texts::modeStandard.in(l()) + separator + home_layout_texts::notConnectable.in(l())},
+    };
+    const auto focusedAs = [&](const QString &name) {
+        for (const BusEvent &event : reader.events())
+            if (event.is("object:state-changed:focused") && event.detail1 && event.source.name == name)
+                return event.source;
+        return BusNode{};
+    };
+
+    keyFocus(find("locationCard"));
+    ASSERT_TRUE(focusReaches(rows[0].name));
+    EXPECT_EQ(focusedAs(rows[0].name).description, frankfurt);
+    ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Return));
+    const QString picker = home_layout_texts::panelTitle.in(l());
+    ASSERT_TRUE(focusReaches(picker));
+
+    QQuickItem *list = find("locationPickerList");
+    ASSERT_NE(list, nullptr);
+    QList<QQuickItem *> shown;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            shown.clear();
+            for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems())
+                if (child->property("view").isValid())
+                    shown << child;
+            return shown.size() == 4;
+        },
+        2000));
+    std::sort(shown.begin(), shown.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(rows[i].name.toStdString());
+        ASSERT_TRUE(reader.forget());
+        keyFocus(shown[i]);
+        ASSERT_TRUE(focusReaches(rows[i].name));
+        const BusNode row = focusedAs(rows[i].name);
+        EXPECT_EQ(row.role, QStringLiteral("radio button"));
+        EXPECT_EQ(row.description, rows[i].description);
+    }
+
+    // Shown on the bus, the chip, the mode and the latency are the rows' descriptions only.
+    const QStringList apart = {home_layout_texts::notConnectable.in(l()), home_layout_texts::modeGaming.in(l()), fiveG,
+                               QStringLiteral("38 ms")};
+    for (const BusNode &node : reader.tree())
+        EXPECT_FALSE(node.has("showing") && apart.contains(node.name)) << node.describe();
 }
 
 // A routing card's header reads expandable and collapsed, with no

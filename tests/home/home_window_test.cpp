@@ -279,13 +279,18 @@ TEST_P(HomeWindow, PickerSheetPicksALocation)
 
 // The home and its location picker as an assistive tool reads them: the
 // painted connect control is a button named for its action, and every
-// control, the picker's rows among them, has a name of its own.
+// control, the picker's rows among them and those of the routing cards
+// opened (Configure beside the header's Settings), has a name of its own.
 TEST_P(HomeWindow, AnAssistiveToolReadsTheHomeAndThePicker)
 {
     makeState();
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->locations().value(2).latencyKnown; }, 3000));
+    state->routingPanel().toggleExceptionsSection();
+    state->routingPanel().toggleAppRoutingSection();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("configureExceptions")->isVisible(); }, 2000));
     QTest::qWait(300);
     const auto home = test::accessibleNodes(view.get());
+    ASSERT_NE(test::nodeOf(home, "configureExceptions"), nullptr);
     EXPECT_TRUE(test::accessibleTreeSound(home, "home " + language));
     const test::AccessibleNode *connect = test::nodeOf(home, "connectButton");
     ASSERT_NE(connect, nullptr);

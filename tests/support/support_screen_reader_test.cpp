@@ -1,7 +1,7 @@
 // What a screen reader hears of the support area on the session's
 // accessibility bus (common/screen_reader.h), in en, ru, zh and ar: the chat
-// against its TLS WebSocket peer (its name as it opens, typed characters, a
-// sent message with the keys back in the composer, a message from support
+// against its TLS WebSocket peer (its name as it opens, typed characters, the
+// keys back in the composer and the sent message not read back, a message from support
 // once and never the history, a failure), the diagnostics overlay over the
 // TLS backend test server (a dialog with a progress bar named by its stage
 // and valued by its percent, each stage, Escape cancelling the upload) and
@@ -98,14 +98,21 @@ TEST_P(ChatReader, OpeningTypingSendingAnArrivalAndAFailureAreHeard)
     const QStringList said = reader.spoken();
     EXPECT_EQ(said.mid(said.lastIndexOf(fieldHeard) + 1), QStringList({"T", "h", "a", "n", "k", "s"}));
 
-    // Send: the message the server took is heard, and the keys are back in the composer.
+    // Send: the keys are back in the composer, and the message the server took is not read back.
     ASSERT_TRUE(reader.forget());
     keyFocus(find("supportChatSend"));
     ASSERT_TRUE(reader.expectSpoken(support_texts::send.current() + " push button"));
     ASSERT_TRUE(reader.keyClick(view.get(), Qt::Key_Space));
-    EXPECT_TRUE(reader.expectSpoken("notification " + support_texts::messageFromYou.current().arg("Thanks")));
     EXPECT_TRUE(reader.expectSpoken(fieldHeard));
     ASSERT_TRUE(waitUntil([&] { return input->property("text").toString().isEmpty() && !chat->sending(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        const QModelIndex last = chat->messages()->index(chat->messages()->rowCount() - 1, 0);
+        return last.data(SupportChatMessageModel::BodyRole).toString() == "Thanks";
+    }));
+    // An announcement the merge made would be set by now and shown once settled.
+    ASSERT_TRUE(reader.sync());
+    ASSERT_TRUE(waitUntil([&] { return !announcementPending(view->contentItem()); }));
+    EXPECT_TRUE(reader.expectNeverSpoken(QStringLiteral("notification")));
     EXPECT_EQ(view->activeFocusItem(), input);
     EXPECT_EQ(reader.focusedNodes(), QStringList({QStringLiteral("text '%1'").arg(field)}));
 

@@ -87,7 +87,8 @@ Item {
         }
     }
 
-    // Opens the picker, unless connected: a button named by the chosen location.
+    // Opens the picker, unless connected: a button named by the chosen
+    // location and described by the rest it shows; its labels are not read apart.
     PressableFace {
         id: locationCard
         pointingCursor: true
@@ -98,6 +99,7 @@ Item {
         ringRadius: ThemeSizes.radius4xl
         enabled: card.home !== null && !card.home.connected
         text: card.view ? card.view.title : ""
+        Accessible.description: card.view ? card.view.description || "" : ""
         onClicked: card.home.chooseLocation()
 
         Rectangle {
@@ -128,6 +130,7 @@ Item {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: card.view ? card.view.title : ""
+                    Accessible.ignored: true
                     font.pixelSize: ThemeSizes.typeHeadlineS
                     font.bold: true
                     maximumLineCount: 2
@@ -139,6 +142,7 @@ Item {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     text: card.view ? card.view.subtitle : ""
+                    Accessible.ignored: true
                     maximumLineCount: 2
                     wrapMode: Text.Wrap
                     elide: Text.ElideRight
@@ -148,6 +152,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.topMargin: ThemeSizes.space2xs
                     model: card.view ? card.view.chips : []
+                    readApart: false
                 }
             }
 
@@ -158,6 +163,7 @@ Item {
                     Layout.alignment: Qt.AlignHCenter
                     text: card.view ? card.view.pingText : ""
                     tint: card.view ? card.view.pingColor : "grey"
+                    readApart: false
                 }
                 SymbolIcon {
                     Layout.alignment: Qt.AlignHCenter

@@ -8,6 +8,8 @@ Flow {
 
     // [{text, color}]
     property var model: []
+    // False inside a control that speaks the chips itself (ModeChip.readApart).
+    property bool readApart: true
 
     spacing: ThemeSizes.spaceXs
     visible: model.length > 0
@@ -18,6 +20,7 @@ Flow {
             required property var modelData
             text: modelData.text
             tint: modelData.color
+            readApart: chips.readApart
         }
     }
 }

@@ -1,5 +1,6 @@
-// One row of the location picker, a choice named by its location: a Tab
-// stop that picks it on a tap, Space, Enter or Return.
+// One row of the location picker, a choice named by its location and
+// described by the rest it shows (mode, chips, latency): a Tab stop that
+// picks it on a tap, Space, Enter or Return. Its labels are not read apart.
 import QtQuick
 import Tavin.Settings
 import QtQuick.Controls
@@ -19,6 +20,7 @@ PressableFace {
     readonly property int accessibleRole: Accessible.RadioButton
     readonly property bool accessibleChecked: selected
     text: view ? view.title : ""
+    Accessible.description: view ? view.description || "" : ""
     ringRadius: ThemeSizes.radius3xl
     implicitHeight: Math.max(48, texts.implicitHeight) + 24
     onClicked: row.tapped()
@@ -54,6 +56,7 @@ PressableFace {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: row.view.title
+                Accessible.ignored: true
                 font.bold: true
                 maximumLineCount: 2
                 wrapMode: Text.Wrap
@@ -64,6 +67,7 @@ PressableFace {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
                 text: row.view.subtitle
+                Accessible.ignored: true
                 maximumLineCount: 2
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
@@ -74,12 +78,14 @@ PressableFace {
                 Layout.fillWidth: true
                 Layout.topMargin: ThemeSizes.space2xs
                 model: row.view.chips
+                readApart: false
             }
         }
 
         PingBadge {
             text: row.view.pingText
             tint: row.view.pingColor
+            readApart: false
         }
 
         SymbolIcon {

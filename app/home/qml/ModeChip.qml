@@ -8,6 +8,9 @@ Rectangle {
 
     property string text
     property color tint: "white"
+    // False inside a control that speaks the text itself (a location row's
+    // description): a screen reader then does not read it apart as well.
+    property bool readApart: true
 
     implicitWidth: Math.min(label.implicitWidth + 16, 220)
     implicitHeight: label.implicitHeight + 6
@@ -16,6 +19,7 @@ Rectangle {
 
     PlainLabel {
         id: label
+        Accessible.ignored: !chip.readApart
         anchors.fill: parent
         anchors.leftMargin: ThemeSizes.spaceS
         anchors.rightMargin: ThemeSizes.spaceS

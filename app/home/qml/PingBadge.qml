@@ -8,6 +8,9 @@ Rectangle {
 
     property string text
     property color tint: "white"
+    // False inside a control that speaks the text itself (a location row's
+    // description): a screen reader then does not read it apart as well.
+    property bool readApart: true
 
     implicitWidth: label.implicitWidth + 16
     implicitHeight: label.implicitHeight + 6
@@ -16,6 +19,7 @@ Rectangle {
 
     PlainLabel {
         id: label
+        Accessible.ignored: !badge.readApart
         anchors.centerIn: parent
         text: badge.text
         color: badge.tint

@@ -13,7 +13,7 @@ inline constexpr Tr4 panelSubtitle{"Choose services and routing exceptions",
                                    "Выберите сервисы и исключения маршрутизации", "选择服务和路由例外",
                                    "اختر الخدمات واستثناءات التوجيه"};
 inline constexpr Tr4 openDirectly{"Open directly", "Открывать напрямую", "直接打开", "فتح مباشرة"};
-inline constexpr Tr4 configure{"Configure", "Настроить", "设置", "إعداد"};
+inline constexpr Tr4 configure{"Configure", "Настроить", "配置", "إعداد"};
 inline constexpr Tr4 afterDisconnecting{"Changes are available after disconnecting",
                                         "Изменения доступны после отключения", "断开连接后才能更改",
                                         "التغييرات متاحة بعد قطع الاتصال"};

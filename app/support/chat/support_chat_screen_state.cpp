@@ -77,9 +77,11 @@ void SupportChatScreenState::noteArrival(qsizetype row, bool appended)
     if (!appended)
         return;
     const SupportChatMessage &message = m_controller->messageAt(row);
-    const Tr4 &author = isOwnChatMessage(message) ? support_texts::messageFromYou : support_texts::messageFromSupport;
+    // The user's own message is not read back: they just wrote it.
+    if (isOwnChatMessage(message))
+        return;
     const bool scheduled = m_pendingArrival.has_value();
-    m_pendingArrival = author.current().arg(QString::fromStdString(message.body()));
+    m_pendingArrival = support_texts::messageFromSupport.current().arg(QString::fromStdString(message.body()));
     // The frames of one read come in one go: the newest of them is announced.
     if (!scheduled)
         QTimer::singleShot(0, this, &SupportChatScreenState::announceArrival);

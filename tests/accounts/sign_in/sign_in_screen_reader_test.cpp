@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 
 Q_IMPORT_QML_PLUGIN(Tavin_SettingsPlugin)
@@ -359,6 +361,12 @@ TEST_P(SignInReader, TheDeviceLimitDialogOpensByItsNameAndCancelReturnsToSignIn)
     ASSERT_TRUE(press(Qt::Key_Tab));
     const QString row = QStringLiteral("Work laptop radio button not selected");
     ASSERT_TRUE(heard(row));
+    // Described by the platform shown under its name.
+    const auto focused = std::find_if(reader.events().begin(), reader.events().end(), [](const BusEvent &event) {
+        return event.is("object:state-changed:focused") && event.detail1 && event.source.name == "Work laptop";
+    });
+    ASSERT_NE(focused, reader.events().end());
+    EXPECT_EQ(focused->source.description, QStringLiteral("Linux"));
     ASSERT_TRUE(press());
     ASSERT_TRUE(reader.waitFor([&](const BusEvent &) { return !checkedOf(QStringLiteral("Work laptop")).empty(); },
                                "the row's new state"));

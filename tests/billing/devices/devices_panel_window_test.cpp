@@ -296,8 +296,8 @@ TEST_P(DevicesWindow, AHeldCancelSpinsTheAddButtonAndARefusedRemovalSaysSo)
     shot(QStringLiteral("devices_remove_refused_%1").arg(language));
 }
 
-// Each row's button names the row it acts on ("Remove Pixel 8"); a held
-// cancel reports the add button disabled and busy.
+// Each row's button names the row it acts on ("Remove Pixel 8") and says
+// its platform; a held cancel reports the add button disabled and busy.
 TEST_P(DevicesWindow, AnAssistiveToolTellsTheRowsButtonsApart)
 {
     DeviceLimitState state = limit("149", 3, 4);
@@ -316,6 +316,8 @@ TEST_P(DevicesWindow, AnAssistiveToolTellsTheRowsButtonsApart)
     const AccessibleNode *remove = nodeOf(nodes, "deviceRemove_d-3");
     ASSERT_NE(remove, nullptr);
     EXPECT_EQ(remove->name, devices_panel_texts::removeNamedDevice.current().arg("Pixel 8"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(remove->object)->text(QAccessible::Description),
+              QStringLiteral("Android"));
 
     const std::shared_ptr<Hold> held = holdACancel("seat-1");
     const auto busy = accessibleNodes(view.get());

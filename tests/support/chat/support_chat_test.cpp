@@ -330,11 +330,10 @@ QByteArray pushedMessage(const QJsonObject &message)
 
 } // namespace
 
-// What the screen gives a screen reader to announce: a message appended while
-// the page is open (the user's own the server took, or support's), with its
-// author; never the history a snapshot brings nor a message changed in
-// place; frames read together give their newest, and the same words again go
-// through empty so they are announced anew.
+// What the screen gives a screen reader to announce: support's message
+// appended while the page is open, with its author; never the user's own the
+// server took, the history a snapshot brings nor a message changed in place; frames read together give their newest,
+// and the same words again go through empty so they are announced anew.
 TEST_F(SupportChat, TheScreenAnnouncesEachArrivalButNeverTheHistory)
 {
     server.onJoin = {snapshotOf({message("m0", "support", "Hello")})};
@@ -351,8 +350,7 @@ TEST_F(SupportChat, TheScreenAnnouncesEachArrivalButNeverTheHistory)
     ASSERT_TRUE(waitUntil([&] { return !screen.joining(); }));
 
     EXPECT_TRUE(runSync(screen.sendMessageTask(QStringLiteral("Help"))));
-    ASSERT_TRUE(waitUntil([&] { return !arrivals.isEmpty(); }));
-    EXPECT_EQ(arrivals, QStringList{support_texts::messageFromYou.current().arg("Help")});
+    ASSERT_TRUE(waitUntil([&] { return screen.messages()->rowCount() == 2; }));
 
     // Changed in place, then a snapshot with a row more: neither is announced;
     // the message after them is.
@@ -360,21 +358,21 @@ TEST_F(SupportChat, TheScreenAnnouncesEachArrivalButNeverTheHistory)
     server.push(snapshotOf({message("m0", "support", "Hello"), message("m1", "user", "Help, please"),
                             message("m2", "support", "From the history")}));
     live("m3", "On it");
-    ASSERT_TRUE(waitUntil([&] { return arrivals.size() == 2; }));
-    EXPECT_EQ(arrivals.last(), fromSupport("On it"));
+    ASSERT_TRUE(waitUntil([&] { return !arrivals.isEmpty(); }));
+    EXPECT_EQ(arrivals, QStringList{fromSupport("On it")});
 
     // The same words again: through empty, then the words.
     live("m4", "On it");
-    ASSERT_TRUE(waitUntil([&] { return arrivals.size() == 4; }));
-    EXPECT_EQ(arrivals.mid(2), (QStringList{QString(), fromSupport("On it")}));
+    ASSERT_TRUE(waitUntil([&] { return arrivals.size() == 3; }));
+    EXPECT_EQ(arrivals.mid(1), (QStringList{QString(), fromSupport("On it")}));
 
     // A burst: at most one announcement a frame, the newest last.
     for (const char *id : {"b1", "b2", "b3"})
         live(id, id);
     ASSERT_TRUE(waitUntil([&] { return arrivals.last() == fromSupport("b3"); }));
-    EXPECT_LE(arrivals.size(), 7);
+    EXPECT_LE(arrivals.size(), 6);
     for (const QString &arrival : arrivals)
-        EXPECT_FALSE(arrival.contains("history") || arrival.contains("Hello") || arrival.contains("please"))
+        EXPECT_FALSE(arrival.contains("history") || arrival.contains("Hello") || arrival.contains("Help"))
             << arrival.toStdString();
 }
 

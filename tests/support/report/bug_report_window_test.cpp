@@ -91,6 +91,14 @@ TEST_P(BugReportWindow, DraftRefusalSendingAndFiled)
     EXPECT_EQ(textOf("bugReportCancel"), shared_texts::cancel.in(l));
     EXPECT_EQ(textOf("bugReportSend"), bug_report_texts::send.in(l));
     EXPECT_EQ(textOf("bugReportCategory"), bug_report_texts::categories[0].label.in(l));
+    // A screen reader reads "Category combo box" and the value shown.
+    const auto categoryRead = [&] {
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(item("bugReportCategory"));
+        EXPECT_EQ(node->role(), QAccessible::ComboBox);
+        EXPECT_EQ(node->text(QAccessible::Name), bug_report_texts::category.in(l));
+        return node->text(QAccessible::Description);
+    };
+    EXPECT_EQ(categoryRead(), bug_report_texts::categories[0].label.in(l));
     if (language == "ar") {
         // Mirrored: the header reads from the right.
         const QRectF title = item("bugReportTitle")->mapRectToScene(QRectF(0, 0, 1, 1));
@@ -117,6 +125,7 @@ TEST_P(BugReportWindow, DraftRefusalSendingAndFiled)
     EXPECT_EQ(form->category(), "payment");
     EXPECT_EQ(settings->bugReportDraftCategory(), "payment");
     EXPECT_EQ(textOf("bugReportCategory"), bug_report_texts::categories[1].label.in(l));
+    EXPECT_EQ(categoryRead(), bug_report_texts::categories[1].label.in(l));
 
     // Refused without a message.
     usermanager::CreateBugReportResponse refused;

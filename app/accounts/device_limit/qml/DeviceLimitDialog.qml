@@ -81,12 +81,14 @@ Item {
                         required property int index
                         objectName: "deviceRow_" + index
                         readonly property bool chosen: root.dialog !== null && root.dialog.selectedId === modelData.deviceId
-                        // One choice of several, named by its device; the radio
-                        // inside only shows it (accessible_states.h keeps the role
-                        // and sends the checked change). Press chooses it.
+                        // One choice of several, named by its device and described
+                        // by its platform; the radio inside only shows it
+                        // (accessible_states.h keeps the role and sends the
+                        // checked change). Press chooses it.
                         readonly property int accessibleRole: Accessible.RadioButton
                         readonly property bool accessibleChecked: chosen
                         Accessible.name: modelData.title
+                        Accessible.description: modelData.subtitle
                         Accessible.checkable: true
                         Accessible.checked: chosen
                         Accessible.onPressAction: root.dialog.select(modelData.deviceId)

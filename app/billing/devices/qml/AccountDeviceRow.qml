@@ -81,6 +81,8 @@ Item {
             small: true
             text: deviceRow.removeLabel
             Accessible.name: deviceRow.removeNameTemplate.arg(deviceRow.title)
+            // The row's platform, which a sighted user reads under its title.
+            Accessible.description: deviceRow.device.platform || ""
             onClicked: deviceRow.removeRequested()
         }
     }

@@ -140,6 +140,10 @@ Item {
                 readonly property int accessibleRole: Accessible.ComboBox
                 Accessible.role: Accessible.ComboBox
                 Accessible.name: SupportTexts.bugReportCategory
+                // Its value: Orca reads a combo box's value from a text
+                // interface only, which Qt Quick gives no button; it reads
+                // the description after the role ("Category combo box. Bug").
+                Accessible.description: text
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 Keys.onSpacePressed: clicked()
