@@ -134,7 +134,8 @@ struct BusEvent {
 // - a focus: the named containers the focus entered ("Settings dialog") and
 //   any layered pane, then
 //   the object's name, role and checked state ("Month radio button selected");
-// - a notification that shows: "notification <name>";
+// - a notification that shows: "notification <name>", after the named
+//   ancestors ("Tavin VPN", "Settings dialog") when its top level is a dialog;
 // - on the focused object: a new checked, selected or expanded state
 //   ("selected", "not checked", "collapsed"), "busy", a new name, and the text
 //   typed into or deleted from an editable field (character echo), never in a
@@ -184,6 +185,15 @@ inline QStringList utterancesOf(const std::vector<BusEvent> &events)
             said << join({source.name, source.role, state, source.has("busy") ? QStringLiteral("busy") : QString()});
             focus = &event;
         } else if (event.is("object:state-changed:showing") && event.detail1 && role(source, "notification")) {
+            // Orca gives a notification the context of its top level when that is a dialog: the named
+            // ancestors, the window's name and the dialog read out again.
+            const auto top = std::find_if(event.ancestors.begin(), event.ancestors.end(), [&](const BusNode &node) {
+                return role(node, "dialog") || role(node, "alert") || role(node, "frame") || role(node, "window");
+            });
+            if (top != event.ancestors.end() && (role(*top, "dialog") || role(*top, "alert")))
+                for (auto node = event.ancestors.rbegin(); node != event.ancestors.rend(); ++node)
+                    if (!node->name.isEmpty() && !role(*node, "application") && !role(*node, "label"))
+                        said << join({node->name, role(*node, "frame") ? QString() : node->role});
             said << join({QStringLiteral("notification"), source.name});
         } else if (event.is("window:activate")) {
             said << join({source.name, source.role});
@@ -360,6 +370,14 @@ public:
         if (!anySpoken(text))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" was spoken:\n" << spokenLines();
+    }
+
+    // How many utterances hold `text`, once everything sent so far is heard.
+    int timesSpoken(const QString &text)
+    {
+        EXPECT_TRUE(sync());
+        const QStringList said = spoken();
+        return int(std::count_if(said.begin(), said.end(), [&](const QString &line) { return line.contains(text); }));
     }
 
     // The nodes of the application's tree that report focused, as "role 'name'".
