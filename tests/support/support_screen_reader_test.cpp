@@ -211,13 +211,21 @@ TEST_P(DiagnosticsReader, TheOverlayItsProgressAndEscapeAreHeard)
 
 INSTANTIATE_TEST_SUITE_P(Languages, DiagnosticsReader, ::testing::Values("en", "ru", "zh", "ar"));
 
-// The contacts panel's line for contacts that could not be loaded.
+// The contacts panel's line for contacts that could not be loaded, heard
+// each time it shows: once more after another load.
 TEST_P(SupportReader, UnavailableContactsAreHeard)
 {
-    root()->setProperty("loading", true);
-    ASSERT_TRUE(reader.forget());
-    root()->setProperty("loading", false);
-    EXPECT_TRUE(reader.expectSpoken("notification " + support_texts::contactsUnavailable.current()));
+    const QString line = "notification " + support_texts::contactsUnavailable.current();
+    QQuickItem *shown = find("supportContactsUnavailable");
+    ASSERT_NE(shown, nullptr);
+    for (int load = 1; load <= 2; ++load) {
+        root()->setProperty("loading", true);
+        ASSERT_TRUE(waitUntil([&] { return !shown->isVisible(); }, 2000));
+        ASSERT_TRUE(reader.forget());
+        root()->setProperty("loading", false);
+        EXPECT_TRUE(reader.expectSpoken(line)) << "load " << load;
+        EXPECT_EQ(reader.timesSpoken(line), 1) << reader.spokenLines();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SupportReader, ::testing::Values("en", "ru", "zh", "ar"));
