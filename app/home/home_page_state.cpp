@@ -114,15 +114,7 @@ QString HomePageState::selectedLocationName() const
 
 QString HomePageState::statusNotice() const
 {
-    const QString text = m_statusText.text();
-    if (m_statusTold)
-        return {};
-    for (const Tr4 *state :
-         {&home_texts::connecting, &home_texts::disconnecting, &home_texts::connected, &home_texts::disconnected}) {
-        if (text == state->in(lang()))
-            return {};
-    }
-    return text;
+    return m_statusKind == StatusKind::notice ? m_statusText.text() : QString();
 }
 
 // --- state updates: a signal only on a change ---
@@ -135,14 +127,15 @@ void HomePageState::setDisconnecting(bool v)
 }
 void HomePageState::setStatusText(const QString &v, bool told)
 {
-    const bool toldChanged = std::exchange(m_statusTold, told) != told;
-    if (m_statusText.assign(LiveText(v)) || toldChanged)
+    const StatusKind kind = told ? StatusKind::told : StatusKind::notice;
+    const bool kindChanged = std::exchange(m_statusKind, kind) != kind;
+    if (m_statusText.assign(LiveText(v)) || kindChanged)
         emit statusTextChanged();
 }
-void HomePageState::setStatusText(const Tr4 &row)
+void HomePageState::setStatusText(const Tr4 &row, StatusKind kind)
 {
-    const bool toldChanged = std::exchange(m_statusTold, false);
-    if (m_statusText.assign(LiveText(row)) || toldChanged)
+    const bool kindChanged = std::exchange(m_statusKind, kind) != kind;
+    if (m_statusText.assign(LiveText(row)) || kindChanged)
         emit statusTextChanged();
 }
 void HomePageState::setConnectionUnstable(bool v)
@@ -711,7 +704,7 @@ QCoro::Task<> HomePageState::repairNetworkState()
     QPointer<HomePageState> self(this);
     setConnecting(true);
     setDisconnecting(false);
-    setStatusText(home_texts::restoringNetwork);
+    setStatusText(home_texts::restoringNetwork, StatusKind::notice);
     HomeEngine *engine = m_services.engine;
     Outcome<void> repaired = co_await outcomeOf(engine->repairNetworkState());
     if (!self)

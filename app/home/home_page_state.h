@@ -263,9 +263,13 @@ private:
     void setDisconnecting(bool v);
     void setConnectInFlight(bool v);
     void setSessionCheckRunning(bool v);
+    // What the status text is: the connection's state (the status line says
+    // it), a notice of the screen's own, or a text a snack bar or dialog says.
+    enum class StatusKind { state, notice, told };
+    // A notice, or told (`told`).
     void setStatusText(const QString &v, bool told = false);
-    // A state label: it reads in the language of the moment.
-    void setStatusText(const Tr4 &row);
+    // A row: it reads in the language of the moment.
+    void setStatusText(const Tr4 &row, StatusKind kind = StatusKind::state);
     void setConnectionUnstable(bool v);
     void setLocationsLoading(bool v);
     void setAutoReconnectEnabled(bool v);
@@ -289,7 +293,7 @@ private:
     bool m_connecting = false;
     bool m_disconnecting = false;
     LiveText m_statusText;
-    bool m_statusTold = false;
+    StatusKind m_statusKind = StatusKind::state;
     bool m_userStopped = false;
     int m_sessionSeconds = 0;
     bool m_connectionUnstable = false;

@@ -95,7 +95,7 @@ struct BusNode {
 
 // One event from the bus: its type ("object:state-changed:focused"), details,
 // text (the inserted or deleted text, a new name), its source and, for a
-// focus gained, the source's ancestors (the parent first, up to the
+// focus gained or a notification shown, the source's ancestors (the parent first, up to the
 // application; their names and roles only, as the listener last knew them).
 // The source's states are those the listener read when it asked, just after
 // the event; a focus event's `caretLine` is the source's line at its caret
@@ -142,7 +142,8 @@ struct BusEvent {
 //   any layered pane, then
 //   the object's name, role and checked state ("Month radio button selected"),
 //   then, for a field with text (not a password), its line at the caret;
-// - a notification that shows: "notification <name>";
+// - a notification that shows: "notification <name>", after the named
+//   ancestors ("Tavin VPN", "Settings dialog") when its top level is a dialog;
 // - on the focused object: a new checked or selected state ("selected", "not
 //   checked"), on an expanded change its expandable state as Orca's cache
 //   holds it (the focus's states, each changed only by its own event:
@@ -198,6 +199,15 @@ inline QStringList utterancesOf(const std::vector<BusEvent> &events)
             focus = &event;
             cachedStates = source.states;
         } else if (event.is("object:state-changed:showing") && event.detail1 && role(source, "notification")) {
+            // Orca gives a notification the context of its top level when that is a dialog: the named
+            // ancestors, the window's name and the dialog read out again.
+            const auto top = std::find_if(event.ancestors.begin(), event.ancestors.end(), [&](const BusNode &node) {
+                return role(node, "dialog") || role(node, "alert") || role(node, "frame") || role(node, "window");
+            });
+            if (top != event.ancestors.end() && (role(*top, "dialog") || role(*top, "alert")))
+                for (auto node = event.ancestors.rbegin(); node != event.ancestors.rend(); ++node)
+                    if (!node->name.isEmpty() && !role(*node, "application") && !role(*node, "label"))
+                        said << join({node->name, role(*node, "frame") ? QString() : node->role});
             said << join({QStringLiteral("notification"), source.name});
         } else if (event.is("window:activate")) {
             said << join({source.name, source.role});
@@ -383,6 +393,14 @@ public:
         if (!anySpoken(text))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" was spoken:\n" << spokenLines();
+    }
+
+    // How many utterances hold `text`, once everything sent so far is heard.
+    int timesSpoken(const QString &text)
+    {
+        EXPECT_TRUE(sync());
+        const QStringList said = spoken();
+        return int(std::count_if(said.begin(), said.end(), [&](const QString &line) { return line.contains(text); }));
     }
 
     // The nodes of the application's tree that report focused, as "role 'name'".

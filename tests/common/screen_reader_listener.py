@@ -9,11 +9,12 @@ writes one JSON object a line to stdout, flushed:
   {"ready": true, "app": NAME}  once registered and the application answers;
   {"type", "detail1", "detail2", "any_data", "source": NODE, "ancestors": [NODE, ...]}
                                 for each event, where NODE is {"id", "name", "role",
-                                "states", "description"}; a focus gained also has its
-                                ancestors (from the parent up to the application), each
-                                {"id", "name", "role"} only, the rest an empty list, and
-                                "caret_line", the line at the caret of a source with text
-                                (what a screen reader reads as a field takes the focus);
+                                "states", "description"}; a focus gained and a notification
+                                shown also have their ancestors (from the parent up to the
+                                application), each {"id", "name", "role"} only, the rest an
+                                empty list; a focus gained also has "caret_line", the line
+                                at the caret of a source with text (what a screen reader
+                                reads as a field takes the focus);
   {"error": TEXT}               when the application is not found in time (then exits 1);
   {"tree": [NODE + "depth", ...]}
                                 for a line "tree" on stdin: the application's nodes,
@@ -158,13 +159,17 @@ def on_event(event):
     elif not isinstance(data, (str, int, float, bool, type(None))):
         data = None
     focused = event.type == "object:state-changed:focused" and event.detail1
+    described = describe(source)
+    # A screen reader reads a notification in the context of its top level.
+    shown_notice = (event.type == "object:state-changed:showing" and event.detail1
+                    and described["role"] == "notification")
     line = {
         "type": event.type,
         "detail1": event.detail1,
         "detail2": event.detail2,
         "any_data": data,
-        "source": describe(source),
-        "ancestors": ancestors_of(source) if focused else [],
+        "source": described,
+        "ancestors": ancestors_of(source) if focused or shown_notice else [],
     }
     if focused:
         line["caret_line"] = caret_line(source)

@@ -3,7 +3,7 @@
 // screen's name as it opens, the language button as "Language" with its
 // value, the language menu as a named menu of its items (the current one
 // checked), a switch's new state on Space, a snack bar, and the notice that
-// start at login needs a repair.
+// start at login needs a repair (once, not again from under a page).
 #include "frame/frame_routes.h"
 #include "settings/frame_texts.h"
 
@@ -186,12 +186,27 @@ TEST_P(SettingsScreenReader, ASwitchsNewStateAndASnackAreHeard)
     EXPECT_TRUE(heard(QStringLiteral("notification ") + host->snackText()));
 }
 
-// Start at login unreadable: the row's notice is heard as the screen shows it.
-TEST_P(SettingsScreenReader, TheRepairNoticeIsHeardAsItShows)
+// Start at login unreadable: the row's notice is heard as the screen shows
+// it, and not again when the screen shows again from under a page.
+TEST_P(SettingsScreenReader, TheRepairNoticeIsHeardAsItShowsOnce)
 {
     ASSERT_TRUE(reader.forget());
     ASSERT_NE(openScreen(QString::fromLatin1(GetParam()), AutostartLook::repair), nullptr);
-    EXPECT_TRUE(heard(QStringLiteral("notification ") + frame_texts::autostartNeedsRepair.current()));
+    const QString notice = QStringLiteral("notification ") + frame_texts::autostartNeedsRepair.current();
+    EXPECT_TRUE(heard(notice));
+
+    registerRoute(QStringLiteral("testCoverPage"),
+                  QUrl::fromLocalFile(QStringLiteral(TAVIN_FRAME_TEST_QML "/CoverPage.qml")));
+    QQuickItem *row = find(QStringLiteral("autostartRow"));
+    ASSERT_NE(row, nullptr);
+    const RouteHandle cover = host->open(QStringLiteral("testCoverPage"));
+    ASSERT_TRUE(waitUntil([&] { return !row->isVisible(); }, 2000));
+    host->removeRoute(cover);
+    ASSERT_TRUE(waitUntil([&] { return row->isVisible(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !announcementPending(view->contentItem()); }, 5000));
+    // The screen shown again sends many events, each of which the listener asks about.
+    ASSERT_TRUE(reader.sync(20000));
+    EXPECT_EQ(reader.timesSpoken(notice), 1) << reader.spokenLines();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsScreenReader, ::testing::Values("en", "ru", "zh", "ar"));

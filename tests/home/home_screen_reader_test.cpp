@@ -13,6 +13,7 @@
 
 #include "home_window_rig.h"
 #include "common/focus_checks.h"
+#include "common/run_sync.h"
 #include "common/screen_reader.h"
 #include "common/wait_until.h"
 
@@ -258,8 +259,8 @@ TEST_P(HomeScreenReader, ARoutingCardToggledIsHeardExpandedThenCollapsed)
 
 // Space on the connect control: "Connecting..." and then "Protected" are
 // heard as the status line changes, once each; the session clock ticking on
-// is not heard, nor the state again when the page comes back from under
-// another page.
+// is not heard, nor the state when the page comes back from under another
+// page, the one it had or one reached meanwhile.
 TEST_P(HomeScreenReader, TheConnectionsStateIsHeardAsItChangesNotTheClock)
 {
     fakes.engine.connectHold = SharedResult<>::create();
@@ -291,6 +292,19 @@ TEST_P(HomeScreenReader, TheConnectionsStateIsHeardAsItChangesNotTheClock)
     }));
     host->removeRoute(cover);
     // The page shown again sends many events, each of which the listener asks about.
+    ASSERT_TRUE(reader.sync(20000));
+    EXPECT_TRUE(reader.expectNeverSpoken(QStringLiteral("notification")));
+
+    // Nor a state reached under the page: the home shows it as it comes back.
+    cover = host->open(QStringLiteral("testCoverPage"));
+    ASSERT_TRUE(waitUntil([&] { return !find("connectButton")->isVisible(); }, 2000));
+    test::runSync(state->disconnect());
+    ASSERT_FALSE(state->connected());
+    ASSERT_TRUE(waitUntil([&] { return !announcementPending(view->contentItem()); }, 5000));
+    ASSERT_TRUE(reader.forget());
+    host->removeRoute(cover);
+    ASSERT_TRUE(waitUntil([&] { return find("connectButton")->isVisible(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !announcementPending(view->contentItem()); }, 5000));
     ASSERT_TRUE(reader.sync(20000));
     EXPECT_TRUE(reader.expectNeverSpoken(QStringLiteral("notification")));
 }

@@ -4,7 +4,8 @@
 // keys back in the composer and the sent message not read back, a message from support
 // once and never the history, a failure), the diagnostics overlay over the
 // TLS backend test server (a dialog with a progress bar named by its stage
-// and valued by its percent, each stage, Escape cancelling the upload) and
+// and valued by its percent, each stage without the dialog read again,
+// Escape cancelling the upload) and
 // the contacts' unavailable line.
 #include "common/focus_checks.h"
 #include "common/language_window.h"
@@ -49,14 +50,6 @@ protected:
         view->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
         ASSERT_TRUE(reader.start());
-    }
-
-    // How many utterances hold `text`, once everything sent so far is heard.
-    int timesSpoken(const QString &text)
-    {
-        EXPECT_TRUE(reader.sync());
-        const QStringList said = reader.spoken();
-        return int(std::count_if(said.begin(), said.end(), [&](const QString &line) { return line.contains(text); }));
     }
 
     ScreenReader reader;
@@ -126,7 +119,7 @@ TEST_P(ChatReader, OpeningTypingSendingAnArrivalAndAFailureAreHeard)
         const QModelIndex last = chat->messages()->index(chat->messages()->rowCount() - 1, 0);
         return last.data(SupportChatMessageModel::BodyRole).toString() == "How can we help today?";
     }));
-    EXPECT_EQ(timesSpoken(answer), 1) << reader.spokenLines();
+    EXPECT_EQ(reader.timesSpoken(answer), 1) << reader.spokenLines();
     EXPECT_TRUE(reader.expectNeverSpoken(QStringLiteral("today")));
 
     // A failure beside the composer.
@@ -187,9 +180,11 @@ TEST_P(DiagnosticsReader, TheOverlayItsProgressAndEscapeAreHeard)
     const QString sending = diagnostics_texts::stageSending.current();
 
     run->send();
-    // A dialog named by its title, and the stage it starts in.
-    EXPECT_TRUE(reader.expectSpoken(diagnostics_texts::preparingReport.current() + " dialog"));
+    // A dialog named by its title, and the stage it starts in, which does not read the dialog again.
+    const QString overlay = diagnostics_texts::preparingReport.current() + " dialog";
+    EXPECT_TRUE(reader.expectSpoken(overlay));
     EXPECT_TRUE(reader.expectSpoken("notification " + checking));
+    EXPECT_EQ(reader.timesSpoken(overlay), 1) << reader.spokenLines();
     ASSERT_TRUE(manifestHold->waitUntilReached(std::chrono::seconds(5)));
     // A progress bar named by its stage, valued by its percent.
     {
@@ -205,6 +200,7 @@ TEST_P(DiagnosticsReader, TheOverlayItsProgressAndEscapeAreHeard)
     ASSERT_TRUE(reader.forget());
     manifestHold->release();
     EXPECT_TRUE(reader.expectSpoken("notification " + sending, 10000));
+    EXPECT_EQ(reader.timesSpoken(overlay), 0) << reader.spokenLines();
     EXPECT_TRUE(reader.waitFor(
         [](const BusEvent &event) {
             return event.is("object:property-change:accessible-value") && event.source.role == "progress bar";
@@ -222,13 +218,21 @@ TEST_P(DiagnosticsReader, TheOverlayItsProgressAndEscapeAreHeard)
 
 INSTANTIATE_TEST_SUITE_P(Languages, DiagnosticsReader, ::testing::Values("en", "ru", "zh", "ar"));
 
-// The contacts panel's line for contacts that could not be loaded.
+// The contacts panel's line for contacts that could not be loaded, heard
+// each time it shows: once more after another load.
 TEST_P(SupportReader, UnavailableContactsAreHeard)
 {
-    root()->setProperty("loading", true);
-    ASSERT_TRUE(reader.forget());
-    root()->setProperty("loading", false);
-    EXPECT_TRUE(reader.expectSpoken("notification " + support_texts::contactsUnavailable.current()));
+    const QString line = "notification " + support_texts::contactsUnavailable.current();
+    QQuickItem *shown = find("supportContactsUnavailable");
+    ASSERT_NE(shown, nullptr);
+    for (int load = 1; load <= 2; ++load) {
+        root()->setProperty("loading", true);
+        ASSERT_TRUE(waitUntil([&] { return !shown->isVisible(); }, 2000));
+        ASSERT_TRUE(reader.forget());
+        root()->setProperty("loading", false);
+        EXPECT_TRUE(reader.expectSpoken(line)) << "load " << load;
+        EXPECT_EQ(reader.timesSpoken(line), 1) << reader.spokenLines();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SupportReader, ::testing::Values("en", "ru", "zh", "ar"));

@@ -43,6 +43,9 @@ class SupportSectionState : public QObject {
     Q_PROPERTY(QString languageCode READ languageCode WRITE setLanguageCode NOTIFY languageCodeChanged)
     // The support info's title, else "Support".
     Q_PROPERTY(QString title READ title NOTIFY changed)
+    // The info is on its way: from the start (the screen gives its language
+    // once it knows it) until a load ends, so the panel never says the
+    // contacts are unavailable before one has been tried.
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool linkBusy READ linkBusy NOTIFY changed)
     // The support info as a map (title, description, workingHours,
@@ -89,7 +92,7 @@ private:
 
     SupportSectionServices m_services;
     bool m_disposed = false;
-    bool m_loading = false;
+    bool m_loading = true;
     bool m_linkBusy = false;
     std::optional<QString> m_language;
     std::optional<SupportInfo> m_info;

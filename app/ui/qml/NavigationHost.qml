@@ -1,5 +1,6 @@
 // The window's navigation: the root StackView (its initial item, the gate,
-// stays), the layer of routes above it, and the snack bar host above all.
+// stays), the layer of routes above it, the snack bar host above all, and
+// the window's announcement node outside them (announcement_node.h).
 import QtQuick
 import QtQuick.Controls
 import Tavin.Ui
@@ -42,6 +43,14 @@ Item {
         objectName: "routeLayer"
         anchors.fill: parent
         z: 10
+    }
+
+    // Above the route layer, so never covered by a route.
+    AnnouncementNode {
+        objectName: "announcementNode"
+        z: 30
+        rootStack: stack
+        routeLayer: layer
     }
 
     SnackHost {

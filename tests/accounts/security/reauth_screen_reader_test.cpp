@@ -80,6 +80,9 @@ TEST_P(ReauthReader, ARefusalIsSpokenAndEscapeCancels)
     runReauth(&result, ReauthSheetServices{&rig.h.controller, host}, state);
     EXPECT_TRUE(heard(security_texts::reauthTitle.current() + " dialog"));
     EXPECT_TRUE(heard(security_texts::usernameField.current() + " text"));
+    // The method's note is read with the dialog: only the e-mail code's way is a message.
+    ASSERT_TRUE(waitUntil([&] { return !announcementPending(view->contentItem()); }, 5000));
+    EXPECT_TRUE(reader.expectNeverSpoken("notification " + security_texts::passwordNote.current()));
 
     ASSERT_TRUE(press(Qt::Key_Tab));
     ASSERT_TRUE(heard(security_texts::passwordField.current() + " password text"));

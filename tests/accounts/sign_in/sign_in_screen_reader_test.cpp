@@ -300,9 +300,10 @@ TEST_P(SignInReader, NothingOfATypedPasswordIsHeard)
             EXPECT_FALSE(said.contains(c)) << said.toStdString();
 }
 
-// The Telegram page opens by its name, says its status and its error line,
-// and Escape closes it with the focus back on the button that opened it
-// (disabled while the page showed).
+// The Telegram page opens by its name, says its status and its error line
+// (each once, and never the page again around them), and Escape closes it
+// with the focus back on the button that opened it (disabled while the page
+// showed).
 TEST_P(SignInReader, TheTelegramPageOpensByItsNameAndEscapeReturnsToItsButton)
 {
     harness->server.enqueue(paths::createChallenge, ScriptedAnswer::reply(created("c-1")));
@@ -315,8 +316,12 @@ TEST_P(SignInReader, TheTelegramPageOpensByItsNameAndEscapeReturnsToItsButton)
     ASSERT_TRUE(heard(button + " push button"));
     ASSERT_TRUE(reader.forget());
     ASSERT_TRUE(press());
-    EXPECT_TRUE(heard(telegram_texts::tgTitleSignIn.current()));
+    const QString page = telegram_texts::tgTitleSignIn.current() + " dialog";
+    EXPECT_TRUE(heard(page));
     EXPECT_TRUE(heard("notification " + telegram_texts::tgBadgePending.current()));
+    EXPECT_EQ(reader.timesSpoken(page), 1) << reader.spokenLines();
+    EXPECT_EQ(reader.timesSpoken("notification " + telegram_texts::tgBadgePending.current()), 1)
+        << reader.spokenLines();
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("telegramSheetCloseButton")) != nullptr; }, 3000));
     // Its close button says what it closes.
     keyFocus(find(QStringLiteral("telegramSheetCloseButton")));
@@ -324,9 +329,11 @@ TEST_P(SignInReader, TheTelegramPageOpensByItsNameAndEscapeReturnsToItsButton)
     // The request has expired meanwhile: its error line is said.
     keyFocus(find(QStringLiteral("telegramCheckStatusButton")));
     ASSERT_TRUE(heard(telegram_texts::tgCheckStatus.current() + " push button"));
+    ASSERT_TRUE(reader.forget());
     ASSERT_TRUE(press());
     EXPECT_TRUE(heard("notification " + telegram_texts::tgErrorExpired.current()));
     EXPECT_TRUE(heard("notification " + telegram_texts::tgBadgeExpired.current()));
+    EXPECT_EQ(reader.timesSpoken(page), 0) << reader.spokenLines();
 
     ASSERT_TRUE(reader.forget());
     ASSERT_TRUE(press(Qt::Key_Escape));
@@ -336,8 +343,9 @@ TEST_P(SignInReader, TheTelegramPageOpensByItsNameAndEscapeReturnsToItsButton)
 }
 
 // A password sign-in over the device limit: the dialog opens by its name
-// and says why, a row is chosen by Space ("selected"), and Cancel gives the
-// focus back to Sign in.
+// and is heard once, with why as its text (a label of the dialog, which Orca
+// reads with it, not a message of its own), a row is chosen by Space
+// ("selected"), and Cancel gives the focus back to Sign in.
 TEST_P(SignInReader, TheDeviceLimitDialogOpensByItsNameAndCancelReturnsToSignIn)
 {
     gate->form().selectMethod(Method::LoginPassword);
@@ -351,12 +359,19 @@ TEST_P(SignInReader, TheDeviceLimitDialogOpensByItsNameAndCancelReturnsToSignIn)
     ASSERT_TRUE(heard(signIn + " push button"));
     ASSERT_TRUE(reader.forget());
     ASSERT_TRUE(press());
-    EXPECT_TRUE(heard(device_limit_texts::dlTitle.current() + " dialog"));
+    const QString dialog = device_limit_texts::dlTitle.current() + " dialog";
+    EXPECT_TRUE(heard(dialog));
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("deviceRow_0")) != nullptr; }, 3000));
-    // Why: the dialog's body.
+    // Why: the dialog's body, a label the dialog shows.
     const QString body = find(QStringLiteral("deviceLimitBody"))->property("text").toString();
     EXPECT_FALSE(body.isEmpty());
-    EXPECT_TRUE(heard("notification " + body));
+    const std::vector<BusNode> tree = reader.tree();
+    EXPECT_TRUE(std::any_of(tree.begin(), tree.end(), [&](const BusNode &node) {
+        return node.role == QLatin1String("label") && node.name == body && node.has("showing");
+    })) << "no label shows the body";
+    ASSERT_TRUE(waitUntil([&] { return !announcementPending(view->contentItem()); }, 5000));
+    EXPECT_TRUE(reader.expectNeverSpoken("notification " + body));
+    EXPECT_EQ(reader.timesSpoken(dialog), 1) << reader.spokenLines();
 
     ASSERT_TRUE(press(Qt::Key_Tab));
     const QString row = QStringLiteral("Work laptop radio button not selected");

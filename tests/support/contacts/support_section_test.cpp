@@ -63,9 +63,12 @@ struct Section {
         state = std::make_unique<SupportSectionState>(std::move(section));
         QObject::connect(settings.get(), &SettingsScreenState::languageChanged, state.get(),
                          [this] { state->setLanguageCode(settings->supportLanguageCode()); });
-        // Nothing is asked before the screen knows its language.
+        // Nothing is asked before the screen knows its language, and the info
+        // is on its way meanwhile: the panel says loading, not unavailable.
         state->setLanguageCode(settings->supportLanguageCode());
         EXPECT_EQ(callsTo(server, "/usermanager.UserManager/GetSupportInfo"), 0u);
+        EXPECT_TRUE(state->loading());
+        EXPECT_FALSE(state->info());
         settings->start();
     }
     bool settled()

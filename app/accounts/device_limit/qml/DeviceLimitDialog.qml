@@ -65,11 +65,8 @@ Item {
                     wrapMode: Text.Wrap
                     color: ThemePalette.onSurfaceVariant
                     horizontalAlignment: Text.AlignLeft
-
-                    // Why the sign-in stopped, said as the dialog opens.
-                    Announcer {
-                        text: bodyLabel.text
-                    }
+                    // Why the sign-in stopped: a screen reader reads it with
+                    // the dialog as it opens, so it is no message of its own.
                 }
 
                 Repeater {
