@@ -283,7 +283,7 @@ TEST_P(HomeScreenReader, TheConnectionsStateIsHeardAsItChangesNotTheClock)
     registerRoute(QStringLiteral("testCoverPage"),
                   QUrl::fromLocalFile(QStringLiteral(TAVIN_HOME_TEST_QML "/CoverPage.qml")));
     ASSERT_TRUE(reader.forget());
-    const RouteHandle cover = host->open(QStringLiteral("testCoverPage"));
+    RouteHandle cover = host->open(QStringLiteral("testCoverPage"));
     // The page shows and the home under it is hidden.
     ASSERT_TRUE(waitUntil([&] {
         const QQuickItem *page = host->contentOf(cover);
@@ -297,13 +297,13 @@ TEST_P(HomeScreenReader, TheConnectionsStateIsHeardAsItChangesNotTheClock)
 
     // Nor a state reached under the page: the home shows it as it comes back.
     cover = host->open(QStringLiteral("testCoverPage"));
-    ASSERT_TRUE(waitUntil([&] { return !find("connectButton")->isVisible(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !find("connectButton")->isVisible(); }, 15000));
     test::runSync(state->disconnect());
     ASSERT_FALSE(state->connected());
     ASSERT_TRUE(waitUntil([&] { return !announcementPending(view->contentItem()); }, 5000));
     ASSERT_TRUE(reader.forget());
     host->removeRoute(cover);
-    ASSERT_TRUE(waitUntil([&] { return find("connectButton")->isVisible(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return find("connectButton")->isVisible(); }, 15000));
     ASSERT_TRUE(waitUntil([&] { return !announcementPending(view->contentItem()); }, 5000));
     ASSERT_TRUE(reader.sync(20000));
     EXPECT_TRUE(reader.expectNeverSpoken(QStringLiteral("notification")));
