@@ -150,6 +150,12 @@ QQuickItem *RouteFocus::accessibleFocus() const
     if (m_wait != Wait::landed && m_waitingAt && focus == m_waitingAt && m_resumeFrom && m_resumeFrom->isVisible()
         && m_resumeFrom->window() == m_window)
         return m_resumeFrom;
+    // Qt tells assistive tools where the focus fell (the route's frame around
+    // a button just gone busy) before it tells this: the control still counts.
+    QQuickItem *lost = m_lastControl;
+    if (m_hadControl && lost && focus && focus != lost && lost->window() == m_window && lost->isVisible()
+        && !lost->isEnabled() && focus->isAncestorOf(lost))
+        return lost;
     return focus;
 }
 

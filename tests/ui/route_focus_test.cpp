@@ -384,11 +384,28 @@ TEST_F(FocusWindow, ClosingARouteWhoseOpenerWentFocusesTheCoveredRoutesFirstCont
 
 // A menu lies outside the route (in the window's overlay): while it is open
 // its keys are its own, and it gives the focus back to the route.
-// A dialog closes while its button is busy over a screen with no control yet
-// (a sign-in finished from a dialog, a splash behind it): the focus never
-// passes through the closing dialog, hidden and nameless, and the next
-// screen's control takes it once built. A route with no title gives the focus
-// to the control its content marks.
+// Calls `seen` as its object takes the focus: when Qt tells assistive tools.
+class FocusInProbe : public QObject {
+public:
+    explicit FocusInProbe(std::function<void()> seen) : m_seen(std::move(seen)) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            m_seen();
+        return false;
+    }
+
+private:
+    std::function<void()> m_seen;
+};
+
+// A dialog's button turns busy, then the dialog closes over a screen with no
+// control yet (a sign-in finished from a dialog, a splash behind it): the
+// dialog's frame, which Qt gives the focus as the button is disabled, is never
+// what assistive tools take as focused, the focus never passes through the
+// closing dialog, hidden and nameless, and the next screen's control takes it
+// once built. A route with no title gives the focus to the control its
+// content marks.
 TEST_F(FocusWindow, TheFocusNeverRestsOnAClosingRoute)
 {
     const RouteHandle page = host->open("swap", {}, RouteOptions::page());
@@ -398,13 +415,18 @@ TEST_F(FocusWindow, TheFocusNeverRestsOnAClosingRoute)
     drainEvents();
     const RouteHandle dialog = host->open("drop", {}, RouteOptions::dialog(false));
     QTest::qWait(50);
+    const QPointer<QQuickItem> frame = frameOf(dialog);
+    ASSERT_NE(frame, nullptr);
+    QStringList toldFocused;
+    FocusInProbe probe([&] { toldFocused << describe(host->accessibleFocus()); });
+    frame->installEventFilter(&probe);
     keyFocus(inRoute(dialog, "dropBusy"));
     QTest::keyClick(view.get(), Qt::Key_Space);
     drainEvents();
+    frame->removeEventFilter(&probe);
     ASSERT_EQ(host->accessibleFocus(), inRoute(dialog, "dropBusy"));
+    EXPECT_EQ(toldFocused, QStringList{"dropBusy"});
 
-    const QPointer<QQuickItem> frame = frameOf(dialog);
-    ASSERT_NE(frame, nullptr);
     QStringList inClosing;
     const auto record = [&] {
         QQuickItem *focus = host->accessibleFocus();
