@@ -2,9 +2,10 @@
 // clicks: an opened route takes the focus, Tab stays inside the topmost route
 // (multi-line fields included), keys never reach what a route covers, closing
 // gives the focus back to the opener, a control that goes leaves the focus in
-// its route, the focused control is scrolled into view clear of the snack bar,
-// and the snack bar takes only its own clicks and lies over no control of the
-// top route.
+// its route (waiting on the screen's items, never on frames), the focus never
+// rests on a closing route, the focused control is scrolled into view and
+// kept there clear of the snack bar, and the snack bar takes only its own
+// clicks and lies over no control of the top route.
 // Also on the software scene graph.
 #include "common/focus_checks.h"
 #include "common/qt_printers.h"
