@@ -198,14 +198,22 @@ void QuickUiHost::finish(quint64 id, RouteResult value)
     const bool wasTop = index == int(m_routes.size()) - 1;
     Route route = std::move(m_routes[size_t(index)]);
     m_routes.erase(m_routes.begin() + index);
+    hideCoveredRoutes();
+    emit routesChanged();
+    // The focus leaves the frame and moves on while it still shows: it never
+    // rests on a closing route (hidden, it would have no name left to say).
+    if (route.frame)
+        route.frame->setFocus(false);
+    m_focus.routeClosed(id, wasTop);
     if (route.frame) {
         route.frame->setVisible(false);
         route.frame->setParentItem(nullptr);
+        // Out of the scene, it is deleted at the next turn of the loop (the
+        // close may come from one of its own handlers), and at the latest with
+        // the layer, before the engine its content's bindings use.
+        route.frame->setParent(m_layer);
         route.frame->deleteLater();
     }
-    hideCoveredRoutes();
-    emit routesChanged();
-    m_focus.routeClosed(id, wasTop);
     route.result->complete(std::move(value));
 }
 
@@ -420,8 +428,12 @@ void QuickUiHost::setSnackInset(double inset)
 {
     if (qFuzzyCompare(m_snackInset + 1, inset + 1))
         return;
+    const double grown = inset - m_snackInset;
     m_snackInset = inset;
     emit snackInsetChanged();
+    // Once the content has ended above the bar (its bindings run on the signal): the focused control stays in view.
+    if (grown > 0)
+        QTimer::singleShot(0, this, [this, grown] { m_focus.viewShrank(grown); });
 }
 
 void QuickUiHost::routeTitleChanged()

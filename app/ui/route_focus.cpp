@@ -71,6 +71,55 @@ void scrollAxis(QQuickItem *flickable, double start, double end, double viewStar
         flickable->setProperty(position, wanted);
 }
 
+void disconnectAll(std::vector<QMetaObject::Connection> &connections)
+{
+    for (const QMetaObject::Connection &connection : connections)
+        QObject::disconnect(connection);
+    connections.clear();
+}
+
+// Layouts place their items at the next frame: those around `item` are laid
+// out now, outermost first, so its place and its Flickables' sizes are current.
+void layOutAround(QQuickItem *item)
+{
+    std::vector<QQuickItem *> layouts;
+    for (QQuickItem *parent = item->parentItem(); parent; parent = parent->parentItem()) {
+        if (parent->inherits("QQuickLayout"))
+            layouts.push_back(parent);
+    }
+    for (auto it = layouts.rbegin(); it != layouts.rend(); ++it)
+        (*it)->ensurePolished();
+}
+
+// The control after `item` in item order, shown and below it, enabled or not
+// (a submit button still busy with the request that marked the field); null
+// when none is.
+QQuickItem *controlBelow(QQuickItem *item)
+{
+    const double bottom = item->mapToScene(QPointF(0, item->height())).y();
+    std::vector<QQuickItem *> pending;
+    // The subtrees after the item's, nearest first, up to the window's root.
+    for (QQuickItem *at = item; at->parentItem(); at = at->parentItem()) {
+        const QList<QQuickItem *> siblings = at->parentItem()->childItems();
+        std::vector<QQuickItem *> after;
+        for (qsizetype i = siblings.indexOf(at) + 1; i < siblings.size(); ++i)
+            after.push_back(siblings[i]);
+        pending.clear();
+        pending.insert(pending.end(), after.rbegin(), after.rend());
+        while (!pending.empty()) {
+            QQuickItem *next = pending.back();
+            pending.pop_back();
+            if (!next->isVisible())
+                continue;
+            if (next->activeFocusOnTab())
+                return next->mapToScene(QPointF(0, 0)).y() >= bottom ? next : nullptr;
+            const QList<QQuickItem *> children = next->childItems();
+            pending.insert(pending.end(), children.rbegin(), children.rend());
+        }
+    }
+    return nullptr;
+}
+
 // An open Controls popup (a menu) lives in the window's overlay, outside every
 // route; while it holds the focus, its keys are its own.
 bool inPopup(const QQuickItem *item)
@@ -85,16 +134,30 @@ bool inPopup(const QQuickItem *item)
 } // namespace
 
 RouteFocus::RouteFocus(std::function<QQuickItem *()> topScope, QObject *parent)
-    : QObject(parent), m_topScope(std::move(topScope))
+    : QObject(parent), m_screenDeadline(new QTimer(this)), m_topScope(std::move(topScope))
 {
+    m_screenDeadline->setSingleShot(true);
+    m_screenDeadline->setInterval(screenWaitMs);
+    // No screen came: the focus stays where it waits, and the next Tab goes on from there.
+    connect(m_screenDeadline, &QTimer::timeout, this, [this] {
+        stopWatchingScreen();
+        if (m_wait == Wait::screen)
+            m_wait = Wait::control;
+    });
 }
 
 QQuickItem *RouteFocus::accessibleFocus() const
 {
     QQuickItem *focus = focusItem();
-    if (!m_landed && m_waitingAt && focus == m_waitingAt && m_resumeFrom && m_resumeFrom->isVisible()
+    if (m_wait != Wait::landed && m_waitingAt && focus == m_waitingAt && m_resumeFrom && m_resumeFrom->isVisible()
         && m_resumeFrom->window() == m_window)
         return m_resumeFrom;
+    // Qt tells assistive tools where the focus fell (the route's frame around
+    // a button just gone busy) before it tells this: the control still counts.
+    QQuickItem *lost = m_lastControl;
+    if (m_hadControl && lost && focus && focus != lost && lost->window() == m_window && lost->isVisible()
+        && !lost->isEnabled() && focus->isAncestorOf(lost))
+        return lost;
     return focus;
 }
 
@@ -137,12 +200,16 @@ void RouteFocus::routeOpened(quint64 id, QQuickItem *frame, QQuickItem *opener)
     const bool visual =
         opener && (opener->property("visualFocus").toBool() || (opener == m_resumeFrom && m_resumeVisual));
     m_openers.insert(id, Opener{opener, visual});
+    m_placing = true;
     frame->forceActiveFocus(Qt::OtherFocusReason);
     // An unnamed frame says nothing to a screen reader: its first control takes the focus.
     if (m_window->activeFocusItem() == frame && frame->property("title").toString().isEmpty()) {
         if (QQuickItem *first = nextInScope(nullptr, true))
             first->forceActiveFocus(Qt::OtherFocusReason);
     }
+    m_placing = false;
+    if (QQuickItem *focus = m_window->activeFocusItem(); focus != frame)
+        bringIntoView(focus);
 }
 
 void RouteFocus::routeClosed(quint64 id, bool wasTop)
@@ -152,7 +219,8 @@ void RouteFocus::routeClosed(quint64 id, bool wasTop)
         return;
     QQuickItem *scope = m_topScope();
     QQuickItem *target = opener.item;
-    const bool shown = target && target->isVisible() && inTopScope(target);
+    // Not a control (the focus waited for a screen as the route opened): not given back.
+    const bool shown = target && target->activeFocusOnTab() && target->isVisible() && inTopScope(target);
     if (shown && target->isEnabled()) {
         // Back as it left: with its ring when the keyboard had moved there.
         giveFocus(target, opener.visualFocus);
@@ -167,21 +235,39 @@ void RouteFocus::routeClosed(quint64 id, bool wasTop)
         giveFocus(first, opener.visualFocus);
         return;
     }
-    if (scope)
-        focusScope(scope);
+    // Nothing to take it yet (a splash between two screens): it leaves the
+    // closing route and waits for the next screen's first control.
+    QQuickItem *holder = scope ? scope : m_window->contentItem();
+    stopWaiting();
+    focusScope(holder);
+    QQuickItem *held = m_window->activeFocusItem();
+    if (!held || (held != holder && held->activeFocusOnTab()))
+        return; // the scope gave it to a control of its own
+    m_hadControl = false;
+    m_lastControl = nullptr;
+    m_lastAncestors.clear();
+    m_waitingAt = held;
+    m_resumeVisual = opener.visualFocus;
+    m_wait = Wait::control;
+    landAfterDrop();
 }
 
 void RouteFocus::giveFocus(QQuickItem *item, bool visualFocus)
 {
     m_tabbing = visualFocus;
+    m_placing = true;
     item->forceActiveFocus(visualFocus ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    m_placing = false;
     m_tabbing = false;
+    bringIntoView(item);
 }
 
 void RouteFocus::focusScope(QQuickItem *scope)
 {
     // A FocusScope gives the focus back to the child that last had it.
+    m_placing = true;
     scope->forceActiveFocus(Qt::OtherFocusReason);
+    m_placing = false;
 }
 
 bool RouteFocus::inTopScope(const QQuickItem *item) const
@@ -248,13 +334,14 @@ void RouteFocus::controlHid(QQuickItem *control)
     m_waitingAt = control;
     m_resumeFrom = control;
     m_resumeVisual = visual;
+    m_wait = Wait::control;
     m_resumeWatch.push_back(connect(control, &QQuickItem::visibleChanged, this, &RouteFocus::controlBack));
     landAfterDrop();
 }
 
 void RouteFocus::landAfterDrop()
 {
-    if (!m_window || m_landed || !m_waitingAt || m_window->activeFocusItem() != m_waitingAt)
+    if (!m_window || m_wait == Wait::landed || !m_waitingAt || m_window->activeFocusItem() != m_waitingAt)
         return;
     QQuickItem *from = m_resumeFrom;
     if (from && from->activeFocusOnTab() && from->isVisible() && from->isEnabled() && inTopScope(from)) {
@@ -266,19 +353,57 @@ void RouteFocus::landAfterDrop()
         next = nextInScope(nullptr, true);
     if (!next || next == from) {
         // Nothing to land on yet (a splash between two screens): tried again
-        // with every frame until the next screen brings a control.
-        if (!m_landRetry)
-            m_landRetry = connect(m_window, &QQuickWindow::afterAnimating, this, &RouteFocus::landAfterDrop);
+        // once the screen's items change.
+        m_wait = Wait::screen;
+        watchScreen();
         return;
     }
-    disconnect(m_landRetry);
+    stopWatchingScreen();
     // Waits on it: the control that went gets the focus back should it return first.
-    m_landed = true;
+    m_wait = Wait::landed;
     m_waitingAt = next;
     giveFocus(next, m_resumeVisual);
     remember(next, m_resumeVisual);
-    if (m_resumeVisual)
-        bringIntoView(next);
+}
+
+void RouteFocus::watchScreen()
+{
+    disconnectAll(m_screenWatch);
+    QQuickItem *root = m_topScope();
+    if (!root)
+        root = m_window->contentItem();
+    // Items added (a loader's, a stack's, a view's), shown or enabled may bring a control.
+    std::vector<QQuickItem *> pending{root};
+    while (!pending.empty()) {
+        QQuickItem *item = pending.back();
+        pending.pop_back();
+        m_screenWatch.push_back(connect(item, &QQuickItem::childrenChanged, this, &RouteFocus::screenChanged));
+        m_screenWatch.push_back(connect(item, &QQuickItem::visibleChanged, this, &RouteFocus::screenChanged));
+        m_screenWatch.push_back(connect(item, &QQuickItem::enabledChanged, this, &RouteFocus::screenChanged));
+        const QList<QQuickItem *> children = item->childItems();
+        pending.insert(pending.end(), children.cbegin(), children.cend());
+    }
+    if (!m_screenDeadline->isActive())
+        m_screenDeadline->start();
+}
+
+void RouteFocus::screenChanged()
+{
+    // A screen is built in bursts of changes: one look once the burst is over.
+    if (m_screenCheckQueued)
+        return;
+    m_screenCheckQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_screenCheckQueued = false;
+        if (m_wait == Wait::screen)
+            landAfterDrop();
+    });
+}
+
+void RouteFocus::stopWatchingScreen()
+{
+    disconnectAll(m_screenWatch);
+    m_screenDeadline->stop();
 }
 
 void RouteFocus::waitIn(QQuickItem *scope, QQuickItem *from, bool visualFocus)
@@ -297,6 +422,7 @@ void RouteFocus::waitIn(QQuickItem *scope, QQuickItem *from, bool visualFocus)
     m_waitingAt = m_window->activeFocusItem();
     m_resumeFrom = from;
     m_resumeVisual = visualFocus;
+    m_wait = Wait::control;
     if (!from->activeFocusOnTab())
         return;
     m_resumeWatch.push_back(connect(from, &QQuickItem::enabledChanged, this, &RouteFocus::controlBack));
@@ -308,13 +434,11 @@ void RouteFocus::waitIn(QQuickItem *scope, QQuickItem *from, bool visualFocus)
 
 void RouteFocus::stopWaiting()
 {
-    for (const QMetaObject::Connection &connection : m_resumeWatch)
-        disconnect(connection);
-    m_resumeWatch.clear();
-    disconnect(m_landRetry);
+    disconnectAll(m_resumeWatch);
+    stopWatchingScreen();
     m_waitingAt = nullptr;
     m_resumeFrom = nullptr;
-    m_landed = false;
+    m_wait = Wait::none;
 }
 
 void RouteFocus::controlBack()
@@ -322,7 +446,7 @@ void RouteFocus::controlBack()
     QQuickItem *item = m_resumeFrom;
     if (!item || !m_window || m_window->activeFocusItem() != m_waitingAt)
         return;
-    if (!item->isVisible() && !m_landed) {
+    if (!item->isVisible() && m_wait != Wait::landed) {
         // Waited for while busy, then hidden with its screen: the next control takes the focus.
         landAfterDrop();
         return;
@@ -341,7 +465,7 @@ QQuickItem *RouteFocus::nextInScope(QQuickItem *from, bool forward) const
     QQuickItem *scope = m_topScope();
     QQuickItem *item = from ? from : (scope ? scope : m_window->contentItem());
     const auto isStop = [&](const QQuickItem *next) {
-        return next->activeFocusOnTab() && next != scope && inScope(next, scope);
+        return next->activeFocusOnTab() && next != scope && inTopScope(next);
     };
     // A list's rows go in their order, each made as the walk reaches it.
     if (const std::optional<QQuickItem *> row = nextListStop(item, forward, isStop))
@@ -368,7 +492,7 @@ bool RouteFocus::moveByTab(bool forward)
     QQuickItem *scope = m_topScope();
     QQuickItem *from = m_window->activeFocusItem();
     // Waiting after a drop: the Tab continues from where the control was.
-    if (!m_landed && m_waitingAt && from == m_waitingAt && m_resumeFrom && inTopScope(m_resumeFrom))
+    if (m_wait != Wait::landed && m_waitingAt && from == m_waitingAt && m_resumeFrom && inTopScope(m_resumeFrom))
         from = m_resumeFrom;
     QQuickItem *target = keyNavigationTarget(from, forward);
     if (!target || !target->isVisible() || !target->isEnabled() || !inScope(target, scope))
@@ -403,7 +527,8 @@ bool RouteFocus::eventFilter(QObject *watched, QEvent *event)
     // With no route open the window's own Tab handling stays, but for
     // multi-line fields, which would take the Tab as text, and a focus waiting
     // after a drop.
-    if (!scope && !(focus && focus->inherits("QQuickTextEdit")) && !(!m_landed && m_waitingAt && focus == m_waitingAt))
+    if (!scope && !(focus && focus->inherits("QQuickTextEdit"))
+        && !(m_wait != Wait::landed && m_waitingAt && focus == m_waitingAt))
         return false;
     return moveByTab(*forward);
 }
@@ -416,19 +541,27 @@ void RouteFocus::activeFocusChanged()
     if (focusDropped(item))
         return;
     const bool back = item && item == m_resumeFrom && m_resumeVisual;
+    // A control its screen marked `focus: true` (a code's field once the code
+    // went out): it takes the keyboard's place, with the ring the place had.
+    const QVariant reason = item ? item->property("focusReason") : QVariant();
+    const bool marked = !back && !m_placing && item && item->activeFocusOnTab() && reason.isValid()
+        && reason.toInt() == Qt::OtherFocusReason && inTopScope(item);
+    const bool markedVisual = marked && (m_waitingAt && m_wait != Wait::landed ? m_resumeVisual : m_lastVisual);
     stopWaiting();
-    bool keyboard = m_tabbing || back;
-    if (item && !keyboard) {
-        const QVariant reason = item->property("focusReason");
+    if (markedVisual)
+        item->setProperty("focusReason", int(Qt::TabFocusReason));
+    bool keyboard = m_tabbing || back || markedVisual;
+    if (item && !keyboard)
         keyboard =
             reason.isValid() && (reason.toInt() == Qt::TabFocusReason || reason.toInt() == Qt::BacktabFocusReason);
-    }
     // Given back by Qt as the control was enabled again: with its ring when it had one.
     if (back && item->property("focusReason").isValid())
         item->setProperty("focusReason", int(Qt::TabFocusReason));
     remember(item, keyboard);
-    if (keyboard && inScope(item, m_topScope()))
-        bringIntoView(item);
+    m_markedField = marked ? item : nullptr;
+    m_companion = marked ? controlBelow(item) : nullptr;
+    if ((keyboard || marked) && inScope(item, m_topScope()))
+        bringIntoView(item, m_companion);
 }
 
 void RouteFocus::remember(QQuickItem *item, bool keyboard)
@@ -459,10 +592,32 @@ void RouteFocus::remember(QQuickItem *item, bool keyboard)
         m_lastAncestors.emplace_back(parent);
 }
 
-void RouteFocus::bringIntoView(QQuickItem *item) const
+void RouteFocus::viewShrank(double grown)
+{
+    QQuickItem *item = accessibleFocus();
+    if (!m_window || !item || item == m_window->contentItem() || !item->isVisible() || !inTopScope(item))
+        return;
+    layOutAround(item);
+    // Only a control that showed before: one the user scrolled away stays where they left it.
+    for (QQuickItem *flickable = item->parentItem(); flickable; flickable = flickable->parentItem()) {
+        if (!flickable->inherits("QQuickFlickable"))
+            continue;
+        const QRectF shown = item->mapRectToItem(flickable, QRectF(0, 0, item->width(), item->height()));
+        if (shown.bottom() <= 0 || shown.top() >= flickable->height() + grown)
+            return;
+        break;
+    }
+    bringIntoView(item, item == m_markedField ? m_companion.data() : nullptr);
+}
+
+void RouteFocus::bringIntoView(QQuickItem *item, QQuickItem *companion) const
 {
     if (!item)
         return;
+    // The companion first, then the item: where both do not fit, the item wins.
+    if (companion && companion != item && companion->isVisible())
+        bringIntoView(companion);
+    layOutAround(item);
     for (QQuickItem *flickable = item->parentItem(); flickable; flickable = flickable->parentItem()) {
         if (!flickable->inherits("QQuickFlickable"))
             continue;

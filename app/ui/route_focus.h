@@ -16,8 +16,12 @@
 // yet, a splash between two screens, the first control the next screen
 // brings), and gives it back should the control return before the user moves
 // on. An opened route with nothing asking for the focus and no title to be
-// announced by gives it to its first control. Whatever takes the focus from
-// the keyboard is scrolled into view in every Flickable around it.
+// announced by gives it to its first control. The focus leaves a closing route
+// before it hides. Waiting for a screen to bring a control is driven by the
+// items' own changes (children added, shown, enabled), never by frames, and
+// ends after a while. Every control this places the focus on, and whatever
+// takes it from the keyboard, is scrolled into view in every Flickable around
+// it; the focused control stays in view as a snack bar takes its room.
 // With no route open the whole window is the scope, outside the route layer.
 
 #include <QHash>
@@ -25,6 +29,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -35,6 +40,17 @@ class RouteFocus : public QObject {
     Q_OBJECT
 
 public:
+    // What the focus waits for after its control turned disabled, hid or went.
+    enum class Wait {
+        none,
+        // In the scope, for the disabled control to be enabled again.
+        control,
+        // Nothing to land on yet (a splash between two screens): for the screen's items to change.
+        screen,
+        // On the control that took it: the one that went gets it back should it return.
+        landed,
+    };
+
     // `topScope` answers the frame of the topmost route, or null when none is open.
     explicit RouteFocus(std::function<QQuickItem *()> topScope, QObject *parent = nullptr);
 
@@ -57,11 +73,23 @@ public:
     // its opener when that lies in the new top scope; to the scope, waiting for
     // the opener, when the opener is only disabled; else to the scope's first
     // control.
+    // With nothing to take it yet, the focus waits (outside the closing route)
+    // for the next screen's first control. Called before the closed route's
+    // frame hides.
     void routeClosed(quint64 id, bool wasTop);
+    // The room at the window's bottom grew by `grown` (a snack bar showing):
+    // the focused control, when it was in view, is scrolled back into view.
+    void viewShrank(double grown);
+
+    Wait waiting() const { return m_wait; }
 
     // Scrolls every Flickable around `item`, innermost first, so the item lies
-    // inside its viewport.
-    void bringIntoView(QQuickItem *item) const;
+    // inside its viewport (pending layouts around it laid out first); with a
+    // `companion`, the least that also shows that one where both fit.
+    void bringIntoView(QQuickItem *item, QQuickItem *companion = nullptr) const;
+
+    // How long the focus waits for a screen to bring a control.
+    static constexpr int screenWaitMs = 15000;
 
     // The next (or previous) control of the focus chain inside the top scope;
     // null when there is none.
@@ -89,6 +117,10 @@ private:
     void waitIn(QQuickItem *scope, QQuickItem *from, bool visualFocus);
     // After a control hid or went: the next control from where it was takes the focus.
     void landAfterDrop();
+    // Nothing to land on: every item of the scope is watched for a change that may bring a control.
+    void watchScreen();
+    void screenChanged();
+    void stopWatchingScreen();
     void controlHid(QQuickItem *control);
     void controlGone();
     void stopWaiting();
@@ -107,13 +139,20 @@ private:
     QPointer<QQuickItem> m_waitingAt;
     QPointer<QQuickItem> m_resumeFrom;
     bool m_resumeVisual = false;
-    // The focus waits on the control that took it after a drop, not in the scope.
-    bool m_landed = false;
+    Wait m_wait = Wait::none;
     std::vector<QMetaObject::Connection> m_resumeWatch;
-    // While a dropped focus has nowhere to land yet.
-    QMetaObject::Connection m_landRetry;
+    // While a dropped focus has nowhere to land yet: the scope's items, a
+    // check queued after their changes, and the end of the wait.
+    std::vector<QMetaObject::Connection> m_screenWatch;
+    bool m_screenCheckQueued = false;
+    QTimer *m_screenDeadline = nullptr;
     QMetaObject::Connection m_hideWatch;
     QMetaObject::Connection m_goneWatch;
+
+    // A field its screen marked for the keys comes into view with the control
+    // after it (the one its input leads to: a code's field, its submit button).
+    QPointer<QQuickItem> m_markedField;
+    QPointer<QQuickItem> m_companion;
 
     std::function<QQuickItem *()> m_topScope;
     QPointer<QQuickItem> m_item;
@@ -123,6 +162,8 @@ private:
     QHash<quint64, Opener> m_openers;
     // Set while the focus moves by a Tab: that focus is the keyboard's.
     bool m_tabbing = false;
+    // Set while this places the focus itself (not a screen's mark).
+    bool m_placing = false;
 };
 
 } // namespace tavin

@@ -232,6 +232,28 @@ TEST_F(HostWindow, CloseWithAValueCompletesTheAwaiterAndRemovalCountsAsDismissed
     EXPECT_FALSE(unknown.has_value());
 }
 
+// A closed route's frame waits for the next turn of the event loop to be
+// deleted; a window destroyed before that takes the frame with it, while its
+// engine still lives.
+TEST_F(HostWindow, AClosedRoutesFrameGoesBeforeTheEngine)
+{
+    const RouteHandle route = host->open("color", fill("#00ff00"), RouteOptions::fixedSheet(0.5));
+    QQuickItem *at = host->contentOf(route);
+    while (at && at->parentItem() != host->routeLayer())
+        at = at->parentItem();
+    const QPointer<QQuickItem> frame = at;
+    ASSERT_FALSE(frame.isNull());
+    host->close(route);
+    ASSERT_FALSE(frame.isNull());
+    bool engineLived = false;
+    QObject::connect(frame.data(), &QObject::destroyed,
+                     [&, engine = QPointer<QQmlEngine>(view->engine())] { engineLived = !engine.isNull(); });
+    view.reset();
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(engineLived);
+    host = nullptr;
+}
+
 TEST_F(HostWindow, AStateHandedToTheRouteOutlivesTheViewThatReadsIt)
 {
     registerRoute("state", QUrl::fromLocalFile(qmlDir + "/StateRoute.qml"));

@@ -2,9 +2,10 @@
 // clicks: an opened route takes the focus, Tab stays inside the topmost route
 // (multi-line fields included), keys never reach what a route covers, closing
 // gives the focus back to the opener, a control that goes leaves the focus in
-// its route, the focused control is scrolled into view clear of the snack bar,
-// and the snack bar takes only its own clicks and lies over no control of the
-// top route.
+// its route (waiting on the screen's items, never on frames), the focus never
+// rests on a closing route, the focused control is scrolled into view and
+// kept there clear of the snack bar, and the snack bar takes only its own
+// clicks and lies over no control of the top route.
 // Also on the software scene graph.
 #include "common/focus_checks.h"
 #include "common/qt_printers.h"
@@ -36,6 +37,17 @@ using namespace test;
 
 const QString qmlDir = QStringLiteral(TAVIN_UI_TEST_QML);
 
+// A view whose receivers can be counted: what the focus connects to its frames.
+class CountingView : public QQuickView {
+public:
+    int frameConnections() const
+    {
+        return receivers(SIGNAL(afterAnimating())) + receivers(SIGNAL(beforeSynchronizing()))
+            + receivers(SIGNAL(beforeRendering())) + receivers(SIGNAL(afterRendering()))
+            + receivers(SIGNAL(frameSwapped()));
+    }
+};
+
 class FocusWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -44,7 +56,7 @@ protected:
         registerRoute("drop", QUrl::fromLocalFile(qmlDir + "/DropRoute.qml"));
         registerRoute("snack", QUrl::fromLocalFile(qmlDir + "/SnackRoute.qml"));
         registerRoute("swap", QUrl::fromLocalFile(qmlDir + "/SwapRoute.qml"));
-        view = std::make_unique<QQuickView>();
+        view = std::make_unique<CountingView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view->setSource(QUrl::fromLocalFile(qmlDir + "/FocusWindow.qml"));
         ASSERT_EQ(view->status(), QQuickView::Ready) << view->errors().value(0).toString().toStdString();
@@ -87,7 +99,16 @@ protected:
                           target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
     }
 
-    std::unique_ptr<QQuickView> view;
+    // The frame around a route's content.
+    QQuickItem *frameOf(const RouteHandle &route) const
+    {
+        QQuickItem *at = host->contentOf(route);
+        while (at && at->parentItem() != host->routeLayer())
+            at = at->parentItem();
+        return at;
+    }
+
+    std::unique_ptr<CountingView> view;
     QuickUiHost *host = nullptr;
     std::vector<RouteHandle> opened;
 };
@@ -258,9 +279,14 @@ TEST_F(FocusWindow, AFocusWithNowhereToGoLandsOnTheNextScreensControl)
     const RouteHandle sheet = host->open("swap", {}, RouteOptions::fixedSheet(0.5));
     QTest::qWait(250);
     keyFocus(inRoute(sheet, "swapContinue"));
+    const int frameConnections = view->frameConnections();
     QTest::keyClick(view.get(), Qt::Key_Space);
     drainEvents();
     EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), sheet.id());
+    // The wait is the items' own changes: nothing runs with the frames meanwhile.
+    EXPECT_EQ(host->focus().waiting(), RouteFocus::Wait::screen);
+    QTest::qWait(100);
+    EXPECT_EQ(view->frameConnections(), frameConnections);
     QObject *content = host->contentOf(sheet);
     content->setProperty("stage", 2);
     EXPECT_TRUE(waitUntil([&] { return describe(focusedItem(view.get())) == "swapConnect"; }, 3000))
@@ -359,6 +385,74 @@ TEST_F(FocusWindow, ClosingARouteWhoseOpenerWentFocusesTheCoveredRoutesFirstCont
 
 // A menu lies outside the route (in the window's overlay): while it is open
 // its keys are its own, and it gives the focus back to the route.
+// Calls `seen` as its object takes the focus: when Qt tells assistive tools.
+class FocusInProbe : public QObject {
+public:
+    explicit FocusInProbe(std::function<void()> seen) : m_seen(std::move(seen)) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            m_seen();
+        return false;
+    }
+
+private:
+    std::function<void()> m_seen;
+};
+
+// A dialog's button turns busy, then the dialog closes over a screen with no
+// control yet (a sign-in finished from a dialog, a splash behind it): the
+// dialog's frame, which Qt gives the focus as the button is disabled, is never
+// what assistive tools take as focused, the focus never passes through the
+// closing dialog, hidden and nameless, and the next screen's control takes it
+// once built. A route with no title gives the focus to the control its
+// content marks.
+TEST_F(FocusWindow, TheFocusNeverRestsOnAClosingRoute)
+{
+    const RouteHandle page = host->open("swap", {}, RouteOptions::page());
+    QTest::qWait(50);
+    QObject *screen = host->contentOf(page);
+    screen->setProperty("stage", 1);
+    drainEvents();
+    const RouteHandle dialog = host->open("drop", {}, RouteOptions::dialog(false));
+    QTest::qWait(50);
+    const QPointer<QQuickItem> frame = frameOf(dialog);
+    ASSERT_NE(frame, nullptr);
+    QStringList toldFocused;
+    FocusInProbe probe([&] { toldFocused << describe(host->accessibleFocus()); });
+    frame->installEventFilter(&probe);
+    keyFocus(inRoute(dialog, "dropBusy"));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    drainEvents();
+    frame->removeEventFilter(&probe);
+    ASSERT_EQ(host->accessibleFocus(), inRoute(dialog, "dropBusy"));
+    EXPECT_EQ(toldFocused, QStringList{"dropBusy"});
+
+    QStringList inClosing;
+    const auto record = [&] {
+        QQuickItem *focus = host->accessibleFocus();
+        if (frame && focus && (focus == frame || frame->isAncestorOf(focus)))
+            inClosing << describe(focus);
+    };
+    const QMetaObject::Connection focusWatch =
+        QObject::connect(view.get(), &QQuickWindow::activeFocusItemChanged, record);
+    const QMetaObject::Connection hideWatch = QObject::connect(frame.data(), &QQuickItem::visibleChanged, record);
+    host->close(dialog);
+    record();
+    drainEvents();
+    record();
+    QObject::disconnect(focusWatch);
+    QObject::disconnect(hideWatch);
+    EXPECT_EQ(inClosing, QStringList());
+    screen->setProperty("stage", 2);
+    EXPECT_TRUE(waitUntil([&] { return describe(focusedItem(view.get())) == "swapConnect"; }, 3000))
+        << describe(focusedItem(view.get())).toStdString();
+
+    const RouteHandle marked = host->open("snack", {{"rows", 6}, {"marked", 3}}, RouteOptions::fixedSheet(0.5));
+    QTest::qWait(50);
+    EXPECT_EQ(focusedItem(view.get()), inRoute(marked, "snackRow3"));
+}
+
 TEST_F(FocusWindow, AnOpenMenuOfTheTopRouteTakesItsKeys)
 {
     const RouteHandle sheet = host->open("focus", {}, RouteOptions::fixedSheet(0.9));
@@ -417,11 +511,17 @@ TEST_F(FocusWindow, TheFocusedControlIsScrolledIntoViewClearOfTheSnackBar)
     };
     expectTabCyclesInside(view.get(), *host, sheet.id(), 14, clearOfSnack);
 
-    // While a snack shows, the content ends above it: its last control scrolls above the bar.
+    // While a snack shows, the content ends above it: the focused control at
+    // the content's bottom (the one just pressed) is scrolled back above the bar.
     const double restHeight = scroller->height();
+    QQuickItem *pressed = inRoute(sheet, "routeMenuButton");
+    keyFocus(pressed);
+    ASSERT_TRUE(insideViewport(pressed, scroller));
     host->showSnack("Saved.", SnackOptions::seconds(6));
     ASSERT_TRUE(waitUntil([&] { return scroller->height() < restHeight; }, 1000));
     EXPECT_LE(scroller->mapToScene(QPointF(0, scroller->height())).y(), bar->mapToScene(QPointF(0, 0)).y());
+    EXPECT_TRUE(waitUntil([&] { return insideViewport(pressed, scroller); }, 1000));
+    clearOfSnack(pressed);
     expectTabCyclesInside(view.get(), *host, sheet.id(), 14, clearOfSnack);
     QQuickItem *last = inRoute(sheet, "routeLast");
     keyFocus(last);
@@ -466,15 +566,19 @@ TEST_F(FocusWindow, TheSnackBarNeverLiesOverAControlOfTheTopRoute)
         RouteOptions options;
         int rows;
         bool footer;
+        int height;
     } cases[] = {
-        {"a page of rows past its end", RouteOptions::page(), 16, false},
-        {"a sheet with a footer button", RouteOptions::fixedSheet(0.7), 12, true},
-        {"a sheet sized to a short content", RouteOptions::contentSheet(0.9), 2, false},
-        {"a dialog", RouteOptions::dialog(), 3, false},
+        {"a page of rows past its end", RouteOptions::page(), 16, false, 360},
+        {"a sheet with a footer button", RouteOptions::fixedSheet(0.7), 12, true, 360},
+        {"a sheet sized to a short content", RouteOptions::contentSheet(0.9), 2, false, 360},
+        {"a dialog", RouteOptions::dialog(), 3, false, 360},
+        // Centred, it would reach under the bar: it moves up.
+        {"a dialog nearly the window's height", RouteOptions::dialog(), 14, false, 700},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const RouteHandle route = host->open("snack", {{"rows", c.rows}, {"footer", c.footer}}, c.options);
+        const RouteHandle route =
+            host->open("snack", {{"rows", c.rows}, {"footer", c.footer}, {"implicitHeight", c.height}}, c.options);
         QTest::qWait(250);
         QQuickItem *scroller = inRoute(route, "snackScroller");
         QQuickItem *first = inRoute(route, "snackRow0");
@@ -504,7 +608,10 @@ TEST_F(FocusWindow, TheSnackBarNeverLiesOverAControlOfTheTopRoute)
     EXPECT_TRUE(waitUntil([&] { return controlsUnderSnack(view.get(), *host).isEmpty(); }, 1000))
         << controlsUnderSnack(view.get(), *host).join(", ").toStdString();
 
-    // The host writes nothing of the screen's own: content the user scrolled stays where they left it.
+    // The host writes nothing of the screen's own: content the user scrolled stays where they left it
+    // (once the focus has landed on the rebuilt first row, which comes into view).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    drainEvents();
     QQuickItem *scroller = inRoute(page, "snackScroller");
     const double margin = scroller->property("bottomMargin").toDouble();
     scroller->setProperty("contentY", 120.0);

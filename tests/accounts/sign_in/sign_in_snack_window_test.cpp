@@ -4,8 +4,8 @@
 // code request, lie over none of its controls ("Email code", "Sign in"), in
 // four languages; the reset snack's path reads in its order, in Arabic too; a
 // submit's specific message stays its whole time before the generic one
-// follows; no snack moves the header (the language button). Screenshots go to
-// build/artifacts/.
+// follows; no snack moves the header (the language button) but by what keeps
+// the button just pressed in view. Screenshots go to build/artifacts/.
 #include "accounts/sign_in/gate_window.h"
 
 #include "accounts/sign_in/auth_gate_state.h"
@@ -191,7 +191,11 @@ TEST_P(SignInSnackWindow, NoSnackLiesOverAControlOfTheSignInScreen)
     ASSERT_TRUE(waitUntil([&] { return host->snackVisible(); }, 5000));
     EXPECT_EQ(host->snackText(), sign_in_texts::couldNotSendCode.current());
     EXPECT_TRUE(clearOfControls());
-    EXPECT_EQ(headerTop(), topBefore);
+    // The button just pressed stays in view above the bar: the screen moves
+    // only by what that takes, never more than the bar's room.
+    QQuickItem *pressed = find(QStringLiteral("emailCodeButton"));
+    EXPECT_TRUE(waitUntil([&] { return insideViewport(pressed, find(QStringLiteral("signInScroller"))); }, 1000));
+    EXPECT_LE(topBefore - headerTop(), host->snackInset());
     shot(QStringLiteral("sign_in_snack_failure_%1").arg(language));
 }
 

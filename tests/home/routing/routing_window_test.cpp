@@ -127,6 +127,8 @@ protected:
     void TearDown() override
     {
         home.reset();
+        // Closed routes' frames go before the view's engine.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         view.reset();
         AppearanceSettings::instance().publishLocale(std::nullopt);
     }
@@ -482,6 +484,53 @@ TEST_P(RoutingKeyboardWindow, KeyboardAloneReachesAndTogglesEveryTile)
     shoot("focus_app_row", row);
     quick->pop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
+}
+
+// Apply closes the app selection: "Choose apps" has the focus back (with its
+// ring when the keyboard pressed it), scrolled into view wherever the panel
+// lay meanwhile.
+TEST_P(RoutingKeyboardWindow, ApplyGivesTheFocusBackToChooseAppsInView)
+{
+    show();
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    home->routingPanel().toggleAppRoutingSection();
+    // A short window: the panel scrolls.
+    view->rootObject()->setProperty("height", 420);
+    QQuickItem *flick = itemNamed(view->contentItem(), "panelFlick");
+    QQuickItem *choose = itemNamed(view->contentItem(), "chooseApps");
+    QQuickItem *section = itemNamed(view->contentItem(), "appRoutingSection");
+    ASSERT_NE(flick, nullptr);
+    ASSERT_NE(choose, nullptr);
+    ASSERT_NE(section, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view->height() == 420 && section->property("openFactor").toDouble() == 1.0; }, 3000));
+    QuickUiHost *quick = host();
+    for (const bool byKeyboard : {true, false}) {
+        SCOPED_TRACE(byKeyboard ? "by the keyboard" : "by the pointer");
+        if (byKeyboard) {
+            keyFocus(choose);
+            QTest::keyClick(view.get(), Qt::Key_Space);
+        } else {
+            // From another control: the click gives the focus anew.
+            QTest::keyClick(view.get(), Qt::Key_Tab, Qt::ShiftModifier);
+            ASSERT_NE(focusedItem(view.get()), choose);
+            click(QStringLiteral("chooseApps"));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 5000));
+        scrollPanel(false);
+        ASSERT_FALSE(insideViewport(choose, flick)) << "the panel fits its window: nothing to scroll";
+        if (byKeyboard) {
+            keyFocus(itemNamed(view->contentItem(), "applySelection"));
+            QTest::keyClick(view.get(), Qt::Key_Space);
+        } else {
+            click(QStringLiteral("applySelection"));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 5000));
+        EXPECT_EQ(focusedItem(view.get()), choose) << describe(focusedItem(view.get())).toStdString();
+        EXPECT_EQ(choose->property("visualFocus").toBool(), byKeyboard);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return insideViewport(choose, flick); }, 2000));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RoutingKeyboardWindow, ::testing::Values("en", "ru", "zh", "ar"));

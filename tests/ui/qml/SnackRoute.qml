@@ -1,6 +1,6 @@
 // A route whose controls reach its bottom, where the snack bar shows: rows in
 // a Flickable (as many as the test asks), and a fixed footer button below it
-// when the test asks for one.
+// when the test asks for one; the row the test marks asks for the focus.
 import QtQuick
 import QtQuick.Controls
 
@@ -9,6 +9,7 @@ Rectangle {
     property QtObject route: null
     property int rows: 12
     property bool footer: false
+    property int marked: -1
     implicitHeight: 360
     color: "#303030"
 
@@ -31,6 +32,7 @@ Rectangle {
                 Button {
                     required property int index
                     objectName: "snackRow" + index
+                    focus: index === content.marked
                     width: column.width
                     height: 56
                     text: "Row " + index

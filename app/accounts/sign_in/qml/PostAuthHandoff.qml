@@ -1,7 +1,7 @@
 // After a sign-in: the mascot flies up and away over the red background, then
-// the main page takes this page's place (no navigation) and, the control that
-// signed in being gone, its first control takes the keyboard focus (a screen
-// reader says where the user now is).
+// the main page takes this page's place (no navigation). The control that
+// signed in being gone, the host's focus lands on the main page's first
+// control once it is built (a screen reader says where the user now is).
 import QtQuick
 import QtQuick.Controls
 import Tavin.Settings
@@ -45,25 +45,6 @@ Item {
         anchors.fill: parent
         scope: flightState
         sourceComponent: flightState.done ? (flightState.testBinding ? doneStandIn : handoff.mainPage) : splash
-        onLoaded: if (flightState.done) handoff.focusFirstControl()
-    }
-
-    // Only while the focus fell onto what holds this page (the window's
-    // content, the root stack): a route opened meanwhile keeps its own.
-    function focusFirstControl() {
-        const focused = Window.activeFocusItem
-        let around = focused === null
-        for (let item = handoff.parent; item && !around; item = item.parent)
-            around = item === focused
-        const page = handoffView.item
-        if (!around || !page)
-            return
-        const first = page.nextItemInFocusChain(true)
-        let inside = false
-        for (let item = first; item && !inside; item = item.parent)
-            inside = item === page
-        if (first && inside)
-            first.forceActiveFocus(Qt.OtherFocusReason)
     }
 
     Component {

@@ -30,13 +30,13 @@ ColumnLayout {
         onClicked: fields.screen.form.requestEmailCode(false)
     }
 
-    // A code went out: the keyboard moves on to its field (the button counts
-    // down, disabled, meanwhile; a screen reader would say each second).
+    // A code went out: its field asks for the keys (the button counts down,
+    // disabled, meanwhile; a screen reader would say each second).
     Connections {
         target: fields.screen.form
         function onEmailCodeSent(forRegistration) {
             if (!forRegistration)
-                codeField.forceActiveFocus(Qt.TabFocusReason)
+                codeField.focus = true
         }
     }
 

@@ -69,13 +69,13 @@ ColumnLayout {
                  && fields.screen.form.resendSecondsLeft < 1
         onClicked: fields.screen.form.requestEmailCode(true)
     }
-    // A code went out: the keyboard moves on to its field (the button counts
-    // down, disabled, meanwhile; a screen reader would say each second).
+    // A code went out: its field asks for the keys (the button counts down,
+    // disabled, meanwhile; a screen reader would say each second).
     Connections {
         target: fields.screen.form
         function onEmailCodeSent(forRegistration) {
             if (forRegistration)
-                registrationCodeField.forceActiveFocus(Qt.TabFocusReason)
+                registrationCodeField.focus = true
         }
     }
 

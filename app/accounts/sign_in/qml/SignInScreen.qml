@@ -47,30 +47,6 @@ Item {
         clip: true
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-        // Scrolls the least that shows the submit button whole, keeping the
-        // top of the focused field in view.
-        function showSubmit() {
-            const bottom = submitButton.mapToItem(column, 0, submitButton.height).y + column.y + 16
-            let y = Math.max(contentY, bottom - height)
-            const focused = screen.Window.activeFocusItem
-            if (focused && card.contains(card.mapFromItem(focused, 0, 0)))
-                y = Math.min(y, focused.mapToItem(column, 0, 0).y + column.y - 16)
-            contentY = Math.max(0, Math.min(y, contentHeight - height))
-        }
-
-        // A code went out: the button that uses it comes into view under its
-        // field, once the message's snack bar has taken its room (the host's
-        // inset: a snack alone never scrolls the screen).
-        Connections {
-            target: screen.form
-            function onEmailCodeSent() { submitShown.restart() }
-        }
-        Timer {
-            id: submitShown
-            interval: 0
-            onTriggered: scroller.showSubmit()
-        }
-
         ColumnLayout {
             id: column
             width: Math.min(440, scroller.width - 40)

@@ -316,10 +316,10 @@ Rectangle {
                         glyph: "send"
                         color: ThemePalette.primary
                         tooltip: SupportTexts.send
-                        // The keys go back to the composer before the button hides
+                        // The composer asks for the keys back before the button hides
                         // while sending, as after Ctrl+Enter: the next message is typed there.
                         onClicked: {
-                            input.forceActiveFocus()
+                            inputScroll.focus = true
                             chat.sendMessage(input.text)
                         }
                     }
