@@ -4,6 +4,7 @@
 // Google buttons over scripted platforms. Screenshots go to build/artifacts/.
 #include "accounts/sign_in/gate_rig.h"
 
+#include "accounts/recovery/recovery_phrase.h"
 #include "accounts/sign_in/post_auth_handoff_state.h"
 #include "accounts/sign_in/sign_in_texts.h"
 #include "settings/appearance_settings.h"
@@ -705,11 +706,13 @@ TEST_F(GateWindow, SignOutLeavesNoSecretInAnyField)
     // registration, starts the one cool-down both share).
     type(QStringLiteral("emailField"), QStringLiteral("bob@example.org"));
     type(QStringLiteral("emailCodeField"), QStringLiteral("123456"));
-    // Recovery words typed to sign in.
+    // Recovery words typed to sign in: words no new phrase can hold, so the
+    // registration's generated cells never show them by chance.
+    ASSERT_FALSE(isRecoveryWord(QStringLiteral("wisdom")) || isRecoveryWord(QStringLiteral("zebra")));
     form.selectMethod(Method::SeedPhrase);
     ASSERT_TRUE(waitFor("seed_word_2"));
-    typeInto("seed_word_1", QStringLiteral("abandon"));
-    typeInto("seed_word_2", QStringLiteral("ability"));
+    typeInto("seed_word_1", QStringLiteral("wisdom"));
+    typeInto("seed_word_2", QStringLiteral("zebra"));
     // The registration fields, the e-mail code of the registration among them.
     form.selectMethod(Method::LoginPassword);
     form.selectFlow(Flow::Registration);
@@ -723,7 +726,7 @@ TEST_F(GateWindow, SignOutLeavesNoSecretInAnyField)
     ASSERT_TRUE(waitUntil([&] { return form.registrationCodeSent(); }, 5000));
     type(QStringLiteral("registrationCodeField"), QStringLiteral("654321"));
     ASSERT_EQ(form.registrationCode(), "654321");
-    ASSERT_EQ(form.recoveryWords().mid(0, 2), (QStringList{"abandon", "ability"}));
+    ASSERT_EQ(form.recoveryWords().mid(0, 2), (QStringList{"wisdom", "zebra"}));
 
     // Signed in with the login and password, then signed out.
     form.selectFlow(Flow::Login);
@@ -740,7 +743,7 @@ TEST_F(GateWindow, SignOutLeavesNoSecretInAnyField)
     EXPECT_EQ(form.optionalEmail(), QString());
     EXPECT_FALSE(form.codeSent());
     EXPECT_FALSE(form.registrationCodeSent());
-    const QStringList secrets{"123456", "654321", "correct-horse-bat-1", "abandon", "ability"};
+    const QStringList secrets{"123456", "654321", "correct-horse-bat-1", "wisdom", "zebra"};
     // What each field of each flow and method shows.
     for (const Flow flow : {Flow::Login, Flow::Registration}) {
         for (const Method method : {Method::EmailOtp, Method::LoginPassword, Method::SeedPhrase}) {
