@@ -16,6 +16,17 @@ namespace {
 using accessible::StateEvents;
 using accessible::StatefulItem;
 
+// Whether a tool said it turned on. Watched from the library's load, before
+// any window: what turns one on may come first (a test that reads the tree as
+// a tool does says so at its start; Qt's own bridge is asked directly).
+class ToolWatch : public QAccessible::ActivationObserver {
+public:
+    ToolWatch() { QAccessible::installActivationObserver(this); }
+    void accessibilityActiveChanged(bool active) override { on = active; }
+    bool on = false;
+};
+ToolWatch toolWatch;
+
 // What is installed: the factory, the filter, the trees to renew once a tool
 // turns on. Made once and kept for the process's life (Qt keeps the
 // activation observer until it ends).
@@ -43,7 +54,6 @@ public:
     // reads the tree as one) or off.
     void accessibilityActiveChanged(bool active) override
     {
-        m_on = active;
         if (!active)
             return;
         for (const QPointer<QQuickItem> &root : m_roots) {
@@ -93,9 +103,8 @@ private:
             renew(child);
     }
 
-    bool on() const { return m_on || QAccessible::isActive(); }
+    static bool on() { return toolWatch.on || QAccessible::isActive(); }
 
-    bool m_on = false;
     bool m_nestedQuery = false;
     std::vector<QPointer<QQuickItem>> m_roots;
 };
