@@ -68,8 +68,8 @@ TEST_F(AccessibleControls, NothingIsMadeForAnItemUntilAToolTurnsOn)
             count += items(child);
         return count;
     };
-    EXPECT_GE(accessibleStatesCounts().stateEvents - before.stateEvents,
-              items(another.rootObject()) + items(view->rootObject()));
+    // The fixture's window was made while a tool was on: only the new one's items are made now.
+    EXPECT_GE(accessibleStatesCounts().stateEvents - before.stateEvents, items(another.rootObject()));
     EXPECT_GT(accessibleStatesCounts().wrappers, before.wrappers);
 }
 
