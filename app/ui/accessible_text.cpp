@@ -71,12 +71,23 @@ void FieldTextBase::scrollToSubstring(int start, int end)
         m_inner->scrollToSubstring(start, end);
 }
 
+// One run of attributes over the whole text (a field has one style). Qt 6.4
+// answers an empty run at 0 for every offset, and a screen reader that reads
+// a line run by run (Orca does, for the line's languages) then reads none of
+// it.
 QString FieldTextBase::attributes(int offset, int *start, int *end) const
 {
+    const int count = characterCount();
+    QString found;
     if (m_inner)
-        return m_inner->attributes(offset, start, end);
-    *start = *end = offset;
-    return {};
+        found = m_inner->attributes(offset, start, end);
+    if (offset < 0 || offset > count) {
+        *start = *end = -1;
+        return {};
+    }
+    *start = 0;
+    *end = count;
+    return found;
 }
 
 QString FieldTextBase::content() const { return m_field ? m_field->property("text").toString() : QString(); }

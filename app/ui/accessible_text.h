@@ -7,6 +7,8 @@
 //   never return from the word at the end of the text);
 // - MaskedText, a password field: the mask, one character per typed one, and
 //   no word or line boundaries inside it.
+// Both give the whole text as one run of attributes, as a screen reader that
+// reads a line run by run needs.
 
 #include <QAccessibleInterface>
 #include <QPointer>

@@ -263,6 +263,28 @@ SCENARIOS = [
         ],
     ),
     Scenario(
+        "filled-fields",
+        "Filled fields focused again: the e-mail read whole, a password only as its mask",
+        about="The e-mail typed, the focus moved on and back to it; then the login and password method: a "
+        "password typed, the focus moved on and back to it.",
+        answers=answers(),
+        steps=[
+            Start(),
+            Section("The e-mail field"),
+            TabTo(EMAIL_FIELD, role=TEXT),
+            Type("new.user@example.org"),
+            Key("Tab", note="away from the field"),
+            TabTo(EMAIL_FIELD, role=TEXT, back=True),
+            Section("The password field"),
+            TabTo(CHIP_PASSWORD),
+            Key("space", note="chooses the method"),
+            TabTo(PASSWORD_FIELD, role=PASSWORD_TEXT),
+            Type("pass-word-1", label="a password"),
+            Key("Tab", note="away from the field"),
+            TabTo(PASSWORD_FIELD, role=PASSWORD_TEXT, back=True),
+        ],
+    ),
+    Scenario(
         "settings-language",
         "Settings opened from home, and the language menu",
         about="Signed in by e-mail code first; then the home's Settings button, the settings screen, "

@@ -99,7 +99,7 @@ struct BusNode {
 // application; their names and roles only, as the listener last knew them).
 // The source's states are those the listener read when it asked, just after
 // the event; a focus event's `caretLine` is the source's line at its caret
-// (empty without text).
+// as Orca reads it (empty without text).
 struct BusEvent {
     QString type;
     int detail1 = 0;

@@ -134,15 +134,54 @@ def ancestors_of(node):
 
 
 def caret_line(node):
-    """The line at the caret, as Orca asks for it (a line-start boundary), or None without text."""
+    """The line at the caret as Orca reads it as a field takes the focus, or None without text.
+
+    Orca asks for the line at the caret (at the end of the text, at its last
+    character; with one character, that one), then takes the text of each run
+    of text attributes over it: a run that covers nothing leaves that text
+    unread, and a failed attribute call the rest of the line.
+    """
     text = safe(node.get_text_iface, None)
     if text is None:
         return None
-    caret = safe(lambda: Atspi.Text.get_caret_offset(text), -1)
-    if caret < 0:
+    count = safe(lambda: Atspi.Text.get_character_count(text), -1)
+    if count < 0:
         return None
-    line = safe(lambda: Atspi.Text.get_text_at_offset(text, caret, Atspi.TextBoundaryType.LINE_START), None)
-    return line.content if line is not None else None
+    if count == 0:
+        return ""
+    at = max(0, safe(lambda: Atspi.Text.get_caret_offset(text), -1))
+    if at == count:
+        at = count - 1
+    if count == 1:
+        line, start = safe(lambda: Atspi.Text.get_text(text, at, at + 1), None), at
+    else:
+        found = safe(lambda: Atspi.Text.get_text_at_offset(text, at, Atspi.TextBoundaryType.LINE_START), None)
+        line, start = (found.content, found.start_offset) if found is not None else (None, 0)
+    if line is None:
+        return None
+    end = start + len(line.rstrip("\n").rstrip("\r"))
+    # The runs from the line's start, those of one language joined, each cut to the line.
+    runs = []
+    offset = start
+    while offset < end:
+        run = safe(lambda: Atspi.Text.get_attribute_run(text, offset, True), None)
+        if run is None:
+            break
+        attributes, run_start, run_end = run
+        language = (attributes or {}).get("language", "")
+        if runs and runs[-1][2] == language:
+            runs[-1] = (runs[-1][0], run_end, language)
+        else:
+            runs.append((max(run_start, offset), run_end, language))
+        offset = max(run_end, offset + 1)
+    said = []
+    for run_start, run_end, _ in runs:
+        if start >= run_end:
+            continue
+        if end <= run_start:
+            break
+        said.append(safe(lambda: Atspi.Text.get_text(text, max(start, run_start), min(end, run_end)), "") or "")
+    return "".join(said)
 
 
 # Events after which the source's cached name and role are asked anew.

@@ -237,7 +237,8 @@ TEST_F(AccessibleControls, APasswordFieldGivesNoneOfItsText)
 // A one-line field, editable or read-only, gives its text at the caret by
 // every boundary, with the caret at the end of its text too (where a filled
 // field's caret is as it takes the focus; Qt 6.4's own word there never
-// returns).
+// returns), and its attributes as one run over the whole text (a reader that
+// reads a line run by run reads nothing of an empty run).
 TEST_F(AccessibleControls, AOneLineFieldIsReadWholeAtItsCaret)
 {
     auto *field = view->rootObject()->findChild<QQuickItem *>("amount");
@@ -276,6 +277,12 @@ TEST_F(AccessibleControls, AOneLineFieldIsReadWholeAtItsCaret)
             EXPECT_EQ(text->text(start, end), QLatin1String(c.at)) << where();
             EXPECT_EQ(text->textBeforeOffset(c.offset, c.boundary, &start, &end), QLatin1String(c.before)) << where();
             EXPECT_EQ(text->textAfterOffset(c.offset, c.boundary, &start, &end), QLatin1String(c.after)) << where();
+        }
+        for (const int offset : {0, 6, 13}) {
+            int start = -2;
+            int end = -2;
+            text->attributes(offset, &start, &end);
+            EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 13)) << offset << " " << readOnly;
         }
     }
 }
