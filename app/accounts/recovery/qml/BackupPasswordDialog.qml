@@ -78,7 +78,6 @@ Item {
             inputMethodHints: Qt.ImhHiddenText | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
             horizontalAlignment: TextInput.AlignLeft
             focus: true
-            Component.onCompleted: forceActiveFocus()
             onAccepted: {
                 // Enter confirms with the trimmed text, only once it is long enough.
                 if (root.acceptable) {
