@@ -6,7 +6,8 @@
 // control after it, home's first stop), the choices (the flow and method
 // chips: "selected"), a typed password (nothing of it), and the routes that
 // open by their names (the Telegram page, the device-limit dialog) and give
-// the focus back to a named control as they close.
+// the focus back to a named control as they close, the device-limit dialog
+// closing as its sign-in goes on never taking the focus on the way.
 #include "accounts/sign_in/gate_window.h"
 #include "accounts/sign_in_flows_rig.h"
 
@@ -395,6 +396,45 @@ TEST_P(SignInReader, TheDeviceLimitDialogOpensByItsNameAndCancelReturnsToSignIn)
     ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 0 && !gate->form().busy(); }, 5000));
     EXPECT_TRUE(heard(signIn + " push button"));
     EXPECT_TRUE(focusRestsOn("push button", signIn));
+}
+
+// "Remove and continue" goes busy, then the dialog closes and the sign-in
+// goes on: the focus never lands on the dialog on the way (a tool would name
+// it once its name is gone, "dialog"), only on controls.
+TEST_P(SignInReader, RemoveAndContinueNeverFocusesTheClosingDialog)
+{
+    gate->form().selectMethod(Method::LoginPassword);
+    gate->form().setLogin(QStringLiteral("neo"));
+    gate->form().setPassword(QStringLiteral("pass-word-1"));
+    harness->server.enqueue(paths::authenticate, ScriptedAnswer::reply(twoDevicesOverTheLimit()));
+    ASSERT_TRUE(waitUntil([&] { return control("auth_submit_button") != nullptr; }, 3000));
+    keyFocus(control("auth_submit_button"));
+    ASSERT_TRUE(press());
+    ASSERT_TRUE(heard(device_limit_texts::dlTitle.current() + " dialog"));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("deviceRow_0")) != nullptr; }, 3000));
+    ASSERT_TRUE(press(Qt::Key_Tab));
+    ASSERT_TRUE(heard(QStringLiteral("Work laptop radio button not selected")));
+    ASSERT_TRUE(press());
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("deviceLimitConfirm"))->isEnabled(); }, 3000));
+    // By the keys, as a user goes: the other row, Cancel, then the button.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(press(Qt::Key_Tab));
+    ASSERT_TRUE(heard(device_limit_texts::dlConfirm.current() + " push button"));
+
+    harness->server.enqueue(paths::resolveDeviceLimit, ScriptedAnswer::reply(signedInAnswer("access-r", "refresh-r")));
+    ASSERT_TRUE(reader.forget());
+    ASSERT_TRUE(press(Qt::Key_Return));
+    ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 0; }, 5000));
+    const auto focusedOn = [](const BusEvent &event, const char *role) {
+        return event.is("object:state-changed:focused") && event.detail1 == 1
+            && event.source.role == QLatin1String(role);
+    };
+    // The next screen's first control: everything on the way has been heard.
+    ASSERT_TRUE(reader.waitFor([&](const BusEvent &event) { return focusedOn(event, "push button"); },
+                               "the next screen's control focused"));
+    for (const BusEvent &event : reader.events())
+        EXPECT_FALSE(focusedOn(event, "dialog")) << event.describe();
+    EXPECT_EQ(reader.timesSpoken(QStringLiteral("dialog")), 0) << reader.spokenLines();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SignInReader, ::testing::Values("en", "ru", "zh", "ar"));
