@@ -65,7 +65,8 @@ bool holdsStill(QQuickWindow *window, Read read, int limitMs = 15000)
 // transition done).
 inline bool layoutSettles(QQuickWindow *window, int limitMs = 15000)
 {
-    return holdsStill(window, [window] { return layoutOf(window->contentItem()); }, limitMs);
+    return holdsStill(
+        window, [window] { return layoutOf(window->contentItem()); }, limitMs);
 }
 
 } // namespace tavin::test
