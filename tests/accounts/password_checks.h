@@ -64,7 +64,7 @@ inline ::testing::AssertionResult typedPasswordStaysHidden(QWindow *window, QQui
     QTest::keyClick(window, Qt::Key_Backspace);
     for (const QChar c : secret)
         QTest::keyClick(window, c.toLatin1());
-    QTest::qWait(50);
+    QTest::qWaitFor([&] { return input->property("text").toString() == secret; }, 15000);
     if (input->property("text").toString() != secret)
         return ::testing::AssertionFailure()
             << "the field holds " << input->property("text").toString().size() << " characters, not the password";

@@ -3,6 +3,7 @@
 // Keyboard checks of the focus model in a window test: real key clicks on the
 // window, and where the active focus item lies (in which route).
 
+#include "common/layout_settles.h"
 #include "common/quick_item_checks.h"
 #include "ui/quick_ui_host.h"
 
@@ -59,12 +60,13 @@ inline QSet<QQuickItem *> expectTabCyclesInside(QQuickWindow *window, const Quic
     return visited;
 }
 
-// Space, Enter and Return on whatever has the focus.
+// Space, Enter and Return on whatever has the focus, each followed until the
+// window holds still (what a key opens has opened).
 inline void pressActivationKeys(QQuickWindow *window)
 {
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Enter, Qt::Key_Return}) {
         QTest::keyClick(window, key);
-        QTest::qWait(30);
+        EXPECT_TRUE(layoutSettles(window));
     }
 }
 
@@ -106,17 +108,16 @@ inline QRectF sceneRectOf(const QQuickItem *item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
-// Waits until the snack bar shows whole (faded in, the routes given its
-// inset); its scene rectangle then, else an empty one.
-inline QRectF shownSnackBar(const QuickUiHost &host, int limitMs = 2000)
+// Waits until the snack bar shows whole (faded in, the routes laid out above
+// its inset); its scene rectangle then, else an empty one.
+inline QRectF shownSnackBar(const QuickUiHost &host, int limitMs = 15000)
 {
     const auto shown = [&] {
         const QQuickItem *bar = host.snackBar();
         return bar && bar->opacity() == 1.0 && host.snackInset() > 0;
     };
-    if (!QTest::qWaitFor(shown, limitMs))
+    if (!QTest::qWaitFor(shown, limitMs) || !layoutSettles(host.snackBar()->window(), limitMs))
         return {};
-    QTest::qWait(200);
     return sceneRectOf(host.snackBar());
 }
 

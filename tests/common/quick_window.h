@@ -5,6 +5,7 @@
 // take on it: find an item by object name, click it, type into it, and save a
 // shot that also checks that no label is cut.
 
+#include "common/layout_settles.h"
 #include "common/quick_item_checks.h"
 
 #include <QCoreApplication>
@@ -144,12 +145,12 @@ public:
             QTest::sendKeyEvent(QTest::Click, view.get(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 
-    // After `settleMs` (animations finish), saves the window as
+    // Once the window holds still (animations finished), saves it as
     // build/artifacts/<name><TAVIN_SHOT_SUFFIX>.png, checks that every visible
     // label shows its whole text, and returns the picture.
-    QImage shot(const QString &name, int settleMs = 250)
+    QImage shot(const QString &name)
     {
-        QTest::qWait(settleMs);
+        EXPECT_TRUE(layoutSettles(view.get())) << "the window did not hold still for " << name.toStdString();
         const QImage picture = view->grabWindow();
         const QString fullName = name + qEnvironmentVariable("TAVIN_SHOT_SUFFIX");
         QDir().mkpath(QStringLiteral(TAVIN_ARTIFACTS_DIR));

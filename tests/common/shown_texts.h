@@ -3,7 +3,8 @@
 // The texts a screen shows, for comparing a screen after a live language
 // switch with the same screen started in that language.
 
-#include <QElapsedTimer>
+#include "common/layout_settles.h"
+
 #include <QQuickItem>
 #include <QStringList>
 #include <QTest>
@@ -33,21 +34,15 @@ inline QStringList shownTexts(QQuickItem *item)
     return out;
 }
 
-// The shown texts once they hold still: two reads 50 ms apart agree (a slow
-// machine may still be swapping texts or loading a view), within `limitMs`.
-inline QStringList settledShownTexts(QQuickItem *item, int limitMs = 3000)
+// The shown texts once they hold still over two drawn frames (a loaded
+// machine may still be swapping texts or loading a view), within `limitMs`;
+// the last read if they never do.
+inline QStringList settledShownTexts(QQuickItem *item, int limitMs = 15000)
 {
-    QStringList last = shownTexts(item);
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < limitMs) {
-        QTest::qWait(50);
-        QStringList now = shownTexts(item);
-        if (now == last)
-            break;
-        last = std::move(now);
-    }
-    return last;
+    if (item->window())
+        holdsStill(
+            item->window(), [item] { return shownTexts(item); }, limitMs);
+    return shownTexts(item);
 }
 
 } // namespace tavin::test

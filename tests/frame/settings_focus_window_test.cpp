@@ -76,7 +76,7 @@ protected:
                 return reports && reports->available() && chat && chat->isVisible();
             },
             5000));
-        QTest::qWait(400);
+        EXPECT_TRUE(layoutSettles(view.get()));
         return route;
     }
 
@@ -89,10 +89,7 @@ protected:
             return false;
         keyFocus(button);
         QTest::keyClick(view.get(), Qt::Key_Space);
-        if (!waitUntil([&] { return host->routeCount() == before + 1; }, 3000))
-            return false;
-        QTest::qWait(350);
-        return true;
+        return waitUntil([&] { return host->routeCount() == before + 1; }, 15000) && layoutSettles(view.get());
     }
 
     std::shared_ptr<KeychainSecureStorage> keyring;
@@ -196,7 +193,7 @@ TEST_P(SettingsFocusWindow, TheChatOpensOnceAndSendsWithCtrlEnter)
     QQuickItem *input = find("supportChatInput");
     EXPECT_EQ(focusedItem(view.get()), input);
     pressActivationKeys(view.get());
-    QTest::qWait(300);
+    EXPECT_TRUE(waitUntil([&] { return chatServer.connections() == 1; }, 15000));
     EXPECT_EQ(host->routeCount(), 2);
     EXPECT_EQ(chatServer.connections(), 1);
     ASSERT_TRUE(waitUntil([&] { return chatServer.received().size() == 1; }, 5000)); // the join
@@ -253,7 +250,7 @@ TEST_P(SettingsFocusWindow, TheDiagnosticsOverlayHoldsTheKeysAndEscapeCancelsThe
     keyFocus(sendReport);
     QTest::keyClick(view.get(), Qt::Key_Space);
     ASSERT_TRUE(waitUntil([&] { return reports->reportSending(); }, 3000));
-    QTest::qWait(350);
+    ASSERT_TRUE(layoutSettles(view.get()));
     const quint64 overlay = routeHolding(view.get(), *host, "diagnosticReportProgressSheet");
     EXPECT_NE(overlay, settings.id());
     EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), overlay);
@@ -273,11 +270,10 @@ TEST_P(SettingsFocusWindow, TheDiagnosticsOverlayHoldsTheKeysAndEscapeCancelsThe
 
     // Escape: the overlay goes with the run, the settings page stays.
     QTest::keyClick(view.get(), Qt::Key_Escape);
-    QTest::qWait(300);
-    EXPECT_EQ(host->routeCount(), 1);
+    EXPECT_TRUE(waitUntil([&] { return host->routeCount() == 1; }, 15000));
     EXPECT_TRUE(host->isTopRoute(settings));
     hold->release();
-    QTest::qWait(800);
+    EXPECT_TRUE(waitUntil([&] { return !reports->reportSending(); }, 15000));
     EXPECT_EQ(callsTo(server, kManifest), 1u);
     EXPECT_EQ(callsTo(server, kUpload), 0u);
     EXPECT_EQ(stores.killSwitch, leakStored);

@@ -49,9 +49,14 @@ protected:
 
     void TearDown() override
     {
-        if (host)
+        // The routes gone and the listener caught up, so none of its questions
+        // is about a window already destroyed.
+        if (host) {
             host->clearToRoot();
-        QTest::qWait(300);
+            EXPECT_TRUE(waitUntil([&] { return host->routeCount() == 0; }, 15000));
+            EXPECT_TRUE(announcementsSettle(view->contentItem()));
+            EXPECT_TRUE(reader.sync());
+        }
         drainEvents();
         view.reset();
         AppearanceSettings::instance().publishLocale(std::nullopt);

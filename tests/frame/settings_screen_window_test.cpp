@@ -60,9 +60,11 @@ protected:
         // Closed routes are deleted later and their switches may still be
         // sliding: both end before the window goes, or the next test's first
         // animation tick writes to an item already half gone.
-        if (host)
+        if (host) {
             host->clearToRoot();
-        QTest::qWait(300);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 0; }, 15000));
+            EXPECT_TRUE(test::layoutSettles(view.get()));
+        }
         test::drainEvents();
         view.reset();
     }
@@ -86,14 +88,13 @@ TEST_P(SettingsWindow, ALiveLanguageSwitchReadsAsAFreshStart)
             return QStringList();
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return state->switchState(settings_switches::autoReconnect)->checked(); }, 3000));
-        QTest::qWait(300);
+        EXPECT_TRUE(test::layoutSettles(view.get()));
         if (switchLive) {
             // As the language menu does: the screen's choice, then the application's language.
             test::runSync(state->changeLanguageTask(code));
             AppearanceSettings::instance().publishLocale(normalizeAppLanguage(code));
-            QTest::qWait(300);
         }
-        const QStringList texts = test::shownTexts(screen);
+        const QStringList texts = test::settledShownTexts(screen);
         host->close(route);
         EXPECT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 0; }, 2000));
         return texts;
@@ -112,7 +113,7 @@ TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
     SettingsScreenState *state = openScreen(code, look, &screen);
     ASSERT_NE(state, nullptr);
     // Switches finish their slide.
-    QTest::qWait(700);
+    ASSERT_TRUE(test::layoutSettles(view.get()));
 
     const QString name = QStringLiteral("settings_%1_%2").arg(code, QString::fromLatin1(lookName(look)))
         + qEnvironmentVariable("TAVIN_SHOT_SUFFIX");
@@ -161,7 +162,7 @@ TEST_P(SettingsWindow, ShowsEveryRowInTheLanguageAndState)
                                    2000);
         };
         ASSERT_TRUE(openMenu());
-        QTest::qWait(100);
+        ASSERT_TRUE(test::layoutSettles(view.get()));
         const QImage open = view->grabWindow();
         ASSERT_TRUE(open.save(QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + name + "_menu.png"));
         test::expectOpaqueMenu(open, content, name);
@@ -203,12 +204,14 @@ TEST_P(SettingsWindow, TabShowsTheFocusRingOnEachControlInTurn)
     ASSERT_NE(screen, nullptr);
     auto *state = screen->property("state").value<SettingsScreenState *>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->switchState(settings_switches::autoReconnect)->checked(); }, 3000));
-    QTest::qWait(700);
+    ASSERT_TRUE(test::layoutSettles(view.get()));
 
     QStringList visited;
     for (int step = 0; step < 12; ++step) {
+        QQuickItem *before = view->activeFocusItem();
         QTest::keyClick(view.get(), Qt::Key_Tab);
-        QTest::qWait(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->activeFocusItem() != before; }, 15000)) << step;
+        ASSERT_TRUE(test::layoutSettles(view.get()));
         QQuickItem *focused = view->activeFocusItem();
         ASSERT_NE(focused, nullptr);
         if (visited.contains(focused->objectName()))
@@ -239,7 +242,7 @@ TEST_P(SettingsWindow, AnAssistiveToolReadsEveryControlByName)
         GTEST_SKIP() << "the settled and busy looks";
     const QString code = QString::fromLatin1(language);
     ASSERT_NE(openScreen(code, look), nullptr);
-    QTest::qWait(300);
+    ASSERT_TRUE(test::layoutSettles(view.get()));
 
     const auto nodes = test::accessibleNodes(view.get());
     EXPECT_TRUE(test::accessibleTreeSound(nodes, "settings " + code));
@@ -270,7 +273,7 @@ TEST_P(SettingsWindow, ASnackCoversNoControlAndKeepsTheHeaderInView)
     const QString code = QString::fromLatin1(language);
     QQuickItem *screen = nullptr;
     ASSERT_NE(openScreen(code, look, &screen), nullptr);
-    QTest::qWait(700);
+    ASSERT_TRUE(test::layoutSettles(view.get()));
     host->showSnack(frame_texts::autostartEnableFailed.current(), SnackOptions::seconds(60, true));
     const QRectF barRect = test::shownSnackBar(*host);
     ASSERT_FALSE(barRect.isEmpty());

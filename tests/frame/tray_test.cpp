@@ -165,8 +165,7 @@ TEST_F(TrayFixture, ElevenEntriesFollowTheConnectionTheLanguageAndClicks)
 TEST_F(TrayFixture, TheIconWaitsForAHostAndReturnsWithARestartedWatcher)
 {
     auto tray = started();
-    QTest::qWait(300);
-    EXPECT_TRUE(tray->initialized());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tray->initialized(); }, 15000));
     EXPECT_FALSE(tray->iconShown());
 
     {
@@ -187,7 +186,8 @@ TEST_F(TrayFixture, TheIconWaitsForAHostAndReturnsWithARestartedWatcher)
     tray->dispose();
     language = QStringLiteral("zh");
     tray->rebuildMenu();
-    QTest::qWait(100);
+    // No rebuild may follow: on a loaded machine one would have come within this.
+    QTest::qWait(300);
     EXPECT_EQ(tray->entries()[10].label, "Exit");
 }
 
@@ -213,7 +213,8 @@ TEST(TrayMenu, OnlyTheLatestRebuildApplies)
     tray.rebuildMenu();
     ASSERT_TRUE(QTest::qWaitFor([&] { return tray.entries()[0].label == "Status: Connected"; }, 2000));
     slowFirst->complete();
-    QTest::qWait(50);
+    // The late answer may not overwrite the newer one: it would have within this.
+    QTest::qWait(300);
     EXPECT_EQ(tray.entries()[0].label, "Status: Connected");
     EXPECT_TRUE(tray.entries()[5].enabled);
     EXPECT_EQ(tray.menu()->actions().size(), 11);

@@ -83,7 +83,7 @@ protected:
         makeState();
         for (const QString &stage : stages) {
             root()->setProperty("stage", stage);
-            QTest::qWait(100);
+            ASSERT_TRUE(layoutSettles(view.get())) << stage.toStdString();
         }
         const QString settings = home_layout_texts::settings.in(l());
         EXPECT_TRUE(focusReaches(settings));

@@ -89,7 +89,7 @@ protected:
     // Saves the window and returns what it showed.
     QImage shoot(const QString &what)
     {
-        QTest::qWait(450);
+        EXPECT_TRUE(test::layoutSettles(view.get())) << what.toStdString();
         const QImage shot = view->grabWindow();
         const QString name =
             QStringLiteral("home_%1_%2").arg(language, what) + qEnvironmentVariable("TAVIN_SHOT_SUFFIX");
@@ -288,7 +288,7 @@ TEST_P(HomeWindow, AnAssistiveToolReadsTheHomeAndThePicker)
     state->routingPanel().toggleExceptionsSection();
     state->routingPanel().toggleAppRoutingSection();
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("configureExceptions")->isVisible(); }, 2000));
-    QTest::qWait(300);
+    ASSERT_TRUE(test::layoutSettles(view.get()));
     const auto home = test::accessibleNodes(view.get());
     ASSERT_NE(test::nodeOf(home, "configureExceptions"), nullptr);
     EXPECT_TRUE(test::accessibleTreeSound(home, "home " + language));
@@ -299,7 +299,7 @@ TEST_P(HomeWindow, AnAssistiveToolReadsTheHomeAndThePicker)
 
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("locationCard").toPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 1; }, 2000));
-    QTest::qWait(300);
+    ASSERT_TRUE(test::layoutSettles(view.get()));
     EXPECT_TRUE(test::accessibleTreeSound(find("locationPickerList"), "location picker " + language));
 }
 
@@ -346,7 +346,7 @@ TEST_P(HomeWindow, KeyboardAloneReachesAndPressesEveryControl)
 
     ASSERT_TRUE(test::keyActsAsClick(view.get(), find("locationCard"), Qt::Key_Return,
                                      [&] { return host->routeCount() == 1; }));
-    QTest::qWait(300);
+    ASSERT_TRUE(test::layoutSettles(view.get()));
     test::KeyboardWalk picker;
     EXPECT_TRUE(test::keyboardReachable(view.get(), *host, "location picker " + language, &picker));
     EXPECT_TRUE(test::screenTreeSound(view.get(), *host, "location picker " + language));
@@ -425,12 +425,10 @@ TEST_P(HomeWindow, ALiveLanguageSwitchReadsAsAFreshStart)
         EXPECT_TRUE(QTest::qWaitFor([&] { return state->locations().value(2).latencyKnown; }, 3000));
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf("locationCard").toPoint());
         EXPECT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 1; }, 2000));
-        QTest::qWait(400);
-        if (switchLive) {
+        EXPECT_TRUE(test::layoutSettles(view.get()));
+        if (switchLive)
             AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
-            QTest::qWait(300);
-        }
-        const QStringList shown = test::shownTexts(view->contentItem());
+        const QStringList shown = test::settledShownTexts(view->contentItem());
         QTest::keyClick(view.get(), Qt::Key_Escape);
         EXPECT_TRUE(QTest::qWaitFor([&] { return host->routeCount() == 0; }, 2000));
         view->rootObject()->setProperty("home", QVariant());
@@ -515,7 +513,7 @@ TEST_P(HomeWindow, ASnackCoversNoControlAndKeepsTheHeaderInView)
 {
     makeState();
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->locations().value(2).latencyKnown; }, 3000));
-    QTest::qWait(300);
+    ASSERT_TRUE(test::layoutSettles(view.get()));
     host->showSnack(home_texts::networkRestored.current(), SnackOptions::seconds(60));
     const QRectF barRect = test::shownSnackBar(*host);
     ASSERT_FALSE(barRect.isEmpty());

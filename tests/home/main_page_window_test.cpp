@@ -14,6 +14,7 @@
 #include "settings/appearance_settings.h"
 #include "ui/quick_ui_host.h"
 
+#include "common/layout_settles.h"
 #include "common/quick_window.h"
 #include "common/run_sync.h"
 
@@ -134,7 +135,8 @@ TEST_F(MainPageWindow, TheRussianPageLaysOutWithoutABindingLoop)
     ASSERT_NE(showHome(&home), nullptr);
     for (const int width : {530, 760, 1200, 530}) {
         view->resize(width, 810);
-        QTest::qWait(100);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return int(view->rootObject()->width()) == width; }, 15000)) << width;
+        ASSERT_TRUE(test::layoutSettles(view.get())) << width;
     }
     EXPECT_TRUE(warnings.filter(QStringLiteral("Binding loop")).isEmpty()) << warnings.join('\n').toStdString();
 }
@@ -156,7 +158,7 @@ TEST_F(MainPageWindow, TheHomeDialogsCloseWithTheirAnswer)
             QQuickItem *dialog = host->contentOf(route);
             ASSERT_NE(dialog, nullptr);
             ASSERT_EQ(dialog->objectName(), QStringLiteral("homeDialog"));
-            QTest::qWait(100);
+            ASSERT_TRUE(test::layoutSettles(view.get()));
             if (restore)
                 save(QStringLiteral("home_conflict_dialog_%1").arg(QLatin1String(code)));
             auto *confirm = dialog->findChild<QQuickItem *>(QStringLiteral("homeDialogConfirm"));
@@ -183,7 +185,7 @@ TEST_F(MainPageWindow, TheHomeDialogsCloseWithTheirAnswer)
         const RouteHandle route = host->open(home_routes::unstable, unstable, RouteOptions::dialog());
         QQuickItem *dialog = host->contentOf(route);
         ASSERT_NE(dialog, nullptr);
-        QTest::qWait(100);
+        ASSERT_TRUE(test::layoutSettles(view.get()));
         save(QStringLiteral("home_unstable_dialog_%1").arg(QLatin1String(code)));
         EXPECT_FALSE(dialog->findChild<QQuickItem *>(QStringLiteral("homeDialogCancel"))->isVisible());
         host->clearToRoot();

@@ -172,7 +172,9 @@ TEST_F(PlansPromptWindow, TheBonusMessageIsShownAndTheNewHomeLeavesNoDeadSheet)
         ASSERT_TRUE(waitUntil([&] { return before.isNull() && home() != nullptr; }, 10000));
         ASSERT_TRUE(waitUntil([&] { return host->snackText() == c.text || host->queuedSnacks().contains(c.text); }));
         drainEvents();
-        QTest::qWait(100);
+        // Nothing more may open (no second sheet, no sheet at all when it is
+        // not asked again): on a loaded machine a stray one comes within this.
+        QTest::qWait(500);
         if (c.promptAgain) {
             // The rule, once: exactly one plans sheet, the new page's own.
             ASSERT_TRUE(waitUntil([&] { return openRoute() == billing_routes::plansSheet; }));

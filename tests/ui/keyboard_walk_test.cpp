@@ -98,7 +98,8 @@ TEST_P(WalkWindow, WhatASheetCoversIsNotShownAndTakesNoAction)
         EXPECT_TRUE(actions->actionNames().isEmpty());
         actions->doAction(QAccessibleActionInterface::pressAction());
     }
-    QTest::qWait(50);
+    // No click may follow: on a loaded machine one would have come within this.
+    QTest::qWait(300);
     EXPECT_EQ(clicks("action"), 0);
 
     host->close(sheet);
@@ -109,7 +110,7 @@ TEST_P(WalkWindow, WhatASheetCoversIsNotShownAndTakesNoAction)
 TEST_P(WalkWindow, TheWalksCatchTheirFaults)
 {
     view->rootObject()->setProperty("faults", true);
-    QTest::qWait(20);
+    ASSERT_TRUE(layoutSettles(view.get()));
     const auto reach = keyboardReachable(view.get(), *host, where("faults"));
     ASSERT_FALSE(reach);
     const std::string message = reach.message();
@@ -196,9 +197,8 @@ TEST_P(WalkWindow, TheLanguageMenuIsAMenu)
     ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool() && focused() == row(1); }, 2000));
     QTest::keyClick(view.get(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !menu->property("visible").toBool(); }, 2000));
-    QTest::qWait(50);
+    EXPECT_TRUE(waitUntil([&] { return focused() == opener; }, 15000));
     EXPECT_EQ(host->routeCount(), 1);
-    EXPECT_EQ(focused(), opener);
     EXPECT_TRUE(focusRingShown(opener));
     EXPECT_EQ(content->property("chosen").toString(), QStringLiteral("en"));
 }

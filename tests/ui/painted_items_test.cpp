@@ -1,6 +1,7 @@
 // The painted items in a real window (Xvfb), also on the software scene graph:
 // they draw, take their state names from QML, and their frame clocks stop
 // while the window is hidden.
+#include "common/layout_settles.h"
 #include "common/wait_until.h"
 #include "ui/bird_mascot.h"
 #include "ui/home_particle_field.h"
@@ -60,7 +61,7 @@ TEST_F(PaintedItems, DrawTheirPicturesInTheWindow)
 {
     root->setProperty("animate", false);
     field->setElapsedMs(0);
-    QTest::qWait(100);
+    ASSERT_TRUE(test::layoutSettles(view.get()));
     const QImage shot = view->grabWindow();
     QDir().mkpath(QStringLiteral(TAVIN_ARTIFACTS_DIR));
     const bool software = qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software");
@@ -137,6 +138,7 @@ TEST_F(PaintedItems, ClocksTickWhileShownAndStopWhileHidden)
     ASSERT_TRUE(waitUntil([&] { return !bound->ticking() && !field->ticking(); }));
     const qreal hiddenPhase = bound->phase();
     const qreal hiddenElapsed = field->elapsedMs();
+    // Nothing may tick while hidden: a tick would have come within this.
     QTest::qWait(300);
     EXPECT_EQ(bound->phase(), hiddenPhase);
     EXPECT_EQ(field->elapsedMs(), hiddenElapsed);
@@ -156,7 +158,8 @@ TEST_F(PaintedItems, ClocksTickWhileShownAndStopWhileHidden)
     EXPECT_FALSE(bound->ticking());
     EXPECT_FALSE(field->ticking());
     const qreal stopped = bound->phase();
-    QTest::qWait(200);
+    // Nor once stopped.
+    QTest::qWait(300);
     EXPECT_EQ(bound->phase(), stopped);
 }
 

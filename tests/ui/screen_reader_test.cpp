@@ -262,6 +262,7 @@ TEST_F(ScreenReaderWindow, OnlyTheFocusedNodeReportsFocusedAndAnOpenedRouteFocus
     EXPECT_TRUE(reader.expectNeverSpoken("notification"));
     host->clearToRoot();
     ASSERT_TRUE(waitUntil([&] { return host->routeCount() == 0; }, 3000));
+    // The frames go later still: a notification of theirs would come within this.
     QTest::qWait(300);
     EXPECT_TRUE(reader.expectNeverSpoken("notification"));
 }

@@ -57,7 +57,7 @@ protected:
 TEST_P(DirectionWindow, AMixedArabicLabelIsLaidOutRightToLeft)
 {
     openWindow(QStringLiteral(TAVIN_UI_TEST_QML "/DirectionWindow.qml"));
-    QTest::qWait(100);
+    ASSERT_TRUE(layoutSettles(view.get()));
     const bool arabic = language == QLatin1String("ar");
     const QString mixed = view->rootObject()->property("mixed").toString();
     EXPECT_EQ(find("label")->property("text").toString(), arabic ? QChar(0x200F) + mixed : mixed);

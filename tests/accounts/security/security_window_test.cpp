@@ -285,12 +285,12 @@ TEST_P(SecurityWindow, ALiveLanguageSwitchMatchesAFreshStart)
         EXPECT_TRUE(runSync(eventually([&] { return find("reauthSheet") != nullptr; })));
         auto *reauth = qobject_cast<ReauthSheetState *>(find("reauthSheet")->property("sheet").value<QObject *>());
         runSync(reauth->confirm());
-        QTest::qWait(200);
-        if (switchLive) {
+        EXPECT_TRUE(layoutSettles(view.get()));
+        if (switchLive)
             AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
-            QTest::qWait(200);
-        }
-        const QStringList shown = shownTexts(find("accountSecuritySheet")) + shownTexts(find("reauthSheet"));
+        const auto read = [&] { return shownTexts(find("accountSecuritySheet")) + shownTexts(find("reauthSheet")); };
+        EXPECT_TRUE(holdsStill(view.get(), read));
+        const QStringList shown = read();
         host->clearToRoot();
         EXPECT_FALSE(runSync(std::move(dialog)));
         runSync(std::move(sheet));

@@ -58,7 +58,7 @@ TEST_P(DeviceLimitFocusWindow, TheHeldDialogKeepsTheKeysUntilItsCancel)
     std::optional<bool> result;
     runDialog(&result, &h.controller, host, *h.controller.pendingDeviceLimit());
     ASSERT_EQ(host->routeCount(), 1);
-    QTest::qWait(250);
+    ASSERT_TRUE(layoutSettles(view.get()));
     const quint64 dialog = routeHolding(view.get(), *host, "deviceLimitDialog");
     ASSERT_NE(dialog, 0u);
     EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), dialog);
@@ -75,8 +75,9 @@ TEST_P(DeviceLimitFocusWindow, TheHeldDialogKeepsTheKeysUntilItsCancel)
     EXPECT_TRUE(visited.contains(item("deviceLimitCancel")));
 
     // Held: Escape leaves it open with the focus inside.
+    // Nothing may close: on a loaded machine a close would have begun within this.
     QTest::keyClick(view.get(), Qt::Key_Escape);
-    QTest::qWait(100);
+    QTest::qWait(300);
     EXPECT_EQ(host->routeCount(), 1);
     EXPECT_EQ(host->routeIdOf(focusedItem(view.get())), dialog);
 

@@ -107,7 +107,7 @@ TEST(TelegramSheet, PhasesSetTheBadgeAndStopOrKeepPolling)
         if (row.keepsPolling)
             waitUntil([&] { return rig.polls() > 2; }, 5000);
         else
-            QTest::qWait(150);
+            QTest::qWait(400);
         TelegramSignInSheetState *sheet = rig.sheet();
         EXPECT_EQ(sheet->badgeText(), row.badge->current());
         EXPECT_EQ(sheet->badgeIsError(), row.badgeIsError);
@@ -116,8 +116,8 @@ TEST(TelegramSheet, PhasesSetTheBadgeAndStopOrKeepPolling)
         EXPECT_EQ(rig.polls() > 2, row.keepsPolling);
         rig.ui.removeRoute(rig.ui.opened.at(0).handle);
         ASSERT_TRUE(waitUntil([&] { return rig.result.has_value(); }, 3000));
-        // Only a pending challenge is cancelled.
-        QTest::qWait(50);
+        // Only a pending challenge is cancelled: a cancel would come within this.
+        QTest::qWait(300);
         EXPECT_EQ(rig.h.calls(paths::cancelChallenge), 0u);
     }
 }
@@ -209,7 +209,8 @@ TEST(TelegramSheet, AnExchangeStoppedAtTheDeviceLimitClosesWithFalseAndKeepsTheR
     EXPECT_FALSE(*rig.result);
     ASSERT_TRUE(rig.h.controller.pendingDeviceLimit());
     EXPECT_EQ(rig.h.controller.pendingDeviceLimit()->authMethod, QString("telegram"));
-    QTest::qWait(50);
+    // No cancel may follow: on a loaded machine one would come within this.
+    QTest::qWait(300);
     EXPECT_EQ(rig.h.calls(paths::cancelChallenge), 0u);
 }
 
@@ -227,7 +228,8 @@ TEST(TelegramSheet, AFailedExchangeShowsTheSessionErrorAndCheckStatusTriesAgain)
         waitUntil([&] { return rig.h.calls(paths::exchangeChallenge) == 1 && !rig.sheet()->finishing(); }, 5000));
     TelegramSignInSheetState *sheet = rig.sheet();
     EXPECT_EQ(sheet->errorText(), *rig.h.controller.lastError());
-    QTest::qWait(150);
+    // Long enough for a poll that should not come.
+    QTest::qWait(400);
     // Polling stopped at the confirmation; the button runs the check and the exchange again.
     EXPECT_EQ(rig.polls(), 1u);
     sheet->checkStatus();

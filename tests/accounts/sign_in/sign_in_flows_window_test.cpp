@@ -60,7 +60,7 @@ protected:
     void shot(const QString &name)
     {
         // Animations (spinners, colour changes) settle.
-        QTest::qWait(350);
+        EXPECT_TRUE(layoutSettles(view.get())) << name.toStdString();
         QDir().mkpath(QStringLiteral(TAVIN_ARTIFACTS_DIR));
         const QString file = QStringLiteral(TAVIN_ARTIFACTS_DIR "/") + name + "_" + language
             + qEnvironmentVariable("TAVIN_SHOT_SUFFIX") + ".png";
@@ -360,12 +360,10 @@ TEST_P(DeviceLimitWindow, ALiveLanguageSwitchReadsAsAFreshStart)
                                                            false, refused));
         std::optional<bool> result;
         runDialog(&result, &h.controller, host, *h.controller.pendingDeviceLimit());
-        QTest::qWait(300);
-        if (switchLive) {
+        EXPECT_TRUE(layoutSettles(view.get()));
+        if (switchLive)
             AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
-            QTest::qWait(200);
-        }
-        const QStringList shown = shownTexts(find("deviceLimitDialog"));
+        const QStringList shown = settledShownTexts(find("deviceLimitDialog"));
         click(find("deviceLimitCancel"));
         EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 3000));
         return shown;
@@ -468,8 +466,7 @@ TEST_P(RecoveryWindow, PanelsAndThePasswordDialogs)
 
     // Below 360 px the grid has two columns.
     view->rootObject()->setProperty("panelWidth", 340);
-    QTest::qWait(50);
-    EXPECT_EQ(find("seedSignInGrid")->property("columns").toInt(), 2);
+    EXPECT_TRUE(waitUntil([&] { return find("seedSignInGrid")->property("columns").toInt() == 2; }, 15000));
     if (language == "en")
         shot(QStringLiteral("recovery_signin_narrow"));
     view->rootObject()->setProperty("gateState", QVariant::fromValue<QObject *>(nullptr));

@@ -184,7 +184,7 @@ TEST_P(SignInSnackWindow, NoSnackLiesOverAControlOfTheSignInScreen)
     ASSERT_NE(email, nullptr);
     email->forceActiveFocus(Qt::TabFocusReason);
     type(QStringLiteral("neo@example.org"));
-    QTest::qWait(300);
+    ASSERT_TRUE(layoutSettles(view.get()));
     click(QStringLiteral("emailCodeButton"));
     const qreal topBefore = headerTop();
     EXPECT_GE(topBefore, 0);

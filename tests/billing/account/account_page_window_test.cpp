@@ -146,7 +146,7 @@ TEST_P(AccountPageWindow, ThePullRingStandsClearOfTheTitleOnItsOwnDisc)
                                      title->property("contentWidth").toReal(), title->height()));
     EXPECT_FALSE(ringBox.intersects(titleText));
     EXPECT_EQ(ring->property("color").value<QColor>(), ThemePalette::surface());
-    shot(shotName("pulled"), 50);
+    shot(shotName("pulled"));
     QTest::mouseRelease(view.get(), Qt::LeftButton, {}, (from + QPointF(0, 300)).toPoint(), 16);
     ASSERT_TRUE(test::waitUntil([&] { return !screen()->refreshing(); }));
 }
@@ -232,7 +232,7 @@ TEST_P(AccountPageWindow, TheBadgeGlowCrossesThePillOverItsWholeHeight)
     const qreal middle = 0.5 + glow->width() * 0.325 / (2 * view->width());
     const auto frameAt = [&](qreal phase) {
         glow->setPhase(phase);
-        QTest::qWait(50);
+        EXPECT_TRUE(test::layoutSettles(view.get()));
         return view->grabWindow();
     };
     const QImage away = frameAt(0);
@@ -257,8 +257,7 @@ TEST_P(AccountPageWindow, TheTextsFollowALiveLanguageSwitch)
     openPage();
     ASSERT_TRUE(test::waitUntil(loaded));
     test::runSync(AppearanceSettings::instance().setLocale(language));
-    QTest::qWait(50);
-    const QStringList switched = test::shownTexts(find("accountPage"));
+    const QStringList switched = test::settledShownTexts(find("accountPage"));
     host->clearToRoot();
     test::drainEvents();
 

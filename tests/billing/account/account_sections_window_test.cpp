@@ -21,6 +21,7 @@
 #include "common/accessibility_walk.h"
 #include "common/announcements.h"
 #include "common/language_window.h"
+#include "common/layout_settles.h"
 #include "common/shown_texts.h"
 #include "common/wait_until.h"
 
@@ -295,7 +296,7 @@ TEST_P(AccountSectionsWindow, AnAssistiveToolReadsThePageByName)
     AccountScreenState *screen = openPage();
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(waitUntil([&] { return find("trafficOfferBuy_1") && find("trafficOfferBuy_1")->isVisible(); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(layoutSettles(view.get()));
     const auto nodes = accessibleNodes(find("accountPage"));
     EXPECT_TRUE(accessibleTreeSound(nodes, "account page " + language));
     EXPECT_TRUE(reportsDisabled(nodes, "trafficOfferBuy_0", false));

@@ -212,15 +212,16 @@ TEST_F(DevicesPanelTest, TheFirstFrameRefreshesOnlyASignedInSession)
     EXPECT_EQ(panel->introText(), "2 devices are included. One extra seat for 31 days costs 149 ₽.");
 
     runSync(h.controller().logout());
+    // No call may follow: on a loaded machine one would come within this.
     panel->refreshOnFirstFrame();
-    QTest::qWait(100);
+    QTest::qWait(400);
     EXPECT_EQ(h.session.calls(kDevices), 1u);
 
     // A panel that is gone asks for nothing either.
     h.session.signInToAuthorized();
     panel->dispose();
     panel->refreshOnFirstFrame();
-    QTest::qWait(100);
+    QTest::qWait(400);
     EXPECT_EQ(h.session.calls(kDevices), 1u);
 }
 

@@ -256,7 +256,7 @@ TEST_P(DevicesWindow, ASeatWithoutFundsOpensTheTopUpAboveTheSeatSheet)
     });
     EXPECT_TRUE(topUpShown);
     EXPECT_EQ(h.session.calls(kBuySeat), 1u);
-    shot(QStringLiteral("devices_topup_over_seat_%1").arg(language), 600);
+    shot(QStringLiteral("devices_topup_over_seat_%1").arg(language));
 }
 
 TEST_P(DevicesWindow, AHeldCancelSpinsTheAddButtonAndARefusedRemovalSaysSo)

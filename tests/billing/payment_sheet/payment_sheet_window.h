@@ -77,7 +77,7 @@ protected:
         return item && item->isVisible();
     }
 
-    void shotOf(const QString &step) { shot(QStringLiteral("payment_%1_%2").arg(step, language), 450); }
+    void shotOf(const QString &step) { shot(QStringLiteral("payment_%1_%2").arg(step, language)); }
 
     QString textOf(const QString &objectName)
     {

@@ -236,8 +236,7 @@ TEST_P(PaymentWindow, ALiveLanguageSwitchShowsWhatAFreshStartShows)
     runSync(AppearanceSettings::instance().setLocale(QString(language == "en" ? "ru" : "en")));
     textsOfForm();
     runSync(AppearanceSettings::instance().setLocale(language));
-    QTest::qWait(50);
-    const QStringList switched = shownTexts(find("paymentSheet"));
+    const QStringList switched = settledShownTexts(find("paymentSheet"));
     closeWith("paymentSheetClose");
 
     textsOfForm();

@@ -79,7 +79,7 @@ protected:
                 visit(child);
         };
         visit(view->contentItem());
-        QTest::qWait(50);
+        EXPECT_TRUE(test::layoutSettles(view.get()));
     }
 
     QString language;
@@ -161,7 +161,7 @@ TEST_P(BillingWindow, AnAssistiveToolTellsThePlansApart)
     auto shown = showSubscriptionPlansSheet(*host, config, {}, [&](SubscriptionPlansSheetState *s) { sheet = s; });
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(test::waitUntil([&] { return find("upgrade_buy_Pro") != nullptr; }));
-    QTest::qWait(300);
+    ASSERT_TRUE(test::layoutSettles(view.get()));
     const auto nodes = test::accessibleNodes(view.get());
     EXPECT_TRUE(test::accessibleTreeSound(nodes, "plans " + language));
     EXPECT_TRUE(test::keyboardReachable(view.get(), *host, "plans " + language));

@@ -160,7 +160,7 @@ protected:
 
     void shot(const QString &what)
     {
-        QTest::qWait(450);
+        EXPECT_TRUE(test::layoutSettles(view.get())) << what.toStdString();
         const QString name = QStringLiteral("routing_%1_%2").arg(what, QString::fromLatin1(GetParam()))
             + qEnvironmentVariable("TAVIN_SHOT_SUFFIX");
         QDir().mkpath(QStringLiteral(TAVIN_ARTIFACTS_DIR));
@@ -232,7 +232,7 @@ TEST_P(RoutingWindow, PanelSheetAndSelectionScreen)
     toEnd();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->loadedApps().size() == 201; }, 5000));
     // The third page fails once: "Load more" stays at the end.
-    QTest::qWait(100);
+    ASSERT_TRUE(test::layoutSettles(view.get()));
     toEnd();
     ASSERT_TRUE(QTest::qWaitFor([&] { return catalog->failedOnce && !screen->loadingMore(); }, 5000));
     toEnd();
@@ -268,10 +268,10 @@ TEST_P(RoutingWindow, AnAssistiveToolReadsEveryRoutingScreen)
     show();
     home->routingPanel().toggleExceptionsSection();
     home->routingPanel().toggleAppRoutingSection();
-    QTest::qWait(300);
+    ASSERT_TRUE(test::layoutSettles(view.get()));
     EXPECT_TRUE(test::accessibleTreeSound(view.get(), "routing panel " + language));
     runSync(home->connect(false));
-    QTest::qWait(100);
+    ASSERT_TRUE(test::layoutSettles(view.get()));
     const auto connected = test::accessibleNodes(view.get());
     EXPECT_TRUE(test::reportsDisabled(connected, "chooseApps"));
     EXPECT_TRUE(test::reportsDisabled(connected, "perAppSwitch"));
@@ -280,14 +280,14 @@ TEST_P(RoutingWindow, AnAssistiveToolReadsEveryRoutingScreen)
     QuickUiHost *quick = host();
     home->routingPanel().tapConfigureExceptions();
     ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 3000));
-    QTest::qWait(300);
+    ASSERT_TRUE(test::layoutSettles(view.get()));
     EXPECT_TRUE(test::accessibleTreeSound(itemWith(view->contentItem(), "sheet"), "exceptions " + language));
     quick->pop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
 
     QQuickItem *screenItem = openAppSelection();
     ASSERT_NE(screenItem, nullptr);
-    QTest::qWait(300);
+    ASSERT_TRUE(test::layoutSettles(view.get()));
     EXPECT_TRUE(test::accessibleTreeSound(screenItem, "app selection " + language));
     quick->pop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 0; }, 3000));
@@ -302,8 +302,10 @@ TEST_P(RoutingWindow, TabReachesTheSectionHeadersWithTheFocusRing)
     view->requestActivate();
     QStringList reached;
     for (int step = 0; step < 30 && reached.size() < 2; ++step) {
+        QQuickItem *left = view->activeFocusItem();
         QTest::keyClick(view.get(), Qt::Key_Tab);
-        QTest::qWait(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->activeFocusItem() != left; }, 15000)) << step;
+        ASSERT_TRUE(test::layoutSettles(view.get()));
         QQuickItem *focused = view->activeFocusItem();
         ASSERT_NE(focused, nullptr);
         if (focused->objectName() != QLatin1String("routingSectionHeader"))
@@ -348,10 +350,9 @@ TEST_P(RoutingWindow, ALiveLanguageSwitchReadsAsAFreshStart)
         home->routingPanel().toggleAppRoutingSection();
         QuickUiHost *quick = host();
         const auto settle = [&] {
-            QTest::qWait(300);
+            EXPECT_TRUE(test::layoutSettles(view.get()));
             if (switchLive)
                 AppearanceSettings::instance().publishLocale(normalizeAppLanguage(language));
-            QTest::qWait(200);
         };
         settle();
         out.push_back(test::settledShownTexts(view->contentItem()));
@@ -432,7 +433,7 @@ TEST_P(RoutingKeyboardWindow, KeyboardAloneReachesAndTogglesEveryTile)
     ASSERT_NE(lastOfBody, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return insideViewport(lastOfBody, flick); }, 2000));
     EXPECT_TRUE(insideViewport(appHeader, flick));
-    QTest::qWait(300);
+    ASSERT_TRUE(test::layoutSettles(view.get()));
     EXPECT_TRUE(walk("routing panel"));
     auto *homeRegion = itemNamed(view->contentItem(), "homeRegion_ru");
     const auto bypassesRussia = [&] { return panel.routing().bypassCountries.contains("ru"); };
@@ -446,7 +447,7 @@ TEST_P(RoutingKeyboardWindow, KeyboardAloneReachesAndTogglesEveryTile)
     QuickUiHost *quick = host();
     panel.tapConfigureExceptions();
     ASSERT_TRUE(QTest::qWaitFor([&] { return quick->routeCount() == 1; }, 3000));
-    QTest::qWait(300);
+    ASSERT_TRUE(test::layoutSettles(view.get()));
     EXPECT_TRUE(walk("exceptions sheet"));
     for (const char *name : {"service_telegram", "sheetRegion_ru"}) {
         QQuickItem *tile = itemNamed(view->contentItem(), QString::fromLatin1(name));
@@ -470,7 +471,7 @@ TEST_P(RoutingKeyboardWindow, KeyboardAloneReachesAndTogglesEveryTile)
     auto *screen = screenItem->property("screen").value<AppSelectionScreenState *>();
     screen->onQueryChanged(QStringLiteral("Alfa"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->searching() && screen->loadedApps().size() <= 3; }, 5000));
-    QTest::qWait(300);
+    ASSERT_TRUE(test::layoutSettles(view.get()));
     EXPECT_TRUE(walk("app selection"));
     QQuickItem *row = nullptr;
     for (QQuickItem *item :

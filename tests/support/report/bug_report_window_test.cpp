@@ -56,9 +56,9 @@ protected:
         if (!button)
             return nullptr;
         QMetaObject::invokeMethod(button, "clicked");
-        if (!QTest::qWaitFor([&] { return host->routeCount() == before + 1 && item("bugReportForm"); }, 3000))
+        if (!QTest::qWaitFor([&] { return host->routeCount() == before + 1 && item("bugReportForm"); }, 15000)
+            || !layoutSettles(view.get()))
             return nullptr;
-        QTest::qWait(350);
         return settings->bugReportForm();
     }
 
