@@ -12,10 +12,12 @@
 namespace tavin::test {
 
 // Every non-empty text, placeholder and title of the visible items under
-// `item`, in tree order, each prefixed by its item's object name when it has one.
+// `item` (but for the messages already spoken), in tree order, each prefixed by its item's object name when it has one.
 inline void collectShownTexts(QQuickItem *item, QStringList &out)
 {
-    if (!item->isVisible())
+    // The window's announcement node draws nothing: its messages are what was
+    // spoken, each in the language of its time.
+    if (!item->isVisible() || item->inherits("tavin::AnnouncementNode"))
         return;
     for (const char *name : {"text", "placeholderText", "title", "subtitle"}) {
         const QVariant value = item->property(name);
