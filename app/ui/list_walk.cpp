@@ -288,6 +288,8 @@ std::optional<QQuickItem *> nextListStop(QQuickItem *start, bool forward, const 
     return std::nullopt;
 }
 
+bool inRowLetGo(QQuickItem *item) { return viewLettingGo(item) != nullptr; }
+
 ListWalk::ListWalk(QObject *parent) : QObject(parent), m_item(qobject_cast<QQuickItem *>(parent)) {}
 
 ListWalk *ListWalk::qmlAttachedProperties(QObject *object) { return new ListWalk(object); }

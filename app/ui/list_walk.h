@@ -34,6 +34,10 @@ using TabStopTest = std::function<bool(const QQuickItem *)>;
 // value when no list is involved; null when the walk finds no stop.
 std::optional<QQuickItem *> nextListStop(QQuickItem *start, bool forward, const TabStopTest &isStop);
 
+// Whether `item` lies in a row a list let go of as it scrolled away (pooled
+// for reuse, or being deleted): shown again, it is another row.
+bool inRowLetGo(QQuickItem *item);
+
 class ListWalk : public QObject {
     Q_OBJECT
     QML_ELEMENT

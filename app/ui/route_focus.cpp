@@ -335,7 +335,9 @@ void RouteFocus::controlHid(QQuickItem *control)
     m_resumeFrom = control;
     m_resumeVisual = visual;
     m_wait = Wait::control;
-    m_resumeWatch.push_back(connect(control, &QQuickItem::visibleChanged, this, &RouteFocus::controlBack));
+    // A row its list pooled comes back as some other row: not waited for.
+    if (!inRowLetGo(control))
+        m_resumeWatch.push_back(connect(control, &QQuickItem::visibleChanged, this, &RouteFocus::controlBack));
     landAfterDrop();
 }
 

@@ -6,6 +6,7 @@
 // the focus to a row in sight.
 // Also on the software scene graph.
 #include "common/focus_checks.h"
+#include "common/layout_settles.h"
 #include "common/quick_item_checks.h"
 #include "common/wait_until.h"
 #include "ui/quick_ui_host.h"
@@ -108,6 +109,20 @@ TEST(ListWalkWindow, TabWalksHeaderRowsByIndexAndFooterBetweenTheControlsAround)
             3000))
             << where << ": " << describe(view.activeFocusItem()).toStdString();
         EXPECT_EQ(list->property("contentY").toReal(), 1000.0) << where;
+        // Scrolled back to the top by hand: the rows made again from the pool
+        // (Row 2's among them) never take the focus back; it goes on from the
+        // row it had landed on to the first control in sight.
+        list->setProperty("contentY", list->property("originY").toReal());
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                QQuickItem *focused = view.activeFocusItem();
+                return focused && focused->objectName() == QLatin1String("Header");
+            },
+            3000))
+            << where << ": " << describe(view.activeFocusItem()).toStdString();
+        EXPECT_TRUE(holdsStill(&view, [&] { return view.activeFocusItem(); })) << where;
+        EXPECT_EQ(describe(view.activeFocusItem()).toStdString(), "Header") << where;
+        EXPECT_EQ(list->property("contentY").toReal(), list->property("originY").toReal()) << where;
     }
     host->clearToRoot();
     drainEvents();
