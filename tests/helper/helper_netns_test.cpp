@@ -18,7 +18,10 @@ namespace {
 const std::string kHelper = TAVIN_HELPER_BINARY;
 const std::string kFakeCore = TAVIN_FAKE_CORE;
 constexpr int kReadyMs = 5000;
-const char *kProbeApp = "tavinprobe";
+// The helper routes every process of a named app on the machine: a name of
+// this test process's own, so a suite run beside another one (two CI runs on
+// one machine) never routes the other's probe.
+const std::string kProbeApp = "tvprobe" + std::to_string(getpid());
 
 bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
@@ -445,7 +448,8 @@ using AppRouting = HelperNetns;
 TEST_F(AppRouting, NamedProcessJoinsTheGroupAndLeavesItOnStop)
 {
     ASSERT_EQ(ShStatus("cp /bin/sleep '" + dir_ + "/" + kProbeApp + "'"), 0);
-    ChildProcess helper(RunArgs(Config(), "", R"({"enabled":true,"mode":"bypassSelected","apps":["TavinProbe"]})"));
+    ChildProcess helper(
+        RunArgs(Config(), "", R"({"enabled":true,"mode":"bypassSelected","apps":[")" + kProbeApp + R"("]})"));
     ASSERT_TRUE(helper.waitForLine("READY", kReadyMs)) << helper.transcript();
 
     long long started = NowMs();
@@ -477,8 +481,8 @@ TEST_F(AppRouting, NamedProcessJoinsTheGroupAndLeavesItOnStop)
 
 TEST_F(AppRouting, VpnOnlySelectedRoutesOnlyTheGroupIntoTheTunnel)
 {
-    ChildProcess helper(
-        RunArgs(Config(), "198.51.100.32/27", R"({"enabled":true,"mode":"vpnOnlySelected","apps":["tavinprobe"]})"));
+    ChildProcess helper(RunArgs(Config(), "198.51.100.32/27",
+                                R"({"enabled":true,"mode":"vpnOnlySelected","apps":[")" + kProbeApp + R"("]})"));
     ASSERT_TRUE(helper.waitForLine("READY", kReadyMs)) << helper.transcript();
     EXPECT_TRUE(Has(helper.transcript(),
                     "INFO: app routing mode=vpnOnlySelected; global full-tunnel routes are not installed"));
@@ -495,7 +499,7 @@ TEST_F(AppRouting, VpnOnlySelectedRoutesOnlyTheGroupIntoTheTunnel)
 
 TEST_F(AppRouting, ApplyAndRemoveModes)
 {
-    const std::string policy = R"({"enabled":true,"mode":"bypassSelected","apps":["tavinprobe"]})";
+    const std::string policy = R"({"enabled":true,"mode":"bypassSelected","apps":[")" + kProbeApp + R"("]})";
     {
         ChildProcess apply({kHelper, "--apply-app-bypass-policy", policy});
         EXPECT_EQ(apply.waitForExit(10000), 2);
