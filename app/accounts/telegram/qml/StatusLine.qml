@@ -31,6 +31,10 @@ Rectangle {
         }
         PlainLabel {
             objectName: "statusLineText"
+            // A status line, spoken by its Announcer as it shows: as a label a
+            // screen reader would also read it out with the page it lies in.
+            readonly property int accessibleRole: Accessible.StatusBar
+            Accessible.role: Accessible.StatusBar
             Layout.fillWidth: true
             text: line.text
             wrapMode: Text.Wrap
