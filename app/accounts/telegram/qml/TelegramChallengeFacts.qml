@@ -30,6 +30,10 @@ ColumnLayout {
         PlainLabel {
             id: badgeLabel
             objectName: "telegramStatusBadgeText"
+            // Spoken by its Announcer: as a label a screen reader would also
+            // read it out with the page as it opens.
+            readonly property int accessibleRole: Accessible.StatusBar
+            Accessible.role: Accessible.StatusBar
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.Layout.maximumWidth - 24)
             text: facts.sheet ? facts.sheet.badgeText : ""

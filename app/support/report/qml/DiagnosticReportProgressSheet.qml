@@ -106,6 +106,10 @@ Rectangle {
             PlainLabel {
                 id: stage
                 objectName: "diagnosticReportStage"
+                // Spoken by the card's Announcer: as a label a screen reader
+                // would also read it out with the overlay as it opens.
+                readonly property int accessibleRole: Accessible.StatusBar
+                Accessible.role: Accessible.StatusBar
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
