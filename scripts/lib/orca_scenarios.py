@@ -43,7 +43,7 @@ OPEN_CHAT = T("support_texts.h:openInAppChat")
 CHAT_MESSAGE_FIELD = T("support_texts.h:messageHint")
 CHAT_SEND = T("support_texts.h:send")
 # The language button says the current language's name (the run's).
-LANGUAGE_NAME = T(en="English", ru="Русский")
+LANGUAGE_NAME = T(en="English", ru="Русский", zh="中文", ar="العربية")
 SAVED_KEY = T("recovery_texts.h:rpSavedCheckbox")
 GERMANY = T("home_layout_texts.h:germany")
 FRANCE = T("home_layout_texts.h:france")
@@ -383,7 +383,7 @@ SCENARIOS = [
             Section("The method: recovery phrase"),
             TabTo(CHIP_KEY),
             Key("space", note="chooses the method"),
-            TabTo(T(en="Word 1", ru="Слово 1")),
+            TabTo(word_cell(1)),
             Type(RECOVERY_PHRASE),
             Section("Sign in: the request fails"),
             TabTo(SIGN_IN, role=BUTTON),
