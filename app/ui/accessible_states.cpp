@@ -16,27 +16,30 @@ namespace {
 using accessible::StateEvents;
 using accessible::StatefulItem;
 
-// Whether a tool said it turned on. Watched from the library's load, before
-// any window: what turns one on may come first (a test that reads the tree as
-// a tool does says so at its start; Qt's own bridge is asked directly).
+// Whether a tool is on, as Qt tells its activation observers (its bridge, or
+// a test that reads the tree as a tool does). Watched from the library's
+// load, before any window: a tool may turn on before the first tree is
+// installed. Turning on renews the installed trees.
 class ToolWatch : public QAccessible::ActivationObserver {
 public:
     ToolWatch() { QAccessible::installActivationObserver(this); }
-    void accessibilityActiveChanged(bool active) override { on = active; }
+    void accessibilityActiveChanged(bool active) override;
     bool on = false;
 };
 ToolWatch toolWatch;
 
 // What is installed: the factory, the filter, the trees to renew once a tool
-// turns on. Made once and kept for the process's life (Qt keeps the
-// activation observer until it ends).
-class Installation : public QAccessible::ActivationObserver {
+// turns on. Made by the first install and kept for the process's life (Qt
+// keeps the factory until it ends).
+class Installation {
 public:
     static Installation &instance()
     {
         static auto *installation = new Installation;
         return *installation;
     }
+    // The installation, once the first install made it.
+    static inline Installation *made = nullptr;
 
     void install(QQuickItem *root)
     {
@@ -50,12 +53,8 @@ public:
             renew(root);
     }
 
-    // Qt tells its observers when a tool turns on (its bridge, or a test that
-    // reads the tree as one) or off.
-    void accessibilityActiveChanged(bool active) override
+    void renewRoots()
     {
-        if (!active)
-            return;
         for (const QPointer<QQuickItem> &root : m_roots) {
             if (root)
                 renew(root);
@@ -79,16 +78,14 @@ public:
         return inner ? new StatefulItem(item, inner) : nullptr;
     }
 
-    AccessibleStatesCounts counts;
-
 private:
     Installation()
     {
+        made = this;
         // Qt Quick installs its factory once its module is loaded; the last
         // one installed is asked first, so ours goes after it.
         QAccessible::installFactory(
             [](const QString &className, QObject *object) { return instance().make(className, object); });
-        QAccessible::installActivationObserver(this);
     }
 
     static void renew(QQuickItem *item)
@@ -109,9 +106,20 @@ private:
     std::vector<QPointer<QQuickItem>> m_roots;
 };
 
+void ToolWatch::accessibilityActiveChanged(bool active)
+{
+    on = active;
+    if (active && Installation::made)
+        Installation::made->renewRoots();
+}
+
 } // namespace
 
-AccessibleStatesCounts &accessibleStatesCounts() { return Installation::instance().counts; }
+AccessibleStatesCounts &accessibleStatesCounts()
+{
+    static AccessibleStatesCounts counts;
+    return counts;
+}
 
 void AccessibleStates::describe(QQuickItem *item, int role, const QString &name) const
 {

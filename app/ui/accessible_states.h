@@ -29,10 +29,7 @@
 //   gained or lost (character echo; Qt sends only a value change there); busy,
 //   expanded and collapsed changes, which Qt 6.4's AT-SPI bridge passes on
 //   for no item, go onto the bus on the bridge's connection (on Qt 6.4 only:
-//   accessible_bus.h); focus events for anything else are not sent on; an
-//   item shown outside its window's tree (a screen being made, or taken
-//   apart: Qt shows a hidden box's items again as it unparents them) is sent
-//   shown once it is placed, if it still shows;
+//   accessible_bus.h); focus events for anything else are not sent on;
 // - offers each action once; "Press" (and "Toggle") on an AbstractButton acts
 //   as a tap: its `activate()` (PressableFace), else toggle and click;
 // - under the top route of its window's QuickUiHost, reports invisible (not
