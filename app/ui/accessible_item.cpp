@@ -46,15 +46,16 @@ void *StatefulItem::interface_cast(QAccessible::InterfaceType type)
         return m_inner->interface_cast(type) ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
     if (type == QAccessible::ValueInterface && m_item && m_item->property("accessibleValue").isValid())
         return static_cast<QAccessibleValueInterface *>(this);
-    if (type == QAccessible::TextInterface && isPasswordField(m_item)) {
+    QAccessibleTextInterface *inner = type == QAccessible::TextInterface ? innerText() : nullptr;
+    if (inner && isPasswordField(m_item)) {
         if (!m_masked)
-            m_masked = std::make_unique<MaskedText>(m_item, innerText());
+            m_masked = std::make_unique<MaskedText>(m_item, inner);
         return static_cast<QAccessibleTextInterface *>(m_masked.get());
     }
     // A one-line field, read-only too, is read whole (accessible_text.h).
-    if (type == QAccessible::TextInterface && isSingleLineField(m_item)) {
+    if (inner && isSingleLineField(m_item)) {
         if (!m_fieldText)
-            m_fieldText = std::make_unique<FieldText>(m_item, innerText());
+            m_fieldText = std::make_unique<FieldText>(m_item, inner);
         return static_cast<QAccessibleTextInterface *>(m_fieldText.get());
     }
     return m_inner->interface_cast(type);

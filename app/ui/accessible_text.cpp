@@ -8,68 +8,17 @@
 
 namespace tavin::accessible {
 
-void FieldTextBase::selection(int index, int *start, int *end) const
-{
-    if (m_inner) {
-        m_inner->selection(index, start, end);
-        return;
-    }
-    *start = *end = 0;
-    if (index == 0 && m_field) {
-        *start = m_field->property("selectionStart").toInt();
-        *end = m_field->property("selectionEnd").toInt();
-    }
-}
-
-int FieldTextBase::selectionCount() const
-{
-    if (m_inner)
-        return m_inner->selectionCount();
-    return m_field && m_field->property("selectionStart") != m_field->property("selectionEnd") ? 1 : 0;
-}
-
-void FieldTextBase::addSelection(int start, int end)
-{
-    if (m_inner)
-        m_inner->addSelection(start, end);
-}
-
-void FieldTextBase::removeSelection(int index)
-{
-    if (m_inner)
-        m_inner->removeSelection(index);
-}
-
-void FieldTextBase::setSelection(int index, int start, int end)
-{
-    if (m_inner)
-        m_inner->setSelection(index, start, end);
-}
-
-int FieldTextBase::cursorPosition() const
-{
-    if (m_inner)
-        return m_inner->cursorPosition();
-    return m_field ? m_field->property("cursorPosition").toInt() : 0;
-}
-
-void FieldTextBase::setCursorPosition(int position)
-{
-    if (m_inner)
-        m_inner->setCursorPosition(position);
-}
-
-int FieldTextBase::characterCount() const { return m_inner ? m_inner->characterCount() : int(content().size()); }
-
-QRect FieldTextBase::characterRect(int offset) const { return m_inner ? m_inner->characterRect(offset) : QRect(); }
-
-int FieldTextBase::offsetAtPoint(const QPoint &point) const { return m_inner ? m_inner->offsetAtPoint(point) : -1; }
-
-void FieldTextBase::scrollToSubstring(int start, int end)
-{
-    if (m_inner)
-        m_inner->scrollToSubstring(start, end);
-}
+void FieldTextBase::selection(int index, int *start, int *end) const { m_inner->selection(index, start, end); }
+int FieldTextBase::selectionCount() const { return m_inner->selectionCount(); }
+void FieldTextBase::addSelection(int start, int end) { m_inner->addSelection(start, end); }
+void FieldTextBase::removeSelection(int index) { m_inner->removeSelection(index); }
+void FieldTextBase::setSelection(int index, int start, int end) { m_inner->setSelection(index, start, end); }
+int FieldTextBase::cursorPosition() const { return m_inner->cursorPosition(); }
+void FieldTextBase::setCursorPosition(int position) { m_inner->setCursorPosition(position); }
+int FieldTextBase::characterCount() const { return m_inner->characterCount(); }
+QRect FieldTextBase::characterRect(int offset) const { return m_inner->characterRect(offset); }
+int FieldTextBase::offsetAtPoint(const QPoint &point) const { return m_inner->offsetAtPoint(point); }
+void FieldTextBase::scrollToSubstring(int start, int end) { m_inner->scrollToSubstring(start, end); }
 
 // One run of attributes over the whole text (a field has one style). Qt 6.4
 // answers an empty run at 0 for every offset, and a screen reader that reads
@@ -78,9 +27,7 @@ void FieldTextBase::scrollToSubstring(int start, int end)
 QString FieldTextBase::attributes(int offset, int *start, int *end) const
 {
     const int count = characterCount();
-    QString found;
-    if (m_inner)
-        found = m_inner->attributes(offset, start, end);
+    const QString found = m_inner->attributes(offset, start, end);
     if (offset < 0 || offset > count) {
         *start = *end = -1;
         return {};

@@ -16,8 +16,8 @@
 
 namespace tavin::accessible {
 
-// What both read through: the field's own interface where Qt gives one,
-// else the item's properties.
+// What both read through: the field's own interface (Qt gives every one-line
+// field one), with the text and its units their own.
 class FieldTextBase : public QAccessibleTextInterface {
 public:
     FieldTextBase(QQuickItem *field, QAccessibleTextInterface *inner) : m_field(field), m_inner(inner) {}
