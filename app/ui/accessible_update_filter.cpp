@@ -5,7 +5,6 @@
 
 #include <QAccessibleInterface>
 #include <QQuickItem>
-#include <QTimer>
 
 namespace tavin::accessible {
 
@@ -23,14 +22,26 @@ void UpdateFilter::install()
 
 void UpdateFilter::handle(QAccessibleEvent *event) { instance().filter(event); }
 
+namespace {
+
+QObject *sourceOf(QAccessibleEvent *event)
+{
+    QAccessibleInterface *iface = event->accessibleInterface();
+    return iface ? iface->object() : event->object();
+}
+
+} // namespace
+
 void UpdateFilter::sendSettled(QAccessibleEvent *event)
 {
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleInterface *iface = event->accessibleInterface();
-    QObject *object = iface ? iface->object() : event->object();
-    if (isPasswordField(object))
-        deliverMasked(event, object);
+    if (QAccessible::isActive())
+        pass(event, sourceOf(event));
+}
+
+void UpdateFilter::pass(QAccessibleEvent *event, QObject *source)
+{
+    if (isPasswordField(source))
+        deliverMasked(event, source);
     else
         deliver(event);
 }
@@ -80,26 +91,10 @@ void UpdateFilter::deliverMasked(QAccessibleEvent *event, QObject *field)
 
 void UpdateFilter::filter(QAccessibleEvent *event)
 {
-    QAccessibleInterface *iface = event->accessibleInterface();
-    QObject *object = iface ? iface->object() : event->object();
+    QObject *object = sourceOf(event);
     auto *item = qobject_cast<QQuickItem *>(object);
     switch (event->type()) {
     case QAccessible::ObjectCreated: StateEvents::ensure(item); break;
-    case QAccessible::ObjectShow:
-        // Outside a window's tree: a screen being made (placed in its frame
-        // next) or taken apart (as it is deleted an item of a hidden box shows
-        // again for a moment, and a screen reader would speak a notification
-        // gone). Sent once it is placed, if it is there and still shows.
-        if (item && !inWindowTree(item)) {
-            QTimer::singleShot(0, item, [item] {
-                if (!inWindowTree(item) || !item->isVisible())
-                    return;
-                QAccessibleEvent shown(item, QAccessible::ObjectShow);
-                QAccessible::updateAccessibility(&shown);
-            });
-            return;
-        }
-        break;
     case QAccessible::Focus:
         // Qt names the nearest accessible item around whatever took the
         // focus: for a focus scope that holds it, the unnamed pane around it.
@@ -120,11 +115,7 @@ void UpdateFilter::filter(QAccessibleEvent *event)
         break;
     default: break;
     }
-    if (isPasswordField(object)) {
-        deliverMasked(event, object);
-        return;
-    }
-    deliver(event);
+    pass(event, object);
 }
 
 } // namespace tavin::accessible

@@ -4,9 +4,8 @@
 // handler: the text events of a password field with the mask in place of
 // what was typed (the bridge sends them as they are), the text fields' value
 // changes not at all (their text events stand for them), Qt's own checked
-// changes not at all (StateEvents sends them once settled), a focus event
-// only for the control a tool should take as focused, and an item shown
-// outside its window's tree only once it is placed.
+// changes not at all (StateEvents sends them once settled), and a focus
+// event only for the control a tool should take as focused.
 
 #include <QAccessible>
 
@@ -29,6 +28,8 @@ private:
 
     static void handle(QAccessibleEvent *event);
     void filter(QAccessibleEvent *event);
+    // To the bridge, masked where `source` is a password field.
+    void pass(QAccessibleEvent *event, QObject *source);
     void deliverMasked(QAccessibleEvent *event, QObject *field);
     void deliver(QAccessibleEvent *event);
 
