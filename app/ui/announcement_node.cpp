@@ -1,5 +1,7 @@
 #include "ui/announcement_node.h"
 
+#include "ui/accessible_traits.h"
+
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -19,17 +21,6 @@ std::vector<AnnouncementNode *> &liveNodes()
 {
     static std::vector<AnnouncementNode *> nodes;
     return nodes;
-}
-
-// In its window's tree: not a screen being made (placed in its frame next)
-// or taken apart (its ancestors unparented one by one as they are deleted,
-// when a hidden box's items show again for a moment).
-bool placed(const QQuickItem *item)
-{
-    const QQuickWindow *window = item->window();
-    while (item->parentItem())
-        item = item->parentItem();
-    return window && item == window->contentItem();
 }
 
 } // namespace
@@ -167,7 +158,9 @@ void Announcer::decide()
     if (!m_settled || !isComponentComplete())
         return;
     AnnouncementNode *node = AnnouncementNode::of(window());
-    if (!placed(this) || !node)
+    // Not a screen being made (placed in its frame next) or taken apart (as
+    // it is deleted, a hidden box's items show again for a moment).
+    if (!accessible::inWindowTree(this) || !node)
         return;
     if (!isVisible() || !m_active || m_text.isEmpty()) {
         // Gone with its box, or no longer current: new when it shows again.
