@@ -8,8 +8,6 @@ namespace tavin {
 
 namespace {
 
-// Bounds a walk along the focus chain, which wraps round the window.
-constexpr int chainLimit = 100000;
 // ListView.Contain: the row is scrolled just far enough to be wholly in view.
 constexpr int positionContain = 4;
 
@@ -84,7 +82,7 @@ QList<QQuickItem *> stopsIn(QQuickItem *part, const TabStopTest &isStop)
     if (isStop(part))
         stops << part;
     QQuickItem *item = part;
-    for (int step = 0; step < chainLimit; ++step) {
+    for (int step = 0; step < focusChainLimit; ++step) {
         QQuickItem *next = item->nextItemInFocusChain(true);
         if (!next || next == part || !part->isAncestorOf(next) || stops.contains(next))
             break;
@@ -185,7 +183,7 @@ QQuickItem *stopPast(QQuickItem *view, QQuickItem *start, bool forward, const Ta
 {
     bool left = false;
     QQuickItem *item = start;
-    for (int step = 0; step < chainLimit; ++step) {
+    for (int step = 0; step < focusChainLimit; ++step) {
         QQuickItem *next = item->nextItemInFocusChain(forward);
         if (!next || next == item)
             return nullptr;
@@ -275,7 +273,7 @@ std::optional<QQuickItem *> nextListStop(QQuickItem *start, bool forward, const 
     }
     // Entering a list from outside: at its first (or last) part.
     QQuickItem *item = start;
-    for (int step = 0; step < chainLimit; ++step) {
+    for (int step = 0; step < focusChainLimit; ++step) {
         QQuickItem *next = item->nextItemInFocusChain(forward);
         if (!next || next == item || next == start)
             return std::nullopt;

@@ -25,6 +25,9 @@
 
 namespace tavin {
 
+// Bounds a walk along the window's focus chain, which wraps round.
+constexpr int focusChainLimit = 100000;
+
 // Whether `item` is a Tab stop of the scope being walked.
 using TabStopTest = std::function<bool(const QQuickItem *)>;
 

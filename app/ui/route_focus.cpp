@@ -474,7 +474,7 @@ QQuickItem *RouteFocus::nextInScope(QQuickItem *from, bool forward) const
         return *row;
     QQuickItem *first = nullptr;
     // The chain runs through the whole window and wraps; the walk ends once it comes round.
-    for (int step = 0; step < 100000; ++step) {
+    for (int step = 0; step < focusChainLimit; ++step) {
         QQuickItem *next = item->nextItemInFocusChain(forward);
         if (!next || next == item || next == first)
             return nullptr;
